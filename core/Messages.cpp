@@ -1,0 +1,102 @@
+#include "core/Messages.h"
+
+#include <array>
+
+namespace plotiva {
+
+namespace {
+
+constexpr int MsgCount = static_cast<int>(TMsg::Count);
+
+struct TMsgEntry {
+  TMsg Id;
+  const char* English;
+};
+
+// English texts, in the order of TMsg (checked at compile time below).
+constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
+    {TMsg::ComponentNameExists, "A component named %s already exists"},
+    {TMsg::InvalidComponentName, "'%s' is not a valid component name"},
+    {TMsg::CannotAssign, "Cannot assign a %s to a %s"},
+    {TMsg::PropertyNotFound, "Property %s does not exist"},
+    {TMsg::ClassNotFound, "Class %s not found"},
+    {TMsg::InvalidPropertyValue, "Invalid property value"},
+    {TMsg::ListIndexOutOfBounds, "List index out of bounds (%d)"},
+}};
+
+constexpr bool TableInOrder() {
+  for (int i = 0; i < MsgCount; ++i)
+    if (static_cast<int>(EnglishTexts[i].Id) != i) return false;
+  return true;
+}
+static_assert(TableInOrder(), "message table must follow the order of TMsg");
+
+std::array<QString, MsgCount>& CurrentTexts() {
+  static std::array<QString, MsgCount> Texts = [] {
+    std::array<QString, MsgCount> Result;
+    for (int i = 0; i < MsgCount; ++i) Result[i] = QString::fromUtf8(EnglishTexts[i].English);
+    return Result;
+  }();
+  return Texts;
+}
+
+bool ValidId(TMsg Id) { return static_cast<int>(Id) >= 0 && static_cast<int>(Id) < MsgCount; }
+
+QString ArgAsText(const TFormatArg& Arg) {
+  const auto& V = Arg.Value();
+  if (const auto* I = std::get_if<std::int64_t>(&V)) return QString::number(*I);
+  if (const auto* D = std::get_if<double>(&V)) return QString::number(*D, 'g', 15);
+  return std::get<QString>(V);
+}
+
+} // namespace
+
+QString MsgText(TMsg Id) { return ValidId(Id) ? CurrentTexts()[static_cast<int>(Id)] : QString(); }
+
+QString MsgEnglish(TMsg Id) {
+  return ValidId(Id) ? QString::fromUtf8(EnglishTexts[static_cast<int>(Id)].English) : QString();
+}
+
+void SetMsgText(TMsg Id, const QString& Text) {
+  if (ValidId(Id)) CurrentTexts()[static_cast<int>(Id)] = Text;
+}
+
+void ResetMsgTexts() {
+  for (int i = 0; i < MsgCount; ++i) CurrentTexts()[i] = QString::fromUtf8(EnglishTexts[i].English);
+}
+
+bool TryFormatText(const QString& Format, std::initializer_list<TFormatArg> Args, QString& Out) {
+  QString Result;
+  Result.reserve(Format.size() + 16);
+  auto Next = Args.begin();
+  for (qsizetype i = 0; i < Format.size(); ++i) {
+    const QChar C = Format[i];
+    if (C != u'%') {
+      Result += C;
+      continue;
+    }
+    if (++i >= Format.size()) return false;
+    const QChar Spec = Format[i];
+    if (Spec == u'%') {
+      Result += u'%';
+    } else if (Spec == u's' || Spec == u'd') {
+      if (Next == Args.end()) return false;
+      if (Spec == u'd' && !std::holds_alternative<std::int64_t>(Next->Value())) return false;
+      Result += ArgAsText(*Next++);
+    } else {
+      return false;
+    }
+  }
+  if (Next != Args.end()) return false;
+  Out = Result;
+  return true;
+}
+
+QString FormatMsg(TMsg Id, std::initializer_list<TFormatArg> Args) {
+  QString Out;
+  if (TryFormatText(MsgText(Id), Args, Out)) return Out;
+  if (TryFormatText(MsgEnglish(Id), Args, Out)) return Out;
+  return MsgEnglish(Id); // a caller error; still never crash
+}
+
+} // namespace plotiva

@@ -1,0 +1,57 @@
+// The library's user-visible message texts: one table with English defaults that a
+// language may replace, and a formatter that never trusts a replaced text.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+
+namespace plotiva {
+
+// Identifiers of the message texts. Each subsystem appends its own; the English
+// text of each lives in Messages.cpp.
+enum class TMsg : int {
+  ComponentNameExists,
+  InvalidComponentName,
+  CannotAssign,
+  PropertyNotFound,
+  ClassNotFound,
+  InvalidPropertyValue,
+  ListIndexOutOfBounds,
+  Count // not a message
+};
+
+// The current text (English unless a language replaced it).
+QString MsgText(TMsg Id);
+QString MsgEnglish(TMsg Id);
+// Replaces the text of one message (used by the language procedures).
+void SetMsgText(TMsg Id, const QString& Text);
+// Restores every English text.
+void ResetMsgTexts();
+
+// One argument of a formatted text: %d takes an integer, %s anything (a number is
+// written in its shortest form).
+class TFormatArg {
+public:
+  TFormatArg(int V) : FValue(std::int64_t(V)) {}
+  TFormatArg(long V) : FValue(std::int64_t(V)) {}
+  TFormatArg(long long V) : FValue(std::int64_t(V)) {}
+  TFormatArg(double V) : FValue(V) {}
+  TFormatArg(const QString& V) : FValue(V) {}
+  TFormatArg(const char* V) : FValue(QString::fromUtf8(V)) {}
+  const std::variant<std::int64_t, double, QString>& Value() const { return FValue; }
+
+private:
+  std::variant<std::int64_t, double, QString> FValue;
+};
+
+// Formats a text with %s, %d and %% specifiers. Returns false (and leaves Out empty)
+// when a specifier is unknown, an argument is missing or left over, or %d meets text.
+bool TryFormatText(const QString& Format, std::initializer_list<TFormatArg> Args, QString& Out);
+
+// Formats message Id with Args. A replaced text whose specifiers do not fit the
+// arguments falls back to the English text, so a bad translation cannot crash.
+QString FormatMsg(TMsg Id, std::initializer_list<TFormatArg> Args);
+
+} // namespace plotiva

@@ -1,0 +1,303 @@
+#include "core/ClassRegistry.h"
+#include "core/Component.h"
+#include "core/Exceptions.h"
+#include "core/Types.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace plotiva;
+
+namespace {
+
+enum class TShade { shLight, shMedium, shDark };
+const TEnumInfo ShadeInfo{QStringLiteral("TShade"), {"shLight", "shMedium", "shDark"}};
+const TEnumInfo CornerInfo{QStringLiteral("TCorners"), {"coTopLeft", "coTopRight", "coBottomLeft"}};
+
+// A nested attribute object, created on first read.
+class TTestPen : public TPersistent {
+  KEL_CLASS_INFO()
+public:
+  int Width() const { return FWidth; }
+  void SetWidth(int V) { FWidth = V; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor V) { FColor = V; }
+  void Assign(const TPersistent& Source) override { AssignPublishedProperties(*this, Source); }
+
+private:
+  int FWidth = 1;
+  TColor FColor = clBlack;
+};
+
+const TClassInfo& TTestPen::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TTestPen>("TTestPen", &TPersistent::StaticClassInfo())
+                                     .Integer("Width", &TTestPen::Width, &TTestPen::SetWidth, 1)
+                                     .Color("Color", &TTestPen::Color, &TTestPen::SetColor, clBlack)
+                                     .Creatable()
+                                     .Build();
+  return Info;
+}
+
+// A base shape whose Visible default depends on the instance.
+class TTestShape : public TComponent {
+  KEL_CLASS_INFO()
+public:
+  explicit TTestShape(TComponent* Owner = nullptr, bool DefaultVisible = true)
+      : TComponent(Owner), FDefaultVisible(DefaultVisible), FVisible(DefaultVisible) {}
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool V) { FVisible = V; }
+  bool DefaultVisible() const { return FDefaultVisible; }
+  int Size() const { return FSize; }
+  void SetSize(int V) { FSize = V; }
+  TTestPen* Pen() {
+    if (!FPen) FPen = std::make_unique<TTestPen>();
+    return FPen.get();
+  }
+  const TTestPen* ExistingPen() const { return FPen.get(); }
+  void SetPen(TTestPen* V) { Pen()->Assign(*V); }
+  void Assign(const TPersistent& Source) override { AssignPublishedProperties(*this, Source); }
+
+private:
+  bool FDefaultVisible;
+  bool FVisible;
+  int FSize = 3;
+  std::unique_ptr<TTestPen> FPen;
+};
+
+const TClassInfo& TTestShape::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TTestShape>("TTestShape", &TComponent::StaticClassInfo())
+          .Boolean("Visible", &TTestShape::Visible, &TTestShape::SetVisible, true)
+          .DefaultFrom(&TTestShape::DefaultVisible)
+          .Integer("Size", &TTestShape::Size, &TTestShape::SetSize, 3)
+          .Object<TTestPen>("Pen", &TTestShape::Pen, &TTestShape::SetPen)
+          .ExistsWhen(&TTestShape::ExistingPen)
+          .Stored([](const TTestShape& S) { return S.ExistingPen() != nullptr; })
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+// A derived class adding its own properties after the base's.
+class TTestMarker : public TTestShape {
+  KEL_CLASS_INFO()
+public:
+  using TTestShape::TTestShape;
+  TShade Shade() const { return FShade; }
+  void SetShade(TShade V) { FShade = V; }
+  std::uint32_t Corners() const { return FCorners; }
+  void SetCorners(std::uint32_t V) { FCorners = V; }
+  double Angle() const { return FAngle; }
+  void SetAngle(double V) { FAngle = V; }
+  QString Text() const { return FText; }
+  void SetText(const QString& V) { FText = V; }
+  TTestShape* Partner() const { return FPartner.Get(); }
+  void SetPartner(TTestShape* V) { FPartner = V; }
+
+private:
+  TShade FShade = TShade::shMedium;
+  std::uint32_t FCorners = 0;
+  double FAngle = 0;
+  QString FText;
+  TComponentRef<TTestShape> FPartner;
+};
+
+const TClassInfo& TTestMarker::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TTestMarker>("TTestMarker", &TTestShape::StaticClassInfo())
+          .Enumeration("Shade", &TTestMarker::Shade, &TTestMarker::SetShade, ShadeInfo, TShade::shMedium)
+          .SetOf("Corners", &TTestMarker::Corners, &TTestMarker::SetCorners, CornerInfo, 0)
+          .Float("Angle", &TTestMarker::Angle, &TTestMarker::SetAngle)
+          .String("Text", &TTestMarker::Text, &TTestMarker::SetText)
+          .Reference<TTestShape>("Partner", &TTestMarker::Partner, &TTestMarker::SetPartner)
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+QStringList NamesOf(const TClassInfo& Class) {
+  QStringList Names;
+  for (const TPropInfo* P : Class.Properties()) Names << P->Name;
+  return Names;
+}
+
+QStringList WrittenNames(const TPersistent& Object) {
+  QStringList Names;
+  for (const TPropInfo* P : Object.ClassInfo().Properties())
+    if (P->ShouldWrite(Object)) Names << P->Name;
+  return Names;
+}
+
+} // namespace
+
+TEST(PropertyTable, ListsBasePropertiesFirstInDeclarationOrder) {
+  EXPECT_EQ(NamesOf(TTestMarker::StaticClassInfo()),
+            QStringList({"Name", "Visible", "Size", "Pen", "Shade", "Corners", "Angle", "Text", "Partner"}));
+  EXPECT_EQ(TTestMarker::StaticClassInfo().FindProperty(QStringLiteral("sHaDe"))->Name, QStringLiteral("Shade"));
+  EXPECT_EQ(TTestMarker::StaticClassInfo().FindProperty(QStringLiteral("Missing")), nullptr);
+}
+
+TEST(PropertyTable, StoredFollowsDefaultsAndPerInstanceDefaults) {
+  TTestMarker Fresh;
+  EXPECT_TRUE(WrittenNames(Fresh).isEmpty()) << WrittenNames(Fresh).join(u',').toStdString();
+
+  // An instance whose default is hidden: hidden is not written, shown is.
+  TTestMarker HiddenByDefault(nullptr, false);
+  EXPECT_FALSE(HiddenByDefault.ClassInfo().FindProperty(QStringLiteral("Visible"))->ShouldWrite(HiddenByDefault));
+  HiddenByDefault.SetVisible(true);
+  EXPECT_EQ(WrittenNames(HiddenByDefault), QStringList({"Visible"}));
+
+  TTestMarker Changed;
+  Changed.SetSize(5);
+  Changed.SetShade(TShade::shDark);
+  Changed.SetCorners(0b101);
+  Changed.SetAngle(12.5);
+  Changed.SetText(QStringLiteral("x"));
+  Changed.SetVisible(false);
+  EXPECT_EQ(WrittenNames(Changed), QStringList({"Visible", "Size", "Shade", "Corners", "Angle", "Text"}));
+
+  // The nested pen is not stored (nor created) until somebody reads it.
+  EXPECT_EQ(Changed.ExistingPen(), nullptr);
+  Changed.Pen()->SetWidth(2);
+  EXPECT_TRUE(WrittenNames(Changed).contains(QStringLiteral("Pen")));
+  EXPECT_EQ(WrittenNames(*Changed.Pen()), QStringList({"Width"}));
+}
+
+TEST(PropertyTable, DottedPathsReachNestedProperties) {
+  TTestMarker M;
+  WritePropertyPath(M, QStringLiteral("Pen.Color"), std::int64_t(clRed));
+  EXPECT_EQ(M.Pen()->Color(), clRed);
+  EXPECT_EQ(ReadPropertyPath(M, QStringLiteral("pen.color")), TPropValue(std::int64_t(clRed)));
+  EXPECT_THROW(ReadPropertyPath(M, QStringLiteral("Pen.Missing")), EPropertyError);
+  EXPECT_THROW(ReadPropertyPath(M, QStringLiteral("Size.Width")), EPropertyError);
+  try {
+    WritePropertyPath(M, QStringLiteral("Brush.Color"), std::int64_t(0));
+    FAIL();
+  } catch (const EPropertyError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Property Brush.Color does not exist"));
+  }
+}
+
+TEST(PropertyTable, ValuesFromOutsideAreCheckedAgainstTheType) {
+  TTestMarker M;
+  const TClassInfo& C = M.ClassInfo();
+  struct Case {
+    const char* Property;
+    TPropValue Value;
+  };
+  const Case Bad[] = {
+      {"Shade", std::int64_t(3)},            // past the last name
+      {"Shade", std::int64_t(-1)},           //
+      {"Corners", std::int64_t(0b1000)},     // no fourth member
+      {"Size", std::int64_t(1) << 40},       // does not fit 32 bits
+      {"Visible", std::int64_t(1)},          // not a Boolean
+      {"Text", std::int64_t(1)},             //
+      {"Angle", QStringLiteral("1.5")},      //
+      {"Partner", static_cast<TPersistent*>(M.Pen())}, // wrong class
+  };
+  for (const Case& B : Bad)
+    EXPECT_THROW(C.FindProperty(QString::fromLatin1(B.Property))->SetValue(M, B.Value), EPropertyError)
+        << B.Property;
+  EXPECT_EQ(M.Shade(), TShade::shMedium);
+  EXPECT_EQ(M.Size(), 3);
+  C.FindProperty(QStringLiteral("Angle"))->SetValue(M, std::int64_t(2)); // integers widen to floats
+  EXPECT_EQ(M.Angle(), 2.0);
+}
+
+TEST(PropertyTable, AssignCopiesSharedPropertiesWithoutCreatingOnTheSource) {
+  TComponent Owner;
+  auto* Partner = new TTestShape(&Owner);
+  TTestMarker Source;
+  Source.SetSize(9);
+  Source.SetShade(TShade::shLight);
+  Source.SetText(QStringLiteral("hello"));
+  Source.SetPartner(Partner);
+  TTestMarker Dest;
+  Dest.Assign(Source);
+  EXPECT_EQ(Dest.Size(), 9);
+  EXPECT_EQ(Dest.Shade(), TShade::shLight);
+  EXPECT_EQ(Dest.Text(), QStringLiteral("hello"));
+  EXPECT_EQ(Dest.Partner(), Partner);
+  EXPECT_EQ(Source.ExistingPen(), nullptr) << "Assign must not create the source's pen";
+
+  Source.Pen()->SetWidth(4);
+  Dest.Assign(Source);
+  EXPECT_EQ(Dest.Pen()->Width(), 4);
+
+  // From a base-class object only the base's properties are copied.
+  TTestShape Base;
+  Base.SetSize(1);
+  Dest.Assign(Base);
+  EXPECT_EQ(Dest.Size(), 1);
+  EXPECT_EQ(Dest.Text(), QStringLiteral("hello"));
+
+  // A reference copied by Assign is still cleared when its target dies.
+  delete Partner;
+  EXPECT_EQ(Dest.Partner(), nullptr);
+}
+
+TEST(PropertyTable, ResetRestoresDeclaredAndInstanceDefaults) {
+  TTestMarker M(nullptr, false);
+  M.SetVisible(true);
+  M.SetSize(8);
+  M.SetShade(TShade::shDark);
+  M.Pen()->SetWidth(5);
+  ResetPublishedProperties(M);
+  EXPECT_FALSE(M.Visible());
+  EXPECT_EQ(M.Size(), 3);
+  EXPECT_EQ(M.Shade(), TShade::shMedium);
+  EXPECT_EQ(M.Pen()->Width(), 1);
+}
+
+TEST(PropertyTable, UnrelatedClassesRefuseToAssign) {
+  TTestPen Pen;
+  TTestShape Shape;
+  TComponent Plain;
+  EXPECT_THROW(Plain.Assign(Pen), EPropertyError);
+  try {
+    Plain.Assign(Shape);
+    FAIL();
+  } catch (const EPropertyError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot assign a TTestShape to a TComponent"));
+  }
+}
+
+class ClassRegistryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TClassRegistry::Instance().Register(TTestPen::StaticClassInfo());
+    TClassRegistry::Instance().Register(TTestMarker::StaticClassInfo());
+  }
+  void TearDown() override {
+    TClassRegistry::Instance().Unregister(TTestPen::StaticClassInfo());
+    TClassRegistry::Instance().Unregister(TTestMarker::StaticClassInfo());
+  }
+};
+
+TEST_F(ClassRegistryTest, CreatesByNameIgnoringCase) {
+  TComponent Owner;
+  TComponent* Made = TClassRegistry::Instance().CreateComponent(QStringLiteral("ttestmarker"), Owner);
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->ClassName(), QStringLiteral("TTestMarker"));
+  EXPECT_EQ(Made->Owner(), &Owner);
+  auto Pen = TClassRegistry::Instance().Create(QStringLiteral("TTESTPEN"));
+  ASSERT_NE(dynamic_cast<TTestPen*>(Pen.get()), nullptr);
+}
+
+TEST_F(ClassRegistryTest, RefusesUnknownAbstractAndClashingClasses) {
+  TComponent Owner;
+  try {
+    TClassRegistry::Instance().Create(QStringLiteral("TNoSuchSeries"));
+    FAIL();
+  } catch (const EComponentError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Class TNoSuchSeries not found"));
+  }
+  EXPECT_THROW(TClassRegistry::Instance().CreateComponent(QStringLiteral("TComponent"), Owner), EComponentError);
+  // A plain persistent is no component.
+  EXPECT_THROW(TClassRegistry::Instance().CreateComponent(QStringLiteral("TTestPen"), Owner), EComponentError);
+  EXPECT_TRUE(TClassRegistry::Instance().Register(TTestPen::StaticClassInfo()));
+  TClassInfo Impostor;
+  Impostor.Name = QStringLiteral("TTESTPEN");
+  EXPECT_FALSE(TClassRegistry::Instance().Register(Impostor));
+  EXPECT_EQ(TClassRegistry::Instance().Find(QStringLiteral("TTestPen")), &TTestPen::StaticClassInfo());
+}
