@@ -15,10 +15,9 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-$(BUILD_DIR)/build.ninja: | deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
-
-configure: deps $(BUILD_DIR)/build.ninja
+# Configuring every time is cheap and picks up new source folders.
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
