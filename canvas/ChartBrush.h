@@ -1,0 +1,48 @@
+// The chart brush: a device brush with the owner's automatic colour, a hatch
+// background, and an optional gradient and picture, both made on first read.
+#pragma once
+
+#include "canvas/Gradient.h"
+#include "canvas/Graphics.h"
+
+#include <memory>
+
+namespace plotiva {
+
+class TKelPicture;
+
+class TChartBrush : public TBrush {
+  KEL_CLASS_INFO()
+public:
+  explicit TChartBrush(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
+  ~TChartBrush() override;
+
+  // clNone: hatch patterns have a transparent background.
+  TColor BackColor() const { return FBackColor; }
+  void SetBackColor(TColor Value) { SetField(FBackColor, Value); }
+
+  // Created on first read and owned; they tell the brush's owner about changes.
+  TKelGradient* Gradient();
+  TKelGradient* ExistingGradient() const { return FGradient.get(); }
+  // Copies Value, or frees the gradient when Value is null.
+  void SetGradient(TKelGradient* Value);
+  TKelPicture* Image();
+  TKelPicture* ExistingImage() const { return FImage.get(); }
+  // Copies Value, or frees the picture when Value is null.
+  void SetImage(TKelPicture* Value);
+
+  // Style bsClear, no picture, no gradient.
+  void Clear();
+  // Picture, back colour, gradient (or frees its own when the source has none),
+  // then the device brush. Never creates sub-objects on the source.
+  void Assign(const TPersistent& Source) override;
+
+private:
+  void SubObjectChanged() { Changed(); }
+
+  TColor FBackColor = clNone;
+  std::unique_ptr<TKelGradient> FGradient;
+  std::unique_ptr<TKelPicture> FImage;
+};
+
+} // namespace plotiva

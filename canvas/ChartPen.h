@@ -1,0 +1,104 @@
+// The chart pen: a device pen that can be hidden, drawn as small dots, and given
+// end caps and joins; and the pens with other defaults that chart elements use.
+#pragma once
+
+#include "canvas/Graphics.h"
+
+#include <QPen>
+#include <memory>
+
+namespace plotiva {
+
+class TChartBrush;
+
+enum class TPenEndStyle { esRound, esSquare, esFlat };
+enum class TPenJoinStyle { jsRound, jsBevel, jsMitter };
+extern const TEnumInfo PenEndStyleInfo;
+extern const TEnumInfo PenJoinStyleInfo;
+
+class TChartPen : public TPen {
+  KEL_CLASS_INFO()
+public:
+  explicit TChartPen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
+  ~TChartPen() override;
+
+  TPenEndStyle EndStyle() const { return FEndStyle; }
+  void SetEndStyle(TPenEndStyle Value) { SetField(FEndStyle, Value); }
+  TPenJoinStyle JoinStyle() const { return FJoinStyle; }
+  void SetJoinStyle(TPenJoinStyle Value) { SetField(FJoinStyle, Value); }
+  // Draw as alternating single pixels, SmallSpace apart.
+  bool SmallDots() const { return FSmallDots; }
+  void SetSmallDots(bool Value) { SetField(FSmallDots, Value); }
+  int SmallSpace() const { return FSmallSpace; }
+  void SetSmallSpace(int Value) { SetField(FSmallSpace, Value); }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { SetField(FVisible, Value); }
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+
+  // An optional fill used by line-like shapes (not stored; made on request).
+  TChartBrush* PenFill() const { return FPenFill.get(); }
+  void SetPenFill(std::unique_ptr<TChartBrush> Value);
+
+  TPenEndStyle DefaultEnd = TPenEndStyle::esRound;
+  TPenJoinStyle DefaultJoin = TPenJoinStyle::jsRound;
+  bool DefaultVisible = true;
+
+  // Whether Visible is written to files: when it differs from DefaultVisible.
+  virtual bool IsVisibleStored() const { return FVisible != DefaultVisible; }
+
+  // Visible, SmallDots, SmallSpace, EndStyle, JoinStyle, then the device pen's
+  // colour, width, style and mode.
+  void Assign(const TPersistent& Source) override;
+
+protected:
+  void InitVisible(bool Value) { FVisible = DefaultVisible = Value; }
+
+private:
+  TPenEndStyle FEndStyle = TPenEndStyle::esRound;
+  TPenJoinStyle FJoinStyle = TPenJoinStyle::jsRound;
+  bool FSmallDots = false;
+  int FSmallSpace = 0;
+  bool FVisible = true;
+  std::unique_ptr<TChartBrush> FPenFill;
+};
+
+// Hidden unless shown (outlines that are off by default).
+class TChartHiddenPen : public TChartPen {
+  KEL_CLASS_INFO()
+public:
+  explicit TChartHiddenPen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
+};
+
+class TDottedGrayPen : public TChartPen {
+  KEL_CLASS_INFO()
+public:
+  explicit TDottedGrayPen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
+};
+
+class TDarkGrayPen : public TChartPen {
+  KEL_CLASS_INFO()
+public:
+  explicit TDarkGrayPen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
+};
+
+class TWhitePen : public TChartPen {
+  KEL_CLASS_INFO()
+public:
+  explicit TWhitePen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
+  bool IsVisibleStored() const override { return true; }
+};
+
+// When on, thin pens that are not solid are made zero wide (one-pixel cosmetic
+// pens whose dashes do not grow with the width).
+extern bool ThinNonSolidPensAsCosmetic;
+
+// The device pen that draws with Pen in Color (an RGB colour): for chart pens the
+// small dots, end caps and joins too. A hidden chart pen gives no pen. The raster
+// mode is not part of a device pen; the canvas applies it.
+QPen DevicePen(const TPen& Pen, TColor Color);
+
+// Dash pattern of a device pen style, in pen widths (empty for solid and clear).
+QList<qreal> PenDashPattern(TPenStyle Style, int Width);
+
+} // namespace plotiva
