@@ -1,6 +1,8 @@
 #include "canvas/Registration.h"
 
+#include "canvas/Filter.h"
 #include "canvas/Graphics.h"
+#include "canvas/Picture.h"
 #include "core/ClassRegistry.h"
 
 namespace plotiva {
@@ -11,6 +13,9 @@ void RegisterCanvasClasses() {
   R.Register(TPen::StaticClassInfo());
   R.Register(TBrush::StaticClassInfo());
   R.Register(TFont::StaticClassInfo());
+  R.Register(TPicture::StaticClassInfo());
+  R.Register(TKelPicture::StaticClassInfo());
+  RegisterFilterClasses();
 }
 
 } // namespace plotiva

@@ -240,8 +240,10 @@ TCollectionItem* TCollection::Item(int Index) const {
   return FItems[std::size_t(Index)].get();
 }
 
-TCollectionItem* TCollection::Add() {
-  FItems.push_back(FFactory(this));
+TCollectionItem* TCollection::Add() { return AddItem(FFactory(this)); }
+
+TCollectionItem* TCollection::AddItem(std::unique_ptr<TCollectionItem> Item) {
+  FItems.push_back(std::move(Item));
   Changed();
   return FItems.back().get();
 }

@@ -221,7 +221,11 @@ public:
 
   // Called after any change of the list or of an item.
   std::function<void(TCollection&)> OnChange;
-  void Changed();
+  virtual void Changed();
+
+protected:
+  // Appends an item made by the caller, for collections whose items are of several classes.
+  TCollectionItem* AddItem(std::unique_ptr<TCollectionItem> Item);
 
 private:
   TPersistent* FOwner;

@@ -22,6 +22,7 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::ClassNotFound, "Class %s not found"},
     {TMsg::InvalidPropertyValue, "Invalid property value"},
     {TMsg::ListIndexOutOfBounds, "List index out of bounds (%d)"},
+    {TMsg::FilterImageTooLarge, "Not enough memory for a picture of %d by %d pixels"},
 }};
 
 constexpr bool TableInOrder() {

@@ -19,6 +19,7 @@ enum class TMsg : int {
   ClassNotFound,
   InvalidPropertyValue,
   ListIndexOutOfBounds,
+  FilterImageTooLarge,
   Count // not a message
 };
 

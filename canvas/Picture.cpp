@@ -1,0 +1,118 @@
+#include "canvas/Picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace plotiva {
+
+// TPicture -----------------------------------------------------------------------------------
+
+const TClassInfo& TPicture::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TPicture>("TPicture", &TPersistent::StaticClassInfo()).Creatable().Build();
+  return Info;
+}
+
+void TPicture::SetGraphic(const QImage& Value) {
+  if (FGraphic.isNull() && Value.isNull()) return;
+  if (FGraphic.cacheKey() == Value.cacheKey()) return;
+  FGraphic = Value;
+  Changed();
+}
+
+bool TPicture::LoadFromFile(const QString& FileName) {
+  QFile File(FileName);
+  if (!File.open(QIODevice::ReadOnly)) return false;
+  return LoadFromStream(File);
+}
+
+bool TPicture::LoadFromStream(QIODevice& Stream) {
+  QImageReader Reader(&Stream);
+  QImage Image = Reader.read();
+  if (Image.isNull()) return false;
+  FGraphic = Image;
+  Changed();
+  return true;
+}
+
+bool TPicture::SaveToStream(QIODevice& Stream) const {
+  if (FGraphic.isNull()) return false;
+  QImageWriter Writer(&Stream, "png");
+  return Writer.write(FGraphic);
+}
+
+void TPicture::Assign(const TPersistent& Source) {
+  const auto* Other = dynamic_cast<const TPicture*>(&Source);
+  if (!Other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetGraphic(Other->FGraphic);
+}
+
+void TPicture::Changed() {
+  if (OnChange) OnChange(*this);
+}
+
+// TKelPicture ----------------------------------------------------------------------------------
+
+TKelPicture::~TKelPicture() = default;
+
+const TClassInfo& TKelPicture::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TKelPicture>("TKelPicture", &TPicture::StaticClassInfo())
+                                     .Collection<TFilterItems>("FilterItems", &TKelPicture::Filters)
+                                     .Stored(&TKelPicture::HasFilters)
+                                     .ExistsWhen(&TKelPicture::ExistingFilters)
+                                     .Creatable()
+                                     .Build();
+  return Info;
+}
+
+TFilterItems* TKelPicture::Filters() {
+  if (!FFilters) {
+    FFilters = std::make_unique<TFilterItems>(this);
+    FFilters->OnChange = [this](TCollection&) { Changed(); };
+  }
+  return FFilters.get();
+}
+
+void TKelPicture::AssignGraphic(QImage& ABitmap, const QImage& AGraphic) {
+  ABitmap = AGraphic.hasAlphaChannel() ? AGraphic.convertToFormat(QImage::Format_ARGB32)
+                                       : AGraphic.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage TKelPicture::Filtered() {
+  if (!HasFilters() || Empty()) return Graphic();
+  if (FFilters->ChangedFlag()) FCacheValid = false;
+  if (!FCacheValid) {
+    AssignGraphic(IBitmap, Graphic());
+    FFilters->ApplyTo(IBitmap);
+    FFilters->ClearChangedFlag();
+    FCacheValid = true;
+  }
+  return IBitmap;
+}
+
+void TKelPicture::Changed() {
+  FCacheValid = false;
+  IBitmap = QImage();
+  TPicture::Changed();
+}
+
+void TKelPicture::Assign(const TPersistent& Source) {
+  const auto* Other = dynamic_cast<const TKelPicture*>(&Source);
+  if (!Other) {
+    TPicture::Assign(Source);
+    return;
+  }
+  if (Other == this) return;
+  TPicture::Assign(Source);
+  if (Other->HasFilters())
+    Filters()->Assign(*Other->FFilters);
+  else if (FFilters)
+    FFilters->Clear();
+}
+
+} // namespace plotiva

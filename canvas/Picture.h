@@ -1,0 +1,79 @@
+// Pictures: the platform picture holding an image, and the chart picture that shows
+// its image through a list of filters.
+#pragma once
+
+#include "canvas/Filter.h"
+#include "core/Component.h"
+
+#include <QIODevice>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace plotiva {
+
+// A picture of any format the image codecs read. Empty until an image is set or loaded.
+class TPicture : public TPersistent {
+  KEL_CLASS_INFO()
+public:
+  explicit TPicture(std::function<void(TPicture&)> AOnChange = {}) : OnChange(std::move(AOnChange)) {}
+
+  // Called after every change of the image (and, for chart pictures, of the filters).
+  std::function<void(TPicture&)> OnChange;
+
+  const QImage& Graphic() const { return FGraphic; }
+  void SetGraphic(const QImage& Value);
+  bool Empty() const { return FGraphic.isNull(); }
+  int Width() const { return FGraphic.width(); }
+  int Height() const { return FGraphic.height(); }
+  void Clear() { SetGraphic(QImage()); }
+
+  // Return false and keep the current image when the data is not a readable picture.
+  bool LoadFromFile(const QString& FileName);
+  bool LoadFromStream(QIODevice& Stream);
+  // Writes the image as PNG; false when there is none or writing failed.
+  bool SaveToStream(QIODevice& Stream) const;
+
+  void Assign(const TPersistent& Source) override;
+
+protected:
+  virtual void Changed();
+
+private:
+  QImage FGraphic;
+};
+
+// The picture of chart elements (backgrounds, brush images, font pictures): its image
+// can pass through Filters before it is drawn.
+class TKelPicture : public TPicture {
+  KEL_CLASS_INFO()
+public:
+  using TPicture::TPicture;
+  ~TKelPicture() override;
+
+  // Created on first read; stored only when it holds filters.
+  TFilterItems* Filters();
+  const TFilterItems* ExistingFilters() const { return FFilters.get(); }
+  bool HasFilters() const { return FFilters && FFilters->Count() > 0; }
+
+  // The image after every enabled filter, cached until the image or a filter changes;
+  // the image itself when there are no filters, a null image when there is none.
+  QImage Filtered();
+  // The image as a bitmap that filters can work on.
+  static void AssignGraphic(QImage& ABitmap, const QImage& AGraphic);
+  // Tells the owner to draw again.
+  void Repaint() { Changed(); }
+
+  void Assign(const TPersistent& Source) override;
+
+protected:
+  void Changed() override;
+
+private:
+  std::unique_ptr<TFilterItems> FFilters;
+  QImage IBitmap;
+  bool FCacheValid = false;
+};
+
+} // namespace plotiva
