@@ -23,6 +23,9 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::InvalidPropertyValue, "Invalid property value"},
     {TMsg::ListIndexOutOfBounds, "List index out of bounds (%d)"},
     {TMsg::FilterImageTooLarge, "Not enough memory for a picture of %d by %d pixels"},
+    {TMsg::SeriesDeleteOutOfBounds, "Series Delete: ValueIndex %d out of bounds (0 to %d)."},
+    {TMsg::MultiplierObsolete, "Error: Multiplier property is obsolete."},
+    {TMsg::MultiplierRecompile, "Modify KelDefs (enable Multiplier) and recompile."},
 }};
 
 constexpr bool TableInOrder() {

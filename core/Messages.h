@@ -20,6 +20,9 @@ enum class TMsg : int {
   InvalidPropertyValue,
   ListIndexOutOfBounds,
   FilterImageTooLarge,
+  SeriesDeleteOutOfBounds,
+  MultiplierObsolete,
+  MultiplierRecompile,
   Count // not a message
 };
 

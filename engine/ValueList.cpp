@@ -1,0 +1,303 @@
+#include "engine/ValueList.h"
+
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "engine/Format.h"
+#include "engine/Sort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace plotiva {
+
+const TEnumInfo ChartListOrderInfo{QStringLiteral("TChartListOrder"),
+                                   {"loNone", "loAscending", "loDescending"}};
+
+int KelDefaultCapacity = 1000;
+
+const TClassInfo& TChartValueList::StaticClassInfo() {
+  using L = TChartValueList;
+  static const TClassInfo Info =
+      TClassBuilder<L>("TChartValueList", &TPersistent::StaticClassInfo())
+          .Boolean("DateTime", &L::DateTime, &L::SetDateTime, false)
+          .DefaultFrom(&L::DefaultDateTime)
+          .String("Name", &L::Name, &L::SetName)
+          .Float("Multiplier", &L::Multiplier, &L::SetMultiplier, 1.0)
+          .Stored([](const L&) { return false; })
+          .Enumeration("Order", &L::Order, &L::SetOrder, ChartListOrderInfo,
+                       TChartListOrder::loNone)
+          .DefaultFrom(&L::DefaultOrder)
+          .String("ValueSource", &L::ValueSource, &L::SetValueSource)
+          .Build();
+  return Info;
+}
+
+TChartValueList::TChartValueList(IValueListOwner* Owner, const QString& Name)
+    : FOwner(Owner), FName(Name) {
+  if (FOwner) FOwner->AddValueList(*this);
+}
+
+TPersistent* TChartValueList::GetOwner() const {
+  return dynamic_cast<TPersistent*>(FOwner);
+}
+
+void TChartValueList::CheckIndex(int Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EChartException(FormatMsg(TMsg::ListIndexOutOfBounds, {Index}));
+}
+
+double TChartValueList::Value(int Index) const {
+  CheckIndex(Index);
+  return FValue[std::size_t(Index)];
+}
+
+void TChartValueList::SetValue(int Index, double Value) {
+  CheckIndex(Index);
+  FValue[std::size_t(Index)] = Value;
+  Changed(Index);
+}
+
+void TChartValueList::Changed(int Index) {
+  FModified = true;
+  if (FOwner) FOwner->ValueListChanged(*this, Index);
+}
+
+// Room for one more value: a constant step would make long appends quadratic.
+void TChartValueList::Grow() {
+  const std::size_t Capacity = FValue.capacity();
+  if (FValue.size() < Capacity) return;
+  constexpr std::size_t MaxCount = std::size_t(std::numeric_limits<int>::max());
+  if (Capacity >= MaxCount) throw std::length_error("value list is full");
+  const std::size_t Step =
+      std::max<std::size_t>(Capacity / 2, std::size_t(std::max(1, KelDefaultCapacity)));
+  FValue.reserve(std::min(MaxCount, Capacity + Step));
+}
+
+int TChartValueList::AddOrdered() {
+  return AddOrdered(FTempValue);
+}
+
+int TChartValueList::AddOrdered(double Value) {
+  int Index = Count();
+  if (FOrder != TChartListOrder::loNone && Index > 0) {
+    const bool Ascending = FOrder == TChartListOrder::loAscending;
+    const double LastValue = FValue.back();
+    if (!(Ascending ? Value >= LastValue : Value <= LastValue)) {
+      int k = Index - 1;
+      if (Ascending)
+        while (k >= 0 && FValue[std::size_t(k)] > Value)
+          --k;
+      else
+        while (k >= 0 && FValue[std::size_t(k)] < Value)
+          --k;
+      Index = k + 1;
+    }
+  }
+  Grow();
+  FValue.insert(FValue.begin() + Index, Value);
+  FModified = true;
+  return Index;
+}
+
+void TChartValueList::InsertAt(int Index, double Value) {
+  if (Index < 0 || Index > Count())
+    throw EChartException(FormatMsg(TMsg::ListIndexOutOfBounds, {Index}));
+  Grow();
+  FValue.insert(FValue.begin() + Index, Value);
+  FModified = true;
+}
+
+void TChartValueList::Delete(int Index) {
+  if (Index < 0 || Index >= Count())
+    throw EChartException(FormatMsg(TMsg::SeriesDeleteOutOfBounds, {Index, Count() - 1}));
+  FValue.erase(FValue.begin() + Index);
+  FModified = true;
+}
+
+void TChartValueList::Delete(int Start, int Quantity) {
+  if (Start < 0)
+    throw EChartException(FormatMsg(TMsg::SeriesDeleteOutOfBounds, {Start, Count() - 1}));
+  if (Quantity < 0) throw EChartException(FormatMsg(TMsg::ListIndexOutOfBounds, {Quantity}));
+  if (Start >= Count()) return;
+  const int Removed = std::min(Quantity, Count() - Start);
+  FValue.erase(FValue.begin() + Start, FValue.begin() + Start + Removed);
+  FModified = true;
+}
+
+void TChartValueList::ClearValues() {
+  std::vector<double>().swap(FValue);
+  FModified = true;
+}
+
+int TChartValueList::Locate(double Value, int FirstIndex, int LastIndex) const {
+  for (int i = std::max(0, FirstIndex), Last = std::min(LastIndex, Count() - 1); i <= Last; ++i)
+    if (FValue[std::size_t(i)] == Value) return i;
+  return -1;
+}
+
+// NaN stands for "no value" and would poison every sum and comparison.
+void TChartValueList::Recalc() const {
+  if (!FModified) return;
+  bool Any = false;
+  FMinValue = FMaxValue = FTotal = FTotalABS = 0;
+  for (const double V : FValue) {
+    if (std::isnan(V)) continue;
+    if (!Any) {
+      FMinValue = FMaxValue = FTotal = V;
+      FTotalABS = std::fabs(V);
+      Any = true;
+      continue;
+    }
+    if (V < FMinValue)
+      FMinValue = V;
+    else if (V > FMaxValue)
+      FMaxValue = V;
+    FTotal += V;
+    FTotalABS += std::fabs(V);
+  }
+  FModified = false;
+}
+
+double TChartValueList::MaxValue() const {
+  Recalc();
+  return FMaxValue;
+}
+
+double TChartValueList::MinValue() const {
+  Recalc();
+  return FMinValue;
+}
+
+double TChartValueList::Total() const {
+  Recalc();
+  return FTotal;
+}
+
+double TChartValueList::TotalABS() const {
+  Recalc();
+  return FTotalABS;
+}
+
+void TChartValueList::Exchange(int Index1, int Index2) {
+  CheckIndex(Index1);
+  CheckIndex(Index2);
+  SwapValues(Index1, Index2);
+  Changed(Index1);
+}
+
+void TChartValueList::SwapValues(int Index1, int Index2) {
+  CheckIndex(Index1);
+  CheckIndex(Index2);
+  std::swap(FValue[std::size_t(Index1)], FValue[std::size_t(Index2)]);
+  FModified = true;
+}
+
+void TChartValueList::FillSequence() {
+  std::iota(FValue.begin(), FValue.end(), 0.0);
+  FModified = true;
+  if (!FValue.empty()) Changed(0);
+}
+
+void TChartValueList::Scroll() {
+  if (FValue.size() > 1) std::rotate(FValue.begin(), FValue.begin() + 1, FValue.end());
+  FModified = true;
+}
+
+int TChartValueList::Compare(int A, int B) const {
+  const double VA = FValue[std::size_t(A)], VB = FValue[std::size_t(B)];
+  const int Result = VA < VB ? -1 : (VA > VB ? 1 : 0);
+  return FOrder == TChartListOrder::loDescending ? -Result : Result;
+}
+
+void TChartValueList::SwapPoints(int A, int B) {
+  if (FOwner)
+    FOwner->SwapValueIndex(A, B);
+  else
+    SwapValues(A, B);
+}
+
+bool TChartValueList::IsInOrder() const {
+  if (FOrder == TChartListOrder::loNone) return true;
+  const bool Ascending = FOrder == TChartListOrder::loAscending;
+  bool Any = false;
+  double Previous = 0;
+  for (const double V : FValue) {
+    if (std::isnan(V)) continue;
+    if (Any && (Ascending ? V < Previous : V > Previous)) return false;
+    Previous = V;
+    Any = true;
+  }
+  return true;
+}
+
+void TChartValueList::Sort() {
+  if (IsInOrder() || SortDistinct()) return;
+  KelQuickSort(
+      0, Count() - 1, [this](int A, int B) { return Compare(A, B); },
+      [this](int A, int B) { SwapPoints(A, B); });
+}
+
+// Values that are all numbers and all different have exactly one sorted
+// arrangement, whichever way the quicksort would reach it; this reaches it in
+// O(n log n) whatever the input looks like. Returns false (touching nothing)
+// when equal values or NaN make the quicksort's own path matter.
+bool TChartValueList::SortDistinct() {
+  const int N = Count();
+  if (std::any_of(FValue.begin(), FValue.end(), [](double V) { return std::isnan(V); }))
+    return false;
+  std::vector<int> Source(static_cast<std::size_t>(N));
+  std::iota(Source.begin(), Source.end(), 0);
+  const auto& V = FValue;
+  if (FOrder == TChartListOrder::loAscending)
+    std::sort(Source.begin(), Source.end(),
+              [&V](int A, int B) { return V[std::size_t(A)] < V[std::size_t(B)]; });
+  else
+    std::sort(Source.begin(), Source.end(),
+              [&V](int A, int B) { return V[std::size_t(A)] > V[std::size_t(B)]; });
+  for (std::size_t k = 1; k < Source.size(); ++k)
+    if (V[std::size_t(Source[k])] == V[std::size_t(Source[k - 1])]) return false;
+  // Position k receives the point now at Source[k]; each cycle is walked once.
+  std::vector<bool> Placed(static_cast<std::size_t>(N));
+  for (int Start = 0; Start < N; ++Start) {
+    int k = Start;
+    while (!Placed[std::size_t(k)] && Source[std::size_t(k)] != Start) {
+      SwapPoints(k, Source[std::size_t(k)]);
+      Placed[std::size_t(k)] = true;
+      k = Source[std::size_t(k)];
+    }
+    Placed[std::size_t(k)] = true;
+  }
+  return true;
+}
+
+QString TChartValueList::ValueToString(int Index) const {
+  return KelFloatToStr(Value(Index));
+}
+
+void TChartValueList::Assign(const TPersistent& Source) {
+  if (&Source == this) return;
+  const auto* List = dynamic_cast<const TChartValueList*>(&Source);
+  if (!List) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FOrder = List->FOrder;
+  SetDateTime(List->FDateTime);
+  FValueSource = List->FValueSource;
+}
+
+void TChartValueList::SetDateTime(bool Value) {
+  if (Value == FDateTime) return;
+  FDateTime = Value;
+  if (FOwner) FOwner->ValueListRepaint(*this);
+}
+
+void TChartValueList::SetMultiplier(double Value) {
+  if (Value == 1.0 || !FOwner) return;
+  FOwner->ValueListWarning(*this, MsgText(TMsg::MultiplierObsolete) + QChar(13) +
+                                      MsgText(TMsg::MultiplierRecompile));
+}
+
+} // namespace plotiva

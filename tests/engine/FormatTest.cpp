@@ -1,0 +1,299 @@
+// Number and date-time texts. Expected texts are worked out by hand; day counts
+// and week days come from python's datetime (days since 1899-12-30).
+#include "engine/Format.h"
+
+#include <QLocale>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace plotiva;
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+TKelFormatSettings CommaLocale() {
+  TKelFormatSettings S = TKelFormatSettings::English();
+  S.DecimalSeparator = u',';
+  S.ThousandSeparator = u'.';
+  S.DateSeparator = u'.';
+  S.TimeSeparator = u'.';
+  return S;
+}
+
+struct TNumberCase {
+  const char* Format;
+  double Value;
+  const char* Expected;
+};
+
+// clang-format off
+const TNumberCase NumberCases[] = {
+    // The series' default value and percent patterns.
+    {"#,##0.###", 1234567.891, "1,234,567.891"},
+    {"#,##0.###", 0, "0"},
+    {"#,##0.###", -1234.5, "-1,234.5"},
+    {"#,##0.###", 999.9996, "1,000"},
+    {"##0.## %", 50, "50 %"},
+    {"##0.## %", 12.345, "12.35 %"},      // '%' is plain text: no scaling
+    {"0.0%", 0.5, "0.5%"},
+    // Ties round half away from zero on the decimal digits (12.345, 2.675 and
+    // 1.005 are slightly below their decimal text in binary).
+    {"0", 0.5, "1"},
+    {"0", 1.5, "2"},
+    {"0", 2.5, "3"},
+    {"0", -2.5, "-3"},
+    {"0", 2.4999, "2"},
+    {"0.00", 2.675, "2.68"},
+    {"0.00", 1.005, "1.01"},
+    {"0.00", 0.125, "0.13"},
+    {"0.00", -0.125, "-0.13"},
+    {"0.00", 0.995, "1.00"},
+    {"#,##0.00", 999999.995, "1,000,000.00"},
+    // Placeholders.
+    {"000.0", 5, "005.0"},
+    {"0.0#", 1.5, "1.5"},
+    {"0.0#", 1.25, "1.25"},
+    {"0.0#", 1.0, "1.0"},
+    {"#.##", 0.5, ".5"},
+    {"#.##", 0, ""},                       // nothing is significant
+    {"0.", 5, "5"},                        // no decimals: no separator
+    {".00", 12.5, "12.50"},                // integer digits without placeholders
+    {"0-00", 12345, "123-45"},             // surplus digits go to the first placeholder
+    {"#,##0", 1234567, "1,234,567"},
+    {"#,##0", 123, "123"},
+    {"0,000", 12, "0,012"},
+    {"0.###", 1e20, "100000000000000000000"},
+    {"0.00", 1e-20, "0.00"},
+    {"0", 123456789012345678.0, "123456789012346000"}, // 15 significant digits
+    // Sections.
+    {"0.00;(0.00)", -3.14159, "(3.14)"},
+    {"0.00;(0.00)", 3.14159, "3.14"},
+    {"0.00;(0.00);'zero'", 0, "zero"},
+    {"0.00;(0.00);'zero'", 0.001, "zero"},
+    {"0.00;(0.00);'zero'", -0.001, "zero"},
+    {"0.00;;'zero'", -2, "-2.00"},         // empty negative section
+    {"0.0", -0.04, "0.0"},                 // rounds to zero: no sign
+    {"0;-0;zero;more", 0, "zero"},
+    {"'a;b'0", 7, "a;b7"},                 // ';' inside quotes does not split
+    // Literals.
+    {"'Value: '0.0", 3.25, "Value: 3.3"},
+    {"\"#\"0", 7, "#7"},
+    {"$#,##0", -1234, "-$1,234"},
+    {"0 'kg", 4, "4 kg"},                  // an unclosed quote runs to the end
+    // Exponents.
+    {"0.00E+00", 12345, "1.23E+04"},
+    {"0.00E+00", 0.000123456, "1.23E-04"},
+    {"0.00E+00", -12345, "-1.23E+04"},
+    {"0.00E+00", 0, "0.00E+00"},
+    {"0.00E+00", 9.999e9, "1.00E+10"},     // the carry moves the exponent
+    {"0.0E-0", 12345, "1.2E4"},
+    {"0.0E-0", 0.00012, "1.2E-4"},
+    {"00.0e+0", 12345, "12.3e+3"},
+    {"0.##E+000", 1500, "1.5E+003"},
+    {"0E", 5, "5E"},                       // 'E' without a sign is text
+    // Empty pattern: the general form.
+    {"", 1.5, "1.5"},
+    {";(0)", 2, "2"},
+};
+// clang-format on
+
+TEST(FormatFloat, Table) {
+  const TKelFormatSettings English = TKelFormatSettings::English();
+  for (const TNumberCase& C : NumberCases)
+    EXPECT_EQ(KelFormatFloat(QString::fromUtf8(C.Format), C.Value, English),
+              QString::fromUtf8(C.Expected))
+        << "pattern " << C.Format << " value " << C.Value;
+}
+
+TEST(FormatFloat, NonFiniteValues) {
+  for (const char* Pattern : {"", "0.00", "#,##0;(#,##0);'zero'", "0.0E+00"}) {
+    EXPECT_EQ(KelFormatFloat(Pattern, NaN), "NaN");
+    EXPECT_EQ(KelFormatFloat(Pattern, Inf), "INF");
+    EXPECT_EQ(KelFormatFloat(Pattern, -Inf), "-INF");
+  }
+}
+
+TEST(FormatFloat, LocaleSeparators) {
+  const TKelFormatSettings S = CommaLocale();
+  EXPECT_EQ(KelFormatFloat("#,##0.00", 1234.5, S), "1.234,50");
+  EXPECT_EQ(KelFormatFloat("0.0E+0", 1234.5, S), "1,2E+3");
+  EXPECT_EQ(KelFloatToStr(-0.25, S), "-0,25");
+}
+
+TEST(FormatFloat, ProcessSettingsStartEnglishAndCanBeReplaced) {
+  EXPECT_EQ(KelFormatFloat("#,##0.0", 1234.5), "1,234.5");
+  const TKelFormatSettings Saved = KelFormatSettings();
+  SetKelFormatSettings(CommaLocale());
+  EXPECT_EQ(KelFormatFloat("#,##0.0", 1234.5), "1.234,5");
+  SetKelFormatSettings(Saved);
+}
+
+TEST(FloatToStr, GeneralForm) {
+  const struct {
+    double Value;
+    const char* Expected;
+  } Cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1.5, "1.5"},
+      {100, "100"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3, "0.333333333333333"},
+      {2.0 / 3, "0.666666666666667"},
+      {1234567.125, "1234567.125"},
+      {123456789012345, "123456789012345"},
+      {999999999999999.4, "999999999999999"},
+      {1e15, "1E15"},
+      {1e20, "1E20"},
+      {-1.25e100, "-1.25E100"},
+      {0.00001, "0.00001"},
+      {1.5e-7, "1.5E-7"},
+      {NaN, "NaN"},
+      {Inf, "INF"},
+      {-Inf, "-INF"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(KelFloatToStr(C.Value), C.Expected) << C.Expected;
+}
+
+TEST(StrToFloat, ParsesWithTheLocale) {
+  const TKelFormatSettings English = TKelFormatSettings::English();
+  const struct {
+    const char* Text;
+    std::optional<double> Expected;
+  } Cases[] = {
+      {"1.5", 1.5},
+      {" -2.5e3 ", -2500},
+      {"+4", 4},
+      {"1E-2", 0.01},
+      {".5", 0.5},
+      {"1e+2", 100},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"abc", std::nullopt},
+      {"1e", std::nullopt},
+      {"--1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1,234.5", std::nullopt},
+      {"1,5", std::nullopt},
+      {"1e999", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1+5", std::nullopt},
+      {"+", std::nullopt},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(KelStrToFloat(C.Text, English), C.Expected) << C.Text;
+  EXPECT_EQ(KelStrToFloat("1,5", CommaLocale()), 1.5);
+  EXPECT_EQ(KelStrToFloat("1.5", CommaLocale()), std::nullopt);
+  EXPECT_TRUE(std::isnan(*KelStrToFloat("nan")));
+  EXPECT_EQ(KelStrToFloat("INF"), Inf);
+  EXPECT_EQ(KelStrToFloat("-inf"), -Inf);
+}
+
+TEST(StrToFloat, ReadsBackTheGeneralForm) {
+  for (double V : {0.1, -123.456, 1e-7, 6.02214076e23, 1.0 / 3, 42.0}) {
+    const std::optional<double> Back = KelStrToFloat(KelFloatToStr(V));
+    ASSERT_TRUE(Back.has_value());
+    EXPECT_NEAR(*Back, V, std::fabs(V) * 1e-14);
+  }
+}
+
+TEST(Calendar, EncodeAndDecode) {
+  // Day numbers from python: (date(y, m, d) - date(1899, 12, 30)).days
+  const struct {
+    int Y, M, D;
+    double Days;
+  } Cases[] = {{1899, 12, 30, 0},   {1900, 1, 1, 2},         {2000, 1, 1, 36526},
+               {1, 1, 1, -693593},  {9999, 12, 31, 2958465}, {2024, 2, 29, 45351},
+               {2026, 13, 1, 46388}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(KelEncodeDate(C.Y, C.M, C.D), C.Days) << C.Y << "-" << C.M;
+    const auto P = KelDecodeDateTime(C.Days);
+    ASSERT_TRUE(P);
+    if (C.M <= 12) EXPECT_EQ((std::array{P->Year, P->Month, P->Day}), (std::array{C.Y, C.M, C.D}));
+  }
+  EXPECT_DOUBLE_EQ(KelEncodeTime(6, 0, 0), 0.25);
+  EXPECT_FALSE(KelDecodeDateTime(NaN));
+  EXPECT_FALSE(KelDecodeDateTime(2958466));
+  EXPECT_FALSE(KelDecodeDateTime(-693594));
+}
+
+// 2026-03-07 (a Saturday) 14:05:09.045
+const double Sample = KelEncodeDate(2026, 3, 7) + KelEncodeTime(14, 5, 9, 45);
+
+TEST(FormatDateTime, Table) {
+  const TKelFormatSettings English = TKelFormatSettings::English();
+  const double Midnight = KelEncodeDate(2026, 3, 7);
+  const struct {
+    const char* Format;
+    double Value;
+    const char* Expected;
+  } Cases[] = {
+      {"yyyy-mm-dd hh:nn:ss.zzz", Sample, "2026-03-07 14:05:09.045"},
+      {"d/m/yy", Sample, "7/3/26"},
+      {"dd/mm/yyyy", Sample, "07/03/2026"},
+      {"ddd dddd", Sample, "Sat Saturday"},
+      {"mmm mmmm", Sample, "Mar March"},
+      {"DD/MMM", Sample, "07/Mar"},
+      {"hh:mm", Sample, "14:05"}, // m after h: minutes
+      {"HH:MM", Sample, "14:05"},
+      {"mm/dd hh:mm", Sample, "03/07 14:05"},
+      {"h:mm am/pm", Sample, "2:05 pm"},
+      {"h:mm AM/PM", Sample, "2:05 PM"},
+      {"h a/p", Sample, "2 p"},
+      {"h:nn ampm", Sample, "2:05 PM"},
+      {"h:nn am/pm", Midnight + KelEncodeTime(0, 30, 0), "12:30 am"},
+      {"h:nn am/pm", Midnight + 0.5, "12:00 pm"},
+      {"s ss z zzz", Sample, "9 09 45 045"},
+      {"c", Sample, "3/7/2026 2:05:09 PM"},
+      {"c", Midnight, "3/7/2026"},
+      {"", Sample, "3/7/2026 2:05:09 PM"},
+      {"ddddd", Sample, "3/7/2026"},
+      {"dddddd", Sample, "Saturday, March 7, 2026"},
+      {"t", Sample, "2:05 PM"},
+      {"tt", Sample, "2:05:09 PM"},
+      {"'day' d \"at\" h", Sample, "day 7 at 14"},
+      {"yy", KelEncodeDate(2005, 1, 3), "05"},
+      {"dddd", KelEncodeDate(2005, 1, 3), "Monday"},
+      {"yyyy-mm-dd", 0, "1899-12-30"},
+      {"yyyy-mm-dd hh:nn", -1.25, "1899-12-29 06:00"},
+      // Rounding to the millisecond may reach the next midnight.
+      {"yyyy-mm-dd hh:nn:ss", Midnight + 0.99999999999, "2026-03-08 00:00:00"},
+      {"yyyy", 1e10, "10000000000"}, // beyond the calendar: the number
+      {"c", NaN, "NaN"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(KelFormatDateTime(C.Format, C.Value, English), C.Expected) << C.Format;
+}
+
+TEST(FormatDateTime, SeparatorsAndNamesComeFromTheLocale) {
+  TKelFormatSettings S = CommaLocale();
+  S.ShortMonthNames[2] = "mrt";
+  S.LongDayNames[6] = "zaterdag";
+  S.TimeAMString = "vm";
+  S.TimePMString = "nm";
+  EXPECT_EQ(KelFormatDateTime("dd/mm/yyyy hh:nn", Sample, S), "07.03.2026 14.05");
+  EXPECT_EQ(KelFormatDateTime("dddd d mmm h ampm", Sample, S), "zaterdag 7 mrt 2 nm");
+  // Locale patterns that name each other stop after two levels.
+  S.ShortDateFormat = "c";
+  S.LongTimeFormat = "tt";
+  EXPECT_NO_THROW(KelFormatDateTime("c", Sample, S));
+}
+
+TEST(FormatDateTime, PlatformLocaleIsTranslated) {
+  const TKelFormatSettings S =
+      TKelFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(S.DecimalSeparator, u',');
+  EXPECT_EQ(S.ThousandSeparator, u'.');
+  EXPECT_EQ(S.DateSeparator, u'.');
+  EXPECT_EQ(S.LongMonthNames[0], "Januar");
+  EXPECT_EQ(S.LongDayNames[0], "Sonntag");
+  EXPECT_EQ(KelFormatDateTime("ddddd t", Sample, S), "07.03.26 14:05");
+  EXPECT_EQ(KelFormatFloat("#,##0.0", 1234.5, S), "1.234,5");
+}
+
+} // namespace
