@@ -31,12 +31,25 @@ TRect ClipToBitmap(const QImage& Bitmap, const TRect& R) {
   return A;
 }
 
+namespace {
+std::int64_t& PixelBudget() {
+  static std::int64_t Budget = std::int64_t(1) << 27;
+  return Budget;
+}
+} // namespace
+
+std::int64_t MaxFilterPixels() { return PixelBudget(); }
+
+void SetMaxFilterPixels(std::int64_t Value) { PixelBudget() = std::max<std::int64_t>(Value, 1); }
+
+bool FitsFilterBudget(std::int64_t Width, std::int64_t Height, QString& Error) {
+  if (Width >= 1 && Height >= 1 && Width <= MaxFilterPixels() / Height) return true;
+  Error = FormatMsg(TMsg::FilterImageTooLarge, {Width, Height});
+  return false;
+}
+
 QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Format, QString& Error) {
-  if (Width < 1 || Height < 1) return QImage();
-  if (Width > MaxFilterPixels / Height) {
-    Error = FormatMsg(TMsg::FilterImageTooLarge, {Width, Height});
-    return QImage();
-  }
+  if (!FitsFilterBudget(Width, Height, Error)) return QImage();
   QImage Result(int(Width), int(Height), Format);
   if (Result.isNull()) Error = FormatMsg(TMsg::FilterImageTooLarge, {Width, Height});
   return Result;

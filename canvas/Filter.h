@@ -31,17 +31,21 @@ constexpr std::uint8_t ClampToByte(std::int64_t Value) {
   return std::uint8_t(Value < 0 ? 0 : (Value > 255 ? 255 : Value));
 }
 
-// Largest picture a filter may produce: bigger results are refused, so that a
-// size read from a file cannot exhaust memory.
-constexpr std::int64_t MaxFilterPixels = std::int64_t(1) << 27;
+// Largest picture (in pixels) a filter may produce: bigger results are refused, so
+// that a size read from a file cannot exhaust memory. 2^27 unless changed.
+std::int64_t MaxFilterPixels();
+void SetMaxFilterPixels(std::int64_t Value);
 
 // Inclusive pixel rectangle (Right and Bottom are the last column and row) clipped to
 // the bitmap; empty (Right < Left) when nothing of it lies inside.
 TRect ClipToBitmap(const QImage& Bitmap, const TRect& R);
 inline bool IsEmptyArea(const TRect& R) { return R.Right < R.Left || R.Bottom < R.Top; }
 
+// Whether a picture of Width by Height pixels is positive and within MaxFilterPixels;
+// sets Error when not.
+bool FitsFilterBudget(std::int64_t Width, std::int64_t Height, QString& Error);
 // A new image of the given size and format, or a null image with Error set when the
-// size is not positive, above MaxFilterPixels, or the allocation fails.
+// size does not fit the budget or the allocation fails.
 QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Format, QString& Error);
 
 // Part of a bitmap a filter works on. Width or Height 0 means up to the bitmap's edge.

@@ -14,6 +14,7 @@ class TConvolveFilter : public TKelFilter {
   KEL_CLASS_INFO()
 public:
   using TKelFilter::TKelFilter;
+  using TKelFilter::Apply;
   using TWeights = std::array<float, 9>;
   TWeights Weights{};
 

@@ -247,14 +247,11 @@ void TResizeFilter::Apply(QImage& Bitmap, const TRect&) {
   ClearError();
   if (FWidth < 1 || FHeight < 1 || Bitmap.isNull()) return;
   QString Error;
-  // Allocated first so that a size the memory cannot hold leaves the bitmap as it was.
-  QImage Probe = NewFilterImage(FWidth, FHeight, QImage::Format_ARGB32, Error);
-  if (Probe.isNull()) {
+  if (!FitsFilterBudget(FWidth, FHeight, Error)) {
     SetError(Error);
     return;
   }
-  Probe = QImage();
-  QImage Result = Bitmap.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage Result = Bitmap.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   if (Result.isNull()) {
     SetError(FormatMsg(TMsg::FilterImageTooLarge, {FWidth, FHeight}));
     return;
