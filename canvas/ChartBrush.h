@@ -38,8 +38,6 @@ public:
   void Assign(const TPersistent& Source) override;
 
 private:
-  void SubObjectChanged() { Changed(); }
-
   TColor FBackColor = clNone;
   std::unique_ptr<TKelGradient> FGradient;
   std::unique_ptr<TKelPicture> FImage;

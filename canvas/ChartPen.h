@@ -89,16 +89,12 @@ public:
   bool IsVisibleStored() const override { return true; }
 };
 
-// When on, thin pens that are not solid are made zero wide (one-pixel cosmetic
-// pens whose dashes do not grow with the width).
-extern bool ThinNonSolidPensAsCosmetic;
-
-// The device pen that draws with Pen in Color (an RGB colour): for chart pens the
-// small dots, end caps and joins too. A hidden chart pen gives no pen. The raster
-// mode is not part of a device pen; the canvas applies it.
-QPen DevicePen(const TPen& Pen, TColor Color);
-
-// Dash pattern of a device pen style, in pen widths (empty for solid and clear).
-QList<qreal> PenDashPattern(TPenStyle Style, int Width);
+// The device pen that draws with a visible chart pen in Color (an RGB colour).
+// Small dots give a one-pixel pen: every other pixel (no dash pattern) when
+// SmallSpace <= 0, else the pattern of a dot and SmallSpace + 1 pixels of gap.
+// Pens of width 2 or more are geometric: their dash style with the chart pen's end
+// cap and join. Thinner pens are a plain copy. The raster mode is not part of a
+// device pen; the canvas applies it (ApplyPenMode).
+QPen DevicePen(const TChartPen& Pen, TColor Color);
 
 } // namespace plotiva

@@ -19,6 +19,24 @@ class TCanvas3D;
 // The owner notification of attribute objects: called with the object that changed.
 using TNotifyEvent = std::function<void(TPersistent& Sender)>;
 
+// Holds back the notifications an object sends while it copies another (its own
+// and those of its sub-objects), so that the owner hears of the copy at most once.
+template <class TEvent> class TChangeBatch {
+public:
+  explicit TChangeBatch(TEvent& Event) : FEvent(Event), FSaved(std::move(Event)) {
+    FEvent = [this](auto&) { FChanged = true; };
+  }
+  TChangeBatch(const TChangeBatch&) = delete;
+  TChangeBatch& operator=(const TChangeBatch&) = delete;
+  ~TChangeBatch() { FEvent = std::move(FSaved); }
+  bool Changed() const { return FChanged; }
+
+private:
+  TEvent& FEvent;
+  TEvent FSaved;
+  bool FChanged = false;
+};
+
 enum class TGradientDirection {
   gdTopBottom,
   gdBottomTop,
@@ -114,7 +132,8 @@ public:
   void Assign(const TPersistent& Source) override;
 
   // Fills Rect (rounded when RoundRectSize >= 1) with this gradient: turned by Angle,
-  // then with the visible sub-gradient blended over it.
+  // then with the visible sub-gradient blended over it. Canvases whose gradient is
+  // in effect fill with this.
   void Draw(TKelCanvas& Canvas, const TRect& Rect, int RoundRectSize = 0);
   // Fills the four-point polygon with a clear pen.
   void Draw(TKelCanvas& Canvas, TFourPoints& P);
@@ -124,9 +143,10 @@ public:
   void Draw(TCanvas3D& Canvas, TPointArray& P, int Z, bool Is3D);
 
   // The plain fill of Rect without angle or sub-gradient: the middle colour splits
-  // the rectangle in halves, monochrome canvases get grey colours. Canvases call
-  // it when their gradient is in effect.
+  // the rectangle in halves, monochrome canvases get grey colours.
   void FillRect(TKelCanvas& Canvas, const TRect& Rect) const;
+  // The same painted straight onto a device painter (Monochrome: grey colours).
+  void PaintRect(QPainter& Painter, const TRect& Rect, bool Monochrome = false) const;
 
   TPointArray FCustomTargetPolygon;
   TRect FCustomTargetRectangle;
@@ -166,18 +186,23 @@ private:
 class TKelGradient : public TCustomKelGradient {
   KEL_CLASS_INFO()
 public:
-  explicit TKelGradient(TNotifyEvent ChangedEvent = {}) : TCustomKelGradient(std::move(ChangedEvent)) {}
+  explicit TKelGradient(TNotifyEvent ChangedEvent = {})
+      : TCustomKelGradient(std::move(ChangedEvent)) {}
 };
 
 // A second gradient drawn over the first, blended with its transparency.
 class TSubGradient : public TCustomKelGradient {
   KEL_CLASS_INFO()
 public:
-  explicit TSubGradient(TNotifyEvent ChangedEvent = {}) : TCustomKelGradient(std::move(ChangedEvent)) {}
+  explicit TSubGradient(TNotifyEvent ChangedEvent = {})
+      : TCustomKelGradient(std::move(ChangedEvent)) {}
+  void Assign(const TPersistent& Source) override;
 
   TKelTransparency Transparency() const { return FTransparency; }
   // Kept within 0..100.
-  void SetTransparency(TKelTransparency Value) { SetField(FTransparency, ClampTransparency(Value)); }
+  void SetTransparency(TKelTransparency Value) {
+    SetField(FTransparency, ClampTransparency(Value));
+  }
 
 private:
   TKelTransparency FTransparency = 50;
@@ -187,7 +212,8 @@ private:
 class TKelFontGradient : public TKelGradient {
   KEL_CLASS_INFO()
 public:
-  explicit TKelFontGradient(TNotifyEvent ChangedEvent = {}) : TKelGradient(std::move(ChangedEvent)) {}
+  explicit TKelFontGradient(TNotifyEvent ChangedEvent = {})
+      : TKelGradient(std::move(ChangedEvent)) {}
 
   bool Outline() const { return FOutline; }
   void SetOutline(bool Value) { SetField(FOutline, Value); }

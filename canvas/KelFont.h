@@ -63,9 +63,6 @@ public:
   TKelCanvas* ICanvas = nullptr;
 
 private:
-  void EffectChanged() { Changed(); }
-  TNotifyEvent EffectNotification();
-
   double FDepth = 0;
   int FInterCharSize = 0;
   TFontQuality FQuality = TFontQuality::fqBest;

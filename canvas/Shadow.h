@@ -5,6 +5,7 @@
 #include "canvas/Gradient.h"
 
 #include <QImage>
+#include <memory>
 
 namespace plotiva {
 
@@ -30,7 +31,9 @@ public:
   void SetSmoothBlur(int Value) { SetField(FSmoothBlur, Value); }
   TKelTransparency Transparency() const { return FTransparency; }
   // Kept within 0..100.
-  void SetTransparency(TKelTransparency Value) { SetField(FTransparency, ClampTransparency(Value)); }
+  void SetTransparency(TKelTransparency Value) {
+    SetField(FTransparency, ClampTransparency(Value));
+  }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value) { SetField(FVisible, Value); }
 
@@ -47,7 +50,7 @@ public:
   int DefaultSize() const { return FDefaultSize; }
   bool DefaultVisible() const { return FDefaultVisible; }
 
-  // Color, HorizSize, Smooth, SmoothBlur, Transparency, VertSize and Visible.
+  // Clip, Color, HorizSize, Smooth, SmoothBlur, Transparency, VertSize and Visible.
   void Assign(const TPersistent& Source) override;
 
   // +1 for shadows, -1 for embosses (drawn at the opposite offset).
@@ -63,7 +66,7 @@ public:
   void DrawEllipse(TCanvas3D& ACanvas, const TRect& Rect, double Z = 0, int DonutPercent = 0);
 
   TNotifyEvent IOnChange;
-  TKelBlend* IBlend = nullptr; // the blend in progress while drawing
+  std::unique_ptr<TKelBlend> IBlend; // the blend in progress while drawing
 
 protected:
   void Changed();
@@ -76,12 +79,11 @@ protected:
 
 private:
   bool CanDraw() const;
-  // Starts blending over Area when the shadow is transparent.
-  void BeginBlend(TCanvas3D& ACanvas, const TRect& Area, double Z);
+  // Starts blending, when the shadow is transparent, over the area the shadow of
+  // Shape will cover: the moved shape, or for smooth shadows the shape enlarged by
+  // twice the sizes on every side; turned by Angle and projected at depth Z.
+  void BeginBlend(TCanvas3D& ACanvas, const TRect& Shape, double Z, int Angle);
   void EndBlend(TCanvas3D& ACanvas);
-  // The area a blend must capture: the moved shape, or for smooth shadows the shape
-  // enlarged by twice the sizes on every side.
-  TRect BlendArea(const TRect& Shape) const;
 
   bool FClip = false;
   TColor FColor = clSilver;
@@ -117,8 +119,8 @@ std::vector<int> ShadowBlurKernel(int BlurSize, int SmoothBlur);
 // position. Rect is the shape's box (already moved by the shadow's offset); Points
 // are used for polygons; RoundSize rounds rectangles; DonutPercent > 0 makes an
 // ellipse a ring. With a non-empty VisibleArea the result is restricted to it.
-void PaintSmoothShadow(QImage& Buffer, const TKelShadow& Shadow, TShadowShape Shape, const TRect& Rect,
-                       const TPointArray& Points = {}, int RoundSize = 0, int DonutPercent = 0,
-                       const TRect& VisibleArea = {});
+void PaintSmoothShadow(QImage& Buffer, const TKelShadow& Shadow, TShadowShape Shape,
+                       const TRect& Rect, const TPointArray& Points = {}, int RoundSize = 0,
+                       int DonutPercent = 0, const TRect& VisibleArea = {});
 
 } // namespace plotiva
