@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 using namespace plotiva;
 
@@ -297,3 +298,23 @@ TEST(FormatDateTime, PlatformLocaleIsTranslated) {
 }
 
 } // namespace
+
+// Patterns come from chart files: any text must give a bounded result.
+TEST(FormatRobustness, RandomPatternsAndTexts) {
+  std::mt19937 Rng(99);
+  const QString Alphabet = QStringLiteral("0#.,;E+-e'\"%xdmyhnsztcap/: \\");
+  const double Values[] = {0,       -0.0,       1,   -1,  0.5,  2.5,      1e300,
+                           -1e-300, 123456.789, NaN, Inf, -Inf, 46088.587};
+  for (int Round = 0; Round < 3000; ++Round) {
+    QString Pattern;
+    const int Length = int(Rng() % 16);
+    for (int k = 0; k < Length; ++k)
+      Pattern += Alphabet[qsizetype(Rng() % unsigned(Alphabet.size()))];
+    for (double V : Values) {
+      EXPECT_LT(KelFormatFloat(Pattern, V).size(), 1000) << Pattern.toStdString();
+      EXPECT_LT(KelFormatDateTime(Pattern, V).size(), 1000) << Pattern.toStdString();
+    }
+    const std::optional<double> Parsed = KelStrToFloat(Pattern);
+    if (Parsed && std::isfinite(*Parsed)) EXPECT_TRUE(KelStrToFloat(KelFloatToStr(*Parsed)));
+  }
+}

@@ -218,6 +218,23 @@ TEST(ValueList, RisingThenFallingWithTiesSorts) {
   EXPECT_EQ(F.List->Last(), 0);
 }
 
+// NaN makes the comparison inconsistent; sorting must still stay in bounds and
+// only move points around.
+TEST(ValueList, SortWithNaNOnlyPermutes) {
+  std::mt19937 Rng(5);
+  for (int Round = 0; Round < 2000; ++Round) {
+    std::vector<double> V(Rng() % 40);
+    for (double& X : V)
+      X = Rng() % 3 == 0 ? NaN : double(Rng() % 4);
+    for (TChartListOrder Order : {TChartListOrder::loAscending, TChartListOrder::loDescending}) {
+      std::vector<int> Ids = SortedIds(Order, V);
+      std::sort(Ids.begin(), Ids.end());
+      for (int k = 0; k < int(Ids.size()); ++k)
+        ASSERT_EQ(Ids[std::size_t(k)], k);
+    }
+  }
+}
+
 TEST(ValueList, StatisticsLeaveNaNOut) {
   const struct {
     std::vector<double> Values;
