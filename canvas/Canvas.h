@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -49,6 +50,16 @@ constexpr int TA_BOTTOM = 8;
 constexpr int TA_BASELINE = 24;
 constexpr int HorizontalAlign(int Flags) { return Flags & 6; }
 constexpr int VerticalAlign(int Flags) { return Flags & 24; }
+
+// Sum kept within the 32-bit range: coordinates from files may be extreme.
+inline std::int32_t SatAdd(std::int64_t A, std::int64_t B) {
+  const std::int64_t S = A + B;
+  return std::int32_t(S < INT32_MIN ? INT32_MIN : S > INT32_MAX ? INT32_MAX : S);
+}
+// A + (B - A) div 2 without overflow.
+inline std::int32_t MidPoint(std::int32_t A, std::int32_t B) { return std::int32_t(A + (std::int64_t(B) - A) / 2); }
+// (B - A) div 2 without overflow.
+inline std::int32_t HalfSpan(std::int32_t A, std::int32_t B) { return std::int32_t((std::int64_t(B) - A) / 2); }
 
 // Each of red, green and blue lowered (raised) by Amount, kept within 0..255.
 // System colours are resolved first.
@@ -144,6 +155,8 @@ public:
   virtual void RotateLabel(int X, int Y, const QString& St, double RotDegree) = 0;
   // Undoes the last clip operation; with nothing saved removes all clipping.
   virtual void UnClipRectangle() = 0;
+  // Frees every saved clip region and removes all clipping (start of a paint).
+  virtual void ResetClipStack() {}
 
   // ---- non-virtual operations ---------------------------------------------------
   // Pen black 1 solid, brush white solid, font "Arial" 8 black, gradient reset,
@@ -192,7 +205,7 @@ public:
   void SetReferenceCanvas(TDeviceContext* Value);
   // The chart font last given to AssignFont (source of text effects), or null.
   TKelFont* LastFont() const { return IFont; }
-  // Forgets the chart font (its owner is going away).
+  // Called by a chart font that is going away.
   void ClearLastFont(const TKelFont* AFont) {
     if (IFont == AFont) IFont = nullptr;
   }
@@ -207,6 +220,11 @@ protected:
   // Plain text extent of the current font.
   virtual int PlainTextWidth(const QString& St);
   virtual int PlainTextHeight(const QString& St);
+  // The point where the ray at Degrees (counter-clockwise from three o'clock) meets
+  // the ellipse of the box: centre and radii by integer halving.
+  static TPoint RayPoint(int Left, int Top, int Right, int Bottom, double Degrees);
+  // Drops the link with the last chart font on both sides.
+  void ForgetLastFont();
 
   TBrush* FBrush = nullptr;
   TDeviceContext* FCanvas = nullptr;

@@ -7,6 +7,7 @@
 #include "canvas/Graphics.h"
 #include "canvas/KelFont.h"
 #include "canvas/Picture.h"
+#include "canvas/View3DOptions.h"
 #include "canvas/Shadow.h"
 #include "core/ClassRegistry.h"
 
@@ -30,6 +31,7 @@ void RegisterCanvasClasses() {
   R.Register(TPicture::StaticClassInfo());
   R.Register(TKelPicture::StaticClassInfo());
   RegisterFilterClasses();
+  R.Register(TView3DOptions::StaticClassInfo());
 }
 
 } // namespace plotiva

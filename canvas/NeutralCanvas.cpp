@@ -1,0 +1,31 @@
+#include "canvas/NeutralCanvas.h"
+
+namespace plotiva {
+
+// Drawing without a buffer is the normal case for canvases that write files.
+TKelNeutralCanvas::TKelNeutralCanvas() { FBufferedDisplay = false; }
+
+// The values are kept here; a reference surface, when there is one, follows them
+// so that anything it draws agrees.
+void TKelNeutralCanvas::SetBackColor(TColor Value) {
+  FBackColor = Value;
+  FCanvas->SetBackColor(Value);
+}
+
+void TKelNeutralCanvas::SetBackMode(TCanvasBackMode Value) {
+  FBackMode = Value;
+  FCanvas->SetBackMode(Value);
+}
+
+void TKelNeutralCanvas::SetTextAlign(int Value) {
+  FTextAlign = Value;
+  FCanvas->SetTextAlign(Value);
+}
+
+void TKelNeutralCanvas::Polyline(std::span<const TPoint> Points) {
+  if (Points.empty()) return;
+  MoveTo(Points[0]);
+  for (size_t i = 1; i < Points.size(); ++i) LineTo(Points[i]);
+}
+
+} // namespace plotiva
