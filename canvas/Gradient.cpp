@@ -491,17 +491,17 @@ void TCustomKelGradient::DrawRotated(TKelCanvas& Canvas, const TRect& Rect) {
   Canvas.UnClipRectangle();
 }
 
+// The canvas's own gradient is left as it was, so that no gradient stays in effect
+// for the shapes drawn next.
 void TCustomKelGradient::Draw(TKelCanvas& Canvas, const TRect& Rect, int RoundRectSize) {
-  if (FAngle != 0) {
+  const bool Rounded = RoundRectSize >= 1;
+  if (Rounded) Canvas.ClipRectangle(Rect, RoundRectSize, RoundRectSize);
+  if (FAngle != 0)
     DrawRotated(Canvas, Rect);
-  } else {
-    if (&Canvas.Gradient() != this) Canvas.Gradient().Assign(*this);
-    const bool Rounded = RoundRectSize >= 1;
-    if (Rounded) Canvas.ClipRectangle(Rect, RoundRectSize, RoundRectSize);
+  else
     FillRect(Canvas, Rect);
-    if (Rounded) Canvas.UnClipRectangle();
-  }
   DrawSubGradient(Canvas, Rect);
+  if (Rounded) Canvas.UnClipRectangle();
 }
 
 void TCustomKelGradient::DrawSubGradient(TKelCanvas& Canvas, const TRect& Rect) {

@@ -1,0 +1,302 @@
+// The drawing attributes applied through the screen canvas: pen patterns, shadow
+// offsets, blending and gradient fills as the user sees them.
+#include "CanvasTestSupport.h"
+
+#include "canvas/Blend.h"
+#include "canvas/ChartBrush.h"
+#include "canvas/ChartPen.h"
+#include "canvas/Gradient.h"
+#include "canvas/KelFont.h"
+#include "canvas/Shadow.h"
+#include "core/Color.h"
+
+#include <gtest/gtest.h>
+
+using namespace plotiva;
+using namespace plotiva::test;
+
+using TMap = std::vector<std::string>;
+
+namespace {
+
+// The pixels of a horizontal line from (1, 1) to (17, 1) drawn with Pen.
+std::string LineDrawnWith(const TChartPen& Pen) {
+  TScreen S(20, 3);
+  S.Canvas.AssignVisiblePen(Pen);
+  S.Canvas.MoveTo(1, 1);
+  S.Canvas.LineTo(17, 1);
+  return PixelMap(S.Snapshot(), 0, 1, 20, 2, BasicLegend())[0];
+}
+
+} // namespace
+
+TEST(AttributesOnCanvas, PenPatterns) {
+  struct Case {
+    const char* Name;
+    std::function<void(TChartPen&)> Setup;
+    std::string Pixels;
+  };
+  const Case Cases[] = {
+      {"solid", [](TChartPen&) {}, ".################..."},
+      {"small dots: every other pixel", [](TChartPen& P) { P.SetSmallDots(true); },
+       ".#.#.#.#.#.#.#.#...."},
+      // A dot, then SmallSpace + 1 = 3 pixels of gap.
+      {"small dots spaced 2",
+       [](TChartPen& P) {
+         P.SetSmallDots(true);
+         P.SetSmallSpace(2);
+       },
+       ".#...#...#...#......"},
+      {"hidden", [](TChartPen& P) { P.Hide(); }, "...................."},
+  };
+  for (const Case& C : Cases) {
+    TChartPen Pen;
+    C.Setup(Pen);
+    EXPECT_EQ(LineDrawnWith(Pen), C.Pixels) << C.Name;
+  }
+}
+
+TEST(AttributesOnCanvas, ShadowAndEmbossOffsets) {
+  // Sizes 3 and -2: the shadow 3 right and 2 up, the emboss 3 left and 2 down.
+  struct Case {
+    bool Emboss;
+    TMap Pixels;
+  };
+  const Case Cases[] = {
+      {false,
+       {
+           "............", //
+           "............", //
+           "......###...", //
+           "......###...", //
+           "......###...", //
+           "............", //
+           "............", //
+           "............", //
+           "............", //
+           "............", //
+       }},
+      {true,
+       {
+           "............", //
+           "............", //
+           "............", //
+           "............", //
+           "............", //
+           "............", //
+           "###.........", //
+           "###.........", //
+           "###.........", //
+           "............", //
+       }},
+  };
+  for (const Case& C : Cases) {
+    TScreen S(12, 10);
+    std::unique_ptr<TKelShadow> Shadow =
+        C.Emboss ? std::make_unique<TKelEmboss>() : std::make_unique<TKelShadow>();
+    Shadow->SetColor(clBlack);
+    Shadow->SetSmooth(false);
+    Shadow->SetHorizSize(3);
+    Shadow->SetVertSize(-2);
+    Shadow->Draw(S.Canvas, MakeRect(3, 4, 6, 7));
+    EXPECT_EQ(PixelMap(S.Snapshot(), 0, 0, 12, 10, BasicLegend()), C.Pixels)
+        << (C.Emboss ? "emboss" : "shadow");
+  }
+}
+
+TEST(AttributesOnCanvas, ShadowWithoutSizeOrColourDrawsNothing) {
+  TScreen S(10, 10);
+  TKelShadow Shadow;
+  Shadow.SetSmooth(false);
+  Shadow.Draw(S.Canvas, MakeRect(2, 2, 6, 6)); // sizes 0
+  Shadow.SetSize(2);
+  Shadow.SetColor(clNone);
+  Shadow.Draw(S.Canvas, MakeRect(2, 2, 6, 6));
+  EXPECT_EQ(CountPixels(S.Snapshot(), clWhite), 100);
+}
+
+TEST(AttributesOnCanvas, TransparentShadowBlendsWithTheBackground) {
+  TScreen S(12, 12);
+  TKelShadow Shadow;
+  Shadow.SetColor(clBlack);
+  Shadow.SetSmooth(false);
+  Shadow.SetSize(2);
+  Shadow.SetTransparency(50);
+  Shadow.Draw(S.Canvas, MakeRect(2, 2, 6, 6));
+  // Black over white at 50: 0 * (1 - w) + 255 * w with w = 128 / 255.
+  EXPECT_EQ(PixelColor(S.Snapshot(), 5, 5), RGBColor(128, 128, 128));
+  EXPECT_EQ(PixelColor(S.Snapshot(), 1, 1), clWhite);
+}
+
+TEST(AttributesOnCanvas, BlendingKeepsNewOrOldByTransparency) {
+  struct Case {
+    int Transparency;
+    TColor Result;
+  };
+  // Red (255, 0, 0) drawn over blue (0, 0, 255).
+  for (const Case& C : {Case{0, clRed}, Case{100, clBlue}, Case{50, RGBColor(127, 0, 128)}}) {
+    TScreen S(10, 10);
+    S.Canvas.Brush().SetColor(clBlue);
+    S.Canvas.FillRect(MakeRect(0, 0, 10, 10));
+    auto Blend = S.Canvas.BeginBlending(MakeRect(2, 2, 8, 8), C.Transparency);
+    S.Canvas.Brush().SetColor(clRed);
+    S.Canvas.FillRect(MakeRect(0, 0, 10, 10));
+    S.Canvas.EndBlending(std::move(Blend));
+    const QImage Image = S.Snapshot();
+    EXPECT_EQ(PixelColor(Image, 4, 4), C.Result) << C.Transparency;
+    EXPECT_EQ(PixelColor(Image, 1, 1), clRed) << C.Transparency; // outside the area
+  }
+}
+
+TEST(AttributesOnCanvas, BlendOutsideTheCanvasDoesNothing) {
+  TScreen S(10, 10);
+  for (const TRect& R :
+       {MakeRect(20, 20, 30, 30), MakeRect(-30, -30, -20, -20), MakeRect(5, 5, 5, 5)}) {
+    TKelBlend Blend(S.Canvas, R);
+    Blend.DoBlend(50);
+  }
+  // Reversed and partly outside: normalised and clamped to the canvas.
+  TKelBlend Clamped(S.Canvas, MakeRect(15, 15, 5, 5));
+  EXPECT_EQ(Clamped.Rect(), MakeRect(5, 5, 10, 10));
+  EXPECT_EQ(CountPixels(S.Snapshot(), clWhite), 100);
+}
+
+TEST(AttributesOnCanvas, SubGradientIsBlendedOverTheGradient) {
+  TScreen S(20, 20);
+  TKelGradient G;
+  G.SetVisible(true);
+  G.SetStartColor(clBlack);
+  G.SetEndColor(clBlack);
+  G.SubGradient()->SetVisible(true);
+  G.SubGradient()->SetStartColor(clWhite);
+  G.SubGradient()->SetEndColor(clWhite);
+  G.SubGradient()->SetTransparency(50);
+  G.Draw(S.Canvas, MakeRect(0, 0, 20, 20));
+  // White over black at 50: 255 * (1 - 128 / 255) = 127.
+  EXPECT_EQ(PixelColor(S.Snapshot(), 10, 10), RGBColor(127, 127, 127));
+}
+
+TEST(AttributesOnCanvas, TurnedGradientCoversItsRectangleOnly) {
+  TScreen S(60, 40);
+  TKelGradient G;
+  G.SetVisible(true);
+  G.SetStartColor(clRed);
+  G.SetEndColor(clBlue);
+  G.SetDirection(TGradientDirection::gdLeftRight);
+  G.SetAngle(90);
+  G.Draw(S.Canvas, MakeRect(10, 10, 50, 30));
+  const QImage Image = S.Snapshot();
+  EXPECT_EQ(PixelColor(Image, 9, 20), clWhite);
+  EXPECT_EQ(PixelColor(Image, 50, 20), clWhite);
+  EXPECT_EQ(PixelColor(Image, 30, 9), clWhite);
+  // A left-right gradient turned a quarter runs from top to bottom: rows are even.
+  for (int Y = 10; Y < 30; ++Y)
+    EXPECT_EQ(PixelColor(Image, 12, Y), PixelColor(Image, 47, Y)) << Y;
+  EXPECT_NE(PixelColor(Image, 30, 11), PixelColor(Image, 30, 28));
+  EXPECT_EQ(CountPixels(Image, clWhite), 60 * 40 - 40 * 20);
+}
+
+// A sheet of gradients, shadows and font effects to look at (written under the
+// test output folder); a few probes check what must hold.
+TEST(AttributesOnCanvas, SampleSheet) {
+  TScreen S(640, 420);
+  TKelCanvas3D& C = S.Canvas;
+  const TGradientDirection Directions[] = {
+      TGradientDirection::gdTopBottom,      TGradientDirection::gdBottomTop,
+      TGradientDirection::gdLeftRight,      TGradientDirection::gdRightLeft,
+      TGradientDirection::gdFromCenter,     TGradientDirection::gdFromTopLeft,
+      TGradientDirection::gdFromBottomLeft, TGradientDirection::gdRadial,
+      TGradientDirection::gdDiagonalUp,     TGradientDirection::gdDiagonalDown};
+  for (int I = 0; I < 10; ++I) {
+    TKelGradient G;
+    G.SetVisible(true);
+    G.SetStartColor(clYellow);
+    G.SetEndColor(clNavy);
+    G.SetDirection(Directions[I]);
+    G.Draw(C, MakeRect(10 + I * 62, 10, 66 + I * 62, 70));
+  }
+  // Balance, middle colour, angle, rounded and sub-gradient.
+  struct Variant {
+    std::function<void(TKelGradient&)> Setup;
+    int Round;
+  };
+  const Variant Variants[] = {
+      {[](TKelGradient& G) { G.SetBalance(10); }, 0},
+      {[](TKelGradient& G) { G.SetBalance(90); }, 0},
+      {[](TKelGradient& G) { G.SetMidColor(clWhite); }, 0},
+      {[](TKelGradient& G) { G.SetAngle(30); }, 0},
+      {[](TKelGradient& G) { G.SetAngle(135); }, 0},
+      {[](TKelGradient& G) { G.SetMidColor(clRed); }, 20},
+      {[](TKelGradient& G) {
+         G.SubGradient()->SetVisible(true);
+         G.SubGradient()->SetDirection(TGradientDirection::gdRadial);
+         G.SubGradient()->SetStartColor(clWhite);
+         G.SubGradient()->SetEndColor(clGreen);
+       },
+       0},
+  };
+  for (int I = 0; I < 7; ++I) {
+    TKelGradient G;
+    G.SetVisible(true);
+    G.SetStartColor(clYellow);
+    G.SetEndColor(clNavy);
+    Variants[I].Setup(G);
+    G.Draw(C, MakeRect(10 + I * 88, 90, 90 + I * 88, 160), Variants[I].Round);
+  }
+  // Shadows: hard, smooth, transparent, rotated, ellipse, ring, emboss.
+  for (int I = 0; I < 7; ++I) {
+    const TRect Box = MakeRect(20 + I * 88, 190, 80 + I * 88, 240);
+    std::unique_ptr<TKelShadow> Shadow =
+        I == 6 ? std::make_unique<TKelEmboss>() : std::make_unique<TKelShadow>();
+    Shadow->SetColor(clGray);
+    Shadow->SetSize(6);
+    Shadow->SetSmooth(I == 1 || I == 4 || I == 5);
+    if (I == 2) Shadow->SetTransparency(60);
+    if (I >= 4 && I <= 5)
+      Shadow->DrawEllipse(C, Box, 0, I == 5 ? 50 : 0);
+    else
+      Shadow->Draw(C, Box, 0, 0, I == 3 ? 20 : 0);
+    C.Brush().SetColor(clSkyBlue);
+    C.Pen().SetColor(clBlack);
+    C.Pen().SetStyle(TPenStyle::psSolid);
+    if (I >= 4 && I <= 5)
+      C.Ellipse(Box);
+    else if (I != 3)
+      C.Rectangle(Box);
+  }
+  // Fonts with effects.
+  TKelFont Plain, Shadowed, Embossed, Outlined, Filled;
+  for (TKelFont* F : {&Plain, &Shadowed, &Embossed, &Outlined, &Filled}) {
+    F->SetSize(22);
+    F->SetStyle(fsBold);
+  }
+  Shadowed.Shadow()->SetSize(3);
+  Shadowed.Shadow()->SetSmooth(false);
+  Shadowed.Shadow()->SetColor(clGray);
+  Embossed.Emboss()->SetVisible(true);
+  Embossed.Emboss()->SetSize(1);
+  Embossed.Emboss()->SetColor(clWhite);
+  Embossed.SetColor(clGray);
+  Outlined.OutLine()->Show();
+  Outlined.OutLine()->SetColor(clRed);
+  Outlined.SetColor(clYellow);
+  Filled.Gradient()->SetVisible(true);
+  Filled.Gradient()->SetStartColor(clRed);
+  Filled.Gradient()->SetEndColor(clBlue);
+  Filled.SetInterCharSize(3);
+  int X = 10;
+  for (TKelFont* F : {&Plain, &Shadowed, &Embossed, &Outlined, &Filled}) {
+    C.AssignFont(*F);
+    C.TextOut(X, 300, QStringLiteral("Kel"));
+    X += 120;
+  }
+  const QImage Image = S.Snapshot();
+  const QString Path = TestOutputPath(QStringLiteral("attributes-sheet.png"));
+  ASSERT_TRUE(Image.save(Path));
+  // Top-bottom: start colour at the bottom; radial: start in the middle.
+  EXPECT_EQ(PixelColor(Image, 30, 69), clYellow);
+  EXPECT_EQ(PixelColor(Image, 30, 10), clNavy);
+  // The hard shadow lies 6 pixels right of and below its box.
+  EXPECT_EQ(PixelColor(Image, 84, 244), clGray);
+  EXPECT_EQ(PixelColor(Image, 84, 186), clWhite);
+}
