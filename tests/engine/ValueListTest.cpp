@@ -175,6 +175,26 @@ TEST(ValueList, SortOfManyTiesMatchesTheTranscription) {
   EXPECT_EQ(Digest(SortedIds(TChartListOrder::loDescending, Generated(5000, 7))), 18398151);
 }
 
+// 400 short lists of 1 to 37 values with 1 to 5 distinct values each: one digest
+// of every id order, lists already in order counting as unchanged.
+TEST(ValueList, SortOfManyShortListsMatchesTheTranscription) {
+  const auto Family = [](int S) {
+    std::vector<double> V;
+    for (long long k = 0; k < 1 + S % 37; ++k)
+      V.push_back(double((k + 31LL * S) * 2654435761LL % 1000003 % (1 + S % 5)));
+    return V;
+  };
+  for (const auto& [Order, Expected] : {std::pair{TChartListOrder::loAscending, 1397962703LL},
+                                        std::pair{TChartListOrder::loDescending, 2131423926LL}}) {
+    std::vector<int> All;
+    for (int S = 0; S < 400; ++S) {
+      const std::vector<int> Ids = SortedIds(Order, Family(S));
+      All.insert(All.end(), Ids.begin(), Ids.end());
+    }
+    EXPECT_EQ(Digest(All), Expected);
+  }
+}
+
 TEST(ValueList, SortWithoutOwnerMovesItsOwnValues) {
   TChartValueList L(nullptr, "X");
   L.InitOrder(TChartListOrder::loDescending);
