@@ -646,11 +646,13 @@ void TKelCanvas3D::Cone(bool Vertical, int Left, int Top, int Right, int Bottom,
   const bool Patterned = IsPatterned(*FBrush);
   const TColor Base = Patterned ? BackColor() : FBrush->Color();
   const int Step = 256 / Sides;
-  for (int i = 0; i < Sides; ++i) {
+  // The face counter starts a quarter turn back, so that the middle of its
+  // sequence (the lightest face) is the face towards the front (angle 270).
+  for (int i = 0, Counter = Sides - Sides / 4; i < Sides; ++i, Counter = (Counter + 1) % Sides) {
     const int Next = (i + 1) % Sides;
     IPoints = {BaseRing[i], BaseRing[Next], TopRing[Next], TopRing[i]};
     if (TurnsClockwise(IPoints[0], IPoints[1], IPoints[2])) continue;
-    SetFaceColor(Base, Dark3D ? std::abs(i - Sides / 2) * Step : 0);
+    SetFaceColor(Base, Dark3D ? std::abs(Counter - Sides / 2) * Step : 0);
     DrawQuad();
   }
   // The end cap that faces the viewer.

@@ -18,6 +18,7 @@ public:
   ~TKelCanvas3D() override;
 
   using TCanvas3D::Arc;
+  using TCanvas3D::Arrow;
   using TCanvas3D::Calculate3DPosition;
   using TCanvas3D::ClipRectangle;
   using TCanvas3D::Cube;
