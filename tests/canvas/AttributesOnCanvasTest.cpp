@@ -300,3 +300,42 @@ TEST(AttributesOnCanvas, SampleSheet) {
   EXPECT_EQ(PixelColor(Image, 84, 244), clGray);
   EXPECT_EQ(PixelColor(Image, 84, 186), clWhite);
 }
+
+TEST(AttributesOnCanvas, PolygonFillsStayInsideThePolygon) {
+  // A right triangle as four points (the last repeats the first corner).
+  TFourPoints P = {TPoint{2, 2}, TPoint{18, 2}, TPoint{2, 18}, TPoint{2, 2}};
+  TKelGradient G;
+  G.SetVisible(true);
+  G.SetStartColor(clRed);
+  G.SetEndColor(clRed);
+  TScreen Flat(20, 20);
+  G.Draw(Flat.Canvas, P);
+  TScreen Projected(20, 20);
+  TPointArray Points(P.begin(), P.end());
+  G.Draw(Projected.Canvas, Points, 0, true); // a 2D canvas projects points unchanged
+  for (TScreen* S : {&Flat, &Projected}) {
+    const QImage Image = S->Snapshot();
+    EXPECT_EQ(PixelColor(Image, 4, 4), clRed);
+    EXPECT_EQ(PixelColor(Image, 15, 15), clWhite); // inside the box, outside the triangle
+    EXPECT_EQ(PixelColor(Image, 1, 1), clWhite);
+  }
+  EXPECT_EQ(Flat.Canvas.Pen().Style(), TPenStyle::psSolid); // the clear pen is given back
+}
+
+TEST(AttributesOnCanvas, PolygonShadowMovesEveryPoint) {
+  TScreen S(20, 20);
+  TKelShadow Shadow;
+  Shadow.SetColor(clBlack);
+  Shadow.SetSmooth(false);
+  Shadow.SetHorizSize(4);
+  Shadow.SetVertSize(-1);
+  S.Canvas.Pen().SetColor(clRed);
+  S.Canvas.Pen().SetStyle(TPenStyle::psDot);
+  Shadow.Draw(S.Canvas, TPointArray{{2, 5}, {10, 5}, {10, 12}, {2, 12}});
+  const QImage Image = S.Snapshot();
+  EXPECT_EQ(PixelColor(Image, 8, 6), clBlack);  // (4, 7) moved by (4, -1)
+  EXPECT_EQ(PixelColor(Image, 4, 6), clWhite);  // left of the moved polygon
+  EXPECT_EQ(PixelColor(Image, 8, 12), clWhite); // below it
+  EXPECT_EQ(S.Canvas.Pen().Color(), clRed);     // the pen comes back as it was
+  EXPECT_EQ(S.Canvas.Pen().Style(), TPenStyle::psDot);
+}
