@@ -38,9 +38,13 @@ std::int64_t& PixelBudget() {
 }
 } // namespace
 
-std::int64_t MaxFilterPixels() { return PixelBudget(); }
+std::int64_t MaxFilterPixels() {
+  return PixelBudget();
+}
 
-void SetMaxFilterPixels(std::int64_t Value) { PixelBudget() = std::max<std::int64_t>(Value, 1); }
+void SetMaxFilterPixels(std::int64_t Value) {
+  PixelBudget() = std::max<std::int64_t>(Value, 1);
+}
 
 bool FitsFilterBudget(std::int64_t Width, std::int64_t Height, QString& Error) {
   if (Width >= 1 && Height >= 1 && Width <= MaxFilterPixels() / Height) return true;
@@ -48,7 +52,8 @@ bool FitsFilterBudget(std::int64_t Width, std::int64_t Height, QString& Error) {
   return false;
 }
 
-QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Format, QString& Error) {
+QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Format,
+                      QString& Error) {
   if (!FitsFilterBudget(Width, Height, Error)) return QImage();
   QImage Result(int(Width), int(Height), Format);
   if (Result.isNull()) Error = FormatMsg(TMsg::FilterImageTooLarge, {Width, Height});
@@ -58,13 +63,14 @@ QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Fo
 // TFilterRegion -------------------------------------------------------------------------
 
 const TClassInfo& TFilterRegion::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TFilterRegion>("TFilterRegion", &TPersistent::StaticClassInfo())
-                                     .Integer("Left", &TFilterRegion::Left, &TFilterRegion::SetLeft, 0)
-                                     .Integer("Top", &TFilterRegion::Top, &TFilterRegion::SetTop, 0)
-                                     .Integer("Width", &TFilterRegion::Width, &TFilterRegion::SetWidth, 0)
-                                     .Integer("Height", &TFilterRegion::Height, &TFilterRegion::SetHeight, 0)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TFilterRegion>("TFilterRegion", &TPersistent::StaticClassInfo())
+          .Integer("Left", &TFilterRegion::Left, &TFilterRegion::SetLeft, 0)
+          .Integer("Top", &TFilterRegion::Top, &TFilterRegion::SetTop, 0)
+          .Integer("Width", &TFilterRegion::Width, &TFilterRegion::SetWidth, 0)
+          .Integer("Height", &TFilterRegion::Height, &TFilterRegion::SetHeight, 0)
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -120,7 +126,9 @@ const TClassInfo& TKelFilter::StaticClassInfo() {
   return Info;
 }
 
-void TKelFilter::SetEnabled(bool Value) { SetSetting(FEnabled, Value); }
+void TKelFilter::SetEnabled(bool Value) {
+  SetSetting(FEnabled, Value);
+}
 
 TFilterRegion* TKelFilter::Region() {
   if (!FRegion) {
@@ -181,10 +189,11 @@ TRect TKelFilter::PrepareLines(QImage& Bitmap, const TRect& R) {
   }
   const std::size_t TableRows = RGBA ? LinesRGBA.size() : Lines.size();
   const void* FirstRow = TableRows == 0 ? nullptr
-                         : RGBA       ? static_cast<const void*>(LinesRGBA[0])
-                                      : static_cast<const void*>(Lines[0]);
+                         : RGBA         ? static_cast<const void*>(LinesRGBA[0])
+                                        : static_cast<const void*>(Lines[0]);
   // A kept table is only used while it still describes this bitmap's memory.
-  const bool TableFits = ReuseLines && TableRows == std::size_t(Bitmap.height()) && FirstRow == Bitmap.constBits();
+  const bool TableFits =
+      ReuseLines && TableRows == std::size_t(Bitmap.height()) && FirstRow == Bitmap.constBits();
   if (!TableFits) {
     Lines.clear();
     LinesRGBA.clear();
@@ -206,9 +215,13 @@ TRect TKelFilter::PrepareLines(QImage& Bitmap, const TRect& R) {
   return ClipToBitmap(Bitmap, R);
 }
 
-void TKelFilter::CreateEditor(IFormCreator&, std::function<void()> AChanged) { FChanged = std::move(AChanged); }
+void TKelFilter::CreateEditor(IFormCreator&, std::function<void()> AChanged) {
+  FChanged = std::move(AChanged);
+}
 
-QString TKelFilter::Description() const { return ClassName(); }
+QString TKelFilter::Description() const {
+  return ClassName();
+}
 
 void TFilterClass::ApplyTo(QImage& Bitmap) const {
   const std::unique_ptr<TKelFilter> Filter = Create(nullptr);
@@ -219,10 +232,13 @@ void TFilterClass::ApplyTo(QImage& Bitmap) const {
 
 TFilterItems::TFilterItems(TPersistent* Owner)
     : TCollection(Owner, TKelFilter::StaticClassInfo(),
-                  [](TCollection* C) -> std::unique_ptr<TCollectionItem> { return std::make_unique<TKelFilter>(C); }) {}
+                  [](TCollection* C) -> std::unique_ptr<TCollectionItem> {
+                    return std::make_unique<TKelFilter>(C);
+                  }) {}
 
 const TClassInfo& TFilterItems::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TFilterItems>("TFilterItems", &TCollection::StaticClassInfo()).Build();
+  static const TClassInfo Info =
+      TClassBuilder<TFilterItems>("TFilterItems", &TCollection::StaticClassInfo()).Build();
   return Info;
 }
 
@@ -249,7 +265,8 @@ void TFilterItems::Assign(const TPersistent& Source) {
   if (Other == this) return;
   FUpdating = true;
   Clear();
-  for (int i = 0; i < Other->Count(); ++i) Add(Other->Items(i)->FilterClass())->Assign(*Other->Items(i));
+  for (int i = 0; i < Other->Count(); ++i)
+    Add(Other->Items(i)->FilterClass())->Assign(*Other->Items(i));
   FUpdating = false;
   Changed();
 }
@@ -268,7 +285,9 @@ std::vector<const TFilterClass*>& FilterClassList() {
 }
 } // namespace
 
-const std::vector<const TFilterClass*>& FilterClasses() { return FilterClassList(); }
+const std::vector<const TFilterClass*>& FilterClasses() {
+  return FilterClassList();
+}
 
 void RegisterFilterClass(const TFilterClass& FilterClass) {
   auto& List = FilterClassList();

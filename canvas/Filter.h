@@ -39,14 +39,17 @@ void SetMaxFilterPixels(std::int64_t Value);
 // Inclusive pixel rectangle (Right and Bottom are the last column and row) clipped to
 // the bitmap; empty (Right < Left) when nothing of it lies inside.
 TRect ClipToBitmap(const QImage& Bitmap, const TRect& R);
-inline bool IsEmptyArea(const TRect& R) { return R.Right < R.Left || R.Bottom < R.Top; }
+inline bool IsEmptyArea(const TRect& R) {
+  return R.Right < R.Left || R.Bottom < R.Top;
+}
 
 // Whether a picture of Width by Height pixels is positive and within MaxFilterPixels;
 // sets Error when not.
 bool FitsFilterBudget(std::int64_t Width, std::int64_t Height, QString& Error);
 // A new image of the given size and format, or a null image with Error set when the
 // size does not fit the budget or the allocation fails.
-QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Format, QString& Error);
+QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Format,
+                      QString& Error);
 
 // Part of a bitmap a filter works on. Width or Height 0 means up to the bitmap's edge.
 class TFilterRegion : public TPersistent {
@@ -103,9 +106,9 @@ struct TFilterClass {
 };
 
 template <class T> const TFilterClass& FilterClassOf() {
-  static const TFilterClass Class{&T::StaticClassInfo, [](TCollection* C) -> std::unique_ptr<TKelFilter> {
-                                    return std::make_unique<T>(C);
-                                  }};
+  static const TFilterClass Class{
+      &T::StaticClassInfo,
+      [](TCollection* C) -> std::unique_ptr<TKelFilter> { return std::make_unique<T>(C); }};
   return Class;
 }
 
@@ -113,8 +116,12 @@ template <class T> const TFilterClass& FilterClassOf() {
 #define KEL_FILTER_CLASS(T)                                                                        \
   KEL_CLASS_INFO()                                                                                 \
   using TKelFilter::Apply;                                                                         \
-  static const ::plotiva::TFilterClass& StaticFilterClass() { return ::plotiva::FilterClassOf<T>(); } \
-  const ::plotiva::TFilterClass& FilterClass() const override { return StaticFilterClass(); }
+  static const ::plotiva::TFilterClass& StaticFilterClass() {                                      \
+    return ::plotiva::FilterClassOf<T>();                                                          \
+  }                                                                                                \
+  const ::plotiva::TFilterClass& FilterClass() const override {                                    \
+    return StaticFilterClass();                                                                    \
+  }
 
 // Base of all filters. Apply(Bitmap) works on the whole bitmap or on the region;
 // Apply(Bitmap, R) on the inclusive rectangle R, which is clipped to the bitmap.
@@ -191,10 +198,12 @@ template <class F> void TKelFilter::ForEachPixel(const TRect& A, F&& Visit) {
   for (int y = A.Top; y <= A.Bottom; ++y) {
     if (RGBA) {
       if (std::size_t(y) >= LinesRGBA.size()) return;
-      for (TRGBA *P = LinesRGBA[y] + A.Left, *End = LinesRGBA[y] + A.Right; P <= End; ++P) Visit(*P);
+      for (TRGBA *P = LinesRGBA[y] + A.Left, *End = LinesRGBA[y] + A.Right; P <= End; ++P)
+        Visit(*P);
     } else {
       if (std::size_t(y) >= Lines.size()) return;
-      for (TRGB *P = Lines[y] + A.Left, *End = Lines[y] + A.Right; P <= End; ++P) Visit(*P);
+      for (TRGB *P = Lines[y] + A.Left, *End = Lines[y] + A.Right; P <= End; ++P)
+        Visit(*P);
     }
   }
 }

@@ -14,25 +14,29 @@ bool AllOnes(const TConvolveFilter::TWeights& W) {
 
 // Computes the interior of A into a buffer from the original pixels, then writes it back.
 template <class TPixel>
-bool ConvolveArea(const std::vector<TPixel*>& Rows, const TRect& A, const TConvolveFilter::TWeights& W) {
+bool ConvolveArea(const std::vector<TPixel*>& Rows, const TRect& A,
+                  const TConvolveFilter::TWeights& W) {
   const int Left = A.Left + 1, Right = A.Right - 1, Top = A.Top + 1, Bottom = A.Bottom - 1;
   if (Right < Left || Bottom < Top) return false;
   const std::size_t Width = std::size_t(Right - Left + 1);
   std::vector<TPixel> Buffer(Width * std::size_t(Bottom - Top + 1));
   const bool Average = AllOnes(W);
   double WeightSum = 0;
-  for (float V : W) WeightSum += V;
+  for (float V : W)
+    WeightSum += V;
   if (WeightSum == 0) WeightSum = 1; // weights that cancel out are not scaled
   auto Result = [&](std::uint8_t TPixel::*Channel, int x, int y) -> std::uint8_t {
     if (Average) {
       int Sum = 0;
       for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) Sum += Rows[std::size_t(y + dy)][x + dx].*Channel;
+        for (int dx = -1; dx <= 1; ++dx)
+          Sum += Rows[std::size_t(y + dy)][x + dx].*Channel;
       return std::uint8_t(Sum / 9);
     }
     double Sum = 0;
     for (int dy = -1, k = 0; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx, ++k) Sum += double(W[std::size_t(k)]) * Rows[std::size_t(y + dy)][x + dx].*Channel;
+      for (int dx = -1; dx <= 1; ++dx, ++k)
+        Sum += double(W[std::size_t(k)]) * Rows[std::size_t(y + dy)][x + dx].*Channel;
     return ClampToByte(KelRound(Sum / WeightSum));
   };
   TPixel* Out = Buffer.data();
@@ -68,18 +72,23 @@ bool TConvolveFilter::Convolve(const TRect& A) {
   return RGBA ? ConvolveArea(LinesRGBA, A, Weights) : ConvolveArea(Lines, A, Weights);
 }
 
-void TConvolveFilter::Apply(QImage& Bitmap, const TRect& R) { Convolve(PrepareLines(Bitmap, R)); }
+void TConvolveFilter::Apply(QImage& Bitmap, const TRect& R) {
+  Convolve(PrepareLines(Bitmap, R));
+}
 
 // Blur -----------------------------------------------------------------------------------------
 
-TBlurFilter::TBlurFilter(TCollection* Collection) : TConvolveFilter(Collection) { Weights.fill(1.0f); }
+TBlurFilter::TBlurFilter(TCollection* Collection) : TConvolveFilter(Collection) {
+  Weights.fill(1.0f);
+}
 
 const TClassInfo& TBlurFilter::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TBlurFilter>("TBlurFilter", &TConvolveFilter::StaticClassInfo())
-                                     .Integer("Amount", &TBlurFilter::Amount, &TBlurFilter::SetAmount, 1)
-                                     .Integer("Steps", &TBlurFilter::Steps, &TBlurFilter::SetSteps, 1)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TBlurFilter>("TBlurFilter", &TConvolveFilter::StaticClassInfo())
+          .Integer("Amount", &TBlurFilter::Amount, &TBlurFilter::SetAmount, 1)
+          .Integer("Steps", &TBlurFilter::Steps, &TBlurFilter::SetSteps, 1)
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -102,7 +111,9 @@ void TBlurFilter::CreateEditor(IFormCreator& Creator, std::function<void()> ACha
   Creator.AddScroll(QStringLiteral("Amount"), 0, 50);
 }
 
-QString TBlurFilter::Description() const { return QStringLiteral("Blur"); }
+QString TBlurFilter::Description() const {
+  return QStringLiteral("Blur");
+}
 
 // Sharpen, emboss, soften -------------------------------------------------------------------
 
@@ -113,11 +124,15 @@ TSharpenFilter::TSharpenFilter(TCollection* Collection) : TConvolveFilter(Collec
 
 const TClassInfo& TSharpenFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TSharpenFilter>("TSharpenFilter", &TConvolveFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TSharpenFilter>("TSharpenFilter", &TConvolveFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
-QString TSharpenFilter::Description() const { return QStringLiteral("Sharpen"); }
+QString TSharpenFilter::Description() const {
+  return QStringLiteral("Sharpen");
+}
 
 TEmbossFilter::TEmbossFilter(TCollection* Collection) : TConvolveFilter(Collection) {
   Weights = {0, -1, 0, -1, 1, 1, 0, -1, 0};
@@ -125,11 +140,15 @@ TEmbossFilter::TEmbossFilter(TCollection* Collection) : TConvolveFilter(Collecti
 
 const TClassInfo& TEmbossFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TEmbossFilter>("TEmbossFilter", &TConvolveFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TEmbossFilter>("TEmbossFilter", &TConvolveFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
-QString TEmbossFilter::Description() const { return QStringLiteral("Emboss"); }
+QString TEmbossFilter::Description() const {
+  return QStringLiteral("Emboss");
+}
 
 TSoftenFilter::TSoftenFilter(TCollection* Collection) : TConvolveFilter(Collection) {
   Weights = {0, 0, 0, 0, 1, 1, 0, 1, 1};
@@ -137,10 +156,14 @@ TSoftenFilter::TSoftenFilter(TCollection* Collection) : TConvolveFilter(Collecti
 
 const TClassInfo& TSoftenFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TSoftenFilter>("TSoftenFilter", &TConvolveFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TSoftenFilter>("TSoftenFilter", &TConvolveFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
-QString TSoftenFilter::Description() const { return QStringLiteral("Antialias"); }
+QString TSoftenFilter::Description() const {
+  return QStringLiteral("Antialias");
+}
 
 } // namespace plotiva

@@ -13,8 +13,8 @@ namespace plotiva {
 class TConvolveFilter : public TKelFilter {
   KEL_CLASS_INFO()
 public:
-  using TKelFilter::TKelFilter;
   using TKelFilter::Apply;
+  using TKelFilter::TKelFilter;
   using TWeights = std::array<float, 9>;
   TWeights Weights{};
 

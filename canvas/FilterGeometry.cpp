@@ -13,7 +13,9 @@ namespace plotiva {
 
 namespace {
 
-Qt::TransformationMode Mode(bool Smooth) { return Smooth ? Qt::SmoothTransformation : Qt::FastTransformation; }
+Qt::TransformationMode Mode(bool Smooth) {
+  return Smooth ? Qt::SmoothTransformation : Qt::FastTransformation;
+}
 
 // Smooth or plain stretch that keeps the pixel format of Source.
 QImage Stretched(const QImage& Source, int Width, int Height, bool Smooth) {
@@ -37,7 +39,8 @@ void DrawImage(QImage& Dest, const QImage& Source, int X, int Y) {
 
 } // namespace
 
-const TEnumInfo MirrorDirectionInfo{QStringLiteral("TMirrorDirection"), {"mdDown", "mdUp", "mdRight", "mdLeft"}};
+const TEnumInfo MirrorDirectionInfo{QStringLiteral("TMirrorDirection"),
+                                    {"mdDown", "mdUp", "mdRight", "mdLeft"}};
 
 // Flip and reverse -------------------------------------------------------------------------
 
@@ -58,11 +61,15 @@ void TFlipFilter::Apply(QImage& Bitmap, const TRect& R) {
   }
 }
 
-QString TFlipFilter::Description() const { return QStringLiteral("Flip"); }
+QString TFlipFilter::Description() const {
+  return QStringLiteral("Flip");
+}
 
 const TClassInfo& TReverseFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TReverseFilter>("TReverseFilter", &TKelFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TReverseFilter>("TReverseFilter", &TKelFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -73,37 +80,46 @@ void TReverseFilter::Apply(QImage& Bitmap, const TRect& R) {
   const int Bytes = PixelBytes();
   for (int y = A.Top; y <= A.Bottom; ++y)
     for (int k = 0; k < Columns / 2; ++k)
-      std::swap_ranges(PixelAt(A.Left + k, y), PixelAt(A.Left + k, y) + Bytes, PixelAt(A.Right - k, y));
+      std::swap_ranges(PixelAt(A.Left + k, y), PixelAt(A.Left + k, y) + Bytes,
+                       PixelAt(A.Right - k, y));
 }
 
-QString TReverseFilter::Description() const { return QStringLiteral("Reverse"); }
+QString TReverseFilter::Description() const {
+  return QStringLiteral("Reverse");
+}
 
 // Mirror ---------------------------------------------------------------------------------------
 
-TMirrorFilter::TMirrorFilter(TCollection* Collection) : TKelFilter(Collection) { FAllowRegion = false; }
+TMirrorFilter::TMirrorFilter(TCollection* Collection) : TKelFilter(Collection) {
+  FAllowRegion = false;
+}
 
 const TClassInfo& TMirrorFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TMirrorFilter>("TMirrorFilter", &TKelFilter::StaticClassInfo())
-          .Enumeration("Direction", &TMirrorFilter::Direction, &TMirrorFilter::SetDirection, MirrorDirectionInfo,
-                       TMirrorDirection::mdDown)
+          .Enumeration("Direction", &TMirrorFilter::Direction, &TMirrorFilter::SetDirection,
+                       MirrorDirectionInfo, TMirrorDirection::mdDown)
           .Creatable()
           .Build();
   return Info;
 }
 
 void TMirrorFilter::Apply(QImage& Bitmap, const TRect&) {
-  if (IsEmptyArea(PrepareLines(Bitmap, TRect{0, 0, Bitmap.width() - 1, Bitmap.height() - 1}))) return;
-  const bool Vertical = FDirection == TMirrorDirection::mdDown || FDirection == TMirrorDirection::mdUp;
+  if (IsEmptyArea(PrepareLines(Bitmap, TRect{0, 0, Bitmap.width() - 1, Bitmap.height() - 1})))
+    return;
+  const bool Vertical =
+      FDirection == TMirrorDirection::mdDown || FDirection == TMirrorDirection::mdUp;
   const std::int64_t W = Bitmap.width(), H = Bitmap.height();
   QString Error;
-  QImage Result = NewFilterImage(Vertical ? W : 2 * W, Vertical ? 2 * H : H, Bitmap.format(), Error);
+  QImage Result =
+      NewFilterImage(Vertical ? W : 2 * W, Vertical ? 2 * H : H, Bitmap.format(), Error);
   if (Result.isNull()) {
     SetError(Error);
     return;
   }
   const QImage Mirrored = Bitmap.mirrored(!Vertical, Vertical);
-  const bool OriginalFirst = FDirection == TMirrorDirection::mdDown || FDirection == TMirrorDirection::mdRight;
+  const bool OriginalFirst =
+      FDirection == TMirrorDirection::mdDown || FDirection == TMirrorDirection::mdRight;
   const int SecondX = Vertical ? 0 : int(W);
   const int SecondY = Vertical ? int(H) : 0;
   DrawImage(Result, OriginalFirst ? Bitmap : Mirrored, 0, 0);
@@ -116,7 +132,9 @@ void TMirrorFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AC
   Creator.AddCombo(QStringLiteral("Direction"));
 }
 
-QString TMirrorFilter::Description() const { return QStringLiteral("Mirror"); }
+QString TMirrorFilter::Description() const {
+  return QStringLiteral("Mirror");
+}
 
 // Rotate -----------------------------------------------------------------------------------------
 
@@ -170,7 +188,8 @@ void TRotateFilter::RotateQuarter(QImage& Bitmap, bool Clockwise) {
     for (int c = 0; c < W; ++c) {
       const int DestRow = Clockwise ? c : W - 1 - c;
       const int DestCol = Clockwise ? H - 1 - r : r;
-      std::memcpy(Result.scanLine(DestRow) + std::ptrdiff_t(DestCol) * Bytes, PixelAt(c, r), std::size_t(Bytes));
+      std::memcpy(Result.scanLine(DestRow) + std::ptrdiff_t(DestCol) * Bytes, PixelAt(c, r),
+                  std::size_t(Bytes));
     }
   Bitmap = Result;
 }
@@ -195,7 +214,8 @@ void TRotateFilter::RotateAny(QImage& Bitmap, double Degrees) {
     return;
   }
   const TColor Back = ColorToRGB(FBackColor);
-  Result.fill(Transparent ? QColor(Qt::transparent) : QColor(RedOf(Back), GreenOf(Back), BlueOf(Back)));
+  Result.fill(Transparent ? QColor(Qt::transparent)
+                          : QColor(RedOf(Back), GreenOf(Back), BlueOf(Back)));
   const QImage Source = Bitmap.convertToFormat(Format);
   // Each destination pixel centre is turned back about the centres of both pictures
   // and takes the source pixel it falls in.
@@ -221,7 +241,9 @@ void TRotateFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AC
   Creator.AddCheckBox(QStringLiteral("AutoSize"), QStringLiteral("Autosize"));
 }
 
-QString TRotateFilter::Description() const { return QStringLiteral("Rotate"); }
+QString TRotateFilter::Description() const {
+  return QStringLiteral("Rotate");
+}
 
 bool RotateGradientBitmap(QImage& Bitmap, double Angle) {
   if (std::int64_t(Bitmap.width()) * Bitmap.height() > 16777215) return false;
@@ -251,7 +273,8 @@ void TResizeFilter::Apply(QImage& Bitmap, const TRect&) {
     SetError(Error);
     return;
   }
-  const QImage Result = Bitmap.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage Result =
+      Bitmap.scaled(FWidth, FHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   if (Result.isNull()) {
     SetError(FormatMsg(TMsg::FilterImageTooLarge, {FWidth, FHeight}));
     return;
@@ -265,15 +288,18 @@ void TResizeFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AC
   Creator.AddInteger(QStringLiteral("Height"), QStringLiteral("Height"), 10000, 0);
 }
 
-QString TResizeFilter::Description() const { return QStringLiteral("Resize"); }
+QString TResizeFilter::Description() const {
+  return QStringLiteral("Resize");
+}
 
 const TClassInfo& TCropFilter::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TCropFilter>("TCropFilter", &TResizeFilter::StaticClassInfo())
-                                     .Integer("Left", &TCropFilter::Left, &TCropFilter::SetLeft, 0)
-                                     .Integer("Top", &TCropFilter::Top, &TCropFilter::SetTop, 0)
-                                     .Boolean("Smooth", &TCropFilter::Smooth, &TCropFilter::SetSmooth, false)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TCropFilter>("TCropFilter", &TResizeFilter::StaticClassInfo())
+          .Integer("Left", &TCropFilter::Left, &TCropFilter::SetLeft, 0)
+          .Integer("Top", &TCropFilter::Top, &TCropFilter::SetTop, 0)
+          .Boolean("Smooth", &TCropFilter::Smooth, &TCropFilter::SetSmooth, false)
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -300,16 +326,20 @@ void TCropFilter::CreateEditor(IFormCreator& Creator, std::function<void()> ACha
   Creator.AddCheckBox(QStringLiteral("Smooth"), QStringLiteral("Smooth"));
 }
 
-QString TCropFilter::Description() const { return QStringLiteral("Crop"); }
+QString TCropFilter::Description() const {
+  return QStringLiteral("Crop");
+}
 
-// Zoom ---------------------------------------------------------------------------------------------
+// Zoom
+// ---------------------------------------------------------------------------------------------
 
 const TClassInfo& TZoomFilter::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TZoomFilter>("TZoomFilter", &TKelFilter::StaticClassInfo())
-                                     .Float("Percent", &TZoomFilter::Percent, &TZoomFilter::SetPercent, 10.0)
-                                     .Boolean("Smooth", &TZoomFilter::Smooth, &TZoomFilter::SetSmooth, false)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TZoomFilter>("TZoomFilter", &TKelFilter::StaticClassInfo())
+          .Float("Percent", &TZoomFilter::Percent, &TZoomFilter::SetPercent, 10.0)
+          .Boolean("Smooth", &TZoomFilter::Smooth, &TZoomFilter::SetSmooth, false)
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -330,16 +360,20 @@ void TZoomFilter::Apply(QImage& Bitmap, const TRect& R) {
   DrawImage(Bitmap, Part, A.Left, A.Top);
 }
 
-QString TZoomFilter::Description() const { return QStringLiteral("Zoom"); }
+QString TZoomFilter::Description() const {
+  return QStringLiteral("Zoom");
+}
 
-// Tile -------------------------------------------------------------------------------------------------
+// Tile
+// -------------------------------------------------------------------------------------------------
 
 const TClassInfo& TTileFilter::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TTileFilter>("TTileFilter", &TKelFilter::StaticClassInfo())
-                                     .Integer("NumCols", &TTileFilter::NumCols, &TTileFilter::SetNumCols, 3)
-                                     .Integer("NumRows", &TTileFilter::NumRows, &TTileFilter::SetNumRows, 3)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TTileFilter>("TTileFilter", &TKelFilter::StaticClassInfo())
+          .Integer("NumCols", &TTileFilter::NumCols, &TTileFilter::SetNumCols, 3)
+          .Integer("NumRows", &TTileFilter::NumRows, &TTileFilter::SetNumRows, 3)
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -353,7 +387,8 @@ void TTileFilter::Apply(QImage& Bitmap, const TRect& R) {
   if (CellW < 1 || CellH < 1) return;
   const QImage Cell = Stretched(Bitmap, CellW, CellH, true);
   for (int Row = 0; Row < FNumRows; ++Row)
-    for (int Col = 0; Col < FNumCols; ++Col) DrawImage(Bitmap, Cell, Col * CellW, Row * CellH);
+    for (int Col = 0; Col < FNumCols; ++Col)
+      DrawImage(Bitmap, Cell, Col * CellW, Row * CellH);
 }
 
 void TTileFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
@@ -362,16 +397,20 @@ void TTileFilter::CreateEditor(IFormCreator& Creator, std::function<void()> ACha
   Creator.AddInteger(QStringLiteral("NumRows"), QStringLiteral("Rows"), 1000, 1);
 }
 
-QString TTileFilter::Description() const { return QStringLiteral("Tile"); }
+QString TTileFilter::Description() const {
+  return QStringLiteral("Tile");
+}
 
-// Bevel ---------------------------------------------------------------------------------------------------
+// Bevel
+// ---------------------------------------------------------------------------------------------------
 
 const TClassInfo& TBevelFilter::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TBevelFilter>("TBevelFilter", &TKelFilter::StaticClassInfo())
-                                     .Integer("Bright", &TBevelFilter::Bright, &TBevelFilter::SetBright, 64)
-                                     .Integer("Size", &TBevelFilter::Size, &TBevelFilter::SetSize, 15)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TBevelFilter>("TBevelFilter", &TKelFilter::StaticClassInfo())
+          .Integer("Bright", &TBevelFilter::Bright, &TBevelFilter::SetBright, 64)
+          .Integer("Size", &TBevelFilter::Size, &TBevelFilter::SetSize, 15)
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -410,6 +449,8 @@ void TBevelFilter::CreateEditor(IFormCreator& Creator, std::function<void()> ACh
   Creator.AddScroll(QStringLiteral("Size"), 1, 1000);
 }
 
-QString TBevelFilter::Description() const { return QStringLiteral("Bevel"); }
+QString TBevelFilter::Description() const {
+  return QStringLiteral("Bevel");
+}
 
 } // namespace plotiva

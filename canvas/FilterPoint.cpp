@@ -8,13 +8,16 @@
 
 namespace plotiva {
 
-const TEnumInfo GrayMethodInfo{QStringLiteral("TGrayMethod"), {"gmSimple", "gmEye", "gmEye2", "gmLight"}};
+const TEnumInfo GrayMethodInfo{QStringLiteral("TGrayMethod"),
+                               {"gmSimple", "gmEye", "gmEye2", "gmLight"}};
 
 // Invert -----------------------------------------------------------------------------------------
 
 const TClassInfo& TInvertFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TInvertFilter>("TInvertFilter", &TKelFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TInvertFilter>("TInvertFilter", &TKelFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -26,15 +29,18 @@ void TInvertFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TInvertFilter::Description() const { return QStringLiteral("Invert"); }
+QString TInvertFilter::Description() const {
+  return QStringLiteral("Invert");
+}
 
-// Gray scale ---------------------------------------------------------------------------------------
+// Gray scale
+// ---------------------------------------------------------------------------------------
 
 const TClassInfo& TGrayScaleFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TGrayScaleFilter>("TGrayScaleFilter", &TKelFilter::StaticClassInfo())
-          .Enumeration("Method", &TGrayScaleFilter::Method, &TGrayScaleFilter::SetMethod, GrayMethodInfo,
-                       TGrayMethod::gmSimple)
+          .Enumeration("Method", &TGrayScaleFilter::Method, &TGrayScaleFilter::SetMethod,
+                       GrayMethodInfo, TGrayMethod::gmSimple)
           .Creatable()
           .Build();
   return Info;
@@ -65,7 +71,9 @@ void TGrayScaleFilter::CreateEditor(IFormCreator& Creator, std::function<void()>
   Creator.AddCombo(QStringLiteral("Method"));
 }
 
-QString TGrayScaleFilter::Description() const { return QStringLiteral("Gray scale"); }
+QString TGrayScaleFilter::Description() const {
+  return QStringLiteral("Gray scale");
+}
 
 void KelGrayScale(QImage& Bitmap, bool Inverted, bool EyeWeights) {
   TGrayScaleFilter Gray;
@@ -74,17 +82,19 @@ void KelGrayScale(QImage& Bitmap, bool Inverted, bool EyeWeights) {
   if (Inverted) TInvertFilter::StaticFilterClass().ApplyTo(Bitmap);
 }
 
-// Amount filters ----------------------------------------------------------------------------------------
+// Amount filters
+// ----------------------------------------------------------------------------------------
 
 TAmountFilter::TAmountFilter(TCollection* Collection, int DefaultAmount)
     : TKelFilter(Collection), FAmount(DefaultAmount), FDefaultAmount(DefaultAmount) {}
 
 const TClassInfo& TAmountFilter::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TAmountFilter>("TAmountFilter", &TKelFilter::StaticClassInfo())
-                                     .Integer("Amount", &TAmountFilter::Amount, &TAmountFilter::SetAmount, 5)
-                                     .DefaultFrom(&TAmountFilter::DefaultAmount)
-                                     .Boolean("Percent", &TAmountFilter::Percent, &TAmountFilter::SetPercent, true)
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TAmountFilter>("TAmountFilter", &TKelFilter::StaticClassInfo())
+          .Integer("Amount", &TAmountFilter::Amount, &TAmountFilter::SetAmount, 5)
+          .DefaultFrom(&TAmountFilter::DefaultAmount)
+          .Boolean("Percent", &TAmountFilter::Percent, &TAmountFilter::SetPercent, true)
+          .Build();
   return Info;
 }
 
@@ -95,16 +105,21 @@ void TAmountFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AC
   auto RangeMax = [](bool InPercent) { return InPercent ? 100 : 255; };
   Creator.AddScroll(QStringLiteral("Amount"), RangeMin(FPercent), RangeMax(FPercent));
   IFormCreator* Form = &Creator;
-  Creator.AddCheckBox(QStringLiteral("Percent"), QStringLiteral("Percent"), [Form, RangeMin, RangeMax](bool Checked) {
-    Form->SetScrollRange(QStringLiteral("Amount"), RangeMin(Checked), RangeMax(Checked));
-  });
+  Creator.AddCheckBox(QStringLiteral("Percent"), QStringLiteral("Percent"),
+                      [Form, RangeMin, RangeMax](bool Checked) {
+                        Form->SetScrollRange(QStringLiteral("Amount"), RangeMin(Checked),
+                                             RangeMax(Checked));
+                      });
 }
 
-// Mosaic ------------------------------------------------------------------------------------------------------
+// Mosaic
+// ------------------------------------------------------------------------------------------------------
 
 const TClassInfo& TMosaicFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TMosaicFilter>("TMosaicFilter", &TAmountFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TMosaicFilter>("TMosaicFilter", &TAmountFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -135,13 +150,18 @@ void TMosaicFilter::Apply(QImage& Bitmap, const TRect& R) {
     }
 }
 
-QString TMosaicFilter::Description() const { return QStringLiteral("Mosaic"); }
+QString TMosaicFilter::Description() const {
+  return QStringLiteral("Mosaic");
+}
 
-// Brightness ---------------------------------------------------------------------------------------------------
+// Brightness
+// ---------------------------------------------------------------------------------------------------
 
 const TClassInfo& TBrightnessFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TBrightnessFilter>("TBrightnessFilter", &TAmountFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TBrightnessFilter>("TBrightnessFilter", &TAmountFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -156,13 +176,18 @@ void TBrightnessFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TBrightnessFilter::Description() const { return QStringLiteral("Brightness"); }
+QString TBrightnessFilter::Description() const {
+  return QStringLiteral("Brightness");
+}
 
-// Contrast -------------------------------------------------------------------------------------------------------
+// Contrast
+// -------------------------------------------------------------------------------------------------------
 
 const TClassInfo& TContrastFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TContrastFilter>("TContrastFilter", &TAmountFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TContrastFilter>("TContrastFilter", &TAmountFilter::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -182,22 +207,26 @@ void TContrastFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TContrastFilter::Description() const { return QStringLiteral("Contrast"); }
+QString TContrastFilter::Description() const {
+  return QStringLiteral("Contrast");
+}
 
-// Gamma ------------------------------------------------------------------------------------------------------------
+// Gamma
+// ------------------------------------------------------------------------------------------------------------
 
 const TClassInfo& TGammaCorrectionFilter::StaticClassInfo() {
-  static const TClassInfo Info =
-      TClassBuilder<TGammaCorrectionFilter>("TGammaCorrectionFilter", &TAmountFilter::StaticClassInfo())
-          .Creatable()
-          .Build();
+  static const TClassInfo Info = TClassBuilder<TGammaCorrectionFilter>(
+                                     "TGammaCorrectionFilter", &TAmountFilter::StaticClassInfo())
+                                     .Creatable()
+                                     .Build();
   return Info;
 }
 
 std::array<std::uint8_t, 256> TGammaCorrectionFilter::GammaTable(int Amount) {
   const double Gamma = std::max(std::abs(double(Amount)) * 0.01, 0.001);
   std::array<std::uint8_t, 256> Table{};
-  for (int i = 1; i < 256; ++i) Table[std::size_t(i)] = ClampToByte(KelRound(255 * std::pow(i / 255.0, 1 / Gamma)));
+  for (int i = 1; i < 256; ++i)
+    Table[std::size_t(i)] = ClampToByte(KelRound(255 * std::pow(i / 255.0, 1 / Gamma)));
   return Table;
 }
 
@@ -211,17 +240,21 @@ void TGammaCorrectionFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TGammaCorrectionFilter::Description() const { return QStringLiteral("Gamma correction"); }
+QString TGammaCorrectionFilter::Description() const {
+  return QStringLiteral("Gamma correction");
+}
 
-// Colour -----------------------------------------------------------------------------------------------------------
+// Colour
+// -----------------------------------------------------------------------------------------------------------
 
 const TClassInfo& TColorFilter::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TColorFilter>("TColorFilter", &TKelFilter::StaticClassInfo())
-                                     .Integer("Red", &TColorFilter::Red, &TColorFilter::SetRed, 0)
-                                     .Integer("Green", &TColorFilter::Green, &TColorFilter::SetGreen, 0)
-                                     .Integer("Blue", &TColorFilter::Blue, &TColorFilter::SetBlue, 0)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TColorFilter>("TColorFilter", &TKelFilter::StaticClassInfo())
+          .Integer("Red", &TColorFilter::Red, &TColorFilter::SetRed, 0)
+          .Integer("Green", &TColorFilter::Green, &TColorFilter::SetGreen, 0)
+          .Integer("Blue", &TColorFilter::Blue, &TColorFilter::SetBlue, 0)
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -238,12 +271,16 @@ void TColorFilter::Apply(QImage& Bitmap, const TRect& R) {
 
 void TColorFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
   TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  for (const char* Name : {"Red", "Green", "Blue"}) Creator.AddScroll(QString::fromLatin1(Name), -255, 255);
+  for (const char* Name : {"Red", "Green", "Blue"})
+    Creator.AddScroll(QString::fromLatin1(Name), -255, 255);
 }
 
-QString TColorFilter::Description() const { return QStringLiteral("Color"); }
+QString TColorFilter::Description() const {
+  return QStringLiteral("Color");
+}
 
-// Hue, luminance, saturation ------------------------------------------------------------------------------------
+// Hue, luminance, saturation
+// ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -257,7 +294,8 @@ int HueToChannel(int N1, int N2, int Hue) {
   if (Hue > HLSMax) Hue -= HLSMax;
   if (Hue < HLSMax / 6) return N1 + ((N2 - N1) * Hue + HLSMax / 12) / (HLSMax / 6);
   if (Hue < HLSMax / 2) return N2;
-  if (Hue < HLSMax * 2 / 3) return N1 + ((N2 - N1) * (HLSMax * 2 / 3 - Hue) + HLSMax / 12) / (HLSMax / 6);
+  if (Hue < HLSMax * 2 / 3)
+    return N1 + ((N2 - N1) * (HLSMax * 2 / 3 - Hue) + HLSMax / 12) / (HLSMax / 6);
   return N1;
 }
 
@@ -326,9 +364,12 @@ void THueLumSatFilter::Apply(QImage& Bitmap, const TRect& R) {
   ForEachPixel(A, [&](auto& P) {
     THLS V = RGBToHLS(P.Red, P.Green, P.Blue);
     if (FHue != 0) V.Hue = ((V.Hue + HueShift) % HLSMax + HLSMax) % HLSMax;
-    if (FLuminance != 0) V.Luminance = int(std::clamp<std::int64_t>(std::int64_t(V.Luminance) + FLuminance, 0, HLSMax));
+    if (FLuminance != 0)
+      V.Luminance =
+          int(std::clamp<std::int64_t>(std::int64_t(V.Luminance) + FLuminance, 0, HLSMax));
     if (FSaturation != 0)
-      V.Saturation = int(std::clamp<std::int64_t>(std::int64_t(V.Saturation) + FSaturation, 0, HLSMax));
+      V.Saturation =
+          int(std::clamp<std::int64_t>(std::int64_t(V.Saturation) + FSaturation, 0, HLSMax));
     const std::array<int, 3> RGB = HLSToRGB(V);
     P.Red = std::uint8_t(RGB[0]);
     P.Green = std::uint8_t(RGB[1]);
@@ -338,9 +379,12 @@ void THueLumSatFilter::Apply(QImage& Bitmap, const TRect& R) {
 
 void THueLumSatFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
   TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  for (const char* Name : {"Hue", "Luminance", "Saturation"}) Creator.AddScroll(QString::fromLatin1(Name), -255, 255);
+  for (const char* Name : {"Hue", "Luminance", "Saturation"})
+    Creator.AddScroll(QString::fromLatin1(Name), -255, 255);
 }
 
-QString THueLumSatFilter::Description() const { return QStringLiteral("Hue,Lum,Sat"); }
+QString THueLumSatFilter::Description() const {
+  return QStringLiteral("Hue,Lum,Sat");
+}
 
 } // namespace plotiva

@@ -93,7 +93,8 @@ public:
 class TGammaCorrectionFilter : public TAmountFilter {
   KEL_FILTER_CLASS(TGammaCorrectionFilter)
 public:
-  explicit TGammaCorrectionFilter(TCollection* Collection = nullptr) : TAmountFilter(Collection, 70) {}
+  explicit TGammaCorrectionFilter(TCollection* Collection = nullptr)
+      : TAmountFilter(Collection, 70) {}
   void Apply(QImage& Bitmap, const TRect& R) override;
   QString Description() const override;
 

@@ -7,16 +7,16 @@ namespace plotiva {
 
 void RegisterFilterClasses() {
   for (const TFilterClass* Class :
-       {&TInvertFilter::StaticFilterClass(), &TGrayScaleFilter::StaticFilterClass(),
-        &TMosaicFilter::StaticFilterClass(), &TFlipFilter::StaticFilterClass(),
-        &TReverseFilter::StaticFilterClass(), &TBrightnessFilter::StaticFilterClass(),
-        &TContrastFilter::StaticFilterClass(), &TColorFilter::StaticFilterClass(),
+       {&TInvertFilter::StaticFilterClass(),    &TGrayScaleFilter::StaticFilterClass(),
+        &TMosaicFilter::StaticFilterClass(),    &TFlipFilter::StaticFilterClass(),
+        &TReverseFilter::StaticFilterClass(),   &TBrightnessFilter::StaticFilterClass(),
+        &TContrastFilter::StaticFilterClass(),  &TColorFilter::StaticFilterClass(),
         &THueLumSatFilter::StaticFilterClass(), &TBlurFilter::StaticFilterClass(),
-        &TSharpenFilter::StaticFilterClass(), &TGammaCorrectionFilter::StaticFilterClass(),
-        &TEmbossFilter::StaticFilterClass(), &TSoftenFilter::StaticFilterClass(),
-        &TCropFilter::StaticFilterClass(), &TResizeFilter::StaticFilterClass(),
-        &TRotateFilter::StaticFilterClass(), &TMirrorFilter::StaticFilterClass(),
-        &TTileFilter::StaticFilterClass(), &TBevelFilter::StaticFilterClass(),
+        &TSharpenFilter::StaticFilterClass(),   &TGammaCorrectionFilter::StaticFilterClass(),
+        &TEmbossFilter::StaticFilterClass(),    &TSoftenFilter::StaticFilterClass(),
+        &TCropFilter::StaticFilterClass(),      &TResizeFilter::StaticFilterClass(),
+        &TRotateFilter::StaticFilterClass(),    &TMirrorFilter::StaticFilterClass(),
+        &TTileFilter::StaticFilterClass(),      &TBevelFilter::StaticFilterClass(),
         &TZoomFilter::StaticFilterClass()})
     RegisterFilterClass(*Class);
 }

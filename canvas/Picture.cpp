@@ -61,12 +61,13 @@ void TPicture::Changed() {
 TKelPicture::~TKelPicture() = default;
 
 const TClassInfo& TKelPicture::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TKelPicture>("TKelPicture", &TPicture::StaticClassInfo())
-                                     .Collection<TFilterItems>("FilterItems", &TKelPicture::Filters)
-                                     .Stored(&TKelPicture::HasFilters)
-                                     .ExistsWhen(&TKelPicture::ExistingFilters)
-                                     .Creatable()
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<TKelPicture>("TKelPicture", &TPicture::StaticClassInfo())
+          .Collection<TFilterItems>("FilterItems", &TKelPicture::Filters)
+          .Stored(&TKelPicture::HasFilters)
+          .ExistsWhen(&TKelPicture::ExistingFilters)
+          .Creatable()
+          .Build();
   return Info;
 }
 

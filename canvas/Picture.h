@@ -17,7 +17,8 @@ namespace plotiva {
 class TPicture : public TPersistent {
   KEL_CLASS_INFO()
 public:
-  explicit TPicture(std::function<void(TPicture&)> AOnChange = {}) : OnChange(std::move(AOnChange)) {}
+  explicit TPicture(std::function<void(TPicture&)> AOnChange = {})
+      : OnChange(std::move(AOnChange)) {}
 
   // Called after every change of the image (and, for chart pictures, of the filters).
   std::function<void(TPicture&)> OnChange;

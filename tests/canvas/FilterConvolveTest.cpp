@@ -12,12 +12,14 @@ using namespace plotiva::test;
 namespace {
 
 // Red = v, green = 255 - v, blue = 9.
-const int Values[4][5] = {{10, 200, 30, 40, 250}, {60, 70, 80, 90, 100}, {0, 255, 128, 64, 32}, {5, 15, 25, 35, 45}};
+const int Values[4][5] = {
+    {10, 200, 30, 40, 250}, {60, 70, 80, 90, 100}, {0, 255, 128, 64, 32}, {5, 15, 25, 35, 45}};
 
 QImage Fixture(QImage::Format Format = QImage::Format_RGB32) {
   std::vector<TColor> Colors;
   for (const auto& Row : Values)
-    for (int V : Row) Colors.push_back(RGBColor(V, 255 - V, 9));
+    for (int V : Row)
+      Colors.push_back(RGBColor(V, 255 - V, 9));
   return PictureOf(5, 4, Colors, Format);
 }
 
@@ -25,7 +27,8 @@ QImage Fixture(QImage::Format Format = QImage::Format_RGB32) {
 std::vector<TColor> Interior(const QImage& Image) {
   std::vector<TColor> Result;
   for (int y = 1; y <= 2; ++y)
-    for (int x = 1; x <= 3; ++x) Result.push_back(ColorsOf(Image)[std::size_t(y * 5 + x)]);
+    for (int x = 1; x <= 3; ++x)
+      Result.push_back(ColorsOf(Image)[std::size_t(y * 5 + x)]);
   return Result;
 }
 
@@ -33,7 +36,8 @@ bool BorderKept(const QImage& Image) {
   const auto Before = ColorsOf(Fixture()), After = ColorsOf(Image);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x)
-      if ((x == 0 || y == 0 || x == 4 || y == 3) && Before[std::size_t(y * 5 + x)] != After[std::size_t(y * 5 + x)])
+      if ((x == 0 || y == 0 || x == 4 || y == 3) &&
+          Before[std::size_t(y * 5 + x)] != After[std::size_t(y * 5 + x)])
         return false;
   return true;
 }
@@ -53,14 +57,21 @@ std::unique_ptr<TConvolveFilter> Blur(int Amount) {
 const TConvolveCase Cases[] = {
     // All weights 1: integer average (sum div 9).
     {"blur", [] { return Blur(1); }, {0x09A25C, 0x09946A, 0x09A45A, 0x09B846, 0x09AA54, 0x09BC42}},
-    {"blur amount 0", [] { return Blur(0); }, {0x09A05F, 0x09916E, 0x09A45A, 0x09CF30, 0x09B04F, 0x09BC43}},
-    {"blur amount 3", [] { return Blur(3); }, {0x09A758, 0x099966, 0x09A55A, 0x099768, 0x09A25D, 0x09BD42}},
-    {"sharpen", [] { return std::make_unique<TSharpenFilter>(); },
+    {"blur amount 0",
+     [] { return Blur(0); },
+     {0x09A05F, 0x09916E, 0x09A45A, 0x09CF30, 0x09B04F, 0x09BC43}},
+    {"blur amount 3",
+     [] { return Blur(3); },
+     {0x09A758, 0x099966, 0x09A55A, 0x099768, 0x09A25D, 0x09BD42}},
+    {"sharpen",
+     [] { return std::make_unique<TSharpenFilter>(); },
      {0x09D22D, 0x09CD32, 0x09A65A, 0x0900FF, 0x094EB1, 0x09C23D}},
     // Weight sum -1: the sign of the sum flips.
-    {"emboss", [] { return std::make_unique<TEmbossFilter>(); },
+    {"emboss",
+     [] { return std::make_unique<TEmbossFilter>(); },
      {0x0900FF, 0x09C53A, 0x09FF00, 0x09FF00, 0x0957A8, 0x09629D}},
-    {"soften", [] { return std::make_unique<TSoftenFilter>(); },
+    {"soften",
+     [] { return std::make_unique<TSoftenFilter>(); },
      {0x097A85, 0x09A45A, 0x09B848, 0x09956A, 0x09C03F, 0x09D32C}},
     // Weights summing to 0 are not scaled (a division by 1).
     {"weights summing to zero",
@@ -92,7 +103,8 @@ TEST(FilterConvolve, BlurStepsRepeatOnTheResult) {
   const auto Colors = ColorsOf(Image);
   const int Expected[2][3] = {{72, 86, 88}, {50, 64, 64}}; // red of two plain averages in a row
   for (int y = 1; y <= 2; ++y)
-    for (int x = 1; x <= 3; ++x) EXPECT_EQ(RedOf(Colors[std::size_t(y * 5 + x)]), Expected[y - 1][x - 1]);
+    for (int x = 1; x <= 3; ++x)
+      EXPECT_EQ(RedOf(Colors[std::size_t(y * 5 + x)]), Expected[y - 1][x - 1]);
 }
 
 TEST(FilterConvolve, ThirtyTwoBitBlurKeepsAlpha) {

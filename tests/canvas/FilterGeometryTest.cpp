@@ -17,7 +17,8 @@ namespace {
 // The (x, y) each pixel came from, row by row.
 std::vector<std::pair<int, int>> Origins(const QImage& Image) {
   std::vector<std::pair<int, int>> Result;
-  for (TColor C : ColorsOf(Image)) Result.emplace_back(RedOf(C), GreenOf(C));
+  for (TColor C : ColorsOf(Image))
+    Result.emplace_back(RedOf(C), GreenOf(C));
   return Result;
 }
 
@@ -34,7 +35,9 @@ QImage Rotated(QImage Image, double Angle, bool AutoSize = true) {
 // Raises the budget of filter results for the lifetime of a test and restores it.
 class TPixelBudget {
 public:
-  explicit TPixelBudget(std::int64_t Pixels) : FSaved(MaxFilterPixels()) { SetMaxFilterPixels(Pixels); }
+  explicit TPixelBudget(std::int64_t Pixels) : FSaved(MaxFilterPixels()) {
+    SetMaxFilterPixels(Pixels);
+  }
   ~TPixelBudget() { SetMaxFilterPixels(FSaved); }
 
 private:
@@ -54,9 +57,9 @@ TEST(FilterGeometry, QuarterAndHalfTurnsAreExact) {
       {90, {2, 3}, {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {2, 1}, {2, 0}}},
       {270, {2, 3}, {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}}},
       {180, {3, 2}, {{2, 1}, {1, 1}, {0, 1}, {2, 0}, {1, 0}, {0, 0}}},
-      {450, {2, 3}, {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {2, 1}, {2, 0}}},  // reduced to 90
-      {-90, {2, 3}, {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}}},  // the same as 270
-      {720, {3, 2}, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},  // nothing
+      {450, {2, 3}, {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {2, 1}, {2, 0}}}, // reduced to 90
+      {-90, {2, 3}, {{2, 0}, {2, 1}, {1, 0}, {1, 1}, {0, 0}, {0, 1}}}, // the same as 270
+      {720, {3, 2}, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}}, // nothing
   };
   for (const Case& C : Cases) {
     const QImage Result = Rotated(Numbered(3, 2), C.Angle);
@@ -74,8 +77,8 @@ TEST(FilterGeometry, HalfTurnIsFlipThenReverse) {
 }
 
 TEST(FilterGeometry, NearQuarterTurnsAgreeWithTheExactOnes) {
-  for (const auto& [Near, Exact] : {std::pair{89.9999, 90.0}, std::pair{90.0001, 90.0}, std::pair{269.9999, 270.0},
-                                    std::pair{270.0001, 270.0}}) {
+  for (const auto& [Near, Exact] : {std::pair{89.9999, 90.0}, std::pair{90.0001, 90.0},
+                                    std::pair{269.9999, 270.0}, std::pair{270.0001, 270.0}}) {
     const QImage A = Rotated(Numbered(40, 21), Near);
     const QImage B = Rotated(Numbered(40, 21), Exact);
     ASSERT_EQ(A.size(), B.size()) << Near;
@@ -89,8 +92,8 @@ TEST(FilterGeometry, AnyAngleGrowsToHoldThePictureOrKeepsItsSize) {
   // |cos 45 * 200| + |sin 45 * 100| = 212.13 both ways.
   const QImage Grown = Rotated(Source, 45);
   EXPECT_EQ(Grown.size(), QSize(212, 212));
-  EXPECT_EQ(PixelColor(Grown, 0, 0), clWhite);      // corner outside the turned picture
-  EXPECT_EQ(PixelColor(Grown, 106, 106), clBlue);   // centre
+  EXPECT_EQ(PixelColor(Grown, 0, 0), clWhite);    // corner outside the turned picture
+  EXPECT_EQ(PixelColor(Grown, 106, 106), clBlue); // centre
   // 30 degrees: 200 cos 30 + 100 sin 30 = 223.2 by 200 sin 30 + 100 cos 30 = 186.6.
   EXPECT_EQ(Rotated(Source, 30).size(), QSize(223, 187));
   EXPECT_EQ(Rotated(Source, 30, false).size(), QSize(200, 100));
@@ -112,8 +115,9 @@ TEST(FilterGeometry, AnyAngleGrowsToHoldThePictureOrKeepsItsSize) {
 }
 
 TEST(FilterGeometry, RotateIgnoresAnglesThatAreNotFinite) {
-  for (double Angle : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity()}) {
+  for (double Angle :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     const QImage Result = Rotated(Numbered(3, 2), Angle);
     EXPECT_EQ(ColorsOf(Result), ColorsOf(Numbered(3, 2)));
   }
@@ -124,8 +128,18 @@ TEST(FilterGeometry, RotateIgnoresAnglesThatAreNotFinite) {
 TEST(FilterGeometry, FlipAndReverseExchangeRowsAndColumnsOfTheArea) {
   QImage Image = Numbered(3, 4);
   TFlipFilter().Apply(Image); // an even number of rows: the middle rows change places too
-  EXPECT_EQ(Origins(Image), (TOrigins{{0, 3}, {1, 3}, {2, 3}, {0, 2}, {1, 2}, {2, 2}, {0, 1}, {1, 1}, {2, 1},
-                                      {0, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(Origins(Image), (TOrigins{{0, 3},
+                                      {1, 3},
+                                      {2, 3},
+                                      {0, 2},
+                                      {1, 2},
+                                      {2, 2},
+                                      {0, 1},
+                                      {1, 1},
+                                      {2, 1},
+                                      {0, 0},
+                                      {1, 0},
+                                      {2, 0}}));
   Image = Numbered(3, 2);
   TReverseFilter().Apply(Image);
   EXPECT_EQ(Origins(Image), (TOrigins{{2, 0}, {1, 0}, {0, 0}, {2, 1}, {1, 1}, {0, 1}}));
@@ -134,8 +148,18 @@ TEST(FilterGeometry, FlipAndReverseExchangeRowsAndColumnsOfTheArea) {
   TFlipFilter Flip;
   Flip.Region()->SetRectangle(TRect{1, 1, 2, 3}); // columns 1..2, rows 1..3
   Flip.Apply(Image);
-  EXPECT_EQ(Origins(Image), (TOrigins{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 3}, {2, 3}, {0, 2}, {1, 2}, {2, 2},
-                                      {0, 3}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(Origins(Image), (TOrigins{{0, 0},
+                                      {1, 0},
+                                      {2, 0},
+                                      {0, 1},
+                                      {1, 3},
+                                      {2, 3},
+                                      {0, 2},
+                                      {1, 2},
+                                      {2, 2},
+                                      {0, 3},
+                                      {1, 1},
+                                      {2, 1}}));
 }
 
 TEST(FilterGeometry, MirrorDoublesThePicture) {
@@ -145,10 +169,18 @@ TEST(FilterGeometry, MirrorDoublesThePicture) {
     TOrigins Expected;
   };
   const Case Cases[] = {
-      {TMirrorDirection::mdDown, {2, 4}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {0, 0}, {1, 0}}},
-      {TMirrorDirection::mdUp, {2, 4}, {{0, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-      {TMirrorDirection::mdRight, {4, 2}, {{0, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}, {0, 1}}},
-      {TMirrorDirection::mdLeft, {4, 2}, {{1, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1}, {1, 1}}},
+      {TMirrorDirection::mdDown,
+       {2, 4},
+       {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {0, 0}, {1, 0}}},
+      {TMirrorDirection::mdUp,
+       {2, 4},
+       {{0, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {TMirrorDirection::mdRight,
+       {4, 2},
+       {{0, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 1}, {0, 1}}},
+      {TMirrorDirection::mdLeft,
+       {4, 2},
+       {{1, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 1}, {1, 1}}},
   };
   for (const Case& C : Cases) {
     QImage Image = Numbered(2, 2);
@@ -199,7 +231,8 @@ TEST(FilterGeometry, CropAndZoomStretchTheirClippedRectangle) {
       {"crop from a negative left", Crop(-2, 0, 4, 4), LeftHalf},
       {"crop outside", Crop(10, 0, 4, 4), Identity},
       {"crop of zero width", Crop(0, 0, 0, 4), Identity},
-      {"crop of huge size", Crop(std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max(), 2), Identity},
+      {"crop of huge size",
+       Crop(std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max(), 2), Identity},
       // Round(4 * 50 * 0.005) = 1 pixel off each side.
       {"zoom 50", Zoom(50), Middle},
       {"zoom 10 rounds to nothing", Zoom(10), Identity},
@@ -241,7 +274,8 @@ TEST(FilterGeometry, TileRepeatsTheShrunkPictureFromTheTopLeft) {
   QImage Image(8, 8, QImage::Format_RGB32);
   Image.fill(Qt::blue);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 4; ++x) Image.setPixel(x, y, qRgb(255, 0, 0));
+    for (int x = 0; x < 4; ++x)
+      Image.setPixel(x, y, qRgb(255, 0, 0));
   TTileFilter Tile;
   Tile.SetNumCols(2);
   Tile.SetNumRows(2);
@@ -250,7 +284,8 @@ TEST(FilterGeometry, TileRepeatsTheShrunkPictureFromTheTopLeft) {
   for (int Cy : {0, 3})
     for (int Cx : {0, 3})
       for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(Image.pixel(Cx + x, Cy + y), Image.pixel(x, y)) << Cx << Cy << x << y;
+        for (int x = 0; x < 3; ++x)
+          EXPECT_EQ(Image.pixel(Cx + x, Cy + y), Image.pixel(x, y)) << Cx << Cy << x << y;
   EXPECT_EQ(PixelColor(Image, 0, 0), clRed);
   EXPECT_EQ(PixelColor(Image, 3, 0), clRed); // the second cell starts red again
   EXPECT_EQ(PixelColor(Image, 2, 0), clBlue);
@@ -307,7 +342,8 @@ TEST(FilterGeometry, BevelRings) {
     Bevel.SetSize(C.Size);
     Bevel.Apply(Image);
     std::vector<int> Reds;
-    for (TColor Color : ColorsOf(Image)) Reds.push_back(RedOf(Color));
+    for (TColor Color : ColorsOf(Image))
+      Reds.push_back(RedOf(Color));
     EXPECT_EQ(Reds, C.Expected) << C.Bright << " " << C.Size;
   }
 }

@@ -54,70 +54,88 @@ auto HueLumSat(int H, int L, int S) {
 }
 
 const TPointCase PointCases[] = {
-    {"invert", Filter<TInvertFilter>(),
-     {0xFFFFFF, 0x000000, 0xCD9B37, 0x057FF5, 0x7F7F7F, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFCFDFE, 0xBF8001, 0x3837DA,
-      0xA4A5A5}},
-    {"gray simple", Gray(TGrayMethod::gmSimple),
-     {0x000000, 0xFFFFFF, 0x747474, 0x818181, 0x808080, 0x555555, 0x555555, 0x555555, 0x020202, 0x949494, 0x919191,
-      0x5A5A5A}},
-    {"gray eye", Gray(TGrayMethod::gmEye),
-     {0x000000, 0xFFFFFF, 0x7C7C7C, 0x6A6A6A, 0x808080, 0x4C4C4C, 0x969696, 0x1C1C1C, 0x020202, 0x9E9E9E, 0x979797,
-      0x5A5A5A}},
-    {"gray eye2", Gray(TGrayMethod::gmEye2),
-     {0x000000, 0xFFFFFF, 0x7E7E7E, 0x6A6A6A, 0x808080, 0x575757, 0x7F7F7F, 0x272727, 0x010101, 0xA0A0A0, 0x8F8F8F,
-      0x5A5A5A}},
-    {"gray light", Gray(TGrayMethod::gmLight),
-     {0x000000, 0xFFFFFF, 0x7D7D7D, 0x828282, 0x808080, 0x7F7F7F, 0x7F7F7F, 0x7F7F7F, 0x020202, 0x9F9F9F, 0x767676,
-      0x5A5A5A}},
+    {"invert",
+     Filter<TInvertFilter>(),
+     {0xFFFFFF, 0x000000, 0xCD9B37, 0x057FF5, 0x7F7F7F, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFCFDFE,
+      0xBF8001, 0x3837DA, 0xA4A5A5}},
+    {"gray simple",
+     Gray(TGrayMethod::gmSimple),
+     {0x000000, 0xFFFFFF, 0x747474, 0x818181, 0x808080, 0x555555, 0x555555, 0x555555, 0x020202,
+      0x949494, 0x919191, 0x5A5A5A}},
+    {"gray eye",
+     Gray(TGrayMethod::gmEye),
+     {0x000000, 0xFFFFFF, 0x7C7C7C, 0x6A6A6A, 0x808080, 0x4C4C4C, 0x969696, 0x1C1C1C, 0x020202,
+      0x9E9E9E, 0x979797, 0x5A5A5A}},
+    {"gray eye2",
+     Gray(TGrayMethod::gmEye2),
+     {0x000000, 0xFFFFFF, 0x7E7E7E, 0x6A6A6A, 0x808080, 0x575757, 0x7F7F7F, 0x272727, 0x010101,
+      0xA0A0A0, 0x8F8F8F, 0x5A5A5A}},
+    {"gray light",
+     Gray(TGrayMethod::gmLight),
+     {0x000000, 0xFFFFFF, 0x7D7D7D, 0x828282, 0x808080, 0x7F7F7F, 0x7F7F7F, 0x7F7F7F, 0x020202,
+      0x9F9F9F, 0x767676, 0x5A5A5A}},
     // 10 % of 255 is 25.5, rounded to 26.
-    {"brightness 10%", Amount<TBrightnessFilter>(10, true),
-     {0x1A1A1A, 0xFFFFFF, 0x4C7EE2, 0xFF9A24, 0x9A9A9A, 0x1A1AFF, 0x1AFF1A, 0xFF1A1A, 0x1D1C1B, 0x5A99FF, 0xE1E23F,
-      0x757474}},
-    {"brightness -30", Amount<TBrightnessFilter>(-30, false),
-     {0x000000, 0xE1E1E1, 0x1446AA, 0xDC6200, 0x626262, 0x0000E1, 0x00E100, 0xE10000, 0x000000, 0x2261E0, 0xA9AA07,
-      0x3D3C3C}},
+    {"brightness 10%",
+     Amount<TBrightnessFilter>(10, true),
+     {0x1A1A1A, 0xFFFFFF, 0x4C7EE2, 0xFF9A24, 0x9A9A9A, 0x1A1AFF, 0x1AFF1A, 0xFF1A1A, 0x1D1C1B,
+      0x5A99FF, 0xE1E23F, 0x757474}},
+    {"brightness -30",
+     Amount<TBrightnessFilter>(-30, false),
+     {0x000000, 0xE1E1E1, 0x1446AA, 0xDC6200, 0x626262, 0x0000E1, 0x00E100, 0xE10000, 0x000000,
+      0x2261E0, 0xA9AA07, 0x3D3C3C}},
     {"brightness -100%", Amount<TBrightnessFilter>(-100, true), std::vector<TColor>(12, 0x000000)},
-    {"contrast 50%", Amount<TContrastFilter>(50, true),
-     {0x000000, 0xFFFFFF, 0x2B5FE4, 0xFF8008, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x030201, 0x387FFF, 0xE2E41F,
-      0x555454}},
-    {"contrast 100", Amount<TContrastFilter>(100, false),
-     {0x000000, 0xFFFFFF, 0x145AE4, 0xFF8000, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x000000, 0x277FFF, 0xE2E402,
-      0x4D4C4C}},
+    {"contrast 50%",
+     Amount<TContrastFilter>(50, true),
+     {0x000000, 0xFFFFFF, 0x2B5FE4, 0xFF8008, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x030201,
+      0x387FFF, 0xE2E41F, 0x555454}},
+    {"contrast 100",
+     Amount<TContrastFilter>(100, false),
+     {0x000000, 0xFFFFFF, 0x145AE4, 0xFF8000, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0x000000,
+      0x277FFF, 0xE2E402, 0x4D4C4C}},
     // Negative products truncate toward zero: 1 + (-200 * -127) div 256 = 1 + 99.
-    {"contrast -200", Amount<TContrastFilter>(-200, false),
-     {0x646464, 0x9C9C9C, 0x6E7990, 0x9B8066, 0x808080, 0x64649C, 0x649C64, 0x9C6464, 0x646464, 0x727F9C, 0x90906C,
-      0x777777}},
-    {"contrast -60%", Amount<TContrastFilter>(-60, true),
-     {0x000000, 0xB4B4B4, 0x3B6AA7, 0xB3800C, 0x808080, 0x0000B4, 0x00B400, 0xB40000, 0x030201, 0x497FB4, 0xA6A72C,
-      0x626262}},
-    {"gamma 70", Amount<TGammaCorrectionFilter>(70, true),
-     {0x000000, 0xFFFFFF, 0x1943B4, 0xF85F02, 0x5F5F5F, 0x0000FF, 0x00FF00, 0xFF0000, 0x000000, 0x235EFE, 0xB3B410,
-      0x3B3A3A}},
+    {"contrast -200",
+     Amount<TContrastFilter>(-200, false),
+     {0x646464, 0x9C9C9C, 0x6E7990, 0x9B8066, 0x808080, 0x64649C, 0x649C64, 0x9C6464, 0x646464,
+      0x727F9C, 0x90906C, 0x777777}},
+    {"contrast -60%",
+     Amount<TContrastFilter>(-60, true),
+     {0x000000, 0xB4B4B4, 0x3B6AA7, 0xB3800C, 0x808080, 0x0000B4, 0x00B400, 0xB40000, 0x030201,
+      0x497FB4, 0xA6A72C, 0x626262}},
+    {"gamma 70",
+     Amount<TGammaCorrectionFilter>(70, true),
+     {0x000000, 0xFFFFFF, 0x1943B4, 0xF85F02, 0x5F5F5F, 0x0000FF, 0x00FF00, 0xFF0000, 0x000000,
+      0x235EFE, 0xB3B410, 0x3B3A3A}},
     {"gamma 100 is the identity", Amount<TGammaCorrectionFilter>(100, true), Fixture},
-    {"gamma 0 works as 0.001", Amount<TGammaCorrectionFilter>(0, true),
-     {0x000000, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x000000, 0x000005, 0x000000,
-      0x000000}},
-    {"gamma -250 uses the absolute value", Amount<TGammaCorrectionFilter>(-250, true),
-     {0x000000, 0xFFFFFF, 0x85AFE7, 0xFDC246, 0xC2C2C2, 0x0000FF, 0x00FF00, 0xFF0000, 0x2B251C, 0x93C1FF, 0xE7E776,
-      0xA9A8A8}},
-    {"color", Filter<TColorFilter>([](TColorFilter& F) {
+    {"gamma 0 works as 0.001",
+     Amount<TGammaCorrectionFilter>(0, true),
+     {0x000000, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x000000,
+      0x000005, 0x000000, 0x000000}},
+    {"gamma -250 uses the absolute value",
+     Amount<TGammaCorrectionFilter>(-250, true),
+     {0x000000, 0xFFFFFF, 0x85AFE7, 0xFDC246, 0xC2C2C2, 0x0000FF, 0x00FF00, 0xFF0000, 0x2B251C,
+      0x93C1FF, 0xE7E776, 0xA9A8A8}},
+    {"color",
+     Filter<TColorFilter>([](TColorFilter& F) {
        F.SetRed(100);
        F.SetGreen(-50);
      }),
-     {0x000064, 0xFFCDFF, 0x3232FF, 0xFA4E6E, 0x804EE4, 0x0000FF, 0x00CD64, 0xFF0064, 0x030065, 0x404DFF, 0xC79689,
-      0x5B28BE}},
-    {"hue +80", HueLumSat(80, 0, 0),
-     {0x000000, 0xFFFFFF, 0x63C932, 0x820AFA, 0x7F7F7F, 0x00FF00, 0xFF0000, 0x0000FF, 0x020103, 0x7EFE41, 0xC925C9,
-      0x5A5A5A}},
+     {0x000064, 0xFFCDFF, 0x3232FF, 0xFA4E6E, 0x804EE4, 0x0000FF, 0x00CD64, 0xFF0064, 0x030065,
+      0x404DFF, 0xC79689, 0x5B28BE}},
+    {"hue +80",
+     HueLumSat(80, 0, 0),
+     {0x000000, 0xFFFFFF, 0x63C932, 0x820AFA, 0x7F7F7F, 0x00FF00, 0xFF0000, 0x0000FF, 0x020103,
+      0x7EFE41, 0xC925C9, 0x5A5A5A}},
     // Luminance is limited to 240 (white), not 255.
     {"luminance +300", HueLumSat(-100, 300, 0), std::vector<TColor>(12, 0xFFFFFF)},
-    {"saturation -500", HueLumSat(0, 0, -500),
-     {0x000000, 0xFFFFFF, 0x7D7D7D, 0x818181, 0x7F7F7F, 0x7F7F7F, 0x7F7F7F, 0x7F7F7F, 0x020202, 0x9F9F9F, 0x777777,
-      0x5A5A5A}},
+    {"saturation -500",
+     HueLumSat(0, 0, -500),
+     {0x000000, 0xFFFFFF, 0x7D7D7D, 0x818181, 0x7F7F7F, 0x7F7F7F, 0x7F7F7F, 0x7F7F7F, 0x020202,
+      0x9F9F9F, 0x777777, 0x5A5A5A}},
     // Hue 250 wraps to 10.
-    {"hue 250, lum -20, sat +40", HueLumSat(250, -20, 40),
-     {0x000000, 0xEDE7E9, 0x1874B8, 0xD93600, 0x7C5862, 0x0035D5, 0x35D500, 0xD50035, 0x000000, 0x159CFF, 0xB68C0E,
-      0x513940}},
+    {"hue 250, lum -20, sat +40",
+     HueLumSat(250, -20, 40),
+     {0x000000, 0xEDE7E9, 0x1874B8, 0xD93600, 0x7C5862, 0x0035D5, 0x35D500, 0xD50035, 0x000000,
+      0x159CFF, 0xB68C0E, 0x513940}},
 };
 
 } // namespace
@@ -151,8 +169,9 @@ TEST(FilterPoint, HLSOfPrimariesAndGrays) {
     THLS Expected;
   };
   // Luminance = ((max + min) * 240 + 255) div 510; grays have hue 160 and no saturation.
-  const Case Cases[] = {{255, 0, 0, {0, 120, 240}},     {0, 255, 0, {80, 120, 240}},  {0, 0, 255, {160, 120, 240}},
-                        {128, 128, 128, {160, 120, 0}}, {255, 255, 255, {160, 240, 0}}, {0, 0, 0, {160, 0, 0}},
+  const Case Cases[] = {{255, 0, 0, {0, 120, 240}},     {0, 255, 0, {80, 120, 240}},
+                        {0, 0, 255, {160, 120, 240}},   {128, 128, 128, {160, 120, 0}},
+                        {255, 255, 255, {160, 240, 0}}, {0, 0, 0, {160, 0, 0}},
                         {200, 100, 50, {13, 118, 144}}};
   for (const Case& C : Cases) {
     EXPECT_EQ(RGBToHLS(C.R, C.G, C.B), C.Expected) << C.R << "," << C.G << "," << C.B;
@@ -176,17 +195,19 @@ TEST(FilterPoint, GammaTableEnds) {
 
 TEST(FilterPoint, MosaicAveragesBlocksAndTheRemainder) {
   // 5 by 2 with blocks of 2: columns 0-1, 2-3 and the remaining column 4.
-  const std::vector<TColor> Colors = {RGBColor(0, 0, 0),   RGBColor(10, 0, 0),  RGBColor(1, 0, 0),  RGBColor(2, 0, 0),
-                                      RGBColor(9, 0, 0),   RGBColor(20, 0, 0),  RGBColor(31, 0, 0), RGBColor(0, 0, 0),
-                                      RGBColor(0, 0, 0),   RGBColor(250, 0, 0)};
+  const std::vector<TColor> Colors = {RGBColor(0, 0, 0),  RGBColor(10, 0, 0), RGBColor(1, 0, 0),
+                                      RGBColor(2, 0, 0),  RGBColor(9, 0, 0),  RGBColor(20, 0, 0),
+                                      RGBColor(31, 0, 0), RGBColor(0, 0, 0),  RGBColor(0, 0, 0),
+                                      RGBColor(250, 0, 0)};
   QImage Image = PictureOf(5, 2, Colors);
   TMosaicFilter Mosaic;
   Mosaic.SetAmount(2);
   Mosaic.Apply(Image);
   // (0+10+20+31)/4 = 15.25 -> 15; (1+2+0+0)/4 = 0.75 -> 1; (9+250)/2 = 129.5 -> 130 (half to even).
-  const std::vector<TColor> Expected = {RGBColor(15, 0, 0), RGBColor(15, 0, 0), RGBColor(1, 0, 0), RGBColor(1, 0, 0),
-                                        RGBColor(130, 0, 0), RGBColor(15, 0, 0), RGBColor(15, 0, 0), RGBColor(1, 0, 0),
-                                        RGBColor(1, 0, 0),  RGBColor(130, 0, 0)};
+  const std::vector<TColor> Expected = {RGBColor(15, 0, 0), RGBColor(15, 0, 0),  RGBColor(1, 0, 0),
+                                        RGBColor(1, 0, 0),  RGBColor(130, 0, 0), RGBColor(15, 0, 0),
+                                        RGBColor(15, 0, 0), RGBColor(1, 0, 0),   RGBColor(1, 0, 0),
+                                        RGBColor(130, 0, 0)};
   EXPECT_EQ(ColorsOf(Image), Expected);
 }
 

@@ -34,7 +34,8 @@ TRect ChangedArea(const QImage& Before, const QImage& After) {
   for (int y = 0; y < Before.height(); ++y)
     for (int x = 0; x < Before.width(); ++x)
       if (Before.pixel(x, y) != After.pixel(x, y))
-        R = TRect{std::min(R.Left, x), std::min(R.Top, y), std::max(R.Right, x), std::max(R.Bottom, y)};
+        R = TRect{std::min(R.Left, x), std::min(R.Top, y), std::max(R.Right, x),
+                  std::max(R.Bottom, y)};
   return R;
 }
 
@@ -60,7 +61,7 @@ TEST_F(FilterBase, RegionsAreClippedToTheBitmap) {
       {IntMin, IntMin, IntMin, IntMin, None},
       {IntMin, IntMin, 0, 0, {0, 0, 5, 3}},
       {IntMin, IntMin, IntMax, IntMax, None}, // ends at -1
-      {3, 1, -2, 0, {3, 1, 1, 3}}, // a negative width ends before it starts: nothing
+      {3, 1, -2, 0, {3, 1, 1, 3}},            // a negative width ends before it starts: nothing
   };
   for (const Case& C : Cases) {
     for (bool RGBA : {false, true}) {
@@ -74,15 +75,21 @@ TEST_F(FilterBase, RegionsAreClippedToTheBitmap) {
       Invert.Region()->SetHeight(C.Height);
       Invert.Apply(After);
       const TRect Expected = C.Expected.Right < C.Expected.Left ? None : C.Expected;
-      EXPECT_EQ(ChangedArea(Before, After), Expected) << C.Left << " " << C.Top << " " << C.Width << " " << C.Height;
+      EXPECT_EQ(ChangedArea(Before, After), Expected)
+          << C.Left << " " << C.Top << " " << C.Width << " " << C.Height;
     }
   }
 }
 
 TEST_F(FilterBase, EveryFilterSurvivesHostileRegions) {
-  const int Regions[][4] = {{-5, -5, 0, 0},       {IntMax, IntMax, IntMax, IntMax}, {IntMin, IntMin, IntMin, IntMin},
-                            {2, 2, IntMax, IntMax}, {IntMin, 0, IntMax, 1},          {3, 1, -7, -7},
-                            {5, 3, 0, 0},          {0, 0, 1, 1}};
+  const int Regions[][4] = {{-5, -5, 0, 0},
+                            {IntMax, IntMax, IntMax, IntMax},
+                            {IntMin, IntMin, IntMin, IntMin},
+                            {2, 2, IntMax, IntMax},
+                            {IntMin, 0, IntMax, 1},
+                            {3, 1, -7, -7},
+                            {5, 3, 0, 0},
+                            {0, 0, 1, 1}};
   for (const TFilterClass* Class : FilterClasses())
     for (const auto& R : Regions)
       for (bool RGBA : {false, true}) {
@@ -102,7 +109,8 @@ TEST_F(FilterBase, RowsAreReachedThroughTheStride) {
   // 3 pixels of 3 bytes in rows of 16 bytes: the padding must stay untouched.
   std::vector<uchar> Memory(16 * 3, 0xAB);
   for (int y = 0; y < 3; ++y)
-    for (int i = 0; i < 9; ++i) Memory[std::size_t(y * 16 + i)] = uchar(y * 10 + i);
+    for (int i = 0; i < 9; ++i)
+      Memory[std::size_t(y * 16 + i)] = uchar(y * 10 + i);
   QImage Image(Memory.data(), 3, 3, 16, QImage::Format_BGR888);
   TInvertFilter Invert;
   Invert.Apply(Image);
@@ -213,7 +221,8 @@ TEST_F(FilterBase, PropertyTablesRoundTripThroughAssign) {
     // A fresh filter stores nothing but what differs from its own defaults.
     for (const TPropInfo* Prop : Fresh->ClassInfo().Properties())
       if (Prop->Kind != TPropKind::Object)
-        EXPECT_FALSE(Prop->ShouldWrite(*Fresh)) << Class->Name().toStdString() << "." << Prop->Name.toStdString();
+        EXPECT_FALSE(Prop->ShouldWrite(*Fresh))
+            << Class->Name().toStdString() << "." << Prop->Name.toStdString();
     EXPECT_EQ(Fresh->ExistingRegion(), nullptr);
     for (const TPropInfo* Prop : Source->ClassInfo().Properties()) {
       switch (Prop->Kind) {
@@ -234,7 +243,8 @@ TEST_F(FilterBase, PropertyTablesRoundTripThroughAssign) {
         break;
       }
       if (Prop->Kind != TPropKind::Object)
-        EXPECT_TRUE(Prop->ShouldWrite(*Source)) << Class->Name().toStdString() << "." << Prop->Name.toStdString();
+        EXPECT_TRUE(Prop->ShouldWrite(*Source))
+            << Class->Name().toStdString() << "." << Prop->Name.toStdString();
     }
     Source->Region()->SetRectangle(TRect{1, 2, 4, 6});
     const auto Copy = Class->Create(nullptr);
@@ -272,7 +282,8 @@ public:
   void AddInteger(const QString& Name, const QString& Caption, int Max, int Min) override {
     Log << QStringLiteral("integer %1 '%2' %3..%4").arg(Name, Caption).arg(Min).arg(Max);
   }
-  void AddCheckBox(const QString& Name, const QString& Caption, std::function<void(bool)> OnClick) override {
+  void AddCheckBox(const QString& Name, const QString& Caption,
+                   std::function<void(bool)> OnClick) override {
     Log << QStringLiteral("check %1 '%2'").arg(Name, Caption);
     LastClick = std::move(OnClick);
   }
@@ -290,14 +301,19 @@ TEST_F(FilterBase, FiltersDescribeTheirEditors) {
     QStringList Expected;
   };
   std::vector<Case> Cases;
-  Cases.push_back({std::make_unique<TBrightnessFilter>(), {"scroll Amount -100..100", "check Percent 'Percent'"}});
-  Cases.push_back({std::make_unique<TMosaicFilter>(), {"scroll Amount 0..100", "check Percent 'Percent'"}});
-  Cases.push_back({std::make_unique<TRotateFilter>(),
-                   {"scroll Angle 0..360", "color BackColor 'BackColor'", "check AutoSize 'Autosize'"}});
-  Cases.push_back({std::make_unique<TTileFilter>(), {"integer NumCols 'Columns' 1..1000", "integer NumRows 'Rows' 1..1000"}});
-  Cases.push_back({std::make_unique<TCropFilter>(),
-                   {"integer Width 'Width' 0..10000", "integer Height 'Height' 0..10000", "integer Left 'Left' 0..10000",
-                    "integer Top 'Top' 0..10000", "check Smooth 'Smooth'"}});
+  Cases.push_back({std::make_unique<TBrightnessFilter>(),
+                   {"scroll Amount -100..100", "check Percent 'Percent'"}});
+  Cases.push_back(
+      {std::make_unique<TMosaicFilter>(), {"scroll Amount 0..100", "check Percent 'Percent'"}});
+  Cases.push_back(
+      {std::make_unique<TRotateFilter>(),
+       {"scroll Angle 0..360", "color BackColor 'BackColor'", "check AutoSize 'Autosize'"}});
+  Cases.push_back({std::make_unique<TTileFilter>(),
+                   {"integer NumCols 'Columns' 1..1000", "integer NumRows 'Rows' 1..1000"}});
+  Cases.push_back(
+      {std::make_unique<TCropFilter>(),
+       {"integer Width 'Width' 0..10000", "integer Height 'Height' 0..10000",
+        "integer Left 'Left' 0..10000", "integer Top 'Top' 0..10000", "check Smooth 'Smooth'"}});
   Cases.push_back({std::make_unique<TBlurFilter>(), {"scroll Steps 1..20", "scroll Amount 0..50"}});
   Cases.push_back({std::make_unique<TInvertFilter>(), {}});
   for (Case& C : Cases) {
@@ -321,21 +337,37 @@ TEST_F(FilterBase, RandomChainsOnRandomPictures) {
   // hostile, settings and applies it to a small random picture.
   std::mt19937 Random(20261212);
   auto Pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Random); };
-  const std::int64_t Extremes[] = {0, 1, -1, 2, 7, 100, 255, 256, -255, 360, 1000, IntMax, IntMin, 10000};
-  const double Floats[] = {0,   0.5, -0.5, 45, 89.9999, 90, 180, 270, 359.9, -720, 1e300, -1e300,
-                           std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+  const std::int64_t Extremes[] = {0,   1,    -1,  2,    7,      100,    255,
+                                   256, -255, 360, 1000, IntMax, IntMin, 10000};
+  const double Floats[] = {0,
+                           0.5,
+                           -0.5,
+                           45,
+                           89.9999,
+                           90,
+                           180,
+                           270,
+                           359.9,
+                           -720,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()};
   const std::int64_t SavedBudget = MaxFilterPixels();
   SetMaxFilterPixels(1 << 16);
-  const QImage::Format Formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888,
-                                    QImage::Format_Indexed8, QImage::Format_Mono};
+  const QImage::Format Formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                    QImage::Format_RGB888, QImage::Format_Indexed8,
+                                    QImage::Format_Mono};
   for (int Round = 0; Round < 400; ++Round) {
     QImage Image(Pick(1, 9), Pick(1, 9), QImage::Format_ARGB32);
     for (int y = 0; y < Image.height(); ++y)
-      for (int x = 0; x < Image.width(); ++x) Image.setPixel(x, y, qRgba(Pick(0, 255), Pick(0, 255), Pick(0, 255), Pick(0, 255)));
+      for (int x = 0; x < Image.width(); ++x)
+        Image.setPixel(x, y, qRgba(Pick(0, 255), Pick(0, 255), Pick(0, 255), Pick(0, 255)));
     Image = Image.convertToFormat(Formats[Pick(0, 4)]);
     TFilterItems Chain;
     for (int n = Pick(1, 4); n > 0; --n) {
-      TKelFilter* Filter = Chain.Add(*FilterClasses()[std::size_t(Pick(0, int(FilterClasses().size()) - 1))]);
+      TKelFilter* Filter =
+          Chain.Add(*FilterClasses()[std::size_t(Pick(0, int(FilterClasses().size()) - 1))]);
       Filter->RGBA = Pick(0, 1);
       for (const TPropInfo* Prop : Filter->ClassInfo().Properties()) {
         if (Pick(0, 2) == 0) continue;
@@ -357,8 +389,11 @@ TEST_F(FilterBase, RandomChainsOnRandomPictures) {
           break;
         case TPropKind::Object:
           for (const char* Name : {"Left", "Top", "Width", "Height"})
-            Filter->Region()->ClassInfo().FindProperty(QLatin1String(Name))->SetValue(
-                *Filter->Region(), Pick(0, 1) ? Extremes[Pick(0, 13)] : std::int64_t(Pick(-3, 12)));
+            Filter->Region()
+                ->ClassInfo()
+                .FindProperty(QLatin1String(Name))
+                ->SetValue(*Filter->Region(),
+                           Pick(0, 1) ? Extremes[Pick(0, 13)] : std::int64_t(Pick(-3, 12)));
           break;
         default:
           break;

@@ -36,7 +36,8 @@ inline std::vector<TColor> ColorsOf(const QImage& Image) {
 inline QImage Numbered(int Width, int Height) {
   std::vector<TColor> Colors;
   for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) Colors.push_back(RGBColor(x, y, 7));
+    for (int x = 0; x < Width; ++x)
+      Colors.push_back(RGBColor(x, y, 7));
   return PictureOf(Width, Height, Colors);
 }
 
