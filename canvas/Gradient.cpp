@@ -131,28 +131,37 @@ void PaintLinear(QPainter& Painter, const TRect& R, const TRect& Area, TColor Fi
 // changes pixel by pixel.
 using TPixelIndex = std::function<std::int64_t(std::int64_t X, std::int64_t Y)>;
 
-// Paints the visible pixels of R, each in colour Index(x, y) of N steps.
+// Paints the visible pixels of R, each in colour Index(x, y) of N steps. The
+// colours of the indices that occur are worked out once each.
 void PaintByPixel(QPainter& Painter, const TRect& R, const TRect& Area, TColor First, TColor Last,
                   std::int64_t N, int Balance, const TPixelIndex& Index) {
   const TRect Visible = Intersect(R, Area);
   if (Visible.IsEmpty()) return;
   QImage Image(int(Visible.Width()), int(Visible.Height()), QImage::Format_RGB32);
+  if (Image.isNull()) return;
+  auto IndexAt = [&](int Col, int Row) {
+    return Index(Visible.Left + Col - std::int64_t(R.Left),
+                 Visible.Top + Row - std::int64_t(R.Top));
+  };
+  std::int64_t Low = std::numeric_limits<std::int64_t>::max(),
+               High = std::numeric_limits<std::int64_t>::min();
+  for (int Row = 0; Row < Image.height(); ++Row)
+    for (int Col = 0; Col < Image.width(); ++Col) {
+      const std::int64_t I = IndexAt(Col, Row);
+      Low = std::min(Low, I);
+      High = std::max(High, I);
+    }
   const int Steps = int(std::min<std::int64_t>(N, std::numeric_limits<int>::max()));
-  std::int64_t LastIndex = -1;
-  QRgb Pixel = 0;
+  std::vector<QRgb> Table(std::size_t(High - Low + 1));
+  for (std::int64_t I = Low; I <= High; ++I) {
+    const TColor C =
+        GradientStepColor(First, Last, int(std::min<std::int64_t>(I, Steps)), Steps, Balance);
+    Table[std::size_t(I - Low)] = qRgb(RedOf(C), GreenOf(C), BlueOf(C));
+  }
   for (int Row = 0; Row < Image.height(); ++Row) {
     auto* Line = reinterpret_cast<QRgb*>(Image.scanLine(Row));
-    for (int Col = 0; Col < Image.width(); ++Col) {
-      const std::int64_t I =
-          Index(Visible.Left + Col - std::int64_t(R.Left), Visible.Top + Row - std::int64_t(R.Top));
-      if (I != LastIndex) {
-        const TColor C =
-            GradientStepColor(First, Last, int(std::min<std::int64_t>(I, Steps)), Steps, Balance);
-        Pixel = qRgb(RedOf(C), GreenOf(C), BlueOf(C));
-        LastIndex = I;
-      }
-      Line[Col] = Pixel;
-    }
+    for (int Col = 0; Col < Image.width(); ++Col)
+      Line[Col] = Table[std::size_t(IndexAt(Col, Row) - Low)];
   }
   Painter.drawImage(QPoint(Visible.Left, Visible.Top), Image);
 }
