@@ -9,8 +9,9 @@ namespace plotiva {
 
 // Sorts the indexes First..Last. Compare(a, b) returns <0, 0 or >0; Swap(a, b)
 // exchanges two entries. The pivot is the middle index and is followed by index
-// as swaps move it; equal entries end where this partitioning puts them, which
-// callers (and saved charts) rely on, so the partitioning must stay as it is.
+// as swaps move it; equal entries end where this partitioning puts them, and
+// labels and colours of equal points follow them, so the partitioning must stay
+// exactly as it is.
 //
 // Ranges wait on a heap stack instead of the call stack: a range whose halves are
 // disjoint may sort them in either order, so the smaller goes first and the larger
