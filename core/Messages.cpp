@@ -26,6 +26,8 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::SeriesDeleteOutOfBounds, "Series Delete: ValueIndex %d out of bounds (0 to %d)."},
     {TMsg::MultiplierObsolete, "Error: Multiplier property is obsolete."},
     {TMsg::MultiplierRecompile, "Modify KelDefs (enable Multiplier) and recompile."},
+    {TMsg::MaxPointsPerPageNegative, "MaxPointsPerPage must be >= 0"},
+    {TMsg::Chart3DPercentRange, "3D effect percent must be between %d and %d"},
 }};
 
 constexpr bool TableInOrder() {

@@ -23,6 +23,8 @@ enum class TMsg : int {
   SeriesDeleteOutOfBounds,
   MultiplierObsolete,
   MultiplierRecompile,
+  MaxPointsPerPageNegative,
+  Chart3DPercentRange,
   Count // not a message
 };
 

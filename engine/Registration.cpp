@@ -3,6 +3,8 @@
 #include "canvas/Registration.h"
 #include "core/ClassRegistry.h"
 #include "engine/ValueList.h"
+#include "engine/Chart.h"
+#include "engine/Zoom.h"
 
 namespace plotiva {
 
@@ -10,6 +12,21 @@ void RegisterEngineClasses() {
   RegisterCanvasClasses();
   TClassRegistry& R = TClassRegistry::Instance();
   R.Register(TChartValueList::StaticClassInfo());
+  for (const TClassInfo* PanelClass :
+       {&TCustomKelPanel::StaticClassInfo(), &TCustomKelPanelExtended::StaticClassInfo(),
+        &TCustomAxisPanel::StaticClassInfo(), &TCustomChart::StaticClassInfo(), &TChart::StaticClassInfo(),
+        &TZoomPanning::StaticClassInfo(), &TKelZoom::StaticClassInfo(), &TKelZoomPen::StaticClassInfo(),
+        &TKelZoomBrush::StaticClassInfo(), &TKelPanning::StaticClassInfo(), &TChartPage::StaticClassInfo(),
+        &TKelCustomShapeBrushPen::StaticClassInfo(), &TKelCustomShape::StaticClassInfo(),
+        &TKelShape::StaticClassInfo(), &TKelCustomShapePosition::StaticClassInfo(), &TChartTitle::StaticClassInfo(),
+        &TChartFootTitle::StaticClassInfo(), &TCustomChartWall::StaticClassInfo(), &TChartWall::StaticClassInfo(),
+        &TChartBackWall::StaticClassInfo(), &TChartLeftWall::StaticClassInfo(), &TChartBottomWall::StaticClassInfo(),
+        &TChartRightWall::StaticClassInfo(), &TChartWalls::StaticClassInfo(), &TBackImage::StaticClassInfo(),
+        &TCustomChartLegend::StaticClassInfo(), &TChartLegend::StaticClassInfo(), &TChartAxis::StaticClassInfo(),
+        &TChartDepthAxis::StaticClassInfo(), &TCustomChartElement::StaticClassInfo(),
+        &TKelCustomTool::StaticClassInfo(), &TKelCustomAnimation::StaticClassInfo(),
+        &TCustomChartSeries::StaticClassInfo(), &TChartSeries::StaticClassInfo(), &TSeriesMarks::StaticClassInfo()})
+    R.Register(*PanelClass);
 }
 
 } // namespace plotiva

@@ -1,0 +1,111 @@
+// Objects that draw on a chart: the base of series and tools, and the tools and
+// animations the paint pipeline calls at fixed stages.
+#pragma once
+
+#include "canvas/ChartBrush.h"
+#include "canvas/ChartPen.h"
+#include "core/Component.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace plotiva {
+
+class TCustomAxisPanel;
+
+// The paint stages at which tools and animations are called (fixed ordinals).
+enum class TChartToolEvent { tsAfterDraw, tsBeforeDrawSeries, tsBeforeDraw, tsBeforeDrawAxes, tsAfterDrawSeries, tsMouseLeave };
+using TChartDrawStage = TChartToolEvent;
+
+class TCustomChartElement : public TComponent {
+  KEL_CLASS_INFO()
+public:
+  explicit TCustomChartElement(TComponent* AOwner = nullptr);
+  ~TCustomChartElement() override;
+
+  bool Active() const { return FActive; }
+  virtual void SetActive(bool Value);
+  TChartBrush& Brush() const { return *FBrush; }
+  void SetBrush(TChartBrush* Value) { FBrush->Assign(*Value); }
+  TChartPen& Pen() const { return *FPen; }
+  void SetPen(TChartPen* Value) { FPen->Assign(*Value); }
+  TCustomAxisPanel* ParentChart() const { return FParent; }
+  // Leaves the old chart's list and joins the new one's.
+  virtual void SetParentChart(TCustomAxisPanel* Value);
+  bool ShowInEditor() const { return FShowInEditor; }
+  void SetShowInEditor(bool Value) { FShowInEditor = Value; }
+  // Invalidates the parent chart.
+  void Repaint();
+
+  bool IInternalUse = false;
+
+protected:
+  // Joining and leaving the chart's own list of this kind of element.
+  virtual void AddToChart(TCustomAxisPanel& Chart) = 0;
+  virtual void RemoveFromChart(TCustomAxisPanel& Chart) = 0;
+
+private:
+  friend class TCustomAxisPanel;
+  bool FActive = true;
+  std::unique_ptr<TChartBrush> FBrush;
+  std::unique_ptr<TChartPen> FPen;
+  TCustomAxisPanel* FParent = nullptr;
+  bool FShowInEditor = true;
+};
+
+// A tool: draws at paint stages and may react to input.
+class TKelCustomTool : public TCustomChartElement {
+  KEL_CLASS_INFO()
+public:
+  using TCustomChartElement::TCustomChartElement;
+  ~TKelCustomTool() override;
+  virtual void ChartStageEvent(TChartToolEvent Stage) {}
+
+protected:
+  void AddToChart(TCustomAxisPanel& Chart) override;
+  void RemoveFromChart(TCustomAxisPanel& Chart) override;
+};
+
+// An animation: called after the tools, at the same stages.
+class TKelCustomAnimation : public TCustomChartElement {
+  KEL_CLASS_INFO()
+public:
+  using TCustomChartElement::TCustomChartElement;
+  ~TKelCustomAnimation() override;
+  virtual void ChartStageEvent(TChartToolEvent Stage) {}
+
+protected:
+  void AddToChart(TCustomAxisPanel& Chart) override;
+  void RemoveFromChart(TCustomAxisPanel& Chart) override;
+};
+
+// An ordered list of elements the chart calls; the elements belong to their owners.
+template <class T> class TChartElementList {
+public:
+  int Count() const { return int(FItems.size()); }
+  T* Item(int Index) const { return FItems[size_t(Index)]; }
+  void Add(T* Element) {
+    if (std::find(FItems.begin(), FItems.end(), Element) == FItems.end()) FItems.push_back(Element);
+  }
+  void Remove(T* Element) { std::erase(FItems, Element); }
+  int IndexOf(const T* Element) const {
+    const auto It = std::find(FItems.begin(), FItems.end(), Element);
+    return It == FItems.end() ? -1 : int(It - FItems.begin());
+  }
+  // Sets Active on every element.
+  void SetActive(bool Value) {
+    for (T* Element : FItems) Element->SetActive(Value);
+  }
+  const std::vector<T*>& Items() const { return FItems; }
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+private:
+  std::vector<T*> FItems;
+};
+
+using TChartTools = TChartElementList<TKelCustomTool>;
+using TChartAnimations = TChartElementList<TKelCustomAnimation>;
+
+} // namespace plotiva

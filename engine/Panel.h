@@ -1,0 +1,342 @@
+// The chart panel: the control that owns the canvas, the 3D view, margins, border,
+// bevels, shadow and emboss, hears mouse and keys, notifies listeners and decides
+// when the chart is repainted. The extended panel adds zoom and panning settings,
+// the panel gradient and the back image.
+#pragma once
+
+#include "canvas/Canvas.h"
+#include "canvas/ChartPen.h"
+#include "canvas/Gradient.h"
+#include "canvas/Shadow.h"
+#include "canvas/View3DOptions.h"
+#include "core/Component.h"
+#include "engine/BackImage.h"
+#include "engine/EngineTypes.h"
+#include "engine/PanelEvents.h"
+#include "engine/Zoom.h"
+
+#include <functional>
+#include <memory>
+
+namespace plotiva {
+
+class TDeviceContext;
+class TBackImage;
+
+// The window services a panel needs; the headless and the widget hosts give them.
+class IKelPanelHost {
+public:
+  virtual ~IKelPanelHost() = default;
+  // Asks the window to repaint soon (it then calls the panel's Paint).
+  virtual void RequestRepaint() = 0;
+  // The window's own drawing surface, or null.
+  virtual TDeviceContext* ControlSurface() = 0;
+  // The colour of the window behind the panel; clNone without one.
+  virtual TColor ParentColor() const { return clNone; }
+  // Rounded window corners of Radius over (0, 0, Width, Height); 0 or less removes them.
+  virtual void SetRoundRegion(int Radius, int Width, int Height) {}
+  virtual void SetCursor(int Cursor) {}
+  virtual void SetFocus() {}
+  // The mouse position in client coordinates.
+  virtual TPoint CursorPos() const { return TPoint{}; }
+  // Bits per pixel of the device.
+  virtual int ColorDepth() const { return 32; }
+};
+
+// Global switches of printing and metafile drawing.
+struct TKelPanelSwitches {
+  bool ClipWhenPrinting = true;
+  bool ClipWhenMetafiling = true;
+  bool PrintPanelBackground = false;
+};
+TKelPanelSwitches& PanelSwitches();
+
+class TCustomKelPanel : public TComponent {
+  KEL_CLASS_INFO()
+public:
+  explicit TCustomKelPanel(TComponent* AOwner = nullptr);
+  ~TCustomKelPanel() override;
+
+  // ---- host ---------------------------------------------------------------------
+  IKelPanelHost* Host() const { return FHost; }
+  // The window that shows the panel (not owned); null for none.
+  void SetHost(IKelPanelHost* Value);
+
+  // ---- control ------------------------------------------------------------------
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  // Resizes the control: re-applies the rounded border and zooms fonts when asked to.
+  void SetBounds(int AWidth, int AHeight);
+  void SetWidth(int Value) { SetBounds(Value, FHeight); }
+  void SetHeight(int Value) { SetBounds(FWidth, Value); }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { SetPanelField(FColor, Value); }
+  TPanelBevel BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TPanelBevel Value) { SetPanelField(FBevelInner, Value); }
+  TPanelBevel BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TPanelBevel Value) { SetPanelField(FBevelOuter, Value); }
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int Value) { SetPanelField(FBevelWidth, Value < 1 ? 1 : Value); }
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int Value) { SetPanelField(FBorderWidth, Value < 0 ? 0 : Value); }
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value) { FTabStop = Value; }
+
+  // ---- published ----------------------------------------------------------------
+  bool ApplyZOrder() const { return FApplyZOrder; }
+  void SetApplyZOrder(bool Value) { SetPanelField(FApplyZOrder, Value); }
+  bool AutoRepaint() const { return FAutoRepaint; }
+  void SetAutoRepaint(bool Value) { FAutoRepaint = Value; }
+  TChartHiddenPen& Border() const { return *FBorder; }
+  void SetBorder(TChartHiddenPen* Value) { FBorder->Assign(*Value); }
+  int BorderRound() const { return FBorderRound; }
+  void SetBorderRound(int Value);
+  // The old "BorderStyle": bsSingle (1) shows the border.
+  void SetLegacyBorderStyle(int Value);
+  TKelEmboss& Emboss() const { return *FEmboss; }
+  void SetEmboss(TKelEmboss* Value) { FEmboss->Assign(*Value); }
+  int MarginLeft() const { return FMargins.Left; }
+  void SetMarginLeft(int Value) { SetPanelField(FMargins.Left, Value); }
+  int MarginTop() const { return FMargins.Top; }
+  void SetMarginTop(int Value) { SetPanelField(FMargins.Top, Value); }
+  int MarginRight() const { return FMargins.Right; }
+  void SetMarginRight(int Value) { SetPanelField(FMargins.Right, Value); }
+  int MarginBottom() const { return FMargins.Bottom; }
+  void SetMarginBottom(int Value) { SetPanelField(FMargins.Bottom, Value); }
+  TKelUnits MarginUnits() const { return FMarginUnits; }
+  void SetMarginUnits(TKelUnits Value) { SetPanelField(FMarginUnits, Value); }
+  TKelPanning& Panning() const { return *FPanning; }
+  void SetPanning(TKelPanning* Value) { FPanning->Assign(*Value); }
+  bool PrintProportional() const { return FPrintProportional; }
+  void SetPrintProportional(bool Value) { FPrintProportional = Value; }
+  int PrintResolution() const { return FPrintResolution; }
+  void SetPrintResolution(int Value) { FPrintResolution = Value; }
+  TKelShadow& Shadow() const { return *FShadow; }
+  void SetShadow(TKelShadow* Value) { FShadow->Assign(*Value); }
+  bool View3D() const { return FView3D; }
+  // Stores, repaints and tells the listeners.
+  void SetView3D(bool Value);
+  TView3DOptions& View3DOptions() const { return *FView3DOptions; }
+  TView3DOptions& Aspect() const { return *FView3DOptions; }
+  void SetView3DOptions(TView3DOptions* Value) { FView3DOptions->Assign(*Value); }
+
+  // ---- public state -------------------------------------------------------------
+  bool CancelMouse() const { return FCancelMouse; }
+  void SetCancelMouse(bool Value) { FCancelMouse = Value; }
+  const TRect& ChartBounds() const { return FChartBounds; }
+  int ChartWidth() const { return FChartWidth; }
+  int ChartHeight() const { return FChartHeight; }
+  int ChartXCenter() const { return FChartXCenter; }
+  int ChartYCenter() const { return FChartYCenter; }
+  int Height3D() const { return FHeight3D; }
+  void SetHeight3D(int Value) { FHeight3D = Value; }
+  int Width3D() const { return FWidth3D; }
+  virtual void SetWidth3D(int Value) { FWidth3D = Value; }
+  int OriginalCursor() const { return FOriginalCursor; }
+  void SetOriginalCursor(int Value) { FOriginalCursor = Value; }
+  bool Printing() const { return FPrinting; }
+  void SetPrinting(bool Value) { FPrinting = Value; }
+  bool CustomChartRect() const { return FCustomChartRect; }
+  // Switching (on or off) forgets the cached rectangle.
+  void SetCustomChartRect(bool Value);
+  bool IsEmbedded() const { return FIsEmbedded; }
+
+  // The plotting area, recomputed during each paint.
+  TRect ChartRect;
+  TRect PrintMargins{15, 15, 15, 15};
+
+  // ---- canvas -------------------------------------------------------------------
+  TCanvas3D& Canvas() const { return *InternalCanvas; }
+  // Adopts a canvas the panel owns from now on.
+  void SetCanvas(std::unique_ptr<TCanvas3D> Value);
+  // Draws through a canvas that belongs to someone else (a host panel's).
+  void SetExternalCanvas(TCanvas3D* Value);
+  bool BufferedDisplay() const { return InternalCanvas->UseBuffer(); }
+  void SetBufferedDisplay(bool Value) { InternalCanvas->SetUseBuffer(Value); }
+  bool Monochrome() const { return InternalCanvas->Monochrome(); }
+  void SetMonochrome(bool Value);
+
+  // ---- virtual operations -------------------------------------------------------
+  virtual TColor BackColor() const { return FColor; }
+  // Repaints when the canvas says its settings changed.
+  virtual void CanvasChanged(TPersistent& Sender) { Invalidate(); }
+  // One complete paint into UserCanvas at UserRect.
+  virtual void Draw(TDeviceContext* UserCanvas, const TRect& UserRect);
+  // The client rectangle, or (0, 0, Width, Height).
+  virtual TRect GetRectangle() const;
+
+  // ---- painting -----------------------------------------------------------------
+  // Paints the control's own surface at its client rectangle.
+  void Draw();
+  // The window needs painting: reuses the buffer while it is still valid.
+  void Paint();
+  // With AutoRepaint: marks the buffer dirty and asks the window to repaint.
+  void Invalidate();
+  // Stores Value in Field and repaints, unless they are equal. Every property
+  // setter of the chart and of its parts ends here.
+  template <class T> void SetPanelField(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Invalidate();
+  }
+  bool CanClip() const;
+  bool IsScreenHighColor() const;
+  // Raises the chart rectangle's left and top to the bounds, repairs inverted or
+  // empty rectangles and computes width, height and centre.
+  void ReCalcWidthHeight();
+  TPoint GetCursorPos() const { return FHost ? FHost->CursorPos() : TPoint{}; }
+
+  // ---- listeners ----------------------------------------------------------------
+  void AddListener(IKelEventListener* Listener) { IEventListeners.Add(Listener); }
+  void RemoveListener(IKelEventListener* Listener) { IEventListeners.Remove(Listener); }
+  const TKelEventListeners& Listeners() const { return IEventListeners; }
+  // Sends Event to every listener in order. A mouse event stops when a listener
+  // sets CancelMouse; listeners removed meanwhile are skipped.
+  void BroadcastEvent(TKelEvent& Event);
+
+  // ---- input entry points (the host forwards its window events) -------------------
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MouseMove(TShiftState Shift, int X, int Y);
+  void DblClick();
+  void MouseLeave();
+  void KeyDown(int Key, TShiftState Shift);
+  void KeyUp(int Key, TShiftState Shift);
+  // True when the wheel turn was used.
+  bool MouseWheel(TShiftState Shift, int WheelDelta, int X, int Y);
+
+  std::function<void(TCustomKelPanel& Sender, TMouseButton, TShiftState, int X, int Y)> OnMouseDown;
+  std::function<void(TCustomKelPanel& Sender, TMouseButton, TShiftState, int X, int Y)> OnMouseUp;
+  std::function<void(TCustomKelPanel& Sender, TShiftState, int X, int Y)> OnMouseMove;
+  std::function<void(TCustomKelPanel& Sender)> OnDblClick;
+  std::function<void(TCustomKelPanel& Sender)> OnBeforePrint;
+
+protected:
+  void Loaded() override;
+  // The chart-level handlers of derived panels run here, before the broadcast.
+  virtual void DoMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void DoMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void DoMouseMove(TShiftState Shift, int X, int Y);
+  virtual void DoKeyDown(int Key, TShiftState Shift) {}
+  virtual void DoKeyUp(int Key, TShiftState Shift) {}
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) { return false; }
+  // The paint pipeline; empty here.
+  virtual void InternalDraw(const TRect& UserRect) {}
+  // ChartRect from the bounds: border, bevels, margins and the panel shadow.
+  void CalcChartRect(const TRect& Bounds);
+  // The colour of the window behind the panel, or the panel's own colour.
+  TColor ParentOrPanelColor() const;
+  void ApplyBorderRound();
+  void ApplyFontZoom();
+
+  bool FPrinting = false;
+  TKelEventListeners IEventListeners;
+  TPoint InitialSize;
+  TRect ICachedChartRect;
+  bool IHasCachedChartRect = false;
+  TCanvas3D* InternalCanvas = nullptr;
+
+private:
+  void AttributeChanged() { Invalidate(); }
+  void AdoptCanvas(TCanvas3D* NewCanvas, std::unique_ptr<TCanvas3D> Owned);
+
+  IKelPanelHost* FHost = nullptr;
+  int FWidth = 400;
+  int FHeight = 250;
+  TColor FColor = clBtnFace;
+  TPanelBevel FBevelInner = TPanelBevel::bvNone;
+  TPanelBevel FBevelOuter = TPanelBevel::bvRaised;
+  int FBevelWidth = 1;
+  int FBorderWidth = 0;
+  bool FTabStop = true;
+
+  bool FApplyZOrder = true;
+  bool FAutoRepaint = true;
+  std::unique_ptr<TChartHiddenPen> FBorder;
+  int FBorderRound = 0;
+  bool FCancelMouse = false;
+  TRect FChartBounds;
+  int FChartWidth = 0;
+  int FChartHeight = 0;
+  int FChartXCenter = 0;
+  int FChartYCenter = 0;
+  std::unique_ptr<TKelEmboss> FEmboss;
+  int FHeight3D = 0;
+  TRect FMargins{3, 4, 3, 4};
+  TKelUnits FMarginUnits = TKelUnits::muPercent;
+  int FOriginalCursor = 0;
+  std::unique_ptr<TKelPanning> FPanning;
+  bool FPrintProportional = true;
+  int FPrintResolution = 0;
+  std::unique_ptr<TKelShadow> FShadow;
+  bool FView3D = true;
+  std::unique_ptr<TView3DOptions> FView3DOptions;
+  int FWidth3D = 0;
+  bool IRounding = false;
+  bool FCustomChartRect = false;
+  bool FIsEmbedded = false;
+  std::unique_ptr<TCanvas3D> FOwnedCanvas;
+};
+
+class TCustomKelPanelExtended : public TCustomKelPanel {
+  KEL_CLASS_INFO()
+public:
+  explicit TCustomKelPanelExtended(TComponent* AOwner = nullptr);
+  ~TCustomKelPanelExtended() override;
+
+  TPanningMode AllowPanning() const { return FAllowPanning; }
+  void SetAllowPanning(TPanningMode Value) { FAllowPanning = Value; }
+  // Created on first read.
+  TKelGradient* Gradient();
+  TKelGradient* ExistingGradient() const { return FGradient.get(); }
+  void SetGradient(TKelGradient* Value) { Gradient()->Assign(*Value); }
+  TMouseButton ScrollMouseButton() const { return FScrollMouse; }
+  void SetScrollMouseButton(TMouseButton Value) { FScrollMouse = Value; }
+  TKelZoom& Zoom() const { return *FZoom; }
+  void SetZoom(TKelZoom* Value) { FZoom->Assign(*Value); }
+  bool Zoomed() const { return FZoomed; }
+  void SetZoomed(bool Value) { FZoomed = Value; }
+  // Created on first read.
+  TBackImage* BackImage();
+  TBackImage* ExistingBackImage() const { return FBackImage.get(); }
+  void SetBackImage(TBackImage* Value);
+
+  // Forwarded to the zoom and the back image.
+  bool AllowZoom() const { return FZoom->Allow(); }
+  void SetAllowZoom(bool Value) { FZoom->SetAllow(Value); }
+  bool AnimatedZoom() const { return FZoom->Animated(); }
+  void SetAnimatedZoom(bool Value) { FZoom->SetAnimated(Value); }
+  int AnimatedZoomSteps() const { return FZoom->AnimatedSteps(); }
+  void SetAnimatedZoomSteps(int Value) { FZoom->SetAnimatedSteps(Value); }
+  bool BackImageInside() const;
+  void SetBackImageInside(bool Value);
+  TKelBackImageMode BackImageMode() const;
+  void SetBackImageMode(TKelBackImageMode Value);
+
+  // The panel colour over Rect: gradient, rounded rectangle or plain background.
+  virtual void FillPanelBackground(const TRect& Rect);
+  // The whole panel background: shadow, emboss, fill, back image and bevels.
+  virtual void PaintPanel(const TRect& Rect);
+
+  std::function<void(TCustomKelPanel& Sender)> OnAfterDraw;
+  std::function<void(TCustomKelPanel& Sender)> OnScroll;
+  std::function<void(TCustomKelPanel& Sender)> OnUndoZoom;
+  std::function<void(TCustomKelPanel& Sender)> OnZoom;
+
+protected:
+  void DrawPanelBevels(TRect Rect);
+  void DrawBackImage(const TRect& Rect);
+  // Shadow or emboss of the whole panel; shrinks PanelRect on the side facing the offset.
+  void DrawPanelEffect(TKelShadow& Effect, const TRect& Rect, TRect& PanelRect);
+  bool PrintsBackground() const { return !Printing() || PanelSwitches().PrintPanelBackground; }
+
+private:
+  TPanningMode FAllowPanning = TPanningMode::pmBoth;
+  std::unique_ptr<TKelGradient> FGradient;
+  TMouseButton FScrollMouse = TMouseButton::mbRight;
+  std::unique_ptr<TKelZoom> FZoom;
+  bool FZoomed = false;
+  std::unique_ptr<TBackImage> FBackImage;
+};
+
+} // namespace plotiva
