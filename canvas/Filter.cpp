@@ -10,10 +10,13 @@ namespace plotiva {
 
 namespace {
 
-std::int32_t SaturatingSum(std::int32_t A, std::int32_t B) {
-  const std::int64_t Sum = std::int64_t(A) + B;
-  return std::int32_t(std::clamp<std::int64_t>(Sum, std::numeric_limits<std::int32_t>::min(),
+std::int32_t Clamp32(std::int64_t Value) {
+  return std::int32_t(std::clamp<std::int64_t>(Value, std::numeric_limits<std::int32_t>::min(),
                                                std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t SaturatingSum(std::int32_t A, std::int32_t B) {
+  return Clamp32(std::int64_t(A) + B);
 }
 
 // Last column (or row) a region reaches: Left + Size when Size is set, else the edge.
@@ -84,18 +87,17 @@ TRect TFilterRegion::Rectangle() const {
   return TRect{FLeft, FTop, SaturatingSum(FLeft, FWidth), SaturatingSum(FTop, FHeight)};
 }
 
-void TFilterRegion::SetRectangle(const TRect& R) {
-  auto Clamp32 = [](std::int64_t V) {
-    return std::int32_t(std::clamp<std::int64_t>(V, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-  };
-  const bool Differs = FLeft != R.Left || FTop != R.Top || FWidth != Clamp32(R.Width()) ||
-                       FHeight != Clamp32(R.Height());
-  FLeft = R.Left;
-  FTop = R.Top;
-  FWidth = Clamp32(R.Width());
-  FHeight = Clamp32(R.Height());
+void TFilterRegion::SetAll(int Left, int Top, int Width, int Height) {
+  const bool Differs = FLeft != Left || FTop != Top || FWidth != Width || FHeight != Height;
+  FLeft = Left;
+  FTop = Top;
+  FWidth = Width;
+  FHeight = Height;
   if (Differs && OnChange) OnChange();
+}
+
+void TFilterRegion::SetRectangle(const TRect& R) {
+  SetAll(R.Left, R.Top, Clamp32(R.Width()), Clamp32(R.Height()));
 }
 
 void TFilterRegion::Assign(const TPersistent& Source) {
@@ -104,10 +106,7 @@ void TFilterRegion::Assign(const TPersistent& Source) {
     TPersistent::Assign(Source);
     return;
   }
-  SetRectangle(Other->Rectangle());
-  // Rectangle() saturates; copy the stored sizes exactly.
-  FWidth = Other->FWidth;
-  FHeight = Other->FHeight;
+  SetAll(Other->FLeft, Other->FTop, Other->FWidth, Other->FHeight);
 }
 
 // TKelFilter ------------------------------------------------------------------------------

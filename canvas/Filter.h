@@ -74,6 +74,7 @@ public:
 
 private:
   void SetField(int& Field, int Value);
+  void SetAll(int Left, int Top, int Width, int Height);
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;

@@ -25,28 +25,38 @@ bool ConvolveArea(const std::vector<TPixel*>& Rows, const TRect& A,
   for (float V : W)
     WeightSum += V;
   if (WeightSum == 0) WeightSum = 1; // weights that cancel out are not scaled
-  auto Result = [&](std::uint8_t TPixel::*Channel, int x, int y) -> std::uint8_t {
-    if (Average) {
-      int Sum = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          Sum += Rows[std::size_t(y + dy)][x + dx].*Channel;
-      return std::uint8_t(Sum / 9);
-    }
-    double Sum = 0;
-    for (int dy = -1, k = 0; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx, ++k)
-        Sum += double(W[std::size_t(k)]) * Rows[std::size_t(y + dy)][x + dx].*Channel;
-    return ClampToByte(KelRound(Sum / WeightSum));
-  };
   TPixel* Out = Buffer.data();
-  for (int y = Top; y <= Bottom; ++y)
+  for (int y = Top; y <= Bottom; ++y) {
+    const TPixel* Around[3] = {Rows[std::size_t(y - 1)], Rows[std::size_t(y)],
+                               Rows[std::size_t(y + 1)]};
     for (int x = Left; x <= Right; ++x, ++Out) {
-      *Out = Rows[std::size_t(y)][x]; // keeps the alpha byte of 32-bit pixels
-      Out->Blue = Result(&TPixel::Blue, x, y);
-      Out->Green = Result(&TPixel::Green, x, y);
-      Out->Red = Result(&TPixel::Red, x, y);
+      *Out = Around[1][x]; // keeps the alpha byte of 32-bit pixels
+      if (Average) {
+        int Blue = 0, Green = 0, Red = 0;
+        for (const TPixel* Row : Around)
+          for (const TPixel* P = Row + x - 1; P <= Row + x + 1; ++P) {
+            Blue += P->Blue;
+            Green += P->Green;
+            Red += P->Red;
+          }
+        Out->Blue = std::uint8_t(Blue / 9);
+        Out->Green = std::uint8_t(Green / 9);
+        Out->Red = std::uint8_t(Red / 9);
+        continue;
+      }
+      double Blue = 0, Green = 0, Red = 0;
+      for (int k = 0; k < 9; ++k) {
+        const TPixel& P = Around[k / 3][x - 1 + k % 3];
+        const double Weight = W[std::size_t(k)];
+        Blue += Weight * P.Blue;
+        Green += Weight * P.Green;
+        Red += Weight * P.Red;
+      }
+      Out->Blue = ClampToByte(KelRound(Blue / WeightSum));
+      Out->Green = ClampToByte(KelRound(Green / WeightSum));
+      Out->Red = ClampToByte(KelRound(Red / WeightSum));
     }
+  }
   bool Changed = false;
   const TPixel* In = Buffer.data();
   for (int y = Top; y <= Bottom; ++y, In += Width) {

@@ -358,8 +358,8 @@ TEST_F(FilterBase, RandomChainsOnRandomPictures) {
   const QImage::Format Formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
                                     QImage::Format_RGB888, QImage::Format_Indexed8,
                                     QImage::Format_Mono};
-  for (int Round = 0; Round < 400; ++Round) {
-    QImage Image(Pick(1, 9), Pick(1, 9), QImage::Format_ARGB32);
+  for (int Round = 0; Round < 1500; ++Round) {
+    QImage Image(Pick(1, 24), Pick(1, 24), QImage::Format_ARGB32);
     for (int y = 0; y < Image.height(); ++y)
       for (int x = 0; x < Image.width(); ++x)
         Image.setPixel(x, y, qRgba(Pick(0, 255), Pick(0, 255), Pick(0, 255), Pick(0, 255)));
