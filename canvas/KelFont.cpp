@@ -1,5 +1,6 @@
 #include "canvas/KelFont.h"
 
+#include "canvas/Canvas.h"
 #include "canvas/Picture.h"
 
 namespace plotiva {
@@ -33,7 +34,10 @@ TKelFont::TKelFont(std::function<void(TGraphicsObject&)> OnChangeEvent) {
   OnChange = std::move(OnChangeEvent);
 }
 
-TKelFont::~TKelFont() = default;
+// The canvas that last used this font forgets it (see TKelCanvas::AssignFont).
+TKelFont::~TKelFont() {
+  if (ICanvas) ICanvas->ClearLastFont(this);
+}
 
 namespace {
 

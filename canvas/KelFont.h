@@ -59,7 +59,8 @@ public:
   // defaults here, without making them on the source.
   void Assign(const TPersistent& Source) override;
 
-  // The canvas that last used this font.
+  // The canvas that last used this font; the two clear each other's link when
+  // either goes.
   TKelCanvas* ICanvas = nullptr;
 
 private:

@@ -339,3 +339,20 @@ TEST(AttributesOnCanvas, PolygonShadowMovesEveryPoint) {
   EXPECT_EQ(S.Canvas.Pen().Color(), clRed);     // the pen comes back as it was
   EXPECT_EQ(S.Canvas.Pen().Style(), TPenStyle::psDot);
 }
+
+TEST(AttributesOnCanvas, FontAndCanvasForgetEachOther) {
+  TScreen S(10, 10);
+  {
+    TKelFont Font;
+    S.Canvas.AssignFont(Font);
+    EXPECT_EQ(S.Canvas.LastFont(), &Font);
+    EXPECT_EQ(Font.ICanvas, &S.Canvas);
+  }
+  EXPECT_EQ(S.Canvas.LastFont(), nullptr);
+  TKelFont Font;
+  {
+    TScreen Other(10, 10);
+    Other.Canvas.AssignFont(Font);
+  }
+  EXPECT_EQ(Font.ICanvas, nullptr);
+}
