@@ -102,7 +102,15 @@ TEST_F(FilterBase, EveryFilterSurvivesHostileRegions) {
         Filter->Region()->SetHeight(R[3]);
         Filter->Apply(Image);
         EXPECT_FALSE(Image.isNull()) << Class->Name().toStdString();
+        // Rectangles given directly are clipped as well.
+        Filter->Apply(Image, TRect{R[0], R[1], R[2], R[3]});
+        EXPECT_FALSE(Image.isNull()) << Class->Name().toStdString();
       }
+  QImage Empty;
+  for (const TFilterClass* Class : FilterClasses()) {
+    Class->ApplyTo(Empty); // a picture without pixels stays without
+    EXPECT_TRUE(Empty.isNull()) << Class->Name().toStdString();
+  }
 }
 
 TEST_F(FilterBase, RowsAreReachedThroughTheStride) {
