@@ -29,7 +29,12 @@ TChartAxis::TChartAxis(TCustomAxisPanel* Chart, const QString& Identifier, bool 
 
 TChartAxis::~TChartAxis() = default;
 
-template <class T> void TChartAxis::Change(T& Field, const T& Value) {
+void TChartAxis::Change(bool& Field, bool Value) {
+  if (FChart) FChart->SetPanelField(Field, Value);
+  else Field = Value;
+}
+
+void TChartAxis::Change(int& Field, int Value) {
   if (FChart) FChart->SetPanelField(Field, Value);
   else Field = Value;
 }

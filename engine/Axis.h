@@ -75,7 +75,9 @@ public:
 
 protected:
   void InitVisible(bool Value) { FVisible = FDefaultVisible = Value; }
-  template <class T> void Change(T& Field, const T& Value);
+  // Stores and repaints the chart on a real change.
+  void Change(bool& Field, bool Value);
+  void Change(int& Field, int Value);
 
 private:
   TCustomAxisPanel* FChart;
