@@ -28,8 +28,8 @@ void TKelBlend::SetRectangle(const TRect& R) {
                    std::max(R.Top, R.Bottom));
   FRect.Left = std::max(FRect.Left, 0);
   FRect.Top = std::max(FRect.Top, 0);
-  FRect.Right = std::max(FRect.Right, FRect.Left + 1);
-  FRect.Bottom = std::max(FRect.Bottom, FRect.Top + 1);
+  FRect.Right = std::max(FRect.Right, SatAdd(FRect.Left, 1));
+  FRect.Bottom = std::max(FRect.Bottom, SatAdd(FRect.Top, 1));
   const QImage* Surface = SurfaceImage(*FCanvas);
   const TRect& Bounds = FCanvas->Bounds();
   FRect.Right = std::min(FRect.Right, Surface ? Surface->width() : Bounds.Right);

@@ -464,7 +464,7 @@ namespace {
 
 // Size of a bitmap that holds W by H turned by 360 - Angle degrees, with a margin.
 QSize TurnedSize(std::int64_t W, std::int64_t H, int Angle) {
-  const double A = (360 - Angle) * M_PI / 180;
+  const double A = (360.0 - Angle) * M_PI / 180;
   const double S = std::sin(A), C = std::cos(A);
   const double Sign = S * C > 0 ? 1 : -1;
   const std::int64_t TW = KelRound64(std::fabs(C * W + Sign * S * H)) + 2;

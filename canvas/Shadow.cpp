@@ -87,8 +87,9 @@ void TKelShadow::Assign(const TPersistent& Source) {
 }
 
 TRect TKelShadow::ShiftedRect(const TRect& R) const {
-  const int DX = DirectionFactor() * FHorizSize, DY = DirectionFactor() * FVertSize;
-  return MakeRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
+  const std::int64_t DX = std::int64_t(DirectionFactor()) * FHorizSize;
+  const std::int64_t DY = std::int64_t(DirectionFactor()) * FVertSize;
+  return MakeRect(SatAdd(R.Left, DX), SatAdd(R.Top, DY), SatAdd(R.Right, DX), SatAdd(R.Bottom, DY));
 }
 
 bool TKelShadow::CanDraw() const {
@@ -100,14 +101,15 @@ namespace {
 // The corners of R turned by Angle degrees about its centre.
 TPointArray TurnedCorners(const TRect& R, int Angle) {
   const double A = Angle * M_PI / 180, S = std::sin(A), C = std::cos(A);
-  const int CX = KelDiv(R.Left, 2) + KelDiv(R.Right, 2),
-            CY = KelDiv(R.Top, 2) + KelDiv(R.Bottom, 2);
+  const int CX = int((std::int64_t(R.Left) + R.Right) / 2);
+  const int CY = int((std::int64_t(R.Top) + R.Bottom) / 2);
   const TPoint Corners[] = {
       {R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}};
   TPointArray Result;
   for (const TPoint& P : Corners) {
     const double X = double(P.X) - CX, Y = double(P.Y) - CY;
-    Result.push_back(TPoint{KelRound(X * C + Y * S) + CX, KelRound(-X * S + Y * C) + CY});
+    Result.push_back(
+        TPoint{SatAdd(KelRound(X * C + Y * S), CX), SatAdd(KelRound(-X * S + Y * C), CY)});
   }
   return Result;
 }
@@ -129,15 +131,17 @@ private:
   TColor FColor;
 };
 
-TRect Inflate(const TRect& R, int DX, int DY) {
-  return MakeRect(R.Left - DX, R.Top - DY, R.Right + DX, R.Bottom + DY);
+TRect Inflate(const TRect& R, std::int64_t DX, std::int64_t DY) {
+  return MakeRect(SatAdd(R.Left, -DX), SatAdd(R.Top, -DY), SatAdd(R.Right, DX),
+                  SatAdd(R.Bottom, DY));
 }
 
 } // namespace
 
 void TKelShadow::BeginBlend(TCanvas3D& ACanvas, const TRect& Shape, double Z, int Angle) {
   if (FTransparency <= 0) return;
-  TRect Area = FSmooth ? Inflate(Shape, 2 * std::abs(FHorizSize), 2 * std::abs(FVertSize))
+  TRect Area = FSmooth ? Inflate(Shape, 2 * std::abs(std::int64_t(FHorizSize)),
+                                 2 * std::abs(std::int64_t(FVertSize)))
                        : ShiftedRect(Shape);
   if (Angle != 0) Area = PolygonBoundingRect(TurnedCorners(Area, Angle));
   IBlend = ACanvas.BeginBlending(ACanvas.CalcRect3D(Area, KelRound(Z)), FTransparency);
@@ -151,7 +155,7 @@ void TKelShadow::Draw(TCanvas3D& ACanvas, const TPointArray& Points) {
   if (!CanDraw() || Points.empty()) return;
   TPointArray Moved = Points;
   for (TPoint& P : Moved)
-    P = TPoint{P.X + FHorizSize, P.Y + FVertSize};
+    P = TPoint{SatAdd(P.X, FHorizSize), SatAdd(P.Y, FVertSize)};
   const TPenKeeper KeepPen(ACanvas.Pen());
   BeginBlend(ACanvas, PolygonBoundingRect(Points), 0, 0);
   ACanvas.PaintShadow(*this, TRect{}, 0, 0, int(Moved.size()) - 1, Moved, 0, false);
@@ -278,7 +282,9 @@ void PaintSmoothShadow(QImage& Buffer, const TKelShadow& Shadow, TShadowShape Sh
   const TRect Box = Shape == TShadowShape::Polygon ? PolygonBoundingRect(Points) : Rect;
   const int Margin = Shadow.BlurSize() / 2;
   const std::int64_t W = Box.Width() + 2 * Margin, H = Box.Height() + 2 * Margin;
-  if (Box.IsEmpty() || W * H > MaxSmoothShadowPixels) return;
+  if (Box.IsEmpty() || W > MaxSmoothShadowPixels || H > MaxSmoothShadowPixels ||
+      W * H > MaxSmoothShadowPixels)
+    return;
   const QImage Mask = ShapeMask(Shape, Box, Margin, Points, RoundSize, DonutPercent);
   if (Mask.isNull()) return;
   std::vector<int> Alpha(std::size_t(W * H));

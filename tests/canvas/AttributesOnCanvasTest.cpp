@@ -356,3 +356,36 @@ TEST(AttributesOnCanvas, FontAndCanvasForgetEachOther) {
   }
   EXPECT_EQ(Font.ICanvas, nullptr);
 }
+
+// Values as a damaged chart file may hold them: drawing stays inside the picture.
+TEST(AttributesOnCanvas, ExtremeSettingsDrawWithoutFault) {
+  TScreen S(40, 30);
+  constexpr int Min = std::numeric_limits<int>::min(), Max = std::numeric_limits<int>::max();
+  for (const int Value : {Min, -1, Max}) {
+    TKelGradient G;
+    G.SetVisible(true);
+    G.SetAngle(Value);
+    G.SetBalance(Value);
+    G.SetRadialX(Value);
+    G.SetRadialY(Value);
+    for (int D = 0; D < 10; ++D) {
+      G.SetDirection(TGradientDirection(D));
+      G.Draw(S.Canvas, MakeRect(5, 5, 35, 25), 4);
+      G.Draw(S.Canvas, MakeRect(Min, Min, Max, Max));
+    }
+    for (const bool Smooth : {false, true}) {
+      TKelShadow Shadow;
+      Shadow.SetSmooth(Smooth);
+      Shadow.SetHorizSize(Value);
+      Shadow.SetVertSize(Value == Min ? Max : Min);
+      Shadow.SetTransparency(Value);
+      Shadow.SetSmoothBlur(Value);
+      EXPECT_EQ(Shadow.Transparency(), Value == Max ? 100 : 0);
+      Shadow.Draw(S.Canvas, MakeRect(5, 5, 35, 25), 0, 3, Value);
+      Shadow.Draw(S.Canvas, MakeRect(Min, Min, Max, Max));
+      Shadow.DrawEllipse(S.Canvas, MakeRect(5, 5, 35, 25), 0, Value);
+      Shadow.Draw(S.Canvas, TPointArray{{Min, Min}, {Max, 0}, {0, Max}});
+    }
+  }
+  EXPECT_EQ(S.Snapshot().size(), QSize(40, 30));
+}
