@@ -389,3 +389,24 @@ TEST(AttributesOnCanvas, ExtremeSettingsDrawWithoutFault) {
   }
   EXPECT_EQ(S.Snapshot().size(), QSize(40, 30));
 }
+
+TEST(AttributesOnCanvas, WidePenEndsFollowTheEndStyle) {
+  // A 4-pixel line 8 pixels long: flat ends cover its length, square ends reach
+  // half the width (2 pixels) beyond each end point, round ones beyond it too.
+  auto RowOf = [](TPenEndStyle End) {
+    TScreen S(20, 10);
+    TChartPen Pen;
+    Pen.SetWidth(4);
+    Pen.SetEndStyle(End);
+    S.Canvas.AssignVisiblePen(Pen);
+    S.Canvas.MoveTo(6, 5);
+    S.Canvas.LineTo(14, 5);
+    return PixelMap(S.Snapshot(), 0, 5, 20, 6, BasicLegend())[0];
+  };
+  const std::string Flat = RowOf(TPenEndStyle::esFlat), Square = RowOf(TPenEndStyle::esSquare);
+  const std::string Round = RowOf(TPenEndStyle::esRound);
+  EXPECT_EQ(std::count(Flat.begin(), Flat.end(), '#'), 8) << Flat;
+  EXPECT_EQ(std::count(Square.begin(), Square.end(), '#'), 12) << Square;
+  EXPECT_EQ(Square.find('#') + 2, Flat.find('#'));
+  EXPECT_GT(std::count(Round.begin(), Round.end(), '#'), 8) << Round;
+}
