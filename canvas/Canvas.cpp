@@ -35,7 +35,8 @@ TColor LightenColor(TColor Color, int Amount) {
 }
 
 bool TurnsClockwise(TPoint P0, TPoint P1, TPoint P2) {
-  const double Cross = (double(P0.X) - P1.X) * (double(P2.Y) - P1.Y) - (double(P2.X) - P1.X) * (double(P0.Y) - P1.Y);
+  const double Cross =
+      (double(P0.X) - P1.X) * (double(P2.Y) - P1.Y) - (double(P2.X) - P1.X) * (double(P0.Y) - P1.Y);
   return Cross < 0;
 }
 
@@ -53,11 +54,15 @@ TRect PolygonBoundingRect(std::span<const TPoint> Points) {
 
 // TKelCanvas ----------------------------------------------------------------------------
 
-TKelCanvas::TKelCanvas() : FOwnSurface(std::make_unique<TDeviceContext>()) { SetReferenceCanvas(nullptr); }
+TKelCanvas::TKelCanvas() : FOwnSurface(std::make_unique<TDeviceContext>()) {
+  SetReferenceCanvas(nullptr);
+}
 
 // A chart font and the canvas it was last given to point at each other, and
 // only the pair of them does: either side clears the other when it goes.
-TKelCanvas::~TKelCanvas() { ForgetLastFont(); }
+TKelCanvas::~TKelCanvas() {
+  ForgetLastFont();
+}
 
 void TKelCanvas::ForgetLastFont() {
   if (IFont && IFont->ICanvas == this) IFont->ICanvas = nullptr;
@@ -78,7 +83,8 @@ TKelGradient& TKelCanvas::Gradient() {
 }
 
 TKelGradient* TKelCanvas::ActiveGradient() const {
-  if (!FGradient || !FGradient->Visible() || FBrush->Style() == TBrushStyle::bsClear) return nullptr;
+  if (!FGradient || !FGradient->Visible() || FBrush->Style() == TBrushStyle::bsClear)
+    return nullptr;
   return FGradient.get();
 }
 
@@ -115,7 +121,9 @@ void TKelCanvas::ResetState() {
   SetTextAlign(TA_LEFT | TA_TOP);
 }
 
-void TKelCanvas::AssignBrush(const TChartBrush& ABrush) { AssignBrush(ABrush, ABrush.Color(), clNone); }
+void TKelCanvas::AssignBrush(const TChartBrush& ABrush) {
+  AssignBrush(ABrush, ABrush.Color(), clNone);
+}
 
 void TKelCanvas::AssignBrush(const TChartBrush& ABrush, TColor ABackColor) {
   AssignBrush(ABrush, ABrush.Color(), ABackColor);
@@ -154,7 +162,9 @@ void TKelCanvas::AssignBrush(const TChartBrush& ABrush, TColor AColor, TColor AB
     FGradient->SetVisible(false);
 }
 
-void TKelCanvas::AssignVisiblePen(const TPen& APen) { AssignVisiblePenColor(APen, APen.Color()); }
+void TKelCanvas::AssignVisiblePen(const TPen& APen) {
+  AssignVisiblePenColor(APen, APen.Color());
+}
 
 void TKelCanvas::AssignVisiblePenColor(const TPen& APen, TColor AColor) {
   if (Monochrome()) AColor = clBlack;
@@ -171,7 +181,8 @@ void TKelCanvas::AssignVisiblePenColor(const TPen& APen, TColor AColor) {
   const QPen Device = DevicePen(*Chart, ColorToRGB(AColor));
   std::vector<double> Dashes;
   if (Device.style() == Qt::CustomDashLine)
-    for (qreal D : Device.dashPattern()) Dashes.push_back(D * std::max<qreal>(1, Device.widthF()));
+    for (qreal D : Device.dashPattern())
+      Dashes.push_back(D * std::max<qreal>(1, Device.widthF()));
   if (!Dashes.empty()) FPen->SetStyle(TPenStyle::psUserStyle);
   if (Chart->SmallDots() && Dashes.empty()) FPen->SetStyle(TPenStyle::psAlternate);
   FCanvas->SetPenGeometry(Device.capStyle(), Device.joinStyle(), std::move(Dashes));
@@ -189,11 +200,14 @@ void TKelCanvas::AssignFont(TKelFont& AFont) {
   else if (FGradient)
     FGradient->SetVisible(false);
   if (IFont != &AFont) ForgetLastFont();
+  // A font is linked to one canvas at a time: the one that used it before lets go.
+  if (AFont.ICanvas && AFont.ICanvas != this) AFont.ICanvas->ClearLastFont(&AFont);
   IFont = &AFont;
   AFont.ICanvas = this;
 }
 
-std::unique_ptr<TKelBlend> TKelCanvas::BeginBlending(const TRect& R, TKelTransparency Transparency) {
+std::unique_ptr<TKelBlend> TKelCanvas::BeginBlending(const TRect& R,
+                                                     TKelTransparency Transparency) {
   ITransp = Transparency & ~0x80;
   return std::make_unique<TKelBlend>(*this, R);
 }
@@ -211,7 +225,8 @@ TPoint TKelCanvas::RayPoint(int Left, int Top, int Right, int Bottom, double Deg
 }
 
 void TKelCanvas::Arc(int Left, int Top, int Right, int Bottom, double StartAngle, double EndAngle) {
-  const TPoint S = RayPoint(Left, Top, Right, Bottom, StartAngle), E = RayPoint(Left, Top, Right, Bottom, EndAngle);
+  const TPoint S = RayPoint(Left, Top, Right, Bottom, StartAngle),
+               E = RayPoint(Left, Top, Right, Bottom, EndAngle);
   Arc(Left, Top, Right, Bottom, S.X, S.Y, E.X, E.Y);
 }
 
@@ -225,7 +240,8 @@ void TKelCanvas::Frame3D(TRect& Rect, TColor TopColor, TColor BottomColor, int W
     const TPoint Top[3] = {{Rect.Left, Rect.Bottom}, {Rect.Left, Rect.Top}, {Rect.Right, Rect.Top}};
     Polyline(Top);
     FPen->SetColor(BottomColor);
-    const TPoint Bottom[3] = {{Rect.Right, Rect.Top}, {Rect.Right, Rect.Bottom}, {Rect.Left - 1, Rect.Bottom}};
+    const TPoint Bottom[3] = {
+        {Rect.Right, Rect.Top}, {Rect.Right, Rect.Bottom}, {Rect.Left - 1, Rect.Bottom}};
     Polyline(Bottom);
     ++Rect.Left;
     ++Rect.Top;
@@ -236,8 +252,12 @@ void TKelCanvas::Frame3D(TRect& Rect, TColor TopColor, TColor BottomColor, int W
   ++Rect.Right;
 }
 
-int TKelCanvas::PlainTextWidth(const QString& St) { return FCanvas->TextWidth(St); }
-int TKelCanvas::PlainTextHeight(const QString& St) { return FCanvas->TextHeight(St); }
+int TKelCanvas::PlainTextWidth(const QString& St) {
+  return FCanvas->TextWidth(St);
+}
+int TKelCanvas::PlainTextHeight(const QString& St) {
+  return FCanvas->TextHeight(St);
+}
 
 namespace {
 // Visible shadow-like effects of a chart font (the shadow, then the emboss).
@@ -258,14 +278,23 @@ int TKelCanvas::EffectsHeight() const {
   return SumEffects(IFont, [](const TKelShadow& S) { return S.VertSize(); });
 }
 
-int TKelCanvas::TextWidth(const QString& St) { return PlainTextWidth(St) + EffectsWidth(); }
-int TKelCanvas::TextHeight(const QString& St) { return PlainTextHeight(St) + EffectsHeight(); }
+int TKelCanvas::TextWidth(const QString& St) {
+  return PlainTextWidth(St) + EffectsWidth();
+}
+int TKelCanvas::TextHeight(const QString& St) {
+  return PlainTextHeight(St) + EffectsHeight();
+}
 
-void TKelCanvas::ClipRectangle(const TRect& Rect, int RoundX, int RoundY) { ClipRectangle(Rect); }
+// Canvases without shaped clipping clip to the bounding rectangle.
+void TKelCanvas::ClipRectangle(const TRect& Rect, int, int) {
+  ClipRectangle(Rect);
+}
 
-void TKelCanvas::ClipEllipse(const TRect& Rect, bool Inverted) { ClipRectangle(Rect); }
+void TKelCanvas::ClipEllipse(const TRect& Rect, bool) {
+  ClipRectangle(Rect);
+}
 
-void TKelCanvas::ClipPolygon(std::span<const TPoint> Points, bool Inverted) {
+void TKelCanvas::ClipPolygon(std::span<const TPoint> Points, bool) {
   ClipRectangle(PolygonBoundingRect(Points));
 }
 
@@ -291,7 +320,8 @@ void TKelCanvas::TextOut(int X, int Y, const QString& Text, bool AllowHtml) {
     TextOut(X, Y, Text);
     return;
   }
-  static const QRegularExpression Break(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression Break(QStringLiteral("<br\\s*/?>"),
+                                        QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression Tag(QStringLiteral("<[^>]*>"));
   const int LineHeight = FontHeight();
   int LineY = Y;
@@ -306,8 +336,8 @@ void TKelCanvas::TextOut(int X, int Y, const QString& Text, bool AllowHtml) {
   }
 }
 
-TPointArray TKelCanvas::GetArrowPoints(double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint,
-                                       int ArrowWidth, int ArrowHeight) {
+TPointArray TKelCanvas::GetArrowPoints(double ArrowPercent, const TPoint& FromPoint,
+                                       const TPoint& ToPoint, int ArrowWidth, int ArrowHeight) {
   const double DX = double(ToPoint.X) - FromPoint.X;
   const double DY = double(FromPoint.Y) - ToPoint.Y;
   const double D = std::hypot(DX, DY);
@@ -318,18 +348,21 @@ TPointArray TKelCanvas::GetArrowPoints(double ArrowPercent, const TPoint& FromPo
   auto Turn = [&](const TPoint& P) {
     return TFloatPoint{P.X * Cos - P.Y * Sin, P.X * Sin + P.Y * Cos};
   };
-  auto Back = [&](double X, double Y) { return TPoint{KelRound(X * Cos + Y * Sin), KelRound(-X * Sin + Y * Cos)}; };
+  auto Back = [&](double X, double Y) {
+    return TPoint{KelRound(X * Cos + Y * Sin), KelRound(-X * Sin + Y * Cos)};
+  };
   const TFloatPoint Tail = Turn(FromPoint), Tip = Turn(ToPoint);
   const double G = Tip.Y;
   const double H = ArrowWidth * ArrowPercent * 0.005;
   const double Base = Tip.X - ArrowHeight;
   const double Half = ArrowWidth / 2.0;
-  return {Back(Tail.X, G + H), Back(Tail.X, G - H), Back(Base, G - H), Back(Base, G - Half),
-          ToPoint,             Back(Base, G + Half), Back(Base, G + H)};
+  return {
+      Back(Tail.X, G + H),  Back(Tail.X, G - H), Back(Base, G - H), Back(Base, G - Half), ToPoint,
+      Back(Base, G + Half), Back(Base, G + H)};
 }
 
-void TKelCanvas::Arrow(bool Filled, double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint,
-                       int ArrowWidth, int ArrowHeight) {
+void TKelCanvas::Arrow(bool Filled, double ArrowPercent, const TPoint& FromPoint,
+                       const TPoint& ToPoint, int ArrowWidth, int ArrowHeight) {
   const TPointArray P = GetArrowPoints(ArrowPercent, FromPoint, ToPoint, ArrowWidth, ArrowHeight);
   if (P.empty()) return;
   if (Filled) {
@@ -344,8 +377,9 @@ void TKelCanvas::Arrow(bool Filled, double ArrowPercent, const TPoint& FromPoint
 }
 
 bool TKelCanvas::ConvexHull(TPointArray& Points) {
-  std::sort(Points.begin(), Points.end(),
-            [](const TPoint& A, const TPoint& B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); });
+  std::sort(Points.begin(), Points.end(), [](const TPoint& A, const TPoint& B) {
+    return A.X < B.X || (A.X == B.X && A.Y < B.Y);
+  });
   Points.erase(std::unique(Points.begin(), Points.end()), Points.end());
   if (Points.size() < 3) return false;
   auto Cross = [](const TPoint& O, const TPoint& A, const TPoint& B) {
@@ -354,11 +388,13 @@ bool TKelCanvas::ConvexHull(TPointArray& Points) {
   TPointArray Hull(2 * Points.size());
   size_t K = 0;
   for (const TPoint& P : Points) { // lower chain
-    while (K >= 2 && Cross(Hull[K - 2], Hull[K - 1], P) <= 0) --K;
+    while (K >= 2 && Cross(Hull[K - 2], Hull[K - 1], P) <= 0)
+      --K;
     Hull[K++] = P;
   }
   for (size_t i = Points.size() - 1, Lower = K + 1; i-- > 0;) { // upper chain
-    while (K >= Lower && Cross(Hull[K - 2], Hull[K - 1], Points[i]) <= 0) --K;
+    while (K >= Lower && Cross(Hull[K - 2], Hull[K - 1], Points[i]) <= 0)
+      --K;
     Hull[K++] = Points[i];
   }
   Hull.resize(K - 1);
@@ -388,7 +424,8 @@ void TCanvas3D::SetPixel3D(int X, int Y, int Z, TColor Value) {
 }
 
 void TCanvas3D::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
-                            int LastPoint, std::span<const TPoint> Points, int RoundSize, bool IsEllipse) {
+                            int LastPoint, std::span<const TPoint> Points, int RoundSize,
+                            bool IsEllipse) {
   const int Depth = KelRound(Z);
   const TColor Color = Shadow.Color();
   FBrush->SetBitmap(QImage());
@@ -409,6 +446,11 @@ void TCanvas3D::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double 
       RoundRect(R, RoundSize, RoundSize);
     else
       FillRect(R);
+    return;
+  }
+  if (DonutPercent > 0) { // a ring
+    Donut(MidPoint(R.Left, R.Right), MidPoint(R.Top, R.Bottom), HalfSpan(R.Left, R.Right),
+          HalfSpan(R.Top, R.Bottom), 0, 2 * std::numbers::pi, DonutPercent);
     return;
   }
   if (!Shadow.Smooth()) {
@@ -443,10 +485,10 @@ void TCanvas3D::Diamond(int Left, int Top, int Right, int Bottom, int Z0, int Z1
   const int MX = MidPoint(Left, Right), MY = MidPoint(Top, Bottom), MZ = MidPoint(Z0, Z1);
   // Six tips: top, bottom, left, right, front, back; eight faces between them,
   // each listed so that it turns clockwise when it faces the viewer.
-  const TPoint3D T{MX, Top, MZ}, B{MX, Bottom, MZ}, L{Left, MY, MZ}, R{Right, MY, MZ}, F{MX, MY, Z0},
-      K{MX, MY, Z1};
-  const std::array<TTrianglePoints3D, 8> Faces = {{{T, R, F}, {T, F, L}, {T, K, R}, {T, L, K},
-                                                   {B, F, R}, {B, L, F}, {B, R, K}, {B, K, L}}};
+  const TPoint3D T{MX, Top, MZ}, B{MX, Bottom, MZ}, L{Left, MY, MZ}, R{Right, MY, MZ},
+      F{MX, MY, Z0}, K{MX, MY, Z1};
+  const std::array<TTrianglePoints3D, 8> Faces = {
+      {{T, R, F}, {T, F, L}, {T, K, R}, {T, L, K}, {B, F, R}, {B, L, F}, {B, R, K}, {B, K, L}}};
   for (const TTrianglePoints3D& Face : Faces) {
     std::array<TPoint, 3> P;
     TrianglePointsTo2D(Face, P);
@@ -469,7 +511,9 @@ void TCanvas3D::ZLine3D(int X, int Y, int Z0, int Z1) {
   LineTo3D(X, Y, Z1);
 }
 
-void TCanvas3D::RoundRect(const TRect& R, int X, int Y, int Z0, int Z1) { RoundRect(CalcRect3D(R, Z0), X, Y); }
+void TCanvas3D::RoundRect(const TRect& R, int X, int Y, int Z0, int /*Z1*/) {
+  RoundRect(CalcRect3D(R, Z0), X, Y);
+}
 
 void TCanvas3D::FrontPlaneBegin() {
   if (IDisabledRotation++ == 0) DisableRotation();
@@ -485,15 +529,24 @@ void TCanvas3D::LineWithZ(int X0, int Y0, int X1, int Y1, int Z) {
   LineTo3D(X1, Y1, Z);
 }
 
-void TCanvas3D::MoveTo3D(int X, int Y, int Z) { MoveTo(Calculate3DPosition(X, Y, Z)); }
+void TCanvas3D::MoveTo3D(int X, int Y, int Z) {
+  MoveTo(Calculate3DPosition(X, Y, Z));
+}
 
-void TCanvas3D::LineTo3D(int X, int Y, int Z) { LineTo(Calculate3DPosition(X, Y, Z)); }
+void TCanvas3D::LineTo3D(int X, int Y, int Z) {
+  LineTo(Calculate3DPosition(X, Y, Z));
+}
 
-void TCanvas3D::PolygonWithZ(std::span<const TPoint> Points, int Z) { Polygon(Calc3DPoints(Points, Z)); }
+void TCanvas3D::PolygonWithZ(std::span<const TPoint> Points, int Z) {
+  Polygon(Calc3DPoints(Points, Z));
+}
 
-void TCanvas3D::Polyline(std::span<const TPoint> Points, int Z) { Polyline(Calc3DPoints(Points, Z)); }
+void TCanvas3D::Polyline(std::span<const TPoint> Points, int Z) {
+  Polyline(Calc3DPoints(Points, Z));
+}
 
-void TCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos, TCanvas3DPlane Plane) {
+void TCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos,
+                            TCanvas3DPlane Plane) {
   if (Graphic.isNull()) return;
   const int P = KelRound(Pos);
   TPoint A, B;
@@ -511,57 +564,70 @@ void TCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos
     B = Calculate3DPosition(Rect.Right, Rect.Bottom, P);
     break;
   }
-  StretchDraw(MakeRect(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)), Graphic);
+  StretchDraw(
+      MakeRect(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)),
+      Graphic);
 }
 
-void TCanvas3D::TriSurface(int NumTriangles, TKelTransparency Transparency, const TKelCanvasTriPoints& CalcPoints) {
+void TCanvas3D::TriSurface(int NumTriangles, TKelTransparency Transparency,
+                           const TKelCanvasTriPoints& CalcPoints) {
   if (!CalcPoints) return;
+  std::unique_ptr<TKelBlend> Blend;
+  if (Transparency > 0) Blend = BeginBlending(FBounds, Transparency);
   for (int i = 0; i < NumTriangles; ++i) {
     TTrianglePoints3D P{};
     TTriangleColors3D C{clNone, clNone, clNone};
     CalcPoints(i, P, C);
     Triangle3D(P, C);
   }
+  if (Blend) EndBlending(std::move(Blend));
 }
 
 TPointArray TCanvas3D::Calc3DPoints(std::span<const TPoint> Points, int Z) const {
   TPointArray Result(Points.size());
-  for (size_t i = 0; i < Points.size(); ++i) Result[i] = Calculate3DPosition(Points[i], Z);
+  for (size_t i = 0; i < Points.size(); ++i)
+    Result[i] = Calculate3DPosition(Points[i], Z);
   return Result;
 }
 
 TRect TCanvas3D::CalcRect3D(const TRect& R, int Z) const {
-  const TPoint A = Calculate3DPosition(R.Left, R.Top, Z), B = Calculate3DPosition(R.Right, R.Bottom, Z);
+  const TPoint A = Calculate3DPosition(R.Left, R.Top, Z),
+               B = Calculate3DPosition(R.Right, R.Bottom, Z);
   return MakeRect(A.X, A.Y, B.X, B.Y);
 }
 
-void TCanvas3D::FourPointsFromRect(const TRect& R, int Z, TFourPoints& P) {
-  P = {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom}, TPoint{R.Left, R.Bottom}};
+void TCanvas3D::FourPointsFromRect(const TRect& R, int, TFourPoints& P) {
+  P = {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom},
+       TPoint{R.Left, R.Bottom}};
 }
 
 TRect TCanvas3D::RectFromRectZ(const TRect& R, int Z) const {
   TFourPoints P;
   FourPointsFromRect(R, Z, P);
-  const TPointArray Projected = Calc3DPoints(P, Z);
-  return PolygonBoundingRect(Projected);
+  return PolygonBoundingRect(Calc3DPoints(P, Z));
 }
 
-TPointArray TCanvas3D::GetArrowPoints(double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint,
-                                      int ArrowWidth, int ArrowHeight, int Z) const {
-  return TKelCanvas::GetArrowPoints(ArrowPercent, Calculate3DPosition(FromPoint, Z), Calculate3DPosition(ToPoint, Z),
-                                    ArrowWidth, ArrowHeight);
+TPointArray TCanvas3D::GetArrowPoints(double ArrowPercent, const TPoint& FromPoint,
+                                      const TPoint& ToPoint, int ArrowWidth, int ArrowHeight,
+                                      int Z) const {
+  return TKelCanvas::GetArrowPoints(ArrowPercent, Calculate3DPosition(FromPoint, Z),
+                                    Calculate3DPosition(ToPoint, Z), ArrowWidth, ArrowHeight);
 }
 
-TPoint TCanvas3D::PointFromCircle(const TRect& Rect, double Degrees, int zPos, bool clockWise) const {
-  const double CX = (double(Rect.Left) + Rect.Right) * 0.5, CY = (double(Rect.Top) + Rect.Bottom) * 0.5;
-  const double RX = (double(Rect.Right) - Rect.Left) * 0.5, RY = (double(Rect.Bottom) - Rect.Top) * 0.5;
+TPoint TCanvas3D::PointFromCircle(const TRect& Rect, double Degrees, int zPos,
+                                  bool clockWise) const {
+  const double CX = (double(Rect.Left) + Rect.Right) * 0.5,
+               CY = (double(Rect.Top) + Rect.Bottom) * 0.5;
+  const double RX = (double(Rect.Right) - Rect.Left) * 0.5,
+               RY = (double(Rect.Bottom) - Rect.Top) * 0.5;
   const double A = Degrees * std::numbers::pi / 180;
   const double Y = clockWise ? CY + RY * std::sin(A) : CY - RY * std::sin(A);
   return Calculate3DPosition(KelRound(CX + RX * std::cos(A)), KelRound(Y), zPos);
 }
 
 TPoint TCanvas3D::PointFromSpiral(const TRect& Rect, double Degrees, double Twist) const {
-  const double CX = (double(Rect.Left) + Rect.Right) * 0.5, CY = (double(Rect.Top) + Rect.Bottom) * 0.5;
+  const double CX = (double(Rect.Left) + Rect.Right) * 0.5,
+               CY = (double(Rect.Top) + Rect.Bottom) * 0.5;
   const double Shrink = std::max(0.0, 1 - Twist * 0.01 * Degrees / 360);
   const double RX = (double(Rect.Right) - Rect.Left) * 0.5 * Shrink;
   const double RY = (double(Rect.Bottom) - Rect.Top) * 0.5 * Shrink;
@@ -583,8 +649,10 @@ void TCanvas3D::RotatedEllipse(int Left, int Top, int Right, int Bottom, int Z, 
   PolygonWithZ(P, Z);
 }
 
-void TCanvas3D::TrianglePointsTo2D(const TTrianglePoints3D& P, std::array<TPoint, 3>& Result) const {
-  for (int i = 0; i < 3; ++i) Result[i] = Calculate3DPosition(P[i]);
+void TCanvas3D::TrianglePointsTo2D(const TTrianglePoints3D& P,
+                                   std::array<TPoint, 3>& Result) const {
+  for (int i = 0; i < 3; ++i)
+    Result[i] = Calculate3DPosition(P[i]);
 }
 
 } // namespace plotiva

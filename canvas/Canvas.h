@@ -48,8 +48,12 @@ constexpr int TA_CENTER = 6;
 constexpr int TA_TOP = 0;
 constexpr int TA_BOTTOM = 8;
 constexpr int TA_BASELINE = 24;
-constexpr int HorizontalAlign(int Flags) { return Flags & 6; }
-constexpr int VerticalAlign(int Flags) { return Flags & 24; }
+constexpr int HorizontalAlign(int Flags) {
+  return Flags & 6;
+}
+constexpr int VerticalAlign(int Flags) {
+  return Flags & 24;
+}
 
 // Sum kept within the 32-bit range: coordinates from files may be extreme.
 inline std::int32_t SatAdd(std::int64_t A, std::int64_t B) {
@@ -57,9 +61,13 @@ inline std::int32_t SatAdd(std::int64_t A, std::int64_t B) {
   return std::int32_t(S < INT32_MIN ? INT32_MIN : S > INT32_MAX ? INT32_MAX : S);
 }
 // A + (B - A) div 2 without overflow.
-inline std::int32_t MidPoint(std::int32_t A, std::int32_t B) { return std::int32_t(A + (std::int64_t(B) - A) / 2); }
+inline std::int32_t MidPoint(std::int32_t A, std::int32_t B) {
+  return std::int32_t(A + (std::int64_t(B) - A) / 2);
+}
 // (B - A) div 2 without overflow.
-inline std::int32_t HalfSpan(std::int32_t A, std::int32_t B) { return std::int32_t((std::int64_t(B) - A) / 2); }
+inline std::int32_t HalfSpan(std::int32_t A, std::int32_t B) {
+  return std::int32_t((std::int64_t(B) - A) / 2);
+}
 
 // Each of red, green and blue lowered (raised) by Amount, kept within 0..255.
 // System colours are resolved first.
@@ -71,9 +79,10 @@ bool TurnsClockwise(TPoint P0, TPoint P1, TPoint P2);
 TRect PolygonBoundingRect(std::span<const TPoint> Points);
 
 // Callbacks of surface and triangle-mesh drawing.
-using TKelCanvasCalcPoints = std::function<bool(int X, int Z, TPoint3D& P0, TPoint3D& P1, TColor& Color0,
-                                                TColor& Color1)>;
-using TKelCanvasTriPoints = std::function<void(int Index, TTrianglePoints3D& Points, TTriangleColors3D& Colors)>;
+using TKelCanvasCalcPoints =
+    std::function<bool(int X, int Z, TPoint3D& P0, TPoint3D& P1, TColor& Color0, TColor& Color1)>;
+using TKelCanvasTriPoints =
+    std::function<void(int Index, TTrianglePoints3D& Points, TTriangleColors3D& Colors)>;
 
 // The abstract canvas. Pen, brush and font belong to the reference surface
 // (a TDeviceContext); without one the canvas uses a surface of its own that only
@@ -115,12 +124,13 @@ public:
   virtual void EndBlending(std::unique_ptr<TKelBlend> Blend);
   // Counter-clockwise from the ray through (StartX, StartY) to the ray through
   // (EndX, EndY); equal rays give the whole ellipse.
-  virtual void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY) = 0;
+  virtual void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                   int EndY) = 0;
   // Angles in degrees, counter-clockwise from three o'clock.
   virtual void Arc(int Left, int Top, int Right, int Bottom, double StartAngle, double EndAngle);
   // Ring sector; angles in radians, HolePercent of the radius left empty.
-  virtual void Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle, double EndAngle,
-                     double HolePercent) = 0;
+  virtual void Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle,
+                     double EndAngle, double HolePercent) = 0;
   virtual void Draw(int X, int Y, const QImage& Graphic) = 0;
   virtual void Ellipse(int X1, int Y1, int X2, int Y2) = 0;
   virtual void FillRect(const TRect& Rect) = 0;
@@ -145,8 +155,9 @@ public:
   virtual void DoHorizLine(int X0, int X1, int Y);
   virtual void DoVertLine(int X, int Y0, int Y1);
   virtual void EraseBackground(const TRect& Rect) = 0;
-  virtual void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor, TGradientDirection Direction,
-                            int Balance, int RadialX, int RadialY) = 0;
+  virtual void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor,
+                            TGradientDirection Direction, int Balance, int RadialX,
+                            int RadialY) = 0;
   virtual void Invalidate() = 0;
   virtual void Line(int X0, int Y0, int X1, int Y1);
   virtual void Polyline(std::span<const TPoint> Points) = 0;
@@ -170,7 +181,9 @@ public:
   void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
   void DoRectangle(const TRect& Rect) { Rectangle(Rect); }
   void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
-  void RoundRect(const TRect& R, int X, int Y) { RoundRect(R.Left, R.Top, R.Right, R.Bottom, X, Y); }
+  void RoundRect(const TRect& R, int X, int Y) {
+    RoundRect(R.Left, R.Top, R.Right, R.Bottom, X, Y);
+  }
   void MoveTo(const TPoint& P) { MoveTo(P.X, P.Y); }
   void LineTo(const TPoint& P) { LineTo(P.X, P.Y); }
   void Line(const TPoint& FromPoint, const TPoint& ToPoint) {
@@ -179,10 +192,10 @@ public:
   // With AllowHtml the text goes through the simple markup renderer.
   void TextOut(int X, int Y, const QString& Text, bool AllowHtml);
   // Seven points of an arrow from FromPoint to ToPoint; empty when they coincide.
-  static TPointArray GetArrowPoints(double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint,
-                                    int ArrowWidth, int ArrowHeight);
-  void Arrow(bool Filled, double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
-             int ArrowHeight);
+  static TPointArray GetArrowPoints(double ArrowPercent, const TPoint& FromPoint,
+                                    const TPoint& ToPoint, int ArrowWidth, int ArrowHeight);
+  void Arrow(bool Filled, double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint,
+             int ArrowWidth, int ArrowHeight);
   // Replaces Points by their convex hull; false when fewer than three remain.
   static bool ConvexHull(TPointArray& Points);
 
@@ -257,18 +270,20 @@ public:
 
   // ---- virtual operations -------------------------------------------------------
   // Named groups of drawing ("Panel", "Title", axis names); export canvases write them.
-  virtual void BeginElement(const QString& Name, const TPersistent* Owner) {}
+  virtual void BeginElement(const QString& /*Name*/, const TPersistent* /*Owner*/) {}
   virtual void EndElement() {}
-  virtual void ShadePieEdges(TEdgeStyle EdgeStyle, int XCenter, int YCenter, int XRadius, int YRadius, int Z0,
-                             int Z1, double StartAngle, double EndAngle) {}
+  virtual void ShadePieEdges(TEdgeStyle /*EdgeStyle*/, int /*XCenter*/, int /*YCenter*/,
+                             int /*XRadius*/, int /*YRadius*/, int /*Z0*/, int /*Z1*/,
+                             double /*StartAngle*/, double /*EndAngle*/) {}
   virtual bool SelectFastBrush() { return false; }
   virtual TColor GetPixel3D(int X, int Y, int Z);
   virtual bool Supports3DText() const = 0;
   virtual void SetPixel3D(int X, int Y, int Z, TColor Value);
   // Fills a shadow shape: the polygon Points[0..LastPoint] when LastPoint >= 0,
   // else the ellipse of Rect when IsEllipse, else Rect.
-  virtual void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent, int LastPoint,
-                           std::span<const TPoint> Points, int RoundSize, bool IsEllipse);
+  virtual void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
+                           int LastPoint, std::span<const TPoint> Points, int RoundSize,
+                           bool IsEllipse);
   static QString StaticDescription() { return QString(); }
   virtual QString Description() const { return StaticDescription(); }
   virtual QString EditorClass() const { return QString(); }
@@ -276,23 +291,26 @@ public:
   virtual void Calculate2DPosition(int& X, int& Y, int Z) const = 0;
   virtual TPoint Calculate3DPosition(int X, int Y, int Z) const = 0;
   // Prepares a paint and returns the rectangle to draw into.
-  virtual TRect InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions, TColor ABackColor, bool Is3D,
-                           const TRect& UserRect) = 0;
+  virtual TRect InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions,
+                           TColor ABackColor, bool Is3D, const TRect& UserRect) = 0;
   // Copies Monochrome and View3DOptions.
   virtual void Assign(const TCanvas3D& Source);
   virtual void Projection(int MaxDepth, const TRect& ABounds, const TRect& Rect) = 0;
-  virtual void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas, const TRect& UserRect) = 0;
+  virtual void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
+                         const TRect& UserRect) = 0;
   virtual bool ReDrawBitmap() = 0;
-  virtual bool RenderToBitmap(QImage& ABitmap, const TRect& R) { return false; }
-  virtual void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth, int ArrowHeight,
-                     int Z0, int Z1, double ArrowPercent) = 0;
+  virtual bool RenderToBitmap(QImage& /*ABitmap*/, const TRect& /*R*/) { return false; }
+  virtual void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
+                     int ArrowHeight, int Z0, int Z1, double ArrowPercent) = 0;
   virtual void ClipCube(const TRect& Rect, int MinZ, int MaxZ) = 0;
-  virtual void Cone(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1, bool Dark3D,
-                    int ConePercent) = 0;
-  virtual void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides, int RoundSize) = 0;
-  virtual void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, int BevelSize, bool DarkSides,
+  virtual void Cone(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,
+                    bool Dark3D, int ConePercent) = 0;
+  virtual void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides,
                     int RoundSize) = 0;
-  virtual void Cylinder(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1, bool Dark3D) = 0;
+  virtual void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, int BevelSize,
+                    bool DarkSides, int RoundSize) = 0;
+  virtual void Cylinder(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,
+                        bool Dark3D) = 0;
   virtual void Diamond(int Left, int Top, int Right, int Bottom, int Z0, int Z1);
   virtual void DisableRotation() {}
   virtual void EllipseWithZ(int X1, int Y1, int X2, int Y2, int Z) = 0;
@@ -308,10 +326,10 @@ public:
   virtual void MoveTo3D(int X, int Y, int Z);
   virtual void LineTo3D(int X, int Y, int Z);
   // 3D pie slice; angles in radians counter-clockwise from three o'clock.
-  virtual void Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1, double StartAngle,
-                     double EndAngle, bool DarkSides, bool DrawSides, int DonutPercent,
-                     const TCustomKelGradient* Gradient, int BevelPercent, TEdgeStyle EdgeStyle,
-                     TKelTransparency Transparency) = 0;
+  virtual void Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1,
+                     double StartAngle, double EndAngle, bool DarkSides, bool DrawSides,
+                     int DonutPercent, const TCustomKelGradient* Gradient, int BevelPercent,
+                     TEdgeStyle EdgeStyle, TKelTransparency Transparency) = 0;
   virtual void Plane3D(const TPoint& A, const TPoint& B, int Z0, int Z1) = 0;
   virtual void PlaneWithZ(TPoint P1, TPoint P2, TPoint P3, TPoint P4, int Z) = 0;
   // Points 0 and 1 at Z0, points 2 and 3 at Z1.
@@ -328,28 +346,37 @@ public:
   virtual void RotateLabel3D(int X, int Y, int Z, const QString& St, double RotDegree) = 0;
   virtual void Sphere(int X, int Y, int Z, double Radius) = 0;
   // Draws a picture onto the plane Plane at position Pos (x for cpX, y for cpY, z for cpZ).
-  virtual void StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos, TCanvas3DPlane Plane);
-  virtual void Surface3D(TKelCanvasSurfaceStyle Style, bool SameBrush, int NumXValues, int NumZValues,
-                         const TKelCanvasCalcPoints& CalcPoints) = 0;
-  virtual void TextOut3D(int X, int Y, int Z, const QString& Text) { TextOut3D(X, Y, Z, Text, false); }
+  virtual void StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos,
+                           TCanvas3DPlane Plane);
+  virtual void Surface3D(TKelCanvasSurfaceStyle Style, bool SameBrush, int NumXValues,
+                         int NumZValues, const TKelCanvasCalcPoints& CalcPoints) = 0;
+  virtual void TextOut3D(int X, int Y, int Z, const QString& Text) {
+    TextOut3D(X, Y, Z, Text, false);
+  }
   virtual void TextOut3D(int X, int Y, int Z, const QString& Text, bool AllowHtml) = 0;
   virtual void Triangle3D(const TTrianglePoints3D& Points, const TTriangleColors3D& Colors) = 0;
   virtual void TriangleWithZ(const TPoint& P1, const TPoint& P2, const TPoint& P3, int Z) = 0;
-  virtual void TriSurface(int NumTriangles, TKelTransparency Transparency, const TKelCanvasTriPoints& CalcPoints);
+  virtual void TriSurface(int NumTriangles, TKelTransparency Transparency,
+                          const TKelCanvasTriPoints& CalcPoints);
 
   // ---- non-virtual operations ---------------------------------------------------
-  TPoint Calculate3DPosition(const TPoint& P, int Z) const { return Calculate3DPosition(P.X, P.Y, Z); }
+  TPoint Calculate3DPosition(const TPoint& P, int Z) const {
+    return Calculate3DPosition(P.X, P.Y, Z);
+  }
   TPoint Calculate3DPosition(const TPoint3D& P) const { return Calculate3DPosition(P.x, P.y, P.z); }
   TPointArray Calc3DPoints(std::span<const TPoint> Points, int Z) const;
   TRect CalcRect3D(const TRect& R, int Z) const;
-  // Corners left-top, right-top, right-bottom, left-bottom.
+  // Corners left-top, right-top, right-bottom, left-bottom (not projected; Z is
+  // the depth they belong to).
   static void FourPointsFromRect(const TRect& R, int Z, TFourPoints& P);
   // Bounding rectangle of the four projected corners.
   TRect RectFromRectZ(const TRect& R, int Z) const;
   void Cube(const TRect& R, int Z0, int Z1, bool DarkSides, int RoundSize) {
     Cube(R.Left, R.Right, R.Top, R.Bottom, Z0, Z1, DarkSides, RoundSize);
   }
-  void EllipseWithZ(const TRect& Rect, int Z) { EllipseWithZ(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Z); }
+  void EllipseWithZ(const TRect& Rect, int Z) {
+    EllipseWithZ(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Z);
+  }
   void LineWithZ(const TPoint& FromPoint, const TPoint& ToPoint, int Z) {
     LineWithZ(FromPoint.X, FromPoint.Y, ToPoint.X, ToPoint.Y, Z);
   }
@@ -357,13 +384,16 @@ public:
   void LineTo3D(const TPoint3D& P) { LineTo3D(P.x, P.y, P.z); }
   void PlaneWithZ(const TFourPoints& P, int Z) { PlaneWithZ(P[0], P[1], P[2], P[3], Z); }
   void Rectangle(const TRect& R, int Z) { RectangleWithZ(R, Z); }
-  void Rectangle(int X0, int Y0, int X1, int Y1, int Z) { RectangleWithZ(MakeRect(X0, Y0, X1, Y1), Z); }
-  void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth, int ArrowHeight, int Z) {
+  void Rectangle(int X0, int Y0, int X1, int Y1, int Z) {
+    RectangleWithZ(MakeRect(X0, Y0, X1, Y1), Z);
+  }
+  void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
+             int ArrowHeight, int Z) {
     Arrow(Filled, FromPoint, ToPoint, ArrowWidth, ArrowHeight, Z, Z, 50);
   }
   // Arrow points with both ends projected at depth Z.
-  TPointArray GetArrowPoints(double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
-                             int ArrowHeight, int Z) const;
+  TPointArray GetArrowPoints(double ArrowPercent, const TPoint& FromPoint, const TPoint& ToPoint,
+                             int ArrowWidth, int ArrowHeight, int Z) const;
   // Projected point of the ellipse in Rect at Degrees (counter-clockwise from three
   // o'clock, clockwise when clockWise) at depth zPos.
   TPoint PointFromCircle(const TRect& Rect, double Degrees, int zPos, bool clockWise) const;

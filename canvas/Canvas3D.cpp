@@ -27,9 +27,15 @@ constexpr double DegToRad = std::numbers::pi / 180;
 // The largest buffer a canvas allocates (pixels per side).
 constexpr int MaxBufferSide = 32767;
 
-QRegion Intersect(const QRegion& A, const QRegion& B) { return A.intersected(B); }
-QRegion Exclusive(const QRegion& A, const QRegion& B) { return A.xored(B); }
-QRegion Subtract(const QRegion& A, const QRegion& B) { return A.subtracted(B); }
+QRegion Intersect(const QRegion& A, const QRegion& B) {
+  return A.intersected(B);
+}
+QRegion Exclusive(const QRegion& A, const QRegion& B) {
+  return A.xored(B);
+}
+QRegion Subtract(const QRegion& A, const QRegion& B) {
+  return A.subtracted(B);
+}
 
 QRect ToQRect(const TRect& R) {
   const int L = std::min(R.Left, R.Right), T = std::min(R.Top, R.Bottom);
@@ -39,7 +45,8 @@ QRect ToQRect(const TRect& R) {
 
 QPolygon ToQPolygon(std::span<const TPoint> Points) {
   QPolygon P(int(Points.size()));
-  for (size_t i = 0; i < Points.size(); ++i) P.setPoint(int(i), Points[i].X, Points[i].Y);
+  for (size_t i = 0; i < Points.size(); ++i)
+    P.setPoint(int(i), Points[i].X, Points[i].Y);
   return P;
 }
 
@@ -69,15 +76,33 @@ TKelCanvas3D::~TKelCanvas3D() {
 
 // ---- device state -------------------------------------------------------------------
 
-void TKelCanvas3D::QuickLineTo(int X, int Y) { FCanvas->LineTo(X, Y); }
-TColor TKelCanvas3D::BackColor() const { return FCanvas->BackColor(); }
-TCanvasBackMode TKelCanvas3D::BackMode() const { return FCanvas->BackMode(); }
-TColor TKelCanvas3D::GetPixel(int X, int Y) const { return FCanvas->GetPixel(X, Y); }
-int TKelCanvas3D::TextAlign() const { return FCanvas->TextAlign(); }
-void TKelCanvas3D::SetBackColor(TColor Value) { FCanvas->SetBackColor(Value); }
-void TKelCanvas3D::SetBackMode(TCanvasBackMode Value) { FCanvas->SetBackMode(Value); }
-void TKelCanvas3D::SetPixel(int X, int Y, TColor Value) { FCanvas->SetPixel(X, Y, Value); }
-void TKelCanvas3D::SetTextAlign(int Value) { FCanvas->SetTextAlign(Value); }
+void TKelCanvas3D::QuickLineTo(int X, int Y) {
+  FCanvas->LineTo(X, Y);
+}
+TColor TKelCanvas3D::BackColor() const {
+  return FCanvas->BackColor();
+}
+TCanvasBackMode TKelCanvas3D::BackMode() const {
+  return FCanvas->BackMode();
+}
+TColor TKelCanvas3D::GetPixel(int X, int Y) const {
+  return FCanvas->GetPixel(X, Y);
+}
+int TKelCanvas3D::TextAlign() const {
+  return FCanvas->TextAlign();
+}
+void TKelCanvas3D::SetBackColor(TColor Value) {
+  FCanvas->SetBackColor(Value);
+}
+void TKelCanvas3D::SetBackMode(TCanvasBackMode Value) {
+  FCanvas->SetBackMode(Value);
+}
+void TKelCanvas3D::SetPixel(int X, int Y, TColor Value) {
+  FCanvas->SetPixel(X, Y, Value);
+}
+void TKelCanvas3D::SetTextAlign(int Value) {
+  FCanvas->SetTextAlign(Value);
+}
 
 void TKelCanvas3D::SetMonochrome(bool Value) {
   if (FMonochrome == Value) return;
@@ -105,13 +130,24 @@ void TKelCanvas3D::ReleaseBuffer() {
 
 // ---- 2D primitives ------------------------------------------------------------------
 
-void TKelCanvas3D::MoveTo(int X, int Y) { FCanvas->MoveTo(X, Y); }
-void TKelCanvas3D::LineTo(int X, int Y) { FCanvas->LineTo(X, Y); }
-void TKelCanvas3D::Polyline(std::span<const TPoint> Points) { FCanvas->Polyline(Points); }
-void TKelCanvas3D::Draw(int X, int Y, const QImage& Graphic) { FCanvas->Draw(X, Y, Graphic); }
-void TKelCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic) { FCanvas->StretchDraw(Rect, Graphic); }
+void TKelCanvas3D::MoveTo(int X, int Y) {
+  FCanvas->MoveTo(X, Y);
+}
+void TKelCanvas3D::LineTo(int X, int Y) {
+  FCanvas->LineTo(X, Y);
+}
+void TKelCanvas3D::Polyline(std::span<const TPoint> Points) {
+  FCanvas->Polyline(Points);
+}
+void TKelCanvas3D::Draw(int X, int Y, const QImage& Graphic) {
+  FCanvas->Draw(X, Y, Graphic);
+}
+void TKelCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic) {
+  FCanvas->StretchDraw(Rect, Graphic);
+}
 
-void TKelCanvas3D::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY) {
+void TKelCanvas3D::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                       int EndY) {
   FCanvas->Arc(Left, Top, Right, Bottom, StartX, StartY, EndX, EndY);
 }
 
@@ -125,20 +161,24 @@ void TKelCanvas3D::Pie(const TRect& R, double StartAngle, double EndAngle) {
   Pie(R.Left, R.Top, R.Right, R.Bottom, S.X, S.Y, E.X, E.Y);
 }
 
-void TKelCanvas3D::Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle, double EndAngle,
-                         double HolePercent) {
+void TKelCanvas3D::Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle,
+                         double EndAngle, double HolePercent) {
   if (!std::isfinite(StartAngle) || !std::isfinite(EndAngle)) return;
   const double Hole = std::clamp(std::isfinite(HolePercent) ? HolePercent : 0.0, 0.0, 100.0) * 0.01;
-  const double Span = std::clamp(EndAngle - StartAngle, -2 * std::numbers::pi, 2 * std::numbers::pi);
+  const double Span =
+      std::clamp(EndAngle - StartAngle, -2 * std::numbers::pi, 2 * std::numbers::pi);
   const int Steps = std::max(2, KelRound(std::abs(Span) / (2 * std::numbers::pi) * CircleSegments));
   TPointArray P;
   P.reserve(2 * (Steps + 1));
   auto Add = [&](double Angle, double Scale) {
-    P.push_back(TPoint{SatAdd(XCenter, KelRound(XRadius * Scale * std::cos(Angle))),
-                       SatAdd(YCenter, -std::int64_t(KelRound(YRadius * Scale * std::sin(Angle))))});
+    P.push_back(
+        TPoint{SatAdd(XCenter, KelRound(XRadius * Scale * std::cos(Angle))),
+               SatAdd(YCenter, -std::int64_t(KelRound(YRadius * Scale * std::sin(Angle))))});
   };
-  for (int i = 0; i <= Steps; ++i) Add(StartAngle + Span * i / Steps, 1);
-  for (int i = Steps; i >= 0; --i) Add(StartAngle + Span * i / Steps, Hole);
+  for (int i = 0; i <= Steps; ++i)
+    Add(StartAngle + Span * i / Steps, 1);
+  for (int i = Steps; i >= 0; --i)
+    Add(StartAngle + Span * i / Steps, Hole);
   Polygon(P);
 }
 
@@ -181,8 +221,8 @@ void TKelCanvas3D::Ellipse(int X1, int Y1, int X2, int Y2) {
     FCanvas->Ellipse(X1, Y1, X2, Y2);
     return;
   }
-  GradientShape(QRegion(ToQRect(MakeRect(X1, Y1, X2 + 1, Y2 + 1)), QRegion::Ellipse), MakeRect(X1, Y1, X2, Y2),
-                [&] { FCanvas->Ellipse(X1, Y1, X2, Y2); });
+  GradientShape(QRegion(ToQRect(MakeRect(X1, Y1, X2 + 1, Y2 + 1)), QRegion::Ellipse),
+                MakeRect(X1, Y1, X2, Y2), [&] { FCanvas->Ellipse(X1, Y1, X2, Y2); });
 }
 
 void TKelCanvas3D::Polygon(std::span<const TPoint> Points) {
@@ -201,13 +241,15 @@ void TKelCanvas3D::FillRect(const TRect& Rect) {
     FCanvas->FillRect(Rect);
 }
 
-void TKelCanvas3D::GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor, TGradientDirection Direction,
-                                int Balance, int RadialX, int RadialY) {
+void TKelCanvas3D::GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor,
+                                TGradientDirection Direction, int Balance, int RadialX,
+                                int RadialY) {
   QPainter* P = FCanvas->BeginPaint();
   if (!P) return;
   P->save();
   P->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  PaintGradient(*P, Rect, ColorToRGB(StartColor), ColorToRGB(EndColor), Direction, Balance, RadialX, RadialY);
+  PaintGradient(*P, Rect, ColorToRGB(StartColor), ColorToRGB(EndColor), Direction, Balance, RadialX,
+                RadialY);
   P->restore();
 }
 
@@ -250,9 +292,10 @@ void TKelCanvas3D::DrawText(int X, int Y, const QString& Text, double Angle) {
   }
   // Effects that fill the glyphs work on the text as a path.
   const QPainterPath Path = FCanvas->TextPath(X, Y, Text, Angle);
-  const TRect Box = PolygonBoundingRect(std::array{TPoint{int(Path.boundingRect().left()), int(Path.boundingRect().top())},
-                                                   TPoint{int(std::ceil(Path.boundingRect().right())) + 1,
-                                                          int(std::ceil(Path.boundingRect().bottom())) + 1}});
+  const TRect Box = PolygonBoundingRect(
+      std::array{TPoint{int(Path.boundingRect().left()), int(Path.boundingRect().top())},
+                 TPoint{int(std::ceil(Path.boundingRect().right())) + 1,
+                        int(std::ceil(Path.boundingRect().bottom())) + 1}});
   const TColor FontColor = FFont->Color();
   if (Grad) {
     QPainterPathStroker Widen;
@@ -282,7 +325,9 @@ void TKelCanvas3D::DrawText(int X, int Y, const QString& Text, double Angle) {
   }
 }
 
-void TKelCanvas3D::TextOut(int X, int Y, const QString& Text) { DrawText(X, Y, Text, 0); }
+void TKelCanvas3D::TextOut(int X, int Y, const QString& Text) {
+  DrawText(X, Y, Text, 0);
+}
 
 void TKelCanvas3D::RotateLabel(int X, int Y, const QString& St, double RotDegree) {
   if (!std::isfinite(RotDegree)) RotDegree = 0; // drawn unrotated
@@ -309,16 +354,20 @@ void TKelCanvas3D::TextOut3D(int X, int Y, int Z, const QString& Text, bool Allo
   const TPoint P = Calculate3DPosition(X, Y, Z);
   // The zoom applies to this call only, so it never compounds.
   const int OldHeight = FFont->Height();
-  if (IZoomText && IZoomFactor != 1) FFont->SetSize(std::max(1, KelRound(FFont->Size() * IZoomFactor)));
+  if (IZoomText && IZoomFactor != 1)
+    FFont->SetSize(std::max(1, KelRound(FFont->Size() * IZoomFactor)));
   TKelCanvas::TextOut(P.X, P.Y, Text, AllowHtml);
   FFont->SetHeight(OldHeight);
 }
 
 // ---- clipping -------------------------------------------------------------------
 
-void TKelCanvas3D::SaveClip() { FClipStack.push_back(FCanvas->ClipRegion()); }
+void TKelCanvas3D::SaveClip() {
+  FClipStack.push_back(FCanvas->ClipRegion());
+}
 
-void TKelCanvas3D::PushClip(const QRegion& Region, QRegion (*Combine)(const QRegion&, const QRegion&)) {
+void TKelCanvas3D::PushClip(const QRegion& Region,
+                            QRegion (*Combine)(const QRegion&, const QRegion&)) {
   const std::optional<QRegion> Current = FCanvas->ClipRegion();
   FClipStack.push_back(Current);
   if (Current)
@@ -329,7 +378,9 @@ void TKelCanvas3D::PushClip(const QRegion& Region, QRegion (*Combine)(const QReg
     FCanvas->SetClipRegion(Combine(QRegion(-(1 << 22), -(1 << 22), 1 << 23, 1 << 23), Region));
 }
 
-void TKelCanvas3D::ClipRectangle(const TRect& Rect) { PushClip(QRegion(ToQRect(Rect)), Intersect); }
+void TKelCanvas3D::ClipRectangle(const TRect& Rect) {
+  PushClip(QRegion(ToQRect(Rect)), Intersect);
+}
 
 void TKelCanvas3D::ClipRectangle(const TRect& Rect, int RoundX, int RoundY) {
   QPainterPath Path;
@@ -350,7 +401,8 @@ void TKelCanvas3D::ClipCube(const TRect& Rect, int MinZ, int MaxZ) {
   for (int Z : {MinZ, MaxZ}) {
     TFourPoints P;
     FourPointsFromRect(Rect, Z, P);
-    for (const TPoint& C : P) Corners.push_back(Calculate3DPosition(C, Z));
+    const TPointArray Projected = Calc3DPoints(P, Z);
+    Corners.insert(Corners.end(), Projected.begin(), Projected.end());
   }
   if (ConvexHull(Corners))
     ClipPolygon(Corners, false);
@@ -393,11 +445,13 @@ void TKelCanvas3D::ComputeRotationTerms() {
 void TKelCanvas3D::ComputePerspectiveFactor(const TRect& Rect) {
   IHasPerspec = F3DOptions && F3DOptions->Perspective() > 0;
   if (IHasPerspec)
-    IZoomPerspec = F3DOptions->Perspective() * IZoomFactor * (1.0 / 150) / std::max<double>(1, Rect.Width());
+    IZoomPerspec =
+        F3DOptions->Perspective() * IZoomFactor * (1.0 / 150) / std::max<double>(1, Rect.Width());
 }
 
-TRect TKelCanvas3D::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions, TColor ABackColor,
-                               bool Is3D, const TRect& UserRect) {
+// The back colour is not needed: the chart paints its own background.
+TRect TKelCanvas3D::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions,
+                               TColor /*ABackColor*/, bool Is3D, const TRect& UserRect) {
   FBounds = UserRect;
   F3DOptions = A3DOptions;
   if (A3DOptions) {
@@ -432,8 +486,12 @@ TRect TKelCanvas3D::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOp
   if (!FBitmap || FBitmap->width() != W || FBitmap->height() != H) {
     if (FBufferSurface) FBufferSurface->Flush();
     QImage Image;
-    if (W <= MaxBufferSide && H <= MaxBufferSide) Image = QImage(int(W), int(H), QImage::Format_RGB32);
-    if (Image.isNull()) throw EChartException(FormatMsg(TMsg::FilterImageTooLarge, {int(std::min<std::int64_t>(W, INT32_MAX)), int(std::min<std::int64_t>(H, INT32_MAX))}));
+    if (W <= MaxBufferSide && H <= MaxBufferSide)
+      Image = QImage(int(W), int(H), QImage::Format_RGB32);
+    if (Image.isNull())
+      throw EChartException(
+          FormatMsg(TMsg::FilterImageTooLarge, {int(std::min<std::int64_t>(W, INT32_MAX)),
+                                                int(std::min<std::int64_t>(H, INT32_MAX))}));
     Image.setDotsPerMeterX(3780);
     Image.setDotsPerMeterY(3780);
     Image.fill(Qt::white);
@@ -446,7 +504,7 @@ TRect TKelCanvas3D::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOp
   return MakeRect(0, 0, int(W), int(H));
 }
 
-void TKelCanvas3D::Projection(int MaxDepth, const TRect& ABounds, const TRect& Rect) {
+void TKelCanvas3D::Projection(int MaxDepth, const TRect& /*ABounds*/, const TRect& Rect) {
   FXCenter = SatAdd(MidPoint(Rect.Left, Rect.Right), KelRound(RotationCenter.X));
   FYCenter = SatAdd(MidPoint(Rect.Top, Rect.Bottom), KelRound(RotationCenter.Y));
   FZCenter = KelRound(MaxDepth * 0.5 + RotationCenter.Z);
@@ -530,7 +588,8 @@ void TKelCanvas3D::Calculate2DPosition(int& X, int& Y, int Z) const {
   const double R1 = a + a * p * c1 * c2 * z - s2 * F * z;
   const double R2 = b + b * p * c1 * c2 * z + s1 * c2 * F * z;
   const double Det = M11 * M22 - M12 * M21;
-  if (std::abs(Det) < 1e-12 * std::max(1.0, F * F) || !std::isfinite(Det)) return; // singular: unchanged
+  if (std::abs(Det) < 1e-12 * std::max(1.0, F * F) || !std::isfinite(Det))
+    return; // singular: unchanged
   const double x = (R1 * M22 - M12 * R2) / Det;
   const double y = (M11 * R2 - M21 * R1) / Det;
   X = KelRound(x + FXCenter);
@@ -542,7 +601,9 @@ void TKelCanvas3D::DisableRotation() {
   FIs3D = false;
 }
 
-void TKelCanvas3D::EnableRotation() { FIs3D = FWas3D; }
+void TKelCanvas3D::EnableRotation() {
+  FIs3D = FWas3D;
+}
 
 // ---- buffer ---------------------------------------------------------------------
 
@@ -552,7 +613,8 @@ void TKelCanvas3D::CopyBufferTo(int X, int Y, TDeviceContext* Canvas) {
   Canvas->Draw(X, Y, *FBitmap);
 }
 
-void TKelCanvas3D::ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas, const TRect& UserRect) {
+void TKelCanvas3D::ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
+                             const TRect& UserRect) {
   if (FBufferedDisplay && FBitmap) {
     CopyBufferTo(UserRect.Left, UserRect.Top, DestCanvas);
     FDirty = false;
@@ -577,7 +639,9 @@ bool TKelCanvas3D::RenderToBitmap(QImage& ABitmap, const TRect& R) {
 
 // ---- 3D shapes ------------------------------------------------------------------
 
-void TKelCanvas3D::DrawQuad() { Polygon(IPoints); }
+void TKelCanvas3D::DrawQuad() {
+  Polygon(IPoints);
+}
 
 bool TKelCanvas3D::FaceVisible(std::span<const TPoint> P) const {
   return FBrush->Style() == TBrushStyle::bsClear || TurnsClockwise(P[0], P[1], P[2]);
@@ -591,12 +655,16 @@ void TKelCanvas3D::SetFaceColor(TColor Base, int DarkAmount) {
     FBrush->SetColor(C);
 }
 
-void TKelCanvas3D::Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides, int RoundSize) {
+// Rounded and bevelled boxes are drawn square on the screen.
+void TKelCanvas3D::Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides,
+                        int) {
   const bool Patterned = IsPatterned(*FBrush);
   const TColor Base = Patterned ? BackColor() : FBrush->Color();
   auto P = [&](int X, int Y, int Z) { return Calculate3DPosition(X, Y, Z); };
-  const TPoint LT0 = P(Left, Top, Z0), RT0 = P(Right, Top, Z0), RB0 = P(Right, Bottom, Z0), LB0 = P(Left, Bottom, Z0);
-  const TPoint LT1 = P(Left, Top, Z1), RT1 = P(Right, Top, Z1), RB1 = P(Right, Bottom, Z1), LB1 = P(Left, Bottom, Z1);
+  const TPoint LT0 = P(Left, Top, Z0), RT0 = P(Right, Top, Z0), RB0 = P(Right, Bottom, Z0),
+               LB0 = P(Left, Bottom, Z0);
+  const TPoint LT1 = P(Left, Top, Z1), RT1 = P(Right, Top, Z1), RB1 = P(Right, Bottom, Z1),
+               LB1 = P(Left, Bottom, Z1);
   // Each face is listed so that it turns clockwise when it faces the viewer.
   auto Face = [&](const TFourPoints& Q, int Dark) {
     if (!FaceVisible(Q)) return false;
@@ -613,23 +681,26 @@ void TKelCanvas3D::Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1
   SetFaceColor(Base, 0);
 }
 
-void TKelCanvas3D::Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, int BevelSize, bool DarkSides,
-                        int RoundSize) {
+void TKelCanvas3D::Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, int /*BevelSize*/,
+                        bool DarkSides, int RoundSize) {
   Cube(Left, Right, Top, Bottom, Z0, Z1, DarkSides, RoundSize);
 }
 
-void TKelCanvas3D::Cylinder(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1, bool Dark3D) {
+void TKelCanvas3D::Cylinder(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,
+                            bool Dark3D) {
   Cone(Vertical, Left, Top, Right, Bottom, Z0, Z1, Dark3D, 100);
 }
 
-void TKelCanvas3D::Cone(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1, bool Dark3D,
-                        int ConePercent) {
+void TKelCanvas3D::Cone(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,
+                        bool Dark3D, int ConePercent) {
   if (ConePercent == 0) ConePercent = ConeDefaultPercent;
   const int Sides = std::max(3, CylinderSides);
   const double Top01 = std::clamp(ConePercent, 0, 100) * 0.01;
   // Along the axis: from Bottom to Top (vertical) or from Left to Right.
-  const double AcrossCentre = Vertical ? (double(Left) + Right) * 0.5 : (double(Top) + Bottom) * 0.5;
-  const double AcrossRadius = Vertical ? (double(Right) - Left) * 0.5 : (double(Bottom) - Top) * 0.5;
+  const double AcrossCentre =
+      Vertical ? (double(Left) + Right) * 0.5 : (double(Top) + Bottom) * 0.5;
+  const double AcrossRadius =
+      Vertical ? (double(Right) - Left) * 0.5 : (double(Bottom) - Top) * 0.5;
   const double ZCentre = (double(Z0) + Z1) * 0.5, ZRadius = (double(Z1) - Z0) * 0.5;
   auto Ring = [&](int Along, double Scale) {
     TPointArray R(Sides);
@@ -637,7 +708,8 @@ void TKelCanvas3D::Cone(bool Vertical, int Left, int Top, int Right, int Bottom,
       const double A = 2 * std::numbers::pi * i / Sides;
       const int Across = KelRound(AcrossCentre + AcrossRadius * Scale * std::cos(A));
       const int Z = KelRound(ZCentre + ZRadius * Scale * std::sin(A));
-      R[i] = Vertical ? Calculate3DPosition(Across, Along, Z) : Calculate3DPosition(Along, Across, Z);
+      R[i] =
+          Vertical ? Calculate3DPosition(Across, Along, Z) : Calculate3DPosition(Along, Across, Z);
     }
     return R;
   };
@@ -656,7 +728,8 @@ void TKelCanvas3D::Cone(bool Vertical, int Left, int Top, int Right, int Bottom,
     DrawQuad();
   }
   // The end cap that faces the viewer.
-  const bool TopFaces = !TurnsClockwise(TopRing[0], TopRing[1 % Sides], TopRing[2 % Sides]) && Top01 > 0;
+  const bool TopFaces =
+      !TurnsClockwise(TopRing[0], TopRing[1 % Sides], TopRing[2 % Sides]) && Top01 > 0;
   SetFaceColor(Base, Dark3D ? TopDarkAmount : 0);
   if (TopFaces)
     Polygon(TopRing);
@@ -698,7 +771,8 @@ void TKelCanvas3D::PyramidTrunc(const TRect& R, int StartZ, int EndZ, int TruncX
   auto P = [&](int X, int Y, int Z) { return Calculate3DPosition(X, Y, Z); };
   const int L = R.Left, Rt = R.Right, T = R.Top, B = R.Bottom;
   const int TL = L + TruncX, TR = Rt - TruncX, TZ0 = StartZ + TruncZ, TZ1 = EndZ - TruncZ;
-  const TPoint LB0 = P(L, B, StartZ), RB0 = P(Rt, B, StartZ), RB1 = P(Rt, B, EndZ), LB1 = P(L, B, EndZ);
+  const TPoint LB0 = P(L, B, StartZ), RB0 = P(Rt, B, StartZ), RB1 = P(Rt, B, EndZ),
+               LB1 = P(L, B, EndZ);
   const TPoint LT0 = P(TL, T, TZ0), RT0 = P(TR, T, TZ0), RT1 = P(TR, T, TZ1), LT1 = P(TL, T, TZ1);
   const std::array<TFourPoints, 6> Faces = {{{RT1, LT1, LB1, RB1},
                                              {LT1, LT0, LB0, LB1},
@@ -750,12 +824,13 @@ void TKelCanvas3D::Sphere(int X, int Y, int Z, double Radius) {
   EllipseWithZ(X - R, Y - R, X + R, Y + R, Z);
 }
 
-void TKelCanvas3D::Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1, double StartAngle,
-                         double EndAngle, bool DarkSides, bool DrawSides, int DonutPercent,
-                         const TCustomKelGradient* Gradient, int BevelPercent, TEdgeStyle EdgeStyle,
-                         TKelTransparency Transparency) {
+void TKelCanvas3D::Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1,
+                         double StartAngle, double EndAngle, bool DarkSides, bool DrawSides,
+                         int DonutPercent, const TCustomKelGradient* Gradient, int /*BevelPercent*/,
+                         TEdgeStyle EdgeStyle, TKelTransparency Transparency) {
   if (!std::isfinite(StartAngle) || !std::isfinite(EndAngle)) return;
-  const double Span = std::clamp(EndAngle - StartAngle, -2 * std::numbers::pi, 2 * std::numbers::pi);
+  const double Span =
+      std::clamp(EndAngle - StartAngle, -2 * std::numbers::pi, 2 * std::numbers::pi);
   const int Steps = std::max(2, KelRound(std::abs(Span) / (2 * std::numbers::pi) * CircleSegments));
   const double Hole = std::clamp(DonutPercent, 0, 100) * 0.01;
   const bool Full = std::abs(Span) >= 2 * std::numbers::pi - 1e-9;
@@ -784,9 +859,11 @@ void TKelCanvas3D::Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, i
   // The face polygon at depth Z (outer arc, then the inner arc or the centre back).
   auto FacePolygon = [&](int Z) {
     TPointArray P;
-    for (const TPoint& O : Outer) P.push_back(At(O, Z));
+    for (const TPoint& O : Outer)
+      P.push_back(At(O, Z));
     if (Hole > 0)
-      for (int i = Steps; i >= 0; --i) P.push_back(At(Inner[i], Z));
+      for (int i = Steps; i >= 0; --i)
+        P.push_back(At(Inner[i], Z));
     else if (!Full)
       P.push_back(At(Inner[0], Z));
     return P;
@@ -807,7 +884,8 @@ void TKelCanvas3D::Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, i
   }
   const bool Forward = Span > 0;
   if (DrawSides && !Full) { // the two cut faces
-    const TPoint S0 = At(Inner[0], Z0), S1 = At(Inner[0], Z1), O0 = At(Outer[0], Z0), O1 = At(Outer[0], Z1);
+    const TPoint S0 = At(Inner[0], Z0), S1 = At(Inner[0], Z1), O0 = At(Outer[0], Z0),
+                 O1 = At(Outer[0], Z1);
     const TPoint E0 = At(Inner[Steps], Z0), E1 = At(Inner[Steps], Z1), P0 = At(Outer[Steps], Z0),
                  P1 = At(Outer[Steps], Z1);
     if (Forward) {
@@ -857,22 +935,24 @@ void TKelCanvas3D::PlaneWithZ(TPoint P1, TPoint P2, TPoint P3, TPoint P4, int Z)
 }
 
 void TKelCanvas3D::PlaneFour3D(TFourPoints& Points, int Z0, int Z1) {
-  for (int i = 0; i < 4; ++i) ProjectPointFloat(Points[i], Points[i].X, Points[i].Y, i < 2 ? Z0 : Z1);
+  for (int i = 0; i < 4; ++i)
+    ProjectPointFloat(Points[i], Points[i].X, Points[i].Y, i < 2 ? Z0 : Z1);
   IPoints = Points;
   DrawQuad();
 }
 
 void TKelCanvas3D::Polygon3D(std::span<const TPoint3D> Points) {
   TPointArray P(Points.size());
-  for (size_t i = 0; i < Points.size(); ++i) P[i] = Calculate3DPosition(Points[i]);
+  for (size_t i = 0; i < Points.size(); ++i)
+    P[i] = Calculate3DPosition(Points[i]);
   Polygon(P);
 }
 
 void TKelCanvas3D::RectangleWithZ(const TRect& Rect, int Z) {
   TFourPoints P;
   FourPointsFromRect(Rect, Z, P);
-  for (TPoint& C : P) C = Calculate3DPosition(C, Z);
-  IPoints = P;
+  const TPointArray Projected = Calc3DPoints(P, Z);
+  std::copy(Projected.begin(), Projected.end(), IPoints.begin());
   DrawQuad();
 }
 
@@ -888,13 +968,14 @@ void TKelCanvas3D::RectangleZ(int Left, int Top, int Bottom, int Z0, int Z1) {
   DrawQuad();
 }
 
-void TKelCanvas3D::Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
-                         int ArrowHeight, int Z0, int Z1, double ArrowPercent) {
-  TKelCanvas::Arrow(Filled, ArrowPercent, Calculate3DPosition(FromPoint, Z0), Calculate3DPosition(ToPoint, Z1),
-                    ArrowWidth, ArrowHeight);
+void TKelCanvas3D::Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint,
+                         int ArrowWidth, int ArrowHeight, int Z0, int Z1, double ArrowPercent) {
+  TKelCanvas::Arrow(Filled, ArrowPercent, Calculate3DPosition(FromPoint, Z0),
+                    Calculate3DPosition(ToPoint, Z1), ArrowWidth, ArrowHeight);
 }
 
-void TKelCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos, TCanvas3DPlane Plane) {
+void TKelCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos,
+                               TCanvas3DPlane Plane) {
   QPainter* Painter = Graphic.isNull() ? nullptr : FCanvas->BeginPaint();
   if (!Painter) return;
   const int P = KelRound(Pos);
@@ -902,8 +983,8 @@ void TKelCanvas3D::StretchDraw(const TRect& Rect, const QImage& Graphic, double 
   std::array<TPoint3D, 4> C;
   switch (Plane) {
   case TCanvas3DPlane::cpX:
-    C = {TPoint3D{P, Rect.Top, Rect.Left}, TPoint3D{P, Rect.Top, Rect.Right}, TPoint3D{P, Rect.Bottom, Rect.Right},
-         TPoint3D{P, Rect.Bottom, Rect.Left}};
+    C = {TPoint3D{P, Rect.Top, Rect.Left}, TPoint3D{P, Rect.Top, Rect.Right},
+         TPoint3D{P, Rect.Bottom, Rect.Right}, TPoint3D{P, Rect.Bottom, Rect.Left}};
     break;
   case TCanvas3DPlane::cpY:
     C = {TPoint3D{Rect.Left, P, Rect.Bottom}, TPoint3D{Rect.Right, P, Rect.Bottom},
@@ -942,8 +1023,9 @@ void TKelCanvas3D::TriangleWithZ(const TPoint& P1, const TPoint& P2, const TPoin
   Polygon(P);
 }
 
-void TKelCanvas3D::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
-                               int LastPoint, std::span<const TPoint> Points, int RoundSize, bool IsEllipse) {
+void TKelCanvas3D::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z,
+                               int DonutPercent, int LastPoint, std::span<const TPoint> Points,
+                               int RoundSize, bool IsEllipse) {
   if (!Shadow.Smooth() || !FBitmap || FCanvas != FBufferSurface.get() || FMetafiling) {
     TCanvas3D::PaintShadow(Shadow, Rect, Z, DonutPercent, LastPoint, Points, RoundSize, IsEllipse);
     return;

@@ -55,7 +55,8 @@ public:
   void SetPixel(int X, int Y, TColor Value) override;
   void SetTextAlign(int Value) override;
   void SetUseBuffer(bool Value) override;
-  void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY) override;
+  void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+           int EndY) override;
   void Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle, double EndAngle,
              double HolePercent) override;
   void Draw(int X, int Y, const QImage& Graphic) override;
@@ -74,8 +75,8 @@ public:
   void ClipEllipse(const TRect& Rect, bool Inverted) override;
   void ClipPolygon(std::span<const TPoint> Points, bool Inverted) override;
   void EraseBackground(const TRect& Rect) override { FillRect(Rect); }
-  void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor, TGradientDirection Direction,
-                    int Balance, int RadialX, int RadialY) override;
+  void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor,
+                    TGradientDirection Direction, int Balance, int RadialX, int RadialY) override;
   void Invalidate() override { FDirty = true; }
   void Polyline(std::span<const TPoint> Points) override;
   void Polygon(std::span<const TPoint> Points) override;
@@ -84,47 +85,54 @@ public:
 
   // ---- TCanvas3D ----------------------------------------------------------------
   bool Supports3DText() const override { return false; }
-  void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent, int LastPoint,
-                   std::span<const TPoint> Points, int RoundSize, bool IsEllipse) override;
+  void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
+                   int LastPoint, std::span<const TPoint> Points, int RoundSize,
+                   bool IsEllipse) override;
   static QString StaticDescription() { return QStringLiteral("GDI"); }
   QString Description() const override { return StaticDescription(); }
   void Calculate2DPosition(int& X, int& Y, int Z) const override;
   TPoint Calculate3DPosition(int X, int Y, int Z) const override;
-  TRect InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions, TColor ABackColor, bool Is3D,
-                   const TRect& UserRect) override;
+  TRect InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions, TColor ABackColor,
+                   bool Is3D, const TRect& UserRect) override;
   void Projection(int MaxDepth, const TRect& ABounds, const TRect& Rect) override;
-  void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas, const TRect& UserRect) override;
+  void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
+                 const TRect& UserRect) override;
   bool ReDrawBitmap() override;
   bool RenderToBitmap(QImage& ABitmap, const TRect& R) override;
-  void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth, int ArrowHeight, int Z0,
-             int Z1, double ArrowPercent) override;
+  void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
+             int ArrowHeight, int Z0, int Z1, double ArrowPercent) override;
   void ClipCube(const TRect& Rect, int MinZ, int MaxZ) override;
   void Cone(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1, bool Dark3D,
             int ConePercent) override;
-  void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides, int RoundSize) override;
+  void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides,
+            int RoundSize) override;
   void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, int BevelSize, bool DarkSides,
             int RoundSize) override;
-  void Cylinder(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1, bool Dark3D) override;
+  void Cylinder(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,
+                bool Dark3D) override;
   void DisableRotation() override;
   void EllipseWithZ(int X1, int Y1, int X2, int Y2, int Z) override;
   void EnableRotation() override;
-  void Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1, double StartAngle,
-             double EndAngle, bool DarkSides, bool DrawSides, int DonutPercent, const TCustomKelGradient* Gradient,
-             int BevelPercent, TEdgeStyle EdgeStyle, TKelTransparency Transparency) override;
+  void Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1,
+             double StartAngle, double EndAngle, bool DarkSides, bool DrawSides, int DonutPercent,
+             const TCustomKelGradient* Gradient, int BevelPercent, TEdgeStyle EdgeStyle,
+             TKelTransparency Transparency) override;
   void Plane3D(const TPoint& A, const TPoint& B, int Z0, int Z1) override;
   void PlaneWithZ(TPoint P1, TPoint P2, TPoint P3, TPoint P4, int Z) override;
   void PlaneFour3D(TFourPoints& Points, int Z0, int Z1) override;
   void Polygon3D(std::span<const TPoint3D> Points) override;
-  void Pyramid(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1, bool DarkSides) override;
+  void Pyramid(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,
+               bool DarkSides) override;
   void PyramidTrunc(const TRect& R, int StartZ, int EndZ, int TruncX, int TruncZ) override;
   void RectangleWithZ(const TRect& Rect, int Z) override;
   void RectangleY(int Left, int Top, int Right, int Z0, int Z1) override;
   void RectangleZ(int Left, int Top, int Bottom, int Z0, int Z1) override;
   void RotateLabel3D(int X, int Y, int Z, const QString& St, double RotDegree) override;
   void Sphere(int X, int Y, int Z, double Radius) override;
-  void StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos, TCanvas3DPlane Plane) override;
-  void Surface3D(TKelCanvasSurfaceStyle Style, bool SameBrush, int NumXValues, int NumZValues,
-                 const TKelCanvasCalcPoints& CalcPoints) override {}
+  void StretchDraw(const TRect& Rect, const QImage& Graphic, double Pos,
+                   TCanvas3DPlane Plane) override;
+  // Surface series draw cell by cell themselves.
+  void Surface3D(TKelCanvasSurfaceStyle, bool, int, int, const TKelCanvasCalcPoints&) override {}
   void TextOut3D(int X, int Y, int Z, const QString& Text, bool AllowHtml) override;
   void Triangle3D(const TTrianglePoints3D& Points, const TTriangleColors3D& Colors) override;
   void TriangleWithZ(const TPoint& P1, const TPoint& P2, const TPoint& P3, int Z) override;
@@ -169,7 +177,8 @@ protected:
   // Sets a clip region, saving the current one for UnClipRectangle.
   void PushClip(const QRegion& Region, QRegion (*Combine)(const QRegion&, const QRegion&));
   // Fills Box with the canvas gradient inside Shape, then outlines Shape with a clear brush.
-  template <class Outline> void GradientShape(const QRegion& Shape, const TRect& Box, Outline DrawOutline);
+  template <class Outline>
+  void GradientShape(const QRegion& Shape, const TRect& Box, Outline DrawOutline);
   // Draws a face of a solid: filled when the brush is clear or it faces the viewer.
   bool FaceVisible(std::span<const TPoint> P) const;
   void SetFaceColor(TColor Base, int DarkAmount);

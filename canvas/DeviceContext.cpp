@@ -20,51 +20,84 @@ namespace {
 // fast, and nothing of the shape that could be seen changes.
 constexpr int CoordLimit = 1 << 22;
 
-int Clamp(int V) { return std::clamp(V, -CoordLimit, CoordLimit); }
-QPointF Pt(int X, int Y) { return QPointF(Clamp(X), Clamp(Y)); }
+int Clamp(int V) {
+  return std::clamp(V, -CoordLimit, CoordLimit);
+}
+QPointF Pt(int X, int Y) {
+  return QPointF(Clamp(X), Clamp(Y));
+}
 
 QPainter::CompositionMode ModeOf(TPenMode Mode) {
   switch (Mode) {
-  case TPenMode::pmBlack: return QPainter::RasterOp_ClearDestination;
-  case TPenMode::pmWhite: return QPainter::RasterOp_SetDestination;
-  case TPenMode::pmNot: return QPainter::RasterOp_NotDestination;
-  case TPenMode::pmNotCopy: return QPainter::RasterOp_NotSource;
-  case TPenMode::pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-  case TPenMode::pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-  case TPenMode::pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-  case TPenMode::pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-  case TPenMode::pmMerge: return QPainter::RasterOp_SourceOrDestination;
-  case TPenMode::pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-  case TPenMode::pmMask: return QPainter::RasterOp_SourceAndDestination;
-  case TPenMode::pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-  case TPenMode::pmXor: return QPainter::RasterOp_SourceXorDestination;
-  case TPenMode::pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
-  default: return QPainter::CompositionMode_SourceOver;
+  case TPenMode::pmBlack:
+    return QPainter::RasterOp_ClearDestination;
+  case TPenMode::pmWhite:
+    return QPainter::RasterOp_SetDestination;
+  case TPenMode::pmNot:
+    return QPainter::RasterOp_NotDestination;
+  case TPenMode::pmNotCopy:
+    return QPainter::RasterOp_NotSource;
+  case TPenMode::pmMergePenNot:
+    return QPainter::RasterOp_SourceOrNotDestination;
+  case TPenMode::pmMaskPenNot:
+    return QPainter::RasterOp_SourceAndNotDestination;
+  case TPenMode::pmMergeNotPen:
+    return QPainter::RasterOp_NotSourceOrDestination;
+  case TPenMode::pmMaskNotPen:
+    return QPainter::RasterOp_NotSourceAndDestination;
+  case TPenMode::pmMerge:
+    return QPainter::RasterOp_SourceOrDestination;
+  case TPenMode::pmNotMerge:
+    return QPainter::RasterOp_NotSourceAndNotDestination;
+  case TPenMode::pmMask:
+    return QPainter::RasterOp_SourceAndDestination;
+  case TPenMode::pmNotMask:
+    return QPainter::RasterOp_NotSourceOrNotDestination;
+  case TPenMode::pmXor:
+    return QPainter::RasterOp_SourceXorDestination;
+  case TPenMode::pmNotXor:
+    return QPainter::RasterOp_NotSourceXorDestination;
+  default:
+    return QPainter::CompositionMode_SourceOver;
   }
 }
 
 Qt::BrushStyle HatchOf(TBrushStyle Style) {
   switch (Style) {
-  case TBrushStyle::bsHorizontal: return Qt::HorPattern;
-  case TBrushStyle::bsVertical: return Qt::VerPattern;
-  case TBrushStyle::bsFDiagonal: return Qt::FDiagPattern;
-  case TBrushStyle::bsBDiagonal: return Qt::BDiagPattern;
-  case TBrushStyle::bsCross: return Qt::CrossPattern;
-  case TBrushStyle::bsDiagCross: return Qt::DiagCrossPattern;
-  case TBrushStyle::bsClear: return Qt::NoBrush;
-  default: return Qt::SolidPattern;
+  case TBrushStyle::bsHorizontal:
+    return Qt::HorPattern;
+  case TBrushStyle::bsVertical:
+    return Qt::VerPattern;
+  case TBrushStyle::bsFDiagonal:
+    return Qt::FDiagPattern;
+  case TBrushStyle::bsBDiagonal:
+    return Qt::BDiagPattern;
+  case TBrushStyle::bsCross:
+    return Qt::CrossPattern;
+  case TBrushStyle::bsDiagCross:
+    return Qt::DiagCrossPattern;
+  case TBrushStyle::bsClear:
+    return Qt::NoBrush;
+  default:
+    return Qt::SolidPattern;
   }
 }
 
 // Dash patterns of one-pixel pens, in pixels.
 QList<qreal> DashesOf(TPenStyle Style) {
   switch (Style) {
-  case TPenStyle::psDash: return {18, 6};
-  case TPenStyle::psDot: return {3, 3};
-  case TPenStyle::psDashDot: return {9, 6, 3, 6};
-  case TPenStyle::psDashDotDot: return {9, 3, 3, 3, 3, 3};
-  case TPenStyle::psAlternate: return {1, 1};
-  default: return {};
+  case TPenStyle::psDash:
+    return {18, 6};
+  case TPenStyle::psDot:
+    return {3, 3};
+  case TPenStyle::psDashDot:
+    return {9, 6, 3, 6};
+  case TPenStyle::psDashDotDot:
+    return {9, 3, 3, 3, 3, 3};
+  case TPenStyle::psAlternate:
+    return {1, 1};
+  default:
+    return {};
   }
 }
 
@@ -90,9 +123,13 @@ TDeviceContext::TDeviceContext() {
   FBrush.OnChange = [this](TGraphicsObject&) { FBrushDirty = true; };
 }
 
-TDeviceContext::TDeviceContext(QImage* Image) : TDeviceContext() { FImage = Image; }
+TDeviceContext::TDeviceContext(QImage* Image) : TDeviceContext() {
+  FImage = Image;
+}
 
-TDeviceContext::~TDeviceContext() { Flush(); }
+TDeviceContext::~TDeviceContext() {
+  Flush();
+}
 
 void TDeviceContext::SetImage(QImage* Value) {
   Flush();
@@ -118,7 +155,8 @@ QPainter* TDeviceContext::Painter() {
   return FPainter.get();
 }
 
-void TDeviceContext::SetPenGeometry(Qt::PenCapStyle Cap, Qt::PenJoinStyle Join, std::vector<double> UserDashes) {
+void TDeviceContext::SetPenGeometry(Qt::PenCapStyle Cap, Qt::PenJoinStyle Join,
+                                    std::vector<double> UserDashes) {
   FCap = Cap;
   FJoin = Join;
   FUserDashes = std::move(UserDashes);
@@ -135,22 +173,30 @@ void TDeviceContext::SetBackMode(TCanvasBackMode Value) {
   FBrushDirty = true;
 }
 
-void TDeviceContext::SetCharSpacing(int Value) { FCharSpacing = Value; }
+void TDeviceContext::SetCharSpacing(int Value) {
+  FCharSpacing = Value;
+}
 
 QColor TDeviceContext::ToQColor(TColor Color) {
   const TColor C = ColorToRGB(Color);
   return QColor(RedOf(C), GreenOf(C), BlueOf(C));
 }
 
-TColor TDeviceContext::FromQRgb(QRgb Value) { return RGBColor(qRed(Value), qGreen(Value), qBlue(Value)); }
+TColor TDeviceContext::FromQRgb(QRgb Value) {
+  return RGBColor(qRed(Value), qGreen(Value), qBlue(Value));
+}
 
-bool TDeviceContext::PenVisible() const { return FPen.Style() != TPenStyle::psClear; }
+bool TDeviceContext::PenVisible() const {
+  return FPen.Style() != TPenStyle::psClear;
+}
 
 bool TDeviceContext::BrushVisible() const {
   return FBrush.Style() != TBrushStyle::bsClear || !FBrush.Bitmap().isNull();
 }
 
-bool TDeviceContext::Skip() const { return FPen.Mode() == TPenMode::pmNop; }
+bool TDeviceContext::Skip() const {
+  return FPen.Mode() == TPenMode::pmNop;
+}
 
 QPen TDeviceContext::MakePen() const {
   if (!PenVisible()) return QPen(Qt::NoPen);
@@ -163,9 +209,11 @@ QPen TDeviceContext::MakePen() const {
   P.setJoinStyle(Wide ? FJoin : Qt::MiterJoin);
   QList<qreal> Dashes;
   if (FPen.Style() == TPenStyle::psUserStyle) {
-    for (double D : FUserDashes) Dashes << std::max(D, 1.0) / FPen.Width();
+    for (double D : FUserDashes)
+      Dashes << std::max(D, 1.0) / FPen.Width();
   } else {
-    for (qreal D : DashesOf(FPen.Style())) Dashes << (Wide ? std::max<qreal>(1, D / 3) : D);
+    for (qreal D : DashesOf(FPen.Style()))
+      Dashes << (Wide ? std::max<qreal>(1, D / 3) : D);
   }
   if (Dashes.size() >= 2 && Dashes.size() % 2 == 0) P.setDashPattern(Dashes);
   return P;
@@ -187,7 +235,8 @@ void TDeviceContext::ApplyPen() {
 void TDeviceContext::ApplyBrush() {
   FPainter->setBrush(MakeBrush());
   FPainter->setBackground(ToQColor(FBackColor));
-  FPainter->setBackgroundMode(FBackMode == TCanvasBackMode::cbmOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
+  FPainter->setBackgroundMode(FBackMode == TCanvasBackMode::cbmOpaque ? Qt::OpaqueMode
+                                                                      : Qt::TransparentMode);
   FBrushDirty = false;
 }
 
@@ -212,19 +261,23 @@ void TDeviceContext::FillAndStroke(const QPainterPath& Fill, const QPainterPath&
 }
 
 // Floor of A / B for B > 0.
-static std::int64_t FloorDiv(std::int64_t A, std::int64_t B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+static std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
+  return A >= 0 ? A / B : -((-A + B - 1) / B);
+}
 
 void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
   QPainter* P = Painter();
   if (!P || Skip() || !PenVisible() || Points.empty()) return;
   QList<qreal> Pattern;
   if (FPen.Style() == TPenStyle::psUserStyle)
-    for (double D : FUserDashes) Pattern << std::max(1.0, std::round(D));
+    for (double D : FUserDashes)
+      Pattern << std::max(1.0, std::round(D));
   else
     Pattern = DashesOf(FPen.Style());
   if (Pattern.size() % 2) Pattern.clear();
   int PatternLength = 0;
-  for (qreal D : Pattern) PatternLength += int(D);
+  for (qreal D : Pattern)
+    PatternLength += int(D);
   auto IsOn = [&](std::int64_t Step) {
     if (PatternLength == 0) return true;
     int Pos = int(Step % PatternLength);
@@ -265,7 +318,8 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
     }
     Phase += N;
   };
-  for (size_t i = 1; i < Points.size(); ++i) Segment(Points[i - 1], Points[i]);
+  for (size_t i = 1; i < Points.size(); ++i)
+    Segment(Points[i - 1], Points[i]);
   if (Closed && Points.size() > 1) Segment(Points.back(), Points.front());
   if (PatternLength == 0) { // the painter's pen is the solid thin pen already
     P->drawPoints(On);
@@ -288,7 +342,8 @@ void TDeviceContext::StrokeLines(std::span<const TPoint> Points) {
     return;
   }
   QPainterPath Path(Pt(Points[0].X, Points[0].Y));
-  for (size_t i = 1; i < Points.size(); ++i) Path.lineTo(Pt(Points[i].X, Points[i].Y));
+  for (size_t i = 1; i < Points.size(); ++i)
+    Path.lineTo(Pt(Points[i].X, Points[i].Y));
   StrokeOutline(Path);
 }
 
@@ -298,14 +353,17 @@ void TDeviceContext::LineTo(int X, int Y) {
   StrokeLines(Segment);
 }
 
-void TDeviceContext::Polyline(std::span<const TPoint> Points) { StrokeLines(Points); }
+void TDeviceContext::Polyline(std::span<const TPoint> Points) {
+  StrokeLines(Points);
+}
 
 void TDeviceContext::Polygon(std::span<const TPoint> Points) {
   if (Points.size() < 2) return;
   QPainterPath Path;
   Path.setFillRule(Qt::OddEvenFill);
   Path.moveTo(Pt(Points[0].X, Points[0].Y));
-  for (size_t i = 1; i < Points.size(); ++i) Path.lineTo(Pt(Points[i].X, Points[i].Y));
+  for (size_t i = 1; i < Points.size(); ++i)
+    Path.lineTo(Pt(Points[i].X, Points[i].Y));
   Path.closeSubpath();
   if (FPen.Width() > 1) {
     FillAndStroke(Path, Path);
@@ -339,7 +397,8 @@ void TDeviceContext::Rectangle(int X0, int Y0, int X1, int Y1) {
 void TDeviceContext::FillRect(const TRect& Rect) {
   QPainter* P = Painter();
   if (!P || Skip() || !BrushVisible()) return;
-  const int L = Clamp(Rect.Left), T = Clamp(Rect.Top), R = Clamp(Rect.Right), B = Clamp(Rect.Bottom);
+  const int L = Clamp(Rect.Left), T = Clamp(Rect.Top), R = Clamp(Rect.Right),
+            B = Clamp(Rect.Bottom);
   if (R <= L || B <= T) return;
   P->fillRect(QRect(L, T, R - L, B - T), P->brush());
 }
@@ -358,8 +417,8 @@ void TDeviceContext::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
   FillAndStroke(Path, Path);
 }
 
-QPainterPath TDeviceContext::ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
-                                     int EndY, bool ToCentre) const {
+QPainterPath TDeviceContext::ArcPath(int Left, int Top, int Right, int Bottom, int StartX,
+                                     int StartY, int EndX, int EndY, bool ToCentre) const {
   const QRectF Box = ShapeBox(Left, Top, Right, Bottom);
   const QPointF C = Box.center();
   const double RX = Box.width() / 2, RY = Box.height() / 2;
@@ -379,12 +438,14 @@ QPainterPath TDeviceContext::ArcPath(int Left, int Top, int Right, int Bottom, i
   return Path;
 }
 
-void TDeviceContext::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY) {
+void TDeviceContext::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                         int EndY) {
   if (Skip()) return;
   StrokeOutline(ArcPath(Left, Top, Right, Bottom, StartX, StartY, EndX, EndY, false));
 }
 
-void TDeviceContext::Pie(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY) {
+void TDeviceContext::Pie(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                         int EndY) {
   const QPainterPath Path = ArcPath(Left, Top, Right, Bottom, StartX, StartY, EndX, EndY, true);
   FillAndStroke(Path, Path);
 }
@@ -405,22 +466,34 @@ int TDeviceContext::TextWidth(const QString& Text) const {
   return QFontMetrics(CurrentQFont()).horizontalAdvance(Text);
 }
 
-int TDeviceContext::TextHeight(const QString&) const { return QFontMetrics(CurrentQFont()).height(); }
+int TDeviceContext::TextHeight(const QString&) const {
+  return QFontMetrics(CurrentQFont()).height();
+}
 
 // Offset of the baseline start from the reference point, by the alignment flags.
 QPointF TDeviceContext::TextOrigin(const QString& Text) const {
   const QFontMetrics M(CurrentQFont());
   double DX = 0;
   switch (FTextAlign & 6) {
-  case TA_RIGHT: DX = -M.horizontalAdvance(Text); break;
-  case TA_CENTER: DX = -KelDiv(M.horizontalAdvance(Text), 2); break;
-  default: break;
+  case TA_RIGHT:
+    DX = -M.horizontalAdvance(Text);
+    break;
+  case TA_CENTER:
+    DX = -KelDiv(M.horizontalAdvance(Text), 2);
+    break;
+  default:
+    break;
   }
   double DY = M.ascent();
   switch (FTextAlign & 24) {
-  case TA_BOTTOM: DY = -M.descent(); break;
-  case TA_BASELINE: DY = 0; break;
-  default: break;
+  case TA_BOTTOM:
+    DY = -M.descent();
+    break;
+  case TA_BASELINE:
+    DY = 0;
+    break;
+  default:
+    break;
   }
   return QPointF(DX, DY);
 }
@@ -452,7 +525,8 @@ void TDeviceContext::TextOut(int X, int Y, const QString& Text, double Angle) {
   P->translate(Clamp(X), Clamp(Y));
   P->rotate(-Angle);
   if (FBackMode == TCanvasBackMode::cbmOpaque)
-    P->fillRect(QRectF(O.x(), O.y() - M.ascent(), M.horizontalAdvance(Text), M.height()), ToQColor(FBackColor));
+    P->fillRect(QRectF(O.x(), O.y() - M.ascent(), M.horizontalAdvance(Text), M.height()),
+                ToQColor(FBackColor));
   P->setFont(F);
   P->setPen(ToQColor(FFont.Color()));
   if (FCharacterAngle == 0) {

@@ -50,7 +50,8 @@ public:
 
   // Geometric pen details (wide pens): end caps, joins and a user dash pattern in
   // pixels (on, off, ...; used by psUserStyle). Reset to round caps and joins.
-  void SetPenGeometry(Qt::PenCapStyle Cap, Qt::PenJoinStyle Join, std::vector<double> UserDashes = {});
+  void SetPenGeometry(Qt::PenCapStyle Cap, Qt::PenJoinStyle Join,
+                      std::vector<double> UserDashes = {});
 
   TColor BackColor() const { return FBackColor; }
   void SetBackColor(TColor Value);
@@ -121,8 +122,8 @@ private:
   // One-pixel lines walked pixel by pixel along the major axis, each segment
   // without its end pixel, dashes running on across the joints.
   void ThinLines(std::span<const TPoint> Points, bool Closed);
-  QPainterPath ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY,
-                       bool ToCentre) const;
+  QPainterPath ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                       int EndY, bool ToCentre) const;
   QPointF TextOrigin(const QString& Text) const;
 
   QImage* FImage = nullptr;

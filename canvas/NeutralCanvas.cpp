@@ -3,7 +3,9 @@
 namespace plotiva {
 
 // Drawing without a buffer is the normal case for canvases that write files.
-TKelNeutralCanvas::TKelNeutralCanvas() { FBufferedDisplay = false; }
+TKelNeutralCanvas::TKelNeutralCanvas() {
+  FBufferedDisplay = false;
+}
 
 // The values are kept here; a reference surface, when there is one, follows them
 // so that anything it draws agrees.
@@ -25,7 +27,8 @@ void TKelNeutralCanvas::SetTextAlign(int Value) {
 void TKelNeutralCanvas::Polyline(std::span<const TPoint> Points) {
   if (Points.empty()) return;
   MoveTo(Points[0]);
-  for (size_t i = 1; i < Points.size(); ++i) LineTo(Points[i]);
+  for (size_t i = 1; i < Points.size(); ++i)
+    LineTo(Points[i]);
 }
 
 } // namespace plotiva

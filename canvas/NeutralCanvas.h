@@ -21,7 +21,7 @@ public:
   void ApplyPenMode(const TChartPen&) override {}
   // Polygon clipping is not available: the clip stays as it is, but it is saved so
   // that the matching UnClipRectangle restores the right one.
-  void ClipPolygon(std::span<const TPoint> Points, bool Inverted) override { SaveClip(); }
+  void ClipPolygon(std::span<const TPoint>, bool) override { SaveClip(); }
   using TKelCanvas3D::Polyline;
   // MoveTo the first point, LineTo each further one.
   void Polyline(std::span<const TPoint> Points) override;

@@ -4,7 +4,9 @@
 
 namespace plotiva {
 
-TRecordingCanvas::TRecordingCanvas() { SupportsID = true; }
+TRecordingCanvas::TRecordingCanvas() {
+  SupportsID = true;
+}
 
 std::vector<TCanvasCall> TRecordingCanvas::CallsOf(const QString& Op) const {
   std::vector<TCanvasCall> Result;
@@ -13,8 +15,8 @@ std::vector<TCanvasCall> TRecordingCanvas::CallsOf(const QString& Op) const {
   return Result;
 }
 
-TRecordingCanvas::TScope TRecordingCanvas::Record(const QString& Op, TPointArray Points, std::vector<double> Values,
-                                                  const QString& Text) {
+TRecordingCanvas::TScope TRecordingCanvas::Record(const QString& Op, TPointArray Points,
+                                                  std::vector<double> Values, const QString& Text) {
   if (FDepth == 0) {
     TCanvasCall C;
     C.Op = Op;
@@ -42,7 +44,9 @@ TRecordingCanvas::TScope TRecordingCanvas::Record(const QString& Op, TPointArray
 }
 
 namespace {
-TPointArray Corners(int X0, int Y0, int X1, int Y1) { return {TPoint{X0, Y0}, TPoint{X1, Y1}}; }
+TPointArray Corners(int X0, int Y0, int X1, int Y1) {
+  return {TPoint{X0, Y0}, TPoint{X1, Y1}};
+}
 } // namespace
 
 void TRecordingCanvas::MoveTo(int X, int Y) {
@@ -85,8 +89,10 @@ void TRecordingCanvas::Polyline(std::span<const TPoint> Points) {
   TKelNeutralCanvas::Polyline(Points);
 }
 
-void TRecordingCanvas::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY) {
-  auto S = Record("Arc", {TPoint{Left, Top}, TPoint{Right, Bottom}, TPoint{StartX, StartY}, TPoint{EndX, EndY}});
+void TRecordingCanvas::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY,
+                           int EndX, int EndY) {
+  auto S = Record("Arc", {TPoint{Left, Top}, TPoint{Right, Bottom}, TPoint{StartX, StartY},
+                          TPoint{EndX, EndY}});
   TKelNeutralCanvas::Arc(Left, Top, Right, Bottom, StartX, StartY, EndX, EndY);
 }
 
@@ -117,10 +123,11 @@ void TRecordingCanvas::RotateLabel(int X, int Y, const QString& St, double RotDe
 }
 
 void TRecordingCanvas::GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor,
-                                    TGradientDirection Direction, int Balance, int RadialX, int RadialY) {
+                                    TGradientDirection Direction, int Balance, int RadialX,
+                                    int RadialY) {
   auto S = Record("GradientFill", Corners(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom),
-                  {double(StartColor), double(EndColor), double(int(Direction)), double(Balance), double(RadialX),
-                   double(RadialY)});
+                  {double(StartColor), double(EndColor), double(int(Direction)), double(Balance),
+                   double(RadialX), double(RadialY)});
   TKelNeutralCanvas::GradientFill(Rect, StartColor, EndColor, Direction, Balance, RadialX, RadialY);
 }
 
@@ -136,7 +143,8 @@ void TRecordingCanvas::ClipRectangle(const TRect& Rect, int RoundX, int RoundY) 
 }
 
 void TRecordingCanvas::ClipEllipse(const TRect& Rect, bool Inverted) {
-  auto S = Record("ClipEllipse", Corners(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom), {double(Inverted)});
+  auto S = Record("ClipEllipse", Corners(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom),
+                  {double(Inverted)});
   TKelNeutralCanvas::ClipEllipse(Rect, Inverted);
 }
 
@@ -155,7 +163,9 @@ void TRecordingCanvas::SetPixel(int X, int Y, TColor Value) {
   TKelNeutralCanvas::SetPixel(X, Y, Value);
 }
 
-void TRecordingCanvas::BeginElement(const QString& Name, const TPersistent* Owner) { FElements << Name; }
+void TRecordingCanvas::BeginElement(const QString& Name, const TPersistent*) {
+  FElements << Name;
+}
 
 void TRecordingCanvas::EndElement() {
   if (!FElements.isEmpty()) FElements.removeLast();

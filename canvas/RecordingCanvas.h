@@ -13,9 +13,9 @@
 namespace plotiva {
 
 struct TCanvasCall {
-  QString Op;              // "Rectangle", "Polygon", "TextOut", ...
-  TPointArray Points;      // coordinates as given to the primitive
-  QString Text;            // text of TextOut and RotateLabel
+  QString Op;                 // "Rectangle", "Polygon", "TextOut", ...
+  TPointArray Points;         // coordinates as given to the primitive
+  QString Text;               // text of TextOut and RotateLabel
   std::vector<double> Values; // further numbers (angles, radii, rounding, colours)
   TColor PenColor = clBlack;
   TPenStyle PenStyle = TPenStyle::psSolid;
@@ -67,14 +67,15 @@ public:
   void FillRect(const TRect& Rect) override;
   void Polygon(std::span<const TPoint> Points) override;
   void Polyline(std::span<const TPoint> Points) override;
-  void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY) override;
+  void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+           int EndY) override;
   void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) override;
   void Draw(int X, int Y, const QImage& Graphic) override;
   void StretchDraw(const TRect& Rect, const QImage& Graphic) override;
   void TextOut(int X, int Y, const QString& Text) override;
   void RotateLabel(int X, int Y, const QString& St, double RotDegree) override;
-  void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor, TGradientDirection Direction,
-                    int Balance, int RadialX, int RadialY) override;
+  void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor,
+                    TGradientDirection Direction, int Balance, int RadialX, int RadialY) override;
   void ClipRectangle(const TRect& Rect) override;
   void ClipRectangle(const TRect& Rect, int RoundX, int RoundY) override;
   void ClipEllipse(const TRect& Rect, bool Inverted) override;
@@ -88,7 +89,8 @@ private:
   // Logs a call unless it comes from inside another logged primitive; returns a
   // guard that keeps the nesting count while the base class draws.
   class TScope;
-  TScope Record(const QString& Op, TPointArray Points, std::vector<double> Values = {}, const QString& Text = {});
+  TScope Record(const QString& Op, TPointArray Points, std::vector<double> Values = {},
+                const QString& Text = {});
 
   int FDepth = 0;
   QStringList FElements;

@@ -6,7 +6,8 @@
 
 namespace plotiva {
 
-const TEnumInfo CanvasZoomTextInfo{QStringLiteral("TCanvasZoomText"), {"ztManual", "ztNo", "ztAuto"}};
+const TEnumInfo CanvasZoomTextInfo{QStringLiteral("TCanvasZoomText"),
+                                   {"ztManual", "ztNo", "ztAuto"}};
 
 const TClassInfo& TView3DOptions::StaticClassInfo() {
   using T = TView3DOptions;
@@ -29,21 +30,49 @@ const TClassInfo& TView3DOptions::StaticClassInfo() {
   return Info;
 }
 
-int TView3DOptions::Elevation() const { return KelRound(FElevation); }
-int TView3DOptions::HorizOffset() const { return KelRound(FHorizOffset); }
-int TView3DOptions::Rotation() const { return KelRound(FRotation); }
-int TView3DOptions::Tilt() const { return KelRound(FTilt); }
-int TView3DOptions::VertOffset() const { return KelRound(FVertOffset); }
-int TView3DOptions::Zoom() const { return KelRound(FZoom); }
+int TView3DOptions::Elevation() const {
+  return KelRound(FElevation);
+}
+int TView3DOptions::HorizOffset() const {
+  return KelRound(FHorizOffset);
+}
+int TView3DOptions::Rotation() const {
+  return KelRound(FRotation);
+}
+int TView3DOptions::Tilt() const {
+  return KelRound(FTilt);
+}
+int TView3DOptions::VertOffset() const {
+  return KelRound(FVertOffset);
+}
+int TView3DOptions::Zoom() const {
+  return KelRound(FZoom);
+}
 
-void TView3DOptions::SetElevationFloat(double Value) { Change(FElevation, Value); }
-void TView3DOptions::SetFontZoom(int Value) { Change(FFontZoom, Value); }
-void TView3DOptions::SetOrthoAngle(int Value) { Change(FOrthoAngle, Value); }
-void TView3DOptions::SetOrthogonal(bool Value) { Change(FOrthogonal, Value); }
-void TView3DOptions::SetPerspective(int Value) { Change(FPerspective, std::min(Value, 100)); }
-void TView3DOptions::SetRotationFloat(double Value) { Change(FRotation, Value); }
-void TView3DOptions::SetTiltFloat(double Value) { Change(FTilt, Value); }
-void TView3DOptions::SetZoomText(TCanvasZoomText Value) { Change(FZoomText, Value); }
+void TView3DOptions::SetElevationFloat(double Value) {
+  Change(FElevation, Value);
+}
+void TView3DOptions::SetFontZoom(int Value) {
+  Change(FFontZoom, Value);
+}
+void TView3DOptions::SetOrthoAngle(int Value) {
+  Change(FOrthoAngle, Value);
+}
+void TView3DOptions::SetOrthogonal(bool Value) {
+  Change(FOrthogonal, Value);
+}
+void TView3DOptions::SetPerspective(int Value) {
+  Change(FPerspective, std::min(Value, 100));
+}
+void TView3DOptions::SetRotationFloat(double Value) {
+  Change(FRotation, Value);
+}
+void TView3DOptions::SetTiltFloat(double Value) {
+  Change(FTilt, Value);
+}
+void TView3DOptions::SetZoomText(TCanvasZoomText Value) {
+  Change(FZoomText, Value);
+}
 
 void TView3DOptions::SetHorizOffsetFloat(double Value) {
   if (Change(FHorizOffset, Value) && OnScrolled) OnScrolled(*this, true);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "canvas/Canvas3D.h"
+#include "canvas/RecordingCanvas.h"
+#include "canvas/View3DOptions.h"
 #include "support/TestSupport.h"
 
 #include <map>
@@ -25,6 +27,36 @@ struct TScreen {
   TKelCanvas3D Canvas;
 };
 
+// A recording canvas over the chart rectangle (0,0,400,300) with depth 100, in
+// the default orthogonal 45-degree view (3D) or flat.
+struct TRecorder {
+  explicit TRecorder(bool Is3D = true) {
+    Init(Is3D);
+    Canvas.ResetState();
+  }
+  void Init(bool Is3D = true) {
+    const TRect R = MakeRect(0, 0, 400, 300);
+    Canvas.InitWindow(nullptr, &Options, clWhite, Is3D, R);
+    Canvas.Projection(100, R, R);
+  }
+  // Switches to the rotated view without perspective.
+  void Rotated(int Rotation, int Elevation) {
+    Options.SetOrthogonal(false);
+    Options.SetRotation(Rotation);
+    Options.SetElevation(Elevation);
+    Options.SetPerspective(0);
+    Init();
+  }
+  // Points of the last call of Op.
+  TPointArray Last(const QString& Op) const { return Canvas.CallsOf(Op).back().Points; }
+  TView3DOptions Options;
+  TRecordingCanvas Canvas;
+};
+
+inline TPointArray Pts(std::initializer_list<TPoint> P) {
+  return TPointArray(P);
+}
+
 // One character per pixel of the rectangle (X0..X1-1, Y0..Y1-1): the legend's
 // character for known colours, '?' for others.
 inline std::vector<std::string> PixelMap(const QImage& Image, int X0, int Y0, int X1, int Y1,
@@ -42,8 +74,8 @@ inline std::vector<std::string> PixelMap(const QImage& Image, int X0, int Y0, in
 }
 
 inline const std::map<TColor, char>& BasicLegend() {
-  static const std::map<TColor, char> Legend = {{clWhite, '.'}, {clBlack, '#'}, {clRed, 'r'}, {clBlue, 'b'},
-                                                {clYellow, 'y'}, {clLime, 'g'}};
+  static const std::map<TColor, char> Legend = {{clWhite, '.'}, {clBlack, '#'},  {clRed, 'r'},
+                                                {clBlue, 'b'},  {clYellow, 'y'}, {clLime, 'g'}};
   return Legend;
 }
 

@@ -51,6 +51,7 @@ TEST(Scene, CubeCylinderPieAndRotatedTextRender) {
   // Each shape left its colour somewhere on the picture.
   EXPECT_GT(CountPixels(Image, clRed), 1000);
   EXPECT_GT(CountPixels(Image, RGBColor(40, 90, 220)), 100);
-  for (TColor C : Slices) EXPECT_GT(CountPixels(Image, C), 500) << std::hex << C;
+  for (TColor C : Slices)
+    EXPECT_GT(CountPixels(Image, C), 500) << std::hex << C;
   EXPECT_GT(CountPixels(Image, clNavy), 20);
 }

@@ -41,7 +41,7 @@ TEST(ScreenCanvas, LinesLeaveOutTheirEndPixel) {
   TScreen S(12, 8);
   S.Canvas.MoveTo(1, 1);
   S.Canvas.LineTo(6, 1);
-  S.Canvas.LineTo(6, 5); // continues from (6,1): the corner is drawn once
+  S.Canvas.LineTo(6, 5);       // continues from (6,1): the corner is drawn once
   S.Canvas.Line(10, 6, 10, 1); // upwards: row 1 is left out
   S.Canvas.Pen().SetColor(clRed);
   const TPoint Points[] = {{1, 3}, {3, 3}, {3, 6}};
@@ -243,15 +243,18 @@ TEST(ScreenCanvas, EachCanvasHasItsOwnClipStack) {
 
 TEST(ScreenCanvas, BufferIsAtLeastOnePixelAndRefusesImpossibleSizes) {
   TKelCanvas3D Canvas;
-  EXPECT_EQ(Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(10, 10, 10, 5)), MakeRect(0, 0, 1, 1));
+  EXPECT_EQ(Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(10, 10, 10, 5)),
+            MakeRect(0, 0, 1, 1));
   ASSERT_NE(Canvas.Bitmap(), nullptr);
   EXPECT_EQ(Canvas.Bitmap()->size(), QSize(1, 1));
   EXPECT_EQ(Canvas.Bitmap()->dotsPerMeterX(), 3780);
   EXPECT_EQ(Canvas.Bitmap()->format(), QImage::Format_RGB32);
-  EXPECT_THROW(Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(0, 0, 2000000, 2000000)),
-               EChartException);
-  EXPECT_THROW(Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(INT32_MIN, 0, INT32_MAX, 10)),
-               EChartException);
+  EXPECT_THROW(
+      Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(0, 0, 2000000, 2000000)),
+      EChartException);
+  EXPECT_THROW(
+      Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(INT32_MIN, 0, INT32_MAX, 10)),
+      EChartException);
 }
 
 TEST(ScreenCanvas, ShowImageCopiesTheBufferAndRedrawServesItUntilInvalidated) {

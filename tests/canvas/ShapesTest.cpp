@@ -1,6 +1,8 @@
 // 3D shapes and canvas operations checked as structure through the recording
 // canvas. Projected corners are worked out by hand from the view: orthogonal at
 // 45 degrees maps (x, y, z) to (x + z, y - z).
+#include "CanvasTestSupport.h"
+
 #include "canvas/ChartBrush.h"
 #include "canvas/ChartPen.h"
 #include "canvas/KelFont.h"
@@ -12,33 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace plotiva;
-
-namespace {
-
-// A recording canvas over the chart rectangle (0,0,400,300) with depth 100.
-struct TRecorder {
-  explicit TRecorder(bool Is3D = true) {
-    const TRect R = MakeRect(0, 0, 400, 300);
-    Canvas.InitWindow(nullptr, &Options, clWhite, Is3D, R);
-    Canvas.Projection(100, R, R);
-    Canvas.ResetState();
-  }
-  void Rotated(int Rotation, int Elevation) {
-    Options.SetOrthogonal(false);
-    Options.SetRotation(Rotation);
-    Options.SetElevation(Elevation);
-    Options.SetPerspective(0);
-    const TRect R = MakeRect(0, 0, 400, 300);
-    Canvas.InitWindow(nullptr, &Options, clWhite, true, R);
-    Canvas.Projection(100, R, R);
-  }
-  TView3DOptions Options;
-  TRecordingCanvas Canvas;
-};
-
-TPointArray Pts(std::initializer_list<TPoint> P) { return TPointArray(P); }
-
-} // namespace
+using namespace plotiva::test;
 
 TEST(Shapes, CubeDrawsVisibleFacesInOrderWithDarkenedSides) {
   TRecorder R;
@@ -58,7 +34,8 @@ TEST(Shapes, CubeDrawsVisibleFacesInOrderWithDarkenedSides) {
   // Without DarkSides every face keeps the base colour.
   R.Canvas.Clear();
   R.Canvas.Cube(100, 150, 50, 120, 10, 40, false, 0);
-  for (const TCanvasCall& C : R.Canvas.CallsOf("Polygon")) EXPECT_EQ(C.BrushColor, clRed);
+  for (const TCanvasCall& C : R.Canvas.CallsOf("Polygon"))
+    EXPECT_EQ(C.BrushColor, clRed);
 }
 
 TEST(Shapes, CubeWithClearBrushDrawsAllFiveFaces) {
@@ -67,10 +44,10 @@ TEST(Shapes, CubeWithClearBrushDrawsAllFiveFaces) {
   R.Canvas.Cube(100, 150, 50, 120, 10, 40, true, 0);
   const auto Faces = R.Canvas.CallsOf("Polygon");
   ASSERT_EQ(Faces.size(), 5u);
-  EXPECT_EQ(Faces[0].Points[0], (TPoint{110, 40}));  // front
-  EXPECT_EQ(Faces[1].Points[0], (TPoint{160, 40}));  // right
-  EXPECT_EQ(Faces[2].Points, Pts({{140, 10}, {110, 40}, {110, 110}, {140, 80}})); // left
-  EXPECT_EQ(Faces[3].Points[0], (TPoint{140, 10}));  // top
+  EXPECT_EQ(Faces[0].Points[0], (TPoint{110, 40}));                                // front
+  EXPECT_EQ(Faces[1].Points[0], (TPoint{160, 40}));                                // right
+  EXPECT_EQ(Faces[2].Points, Pts({{140, 10}, {110, 40}, {110, 110}, {140, 80}}));  // left
+  EXPECT_EQ(Faces[3].Points[0], (TPoint{140, 10}));                                // top
   EXPECT_EQ(Faces[4].Points, Pts({{110, 110}, {160, 110}, {190, 80}, {140, 80}})); // bottom
 }
 
@@ -93,10 +70,25 @@ TEST(Shapes, ArrowPointsAreTheSevenCornersOfShaftAndHead) {
     TPointArray Expected;
   };
   const TCase Cases[] = {
-      {50, {10, 10}, {110, 10}, 20, 30, {{10, 15}, {10, 5}, {80, 5}, {80, 0}, {110, 10}, {80, 20}, {80, 15}}},
-      {50, {100, 100}, {40, 20}, 16, 25, {{103, 98}, {97, 102}, {52, 42}, {49, 45}, {40, 20}, {61, 35}, {58, 38}}},
+      {50,
+       {10, 10},
+       {110, 10},
+       20,
+       30,
+       {{10, 15}, {10, 5}, {80, 5}, {80, 0}, {110, 10}, {80, 20}, {80, 15}}},
+      {50,
+       {100, 100},
+       {40, 20},
+       16,
+       25,
+       {{103, 98}, {97, 102}, {52, 42}, {49, 45}, {40, 20}, {61, 35}, {58, 38}}},
       // The head is never longer than the arrow.
-      {80, {5, 200}, {5, 50}, 10, 500, {{9, 200}, {1, 200}, {1, 200}, {0, 200}, {5, 50}, {10, 200}, {9, 200}}},
+      {80,
+       {5, 200},
+       {5, 50},
+       10,
+       500,
+       {{9, 200}, {1, 200}, {1, 200}, {0, 200}, {5, 50}, {10, 200}, {9, 200}}},
       {30, {0, 0}, {7, -3}, 12, 4, {{1, 2}, {-1, -2}, {3, -3}, {1, -7}, {7, -3}, {6, 4}, {4, 0}}},
   };
   for (const TCase& C : Cases)
@@ -111,7 +103,8 @@ TEST(Shapes, ArrowPointsAreTheSevenCornersOfShaftAndHead) {
   ASSERT_EQ(R.Canvas.CallsOf("Polygon").size(), 1u);
   EXPECT_EQ(R.Canvas.CallsOf("Polygon")[0].Points, Cases[0].Expected);
   QStringList Ops;
-  for (const TCanvasCall& C : R.Canvas.Calls) Ops << C.Op;
+  for (const TCanvasCall& C : R.Canvas.Calls)
+    Ops << C.Op;
   EXPECT_EQ(Ops, QStringList({"Polygon", "MoveTo", "LineTo", "LineTo", "MoveTo", "LineTo"}));
   EXPECT_EQ(R.Canvas.Calls[3].Points[0], (TPoint{80, 20})); // on to point 5
   EXPECT_EQ(R.Canvas.Calls[5].Points[0], (TPoint{80, 0}));  // from the tip to point 3
@@ -197,7 +190,8 @@ TEST(Shapes, Pie3DDrawsItsFrontFaceLast) {
   EXPECT_EQ(Front.Points.front(), (TPoint{280, 150}));
   EXPECT_EQ(Front.Points[Front.Points.size() - 2], (TPoint{200, 90}));
   EXPECT_EQ(Front.Points.back(), (TPoint{200, 150}));
-  for (size_t i = 0; i + 1 < Faces.size(); ++i) EXPECT_NE(Faces[i].BrushColor, clLime) << "sides are darker";
+  for (size_t i = 0; i + 1 < Faces.size(); ++i)
+    EXPECT_NE(Faces[i].BrushColor, clLime) << "sides are darker";
 
   // A donut slice has a hole: its front face runs out along the outer arc and
   // back along the inner one.
@@ -211,8 +205,7 @@ TEST(Shapes, Pie3DDrawsItsFrontFaceLast) {
 TEST(Shapes, TextOut3DZoomsACopyOfTheFont) {
   TRecorder R;
   R.Options.SetZoom(200);
-  R.Canvas.InitWindow(nullptr, &R.Options, clWhite, true, MakeRect(0, 0, 400, 300));
-  R.Canvas.Projection(100, MakeRect(0, 0, 400, 300), MakeRect(0, 0, 400, 300));
+  R.Init();
   R.Canvas.TextOut3D(210, 140, 5, QStringLiteral("A"));
   R.Canvas.TextOut3D(210, 140, 5, QStringLiteral("A"));
   const auto Texts = R.Canvas.CallsOf("TextOut");
@@ -224,14 +217,12 @@ TEST(Shapes, TextOut3DZoomsACopyOfTheFont) {
 
   // ZoomText ztNo: fonts keep their size; a tiny zoom never makes a font vanish.
   R.Options.SetZoomText(TCanvasZoomText::ztNo);
-  R.Canvas.InitWindow(nullptr, &R.Options, clWhite, true, MakeRect(0, 0, 400, 300));
-  R.Canvas.Projection(100, MakeRect(0, 0, 400, 300), MakeRect(0, 0, 400, 300));
+  R.Init();
   R.Canvas.TextOut3D(0, 0, 0, QStringLiteral("B"));
   EXPECT_EQ(R.Canvas.CallsOf("TextOut").back().FontHeight, -11);
   R.Options.SetZoomText(TCanvasZoomText::ztAuto);
   R.Options.SetZoom(1);
-  R.Canvas.InitWindow(nullptr, &R.Options, clWhite, true, MakeRect(0, 0, 400, 300));
-  R.Canvas.Projection(100, MakeRect(0, 0, 400, 300), MakeRect(0, 0, 400, 300));
+  R.Init();
   R.Canvas.TextOut3D(0, 0, 0, QStringLiteral("C"));
   EXPECT_EQ(R.Canvas.CallsOf("TextOut").back().FontHeight, -1);
 }
@@ -256,7 +247,7 @@ TEST(Shapes, TextWidthCountsVisibleShadowAndEmboss) {
 TEST(Shapes, AssignFontZoomsCopiesAndLinksTheFont) {
   TRecorder R(false);
   R.Options.SetFontZoom(150);
-  R.Canvas.InitWindow(nullptr, &R.Options, clWhite, false, MakeRect(0, 0, 400, 300));
+  R.Init(false);
   TKelFont Font;
   Font.SetSize(10);
   Font.SetColor(clRed);
@@ -387,5 +378,6 @@ TEST(Shapes, ClipStackNestsOnTheRecordingCanvas) {
   EXPECT_EQ(R.Canvas.ClipDepth(), 0);
   R.Canvas.ClipCube(MakeRect(10, 10, 50, 50), 0, 20);
   EXPECT_EQ(R.Canvas.CallsOf("ClipCube").size(), 0u);
-  EXPECT_EQ(R.Canvas.CallsOf("ClipPolygon").size(), 2u) << "a cube clips to the hull of its corners";
+  EXPECT_EQ(R.Canvas.CallsOf("ClipPolygon").size(), 2u)
+      << "a cube clips to the hull of its corners";
 }
