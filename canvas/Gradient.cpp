@@ -45,8 +45,10 @@ double BalancedShare(std::int64_t I, std::int64_t N, int Balance) {
   return std::pow((double(I) + 1) / (double(N) + 1), Balance * 0.01 + 0.5);
 }
 
+// Extreme balances give shares far beyond 1 (even infinite); the channel is held
+// within 0..255 later, so the step is cut short first.
 std::int64_t BalancedChannel(int First, int Last, double Share) {
-  return First + std::int64_t(KelRound64((Last - First) * Share));
+  return First + KelRound(std::clamp((Last - First) * Share, -512.0, 512.0));
 }
 
 } // namespace

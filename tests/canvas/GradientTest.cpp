@@ -58,6 +58,7 @@ TEST(Gradient, TopBottomRowsFollowTheBalance) {
       {100, {255, 218, 182, 149, 119, 90, 65, 42, 23, 8}},
       {-200, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
       {1000, {255, 84, 24, 6, 1, 0, 0, 0, 0, 0}},
+      {std::numeric_limits<int>::min(), {255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
   };
   for (const Case& C : Cases) {
     const QImage Image = Painted(4, 10, MakeRect(0, 0, 4, 10), clBlack, clWhite,
