@@ -1,8 +1,9 @@
 #include "cli/Commands.h"
 
 #include "cli/Arguments.h"
-#include "core/Color.h"
 #include "core/Exceptions.h"
+#include "engine/Chart.h"
+#include "engine/HeadlessHost.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -18,14 +19,12 @@ constexpr int ExitUsage = 2;
 
 const TOptionSpec HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
 
-// Draws the picture a new, empty chart shows: the panel in its default colour.
-QImage RenderEmptyPanel(const TSize& Size) {
-  QImage Image(Size.Width, Size.Height, QImage::Format_RGB32);
-  Image.setDotsPerMeterX(3780);
-  Image.setDotsPerMeterY(3780);
-  const TColor Face = ColorToRGB(clBtnFace);
-  Image.fill(QColor(RedOf(Face), GreenOf(Face), BlueOf(Face)));
-  return Image;
+// Paints a new chart (no series yet) as a window of the given size would show it.
+QImage RenderNewChart(const TSize& Size, bool View3D) {
+  TChart Chart;
+  Chart.SetView3D(View3D);
+  THeadlessHost Host(Chart, Size.Width, Size.Height);
+  return Host.Render();
 }
 
 int RunNew(const QStringList& Args, TCommandContext& Context) {
@@ -51,7 +50,7 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   const QString Suffix = QFileInfo(*Output).suffix().toLower();
   if (Suffix != u"png") throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
   QImageWriter Writer(*Output, "png");
-  if (!Writer.write(RenderEmptyPanel(Size)))
+  if (!Writer.write(RenderNewChart(Size, Parsed.Has(QStringLiteral("--3d")))))
     throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
   Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Size.Width << "x"
               << Size.Height << ")\n";

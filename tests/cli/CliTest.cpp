@@ -68,6 +68,21 @@ TEST(Cli, NewWritesAPictureOfTheRequestedSize) {
   EXPECT_EQ(Image.size(), QSize(320, 200));
 }
 
+TEST(Cli, NewDrawsTheChartIn2DOrIn3D) {
+  const QString Flat = plotiva::test::TestOutputPath("cli-new-2d.png");
+  const QString Deep = plotiva::test::TestOutputPath("cli-new-3d.png");
+  ASSERT_EQ(RunPlotiva({"new", "-o", Flat}).Status, 0);
+  ASSERT_EQ(RunPlotiva({"new", "-o", Deep, "--3d", "--size", "300x200"}).Status, 0);
+  const QImage Image2D(Flat), Image3D(Deep);
+  ASSERT_EQ(Image2D.size(), QSize(400, 250)) << "the default size";
+  ASSERT_EQ(Image3D.size(), QSize(300, 200));
+  // The panel's raised bevel, and the light yellow left wall only in 3D.
+  EXPECT_EQ(plotiva::test::PixelColor(Image2D, 0, 0), 0xFFFFFF);
+  const plotiva::TColor LeftWall = 0x80FFFF;
+  EXPECT_EQ(plotiva::test::CountPixels(Image2D, LeftWall), 0);
+  EXPECT_GT(plotiva::test::CountPixels(Image3D, LeftWall), 0);
+}
+
 TEST(Cli, UserErrorsExitWithOneAndAMessage) {
   const TRun Unwritable = RunPlotiva({"new", "-o", "/nonexistent-folder/x.png"});
   EXPECT_EQ(Unwritable.Status, 1);
