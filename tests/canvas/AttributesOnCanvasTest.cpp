@@ -410,3 +410,16 @@ TEST(AttributesOnCanvas, WidePenEndsFollowTheEndStyle) {
   EXPECT_EQ(Square.find('#') + 2, Flat.find('#'));
   EXPECT_GT(std::count(Round.begin(), Round.end(), '#'), 8) << Round;
 }
+
+TEST(AttributesOnCanvas, TurnedGradientLeavesNoGapsAtAnyAngle) {
+  for (const int Angle : {30, 45, 135, 200, -60, 359, 725}) {
+    TScreen S(80, 60);
+    TKelGradient G;
+    G.SetVisible(true);
+    G.SetStartColor(clRed);
+    G.SetEndColor(clBlue);
+    G.SetAngle(Angle);
+    G.Draw(S.Canvas, MakeRect(10, 10, 70, 40));
+    EXPECT_EQ(CountPixels(S.Snapshot(), clWhite), 80 * 60 - 60 * 30) << Angle;
+  }
+}
