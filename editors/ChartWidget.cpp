@@ -1,0 +1,86 @@
+#include "editors/ChartWidget.h"
+
+#include "editors/PanelInput.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+namespace plotiva {
+
+TChartWidget::TChartWidget(TCustomKelPanel& Panel, QWidget* Parent) : QWidget(Parent), FPanel(Panel) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(FPanel.TabStop() ? Qt::StrongFocus : Qt::NoFocus);
+  resize(FPanel.Width(), FPanel.Height());
+  MatchSurface();
+  FPanel.SetHost(this);
+}
+
+TChartWidget::~TChartWidget() {
+  if (FPanel.Host() == this) FPanel.SetHost(nullptr);
+}
+
+void TChartWidget::MatchSurface() {
+  const QSize Size(std::max(1, width()), std::max(1, height()));
+  if (FImage.size() == Size) return;
+  FSurface.Flush();
+  FImage = QImage(Size, QImage::Format_RGB32);
+  FImage.fill(Qt::white);
+  FSurface.SetImage(&FImage);
+  FPanel.Canvas().Invalidate(); // the old picture no longer fits
+}
+
+TColor TChartWidget::ParentColor() const {
+  if (!parentWidget()) return clNone;
+  const QColor C = parentWidget()->palette().color(QPalette::Window);
+  return TDeviceContext::FromQRgb(C.rgb());
+}
+
+void TChartWidget::SetRoundRegion(int Radius, int Width, int Height) {
+  if (Radius <= 0) {
+    clearMask();
+    return;
+  }
+  QPainterPath Path;
+  Path.addRoundedRect(QRectF(0, 0, Width, Height), Radius, Radius);
+  setMask(QRegion(Path.toFillPolygon().toPolygon()));
+}
+
+void TChartWidget::SetCursor(int Cursor) { setCursor(Qt::CursorShape(Cursor)); }
+
+TPoint TChartWidget::CursorPos() const {
+  const QPoint P = mapFromGlobal(QCursor::pos());
+  return TPoint{P.x(), P.y()};
+}
+
+void TChartWidget::paintEvent(QPaintEvent*) {
+  MatchSurface();
+  FPanel.Paint();
+  FSurface.Flush();
+  QPainter Painter(this);
+  Painter.drawImage(0, 0, FImage);
+}
+
+void TChartWidget::resizeEvent(QResizeEvent*) {
+  MatchSurface();
+  FPanel.SetBounds(width(), height());
+}
+
+void TChartWidget::mousePressEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
+void TChartWidget::mouseReleaseEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
+void TChartWidget::mouseMoveEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
+void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
+void TChartWidget::leaveEvent(QEvent*) { FPanel.MouseLeave(); }
+void TChartWidget::keyPressEvent(QKeyEvent* Event) { ForwardKeyEvent(FPanel, *Event); }
+void TChartWidget::keyReleaseEvent(QKeyEvent* Event) { ForwardKeyEvent(FPanel, *Event); }
+
+void TChartWidget::wheelEvent(QWheelEvent* Event) {
+  if (ForwardWheelEvent(FPanel, *Event)) Event->accept();
+  else Event->ignore();
+}
+
+} // namespace plotiva
