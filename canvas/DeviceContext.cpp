@@ -288,7 +288,26 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
     return true;
   };
   const int W = FImage->width(), H = FImage->height();
+  // Copy mode inside a rectangular clip writes the pixels straight into the
+  // image; anything else goes through the painter (raster modes, shaped clips).
+  QRect Direct = FImage->rect();
+  const bool Fast = FPen.Mode() == TPenMode::pmCopy && (!FClip || FClip->rectCount() <= 1);
+  if (Fast && FClip) Direct &= FClip->boundingRect();
+  const QRgb OnColor = ToQColor(FPen.Color()).rgb(), OffColor = ToQColor(FBackColor).rgb();
+  const bool DrawOff = PatternLength > 0 && FBackMode == TCanvasBackMode::cbmOpaque;
+  uchar* const Bits = Fast ? FImage->bits() : nullptr;
+  const qsizetype Stride = FImage->bytesPerLine();
+  const int DL = Direct.left(), DT = Direct.top(), DR = Direct.right(), DB = Direct.bottom();
   QPolygon On, Off;
+  auto Plot = [&](const QPoint& Pixel, bool IsOnPixel) {
+    if (!IsOnPixel && !DrawOff) return;
+    if (!Fast) {
+      (IsOnPixel ? On : Off) << Pixel;
+    } else if (Pixel.x() >= DL && Pixel.x() <= DR && Pixel.y() >= DT && Pixel.y() <= DB) {
+      reinterpret_cast<QRgb*>(Bits + Pixel.y() * Stride)[Pixel.x()] =
+          IsOnPixel ? OnColor : OffColor;
+    }
+  };
   std::int64_t Phase = 0;
   auto Segment = [&](TPoint A, TPoint B) {
     A = TPoint{Clamp(A.X), Clamp(A.Y)};
@@ -314,13 +333,14 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
       const std::int64_t Minor = Minor0 + FloorDiv(2 * i * MinorD + N, 2 * N);
       const QPoint Pixel = XMajor ? QPoint(int(Major), int(Minor)) : QPoint(int(Minor), int(Major));
       if (Pixel.x() < 0 || Pixel.y() < 0 || Pixel.x() >= W || Pixel.y() >= H) continue;
-      (IsOn(Phase + i) ? On : Off) << Pixel;
+      Plot(Pixel, IsOn(Phase + i));
     }
     Phase += N;
   };
   for (size_t i = 1; i < Points.size(); ++i)
     Segment(Points[i - 1], Points[i]);
   if (Closed && Points.size() > 1) Segment(Points.back(), Points.front());
+  if (On.isEmpty() && Off.isEmpty()) return;
   if (PatternLength == 0) { // the painter's pen is the solid thin pen already
     P->drawPoints(On);
     return;
@@ -328,7 +348,7 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
   P->save();
   P->setPen(QPen(ToQColor(FPen.Color()), 1));
   P->drawPoints(On);
-  if (FBackMode == TCanvasBackMode::cbmOpaque && !Off.isEmpty()) {
+  if (!Off.isEmpty()) {
     P->setPen(QPen(ToQColor(FBackColor), 1));
     P->drawPoints(Off);
   }

@@ -284,3 +284,35 @@ TEST(ScreenCanvas, ShowImageCopiesTheBufferAndRedrawServesItUntilInvalidated) {
   Canvas.SetUseBuffer(false);
   EXPECT_EQ(Canvas.Bitmap(), nullptr);
 }
+
+TEST(ScreenCanvas, ThinLinesFollowClipRasterModeAndDashes) {
+  TScreen S(20, 6);
+  S.Canvas.ClipRectangle(MakeRect(5, 0, 10, 6));
+  S.Canvas.Line(0, 1, 20, 1);
+  S.Canvas.ClipEllipse(MakeRect(0, 0, 20, 6), false); // a shaped clip: drawn through the painter
+  S.Canvas.Line(0, 3, 20, 3);
+  S.Canvas.UnClipRectangle();
+  S.Canvas.UnClipRectangle();
+  S.Canvas.Pen().SetMode(TPenMode::pmXor);
+  S.Canvas.Pen().SetColor(clWhite);
+  S.Canvas.Line(0, 5, 20, 5);
+  S.Canvas.Line(0, 5, 10, 5); // twice over 0..9: back to white
+  EXPECT_EQ(PixelMap(S.Snapshot(), 0, 1, 20, 6, BasicLegend()), TMap({
+                                                                    ".....#####..........", //
+                                                                    "....................", //
+                                                                    ".....#####..........", //
+                                                                    "....................", //
+                                                                    "..........##########", //
+                                                                }));
+
+  TScreen D(20, 2);
+  D.Canvas.Pen().SetStyle(TPenStyle::psDot);
+  D.Canvas.SetBackColor(clYellow);
+  D.Canvas.SetBackMode(TCanvasBackMode::cbmOpaque);
+  D.Canvas.Line(0, 0, 20, 0);
+  D.Canvas.SetBackMode(TCanvasBackMode::cbmTransparent);
+  const TPoint Bent[] = {{0, 1}, {4, 1}, {20, 1}}; // the pattern runs on across the joint
+  D.Canvas.Polyline(Bent);
+  EXPECT_EQ(PixelMap(D.Snapshot(), 0, 0, 20, 2, BasicLegend()),
+            TMap({"###yyy###yyy###yyy##", "###...###...###...##"}));
+}
