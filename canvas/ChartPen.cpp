@@ -39,7 +39,9 @@ TChartPen::TChartPen(std::function<void(TGraphicsObject&)> OnChangeEvent) {
 TChartPen::~TChartPen() = default;
 
 void TChartPen::SetPenFill(std::unique_ptr<TChartBrush> Value) {
+  if (!Value && !FPenFill) return;
   FPenFill = std::move(Value);
+  if (FPenFill) FPenFill->OnChange = [this](TGraphicsObject&) { Changed(); };
   Changed();
 }
 

@@ -36,7 +36,8 @@ public:
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
 
-  // An optional fill used by line-like shapes (not stored; made on request).
+  // An optional fill used by line-like shapes (not stored); owned, and its changes
+  // are the pen's.
   TChartBrush* PenFill() const { return FPenFill.get(); }
   void SetPenFill(std::unique_ptr<TChartBrush> Value);
 
