@@ -1,6 +1,7 @@
 #include "canvas/Canvas3D.h"
 
 #include "canvas/Blend.h"
+#include "canvas/FilterConvolve.h"
 #include "canvas/Gradient.h"
 #include "canvas/KelFont.h"
 #include "canvas/Picture.h"
@@ -59,6 +60,13 @@ double ClockwiseArea(std::span<const TPoint> P) {
     Sum += double(A.X) * B.Y - double(B.X) * A.Y;
   }
   return Sum;
+}
+
+// Pixels covered by a path, as a half-open rectangle.
+TRect PathBox(const QPainterPath& Path) {
+  const QRectF B = Path.boundingRect();
+  return MakeRect(KelTrunc(std::floor(B.left())), KelTrunc(std::floor(B.top())),
+                  KelTrunc(std::ceil(B.right())) + 1, KelTrunc(std::ceil(B.bottom())) + 1);
 }
 
 bool IsPatterned(const TBrush& Brush) {
@@ -266,14 +274,21 @@ void TKelCanvas3D::DrawText(int X, int Y, const QString& Text, double Angle) {
         Effect->Color() == clNone)
       return;
     const int EX = X + Effect->HorizSize() * Factor, EY = Y + Effect->VertSize() * Factor;
+    const TRect Box = PathBox(FCanvas->TextPath(EX, EY, Text, Angle));
     std::unique_ptr<TKelBlend> Blend;
-    if (Effect->Transparency() > 0)
-      Blend = BeginBlending(FCanvas->TextBox(EX, EY, Text), Effect->Transparency());
+    if (Effect->Transparency() > 0) Blend = BeginBlending(Box, Effect->Transparency());
     const TColor Old = FFont->Color();
     FFont->SetColor(Effect->Color());
     FCanvas->TextOut(EX, EY, Text, Angle);
     FFont->SetColor(Old);
     if (Blend) EndBlending(std::move(Blend));
+    if (Effect->Smooth() && FBitmap && FCanvas == FBufferSurface.get() && !FMetafiling) {
+      FBufferSurface->Flush();
+      TBlurFilter Blur;
+      Blur.SetSteps(std::max(1, Effect->SmoothBlur()));
+      Blur.Apply(*FBitmap, MakeRect(Box.Left, Box.Top, Box.Right - 1, Box.Bottom - 1));
+      SetBackMode(TCanvasBackMode::cbmTransparent);
+    }
   };
   TKelFont* Font = IFont;
   if (Font) {
@@ -292,10 +307,7 @@ void TKelCanvas3D::DrawText(int X, int Y, const QString& Text, double Angle) {
   }
   // Effects that fill the glyphs work on the text as a path.
   const QPainterPath Path = FCanvas->TextPath(X, Y, Text, Angle);
-  const TRect Box = PolygonBoundingRect(
-      std::array{TPoint{int(Path.boundingRect().left()), int(Path.boundingRect().top())},
-                 TPoint{int(std::ceil(Path.boundingRect().right())) + 1,
-                        int(std::ceil(Path.boundingRect().bottom())) + 1}});
+  const TRect Box = PathBox(Path);
   const TColor FontColor = FFont->Color();
   if (Grad) {
     QPainterPathStroker Widen;

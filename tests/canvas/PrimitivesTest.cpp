@@ -146,6 +146,7 @@ TEST(Primitives, TextShadowAndEmbossAreDrawnAtTheirOffsets) {
     Effect->SetColor(clRed);
     Effect->SetHorizSize(4);
     Effect->SetVertSize(3);
+    Effect->SetSmooth(false);
     S.Canvas.AssignFont(Font);
     S.Canvas.TextOut(40, 20, QStringLiteral("IIII"));
     const QImage I = S.Snapshot();
@@ -161,6 +162,24 @@ TEST(Primitives, TextShadowAndEmbossAreDrawnAtTheirOffsets) {
       EXPECT_EQ(Text.top() - Shadow.top(), 3);
     }
   }
+}
+
+TEST(Primitives, SmoothTextShadowsAreBlurred) {
+  auto RedPixels = [](bool Smooth) {
+    TScreen S(200, 80);
+    TKelFont Font;
+    Font.SetSize(28);
+    Font.Shadow()->SetColor(clRed);
+    Font.Shadow()->SetSize(6);
+    Font.Shadow()->SetSmooth(Smooth);
+    Font.Shadow()->SetSmoothBlur(3);
+    S.Canvas.AssignFont(Font);
+    S.Canvas.TextOut(40, 20, QStringLiteral("IIII"));
+    return CountPixels(S.Snapshot(), clRed);
+  };
+  const int Sharp = RedPixels(false);
+  EXPECT_GT(Sharp, 100);
+  EXPECT_LT(RedPixels(true), Sharp / 2);
 }
 
 TEST(Primitives, OutlinedAndGradientTextFillTheGlyphs) {
