@@ -183,12 +183,14 @@ void TRotateFilter::RotateQuarter(QImage& Bitmap, bool Clockwise) {
     return;
   }
   const int Bytes = PixelBytes();
+  uchar* const Dest = Result.bits();
+  const qsizetype Stride = Result.bytesPerLine();
   // Clockwise: row r, column c goes to row c, column H-1-r; otherwise to row W-1-c, column r.
   for (int r = 0; r < H; ++r)
     for (int c = 0; c < W; ++c) {
       const int DestRow = Clockwise ? c : W - 1 - c;
       const int DestCol = Clockwise ? H - 1 - r : r;
-      std::memcpy(Result.scanLine(DestRow) + std::ptrdiff_t(DestCol) * Bytes, PixelAt(c, r),
+      std::memcpy(Dest + DestRow * Stride + std::ptrdiff_t(DestCol) * Bytes, PixelAt(c, r),
                   std::size_t(Bytes));
     }
   Bitmap = Result;
