@@ -361,6 +361,19 @@ void TDeviceContext::StrokeLines(std::span<const TPoint> Points) {
     ThinLines(Points, false);
     return;
   }
+  const bool Dot =
+      std::all_of(Points.begin(), Points.end(), [&](const TPoint& P) { return P == Points[0]; });
+  if (Dot && FCap != Qt::FlatCap) { // a wide pen still marks a zero-length line with its cap
+    const double W = FPen.Width();
+    const QRectF Cap(Points[0].X + 0.5 - W / 2, Points[0].Y + 0.5 - W / 2, W, W);
+    QPainterPath Shape;
+    if (FCap == Qt::RoundCap)
+      Shape.addEllipse(Cap);
+    else
+      Shape.addRect(Cap);
+    if (QPainter* P = Painter()) P->fillPath(Shape, ToQColor(FPen.Color()));
+    return;
+  }
   QPainterPath Path(Pt(Points[0].X, Points[0].Y));
   for (size_t i = 1; i < Points.size(); ++i)
     Path.lineTo(Pt(Points[i].X, Points[i].Y));

@@ -2,6 +2,7 @@
 // 45-degree view, where (x, y, z) lands on (x + z, y - z).
 #include "CanvasTestSupport.h"
 
+#include "canvas/Blend.h"
 #include "canvas/ChartBrush.h"
 #include "canvas/KelFont.h"
 #include "canvas/RecordingCanvas.h"
@@ -226,4 +227,78 @@ TEST(Primitives, MonochromeMarksTheBufferDirtyAndRepaints) {
   EXPECT_TRUE(Canvas.Dirty());
   EXPECT_EQ(Repaints, 1);
   EXPECT_EQ(Canvas.Description(), QStringLiteral("GDI"));
+}
+
+TEST(Primitives, ConvexHullAndCirclePoints) {
+  TPointArray P = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {10, 0}, {3, 7}};
+  ASSERT_TRUE(TKelCanvas::ConvexHull(P));
+  std::sort(P.begin(), P.end(),
+            [](TPoint A, TPoint B) { return A.X < B.X || (A.X == B.X && A.Y < B.Y); });
+  EXPECT_EQ(P, Pts({{0, 0}, {0, 10}, {10, 0}, {10, 10}}));
+  TPointArray Line = {{0, 0}, {5, 5}, {10, 10}};
+  EXPECT_FALSE(TKelCanvas::ConvexHull(Line));
+
+  TRecorder Flat(false);
+  const TRect R = MakeRect(0, 0, 100, 100);
+  EXPECT_EQ(Flat.Canvas.PointFromCircle(R, 0, 0, false), (TPoint{100, 50}));
+  EXPECT_EQ(Flat.Canvas.PointFromCircle(R, 90, 0, false), (TPoint{50, 0}));
+  EXPECT_EQ(Flat.Canvas.PointFromCircle(R, 90, 0, true), (TPoint{50, 100}));
+  TRecorder Ortho;
+  EXPECT_EQ(Ortho.Canvas.PointFromCircle(R, 90, 20, false), (TPoint{70, -20}));
+}
+
+TEST(Primitives, MarkupTextIsDrawnLineByLine) {
+  TRecorder R(false);
+  R.Canvas.TextOut(10, 20, QStringLiteral("<b>A</b><br>B &amp; <i>C</i>"), true);
+  const auto Lines = R.Canvas.CallsOf("TextOut");
+  ASSERT_EQ(Lines.size(), 2u);
+  EXPECT_EQ(Lines[0].Text, QStringLiteral("A"));
+  EXPECT_EQ(Lines[0].Points[0], (TPoint{10, 20}));
+  EXPECT_EQ(Lines[1].Text, QStringLiteral("B & C"));
+  EXPECT_EQ(Lines[1].Points[0], (TPoint{10, 20 + R.Canvas.FontHeight()}));
+  R.Canvas.TextOut(0, 0, QStringLiteral("<b>kept</b>"), false);
+  EXPECT_EQ(R.Canvas.CallsOf("TextOut").back().Text, QStringLiteral("<b>kept</b>"));
+}
+
+TEST(Primitives, PicturesStretchOntoPlanes) {
+  QImage Red(2, 2, QImage::Format_RGB32);
+  Red.fill(Qt::red);
+  TScreen S(40, 40);
+  S.Canvas.StretchDraw(MakeRect(5, 5, 15, 15), Red, 0, TCanvas3DPlane::cpZ);
+  S.Canvas.StretchDraw(MakeRect(20, 20, 30, 30), QImage(), 0, TCanvas3DPlane::cpZ); // nothing
+  S.Canvas.Draw(30, 0, QImage());
+  const QImage I = S.Snapshot();
+  EXPECT_EQ(CountPixels(I, clRed), 100);
+  EXPECT_EQ(InkOf(I, clRed), QRect(5, 5, 10, 10));
+}
+
+TEST(Primitives, WidePixelsAndBlendingOnTheScreen) {
+  TScreen S(30, 30);
+  S.Canvas.Pen().SetWidth(5);
+  S.Canvas.SetPixel3D(15, 15, 0, clBlue);
+  const QRect Dot = InkOf(S.Snapshot(), clBlue);
+  EXPECT_GE(Dot.width(), 4);
+  EXPECT_TRUE(Dot.contains(15, 15));
+
+  TScreen B(10, 10);
+  B.Canvas.Brush().SetColor(clRed);
+  B.Canvas.FillRect(MakeRect(0, 0, 10, 10));
+  auto Blend = B.Canvas.BeginBlending(MakeRect(0, 0, 10, 10), 50);
+  B.Canvas.Brush().SetColor(clBlue);
+  B.Canvas.FillRect(MakeRect(0, 0, 10, 10));
+  B.Canvas.EndBlending(std::move(Blend));
+  EXPECT_EQ(B.Canvas.Transparency(), 0);
+  const TColor Mixed = PixelColor(B.Snapshot(), 5, 5);
+  EXPECT_NEAR(RedOf(Mixed), 127, 2);
+  EXPECT_NEAR(BlueOf(Mixed), 128, 2);
+}
+
+TEST(Primitives, AssignCopiesMonochromeAndViewOptions) {
+  TView3DOptions Options;
+  TKelCanvas3D From, To;
+  From.InitWindow(nullptr, &Options, clWhite, true, MakeRect(0, 0, 10, 10));
+  From.SetMonochrome(true);
+  To.Assign(From);
+  EXPECT_TRUE(To.Monochrome());
+  EXPECT_EQ(To.View3DOptions(), &Options);
 }
