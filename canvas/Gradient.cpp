@@ -115,11 +115,12 @@ void PaintLinear(QPainter& Painter, const TRect& R, const TRect& Area, TColor Fi
   const int Bands = int(std::min<std::int64_t>(A, 256));
   const int N = Bands - 1;
   if (N <= 0) return;
+  const std::vector<TColor> Colors = GradientStepColors(First, Last, N, Balance);
   for (int I = 0; I < Bands; ++I) {
     const std::int64_t From = A * I / Bands;
     const std::int64_t To = A * (I + 1) / Bands;
     if (From == To) continue;
-    const TColor Color = GradientStepColor(First, Last, I, N, Balance);
+    const TColor Color = Colors[std::size_t(I)];
     if (Horizontal)
       FillBox(Painter, Area, MakeRect(R.Left, int(R.Bottom - To), R.Right, int(R.Bottom - From)),
               Color);

@@ -132,8 +132,7 @@ public:
   void Assign(const TPersistent& Source) override;
 
   // Fills Rect (rounded when RoundRectSize >= 1) with this gradient: turned by Angle,
-  // then with the visible sub-gradient blended over it. Canvases whose gradient is
-  // in effect fill with this.
+  // then with the visible sub-gradient blended over it.
   void Draw(TKelCanvas& Canvas, const TRect& Rect, int RoundRectSize = 0);
   // Fills the four-point polygon with a clear pen.
   void Draw(TKelCanvas& Canvas, TFourPoints& P);
