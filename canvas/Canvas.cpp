@@ -233,23 +233,24 @@ void TKelCanvas::Arc(int Left, int Top, int Right, int Bottom, double StartAngle
 void TKelCanvas::Frame3D(TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
   FPen->SetWidth(1);
   FPen->SetStyle(TPenStyle::psSolid);
-  --Rect.Bottom;
-  --Rect.Right;
-  for (int Ring = 0; Ring < Width; ++Ring) {
+  Rect.Bottom = SatAdd(Rect.Bottom, -1);
+  Rect.Right = SatAdd(Rect.Right, -1);
+  int Ring = 0;
+  // Rings stop once the rectangle is used up; the rest only shrinks it.
+  for (; Ring < Width && Rect.Left <= Rect.Right && Rect.Top <= Rect.Bottom; ++Ring) {
     FPen->SetColor(TopColor);
     const TPoint Top[3] = {{Rect.Left, Rect.Bottom}, {Rect.Left, Rect.Top}, {Rect.Right, Rect.Top}};
     Polyline(Top);
     FPen->SetColor(BottomColor);
     const TPoint Bottom[3] = {
-        {Rect.Right, Rect.Top}, {Rect.Right, Rect.Bottom}, {Rect.Left - 1, Rect.Bottom}};
+        {Rect.Right, Rect.Top}, {Rect.Right, Rect.Bottom}, {SatAdd(Rect.Left, -1), Rect.Bottom}};
     Polyline(Bottom);
-    ++Rect.Left;
-    ++Rect.Top;
-    --Rect.Right;
-    --Rect.Bottom;
+    Rect = MakeRect(SatAdd(Rect.Left, 1), SatAdd(Rect.Top, 1), SatAdd(Rect.Right, -1),
+                    SatAdd(Rect.Bottom, -1));
   }
-  ++Rect.Bottom;
-  ++Rect.Right;
+  const std::int64_t Rest = std::max(0, Width - Ring);
+  Rect = MakeRect(SatAdd(Rect.Left, Rest), SatAdd(Rect.Top, Rest), SatAdd(Rect.Right, 1 - Rest),
+                  SatAdd(Rect.Bottom, 1 - Rest));
 }
 
 int TKelCanvas::PlainTextWidth(const QString& St) {

@@ -36,7 +36,8 @@ using TCirclePoints = std::array<TPoint, CircleSegments>;
 constexpr int SideDarkAmount = 128;
 constexpr int TopDarkAmount = 64;
 
-// Side count of cylinders and cones (bar series change it while they draw).
+// Side count of cylinders and cones (bar series change it while they draw);
+// drawing keeps it within 3..360.
 extern int CylinderSides;
 // Top ring percent used when a cone is asked for 0 percent.
 extern int ConeDefaultPercent;

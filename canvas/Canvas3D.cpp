@@ -38,17 +38,58 @@ QRegion Subtract(const QRegion& A, const QRegion& B) {
   return A.subtracted(B);
 }
 
-QRect ToQRect(const TRect& R) {
-  const int L = std::min(R.Left, R.Right), T = std::min(R.Top, R.Bottom);
-  return QRect(L, T, int(std::min<std::int64_t>(std::abs(R.Width()), MaxBufferSide * 64)),
-               int(std::min<std::int64_t>(std::abs(R.Height()), MaxBufferSide * 64)));
+// Clip shapes are kept within this reach around the origin: a region only ever
+// matters on the surface, and its size decides what building it costs.
+constexpr int RegionLimit = 1 << 16;
+
+int RegionCoord(std::int64_t V) {
+  return int(std::clamp<std::int64_t>(V, -RegionLimit, RegionLimit));
 }
 
+QRect ToQRect(const TRect& R) {
+  const int L = RegionCoord(std::min(R.Left, R.Right)), T = RegionCoord(std::min(R.Top, R.Bottom));
+  const int Rt = RegionCoord(std::max(R.Left, R.Right)), B = RegionCoord(std::max(R.Top, R.Bottom));
+  return QRect(L, T, Rt - L, B - T);
+}
+
+// The polygon cut to the region reach (Sutherland-Hodgman), so that far corners
+// do not change the edges where they cross the surface.
 QPolygon ToQPolygon(std::span<const TPoint> Points) {
-  QPolygon P(int(Points.size()));
-  for (size_t i = 0; i < Points.size(); ++i)
-    P.setPoint(int(i), Points[i].X, Points[i].Y);
-  return P;
+  std::vector<QPointF> P;
+  for (const TPoint& Q : Points)
+    P.emplace_back(Q.X, Q.Y);
+  for (int Side = 0; Side < 4 && !P.empty(); ++Side) {
+    auto Inside = [&](const QPointF& Q) {
+      switch (Side) {
+      case 0:
+        return Q.x() >= -RegionLimit;
+      case 1:
+        return Q.x() <= RegionLimit;
+      case 2:
+        return Q.y() >= -RegionLimit;
+      default:
+        return Q.y() <= RegionLimit;
+      }
+    };
+    auto Cross = [&](const QPointF& A, const QPointF& B) {
+      const double Edge = Side % 2 ? RegionLimit : -RegionLimit;
+      const double T =
+          Side < 2 ? (Edge - A.x()) / (B.x() - A.x()) : (Edge - A.y()) / (B.y() - A.y());
+      return A + (B - A) * T;
+    };
+    std::vector<QPointF> Out;
+    for (size_t i = 0; i < P.size(); ++i) {
+      const QPointF& A = P[i];
+      const QPointF& B = P[(i + 1) % P.size()];
+      if (Inside(A)) Out.push_back(A);
+      if (Inside(A) != Inside(B)) Out.push_back(Cross(A, B));
+    }
+    P = std::move(Out);
+  }
+  QPolygon Result(int(P.size()));
+  for (size_t i = 0; i < P.size(); ++i)
+    Result.setPoint(int(i), KelRound(P[i].x()), KelRound(P[i].y()));
+  return Result;
 }
 
 // Signed double area with y downwards: positive when the points run clockwise.
@@ -219,7 +260,7 @@ void TKelCanvas3D::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
     return;
   }
   QPainterPath Path;
-  Path.addRoundedRect(ToQRect(MakeRect(X1, Y1, X2 + 1, Y2 + 1)), X3 / 2.0, Y3 / 2.0);
+  Path.addRoundedRect(ToQRect(MakeRect(X1, Y1, SatAdd(X2, 1), SatAdd(Y2, 1))), X3 / 2.0, Y3 / 2.0);
   GradientShape(QRegion(Path.toFillPolygon().toPolygon()), MakeRect(X1, Y1, X2, Y2),
                 [&] { FCanvas->RoundRect(X1, Y1, X2, Y2, X3, Y3); });
 }
@@ -229,7 +270,7 @@ void TKelCanvas3D::Ellipse(int X1, int Y1, int X2, int Y2) {
     FCanvas->Ellipse(X1, Y1, X2, Y2);
     return;
   }
-  GradientShape(QRegion(ToQRect(MakeRect(X1, Y1, X2 + 1, Y2 + 1)), QRegion::Ellipse),
+  GradientShape(QRegion(ToQRect(MakeRect(X1, Y1, SatAdd(X2, 1), SatAdd(Y2, 1))), QRegion::Ellipse),
                 MakeRect(X1, Y1, X2, Y2), [&] { FCanvas->Ellipse(X1, Y1, X2, Y2); });
 }
 
@@ -706,7 +747,7 @@ void TKelCanvas3D::Cylinder(bool Vertical, int Left, int Top, int Right, int Bot
 void TKelCanvas3D::Cone(bool Vertical, int Left, int Top, int Right, int Bottom, int Z0, int Z1,
                         bool Dark3D, int ConePercent) {
   if (ConePercent == 0) ConePercent = ConeDefaultPercent;
-  const int Sides = std::max(3, CylinderSides);
+  const int Sides = std::clamp(CylinderSides, 3, 360);
   const double Top01 = std::clamp(ConePercent, 0, 100) * 0.01;
   // Along the axis: from Bottom to Top (vertical) or from Left to Right.
   const double AcrossCentre =
@@ -806,7 +847,7 @@ void TKelCanvas3D::EllipseWithZ(int X1, int Y1, int X2, int Y2, int Z) {
     return;
   }
   if (!FIs3D) {
-    Ellipse(X1, Y1, X2 + 1, Y2 + 1);
+    Ellipse(X1, Y1, SatAdd(X2, 1), SatAdd(Y2, 1));
     return;
   }
   const double CX = (double(X1) + X2) * 0.5, CY = (double(Y1) + Y2) * 0.5;

@@ -485,7 +485,7 @@ void TDeviceContext::Pie(int Left, int Top, int Right, int Bottom, int StartX, i
 
 QFont TDeviceContext::CurrentQFont() const {
   QFont F(FFont.Name());
-  F.setPixelSize(std::clamp(std::abs(FFont.Height()), 1, 4096));
+  F.setPixelSize(int(std::clamp<std::int64_t>(std::abs(std::int64_t(FFont.Height())), 1, 4096)));
   const TFontStyles S = FFont.Style();
   F.setBold(S & fsBold);
   F.setItalic(S & fsItalic);

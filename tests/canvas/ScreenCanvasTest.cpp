@@ -316,3 +316,51 @@ TEST(ScreenCanvas, ThinLinesFollowClipRasterModeAndDashes) {
   EXPECT_EQ(PixelMap(D.Snapshot(), 0, 0, 20, 2, BasicLegend()),
             TMap({"###yyy###yyy###yyy##", "###...###...###...##"}));
 }
+
+TEST(ScreenCanvas, ExtremeGeometryDrawsWithoutFault) {
+  TView3DOptions Options;
+  Options.SetOrthogonal(false);
+  Options.SetZoomFloat(1e6);
+  TKelCanvas3D Canvas;
+  const TRect R = Canvas.InitWindow(nullptr, &Options, clWhite, true, MakeRect(0, 0, 50, 40));
+  Canvas.Projection(INT32_MAX, R, MakeRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+  Canvas.ResetState();
+  const int Lo = INT32_MIN, Hi = INT32_MAX;
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  Canvas.Rectangle(Lo, Lo, Hi, Hi);
+  Canvas.Ellipse(Lo, Lo, Hi, Hi);
+  Canvas.RoundRect(Lo, Lo, Hi, Hi, Hi, Lo);
+  Canvas.Line(Lo, Lo, Hi, Hi);
+  const TPoint Far[] = {{Lo, Lo}, {Hi, 0}, {0, Hi}, {Hi, Hi}};
+  Canvas.Polygon(Far);
+  Canvas.Pie(Lo, Lo, Hi, Hi, Hi, 0, Lo, 0);
+  Canvas.Arc(Lo, Lo, Hi, Hi, NaN, Inf);
+  Canvas.Donut(Hi, Lo, Hi, Hi, NaN, 1, NaN);
+  Canvas.Donut(0, 0, Hi, Hi, 0, 1e300, 50);
+  Canvas.ClipPolygon(Far, true);
+  Canvas.ClipEllipse(MakeRect(Lo, Lo, Hi, Hi), true);
+  Canvas.FillRect(MakeRect(Lo, Lo, Hi, Hi));
+  Canvas.ResetClipStack();
+  TRect Frame = MakeRect(0, 0, 50, 40);
+  Canvas.Frame3D(Frame, clRed, clBlue, Hi);
+  Frame = MakeRect(Lo, Lo, Hi, Hi);
+  Canvas.Frame3D(Frame, clRed, clBlue, 3);
+  Canvas.Cube(Lo, Hi, Lo, Hi, Lo, Hi, true, 0);
+  Canvas.Cylinder(true, Lo, Lo, Hi, Hi, Lo, Hi, true);
+  Canvas.Pie3D(Hi, Lo, Hi, Hi, Lo, Hi, 0, 1e300, true, true, 200, nullptr, 0, TEdgeStyle::edNone,
+               0);
+  Canvas.Pie3D(0, 0, 10, 10, 0, 10, NaN, Inf, true, true, -5, nullptr, 0, TEdgeStyle::edNone, 0);
+  Canvas.EllipseWithZ(Lo, Lo, Hi, Hi, Hi);
+  Canvas.Sphere(0, 0, 0, Inf);
+  Canvas.Font().SetSize(Hi);
+  Canvas.TextOut3D(Hi, Lo, Hi, QStringLiteral("far"));
+  Canvas.RotateLabel(Lo, Hi, QStringLiteral("far"), 1e300);
+  Canvas.Arrow(true, TPoint{Lo, Lo}, TPoint{Hi, Hi}, Hi, Hi, Lo, Hi, 1e300);
+  CylinderSides = Hi;
+  Canvas.Cone(false, 0, 0, 10, 10, 0, 10, true, Lo);
+  CylinderSides = 16;
+  int X = Hi, Y = Lo;
+  Canvas.Calculate2DPosition(X, Y, Hi);
+  SUCCEED();
+}
