@@ -293,6 +293,10 @@ TEST(AttributesOnCanvas, SampleSheet) {
   const QImage Image = S.Snapshot();
   const QString Path = TestOutputPath(QStringLiteral("attributes-sheet.png"));
   ASSERT_TRUE(Image.save(Path));
+  // The shadows three times larger, to see the blur.
+  ASSERT_TRUE(Image.copy(0, 175, 640, 80)
+                  .scaled(1920, 240)
+                  .save(TestOutputPath(QStringLiteral("attributes-shadows.png"))));
   // Top-bottom: start colour at the bottom; radial: start in the middle.
   EXPECT_EQ(PixelColor(Image, 30, 69), clYellow);
   EXPECT_EQ(PixelColor(Image, 30, 10), clNavy);
