@@ -11,7 +11,8 @@
 
 namespace plotiva {
 
-TChartWidget::TChartWidget(TCustomKelPanel& Panel, QWidget* Parent) : QWidget(Parent), FPanel(Panel) {
+TChartWidget::TChartWidget(TCustomKelPanel& Panel, QWidget* Parent)
+    : QWidget(Parent), FPanel(Panel) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(FPanel.TabStop() ? Qt::StrongFocus : Qt::NoFocus);
@@ -50,7 +51,9 @@ void TChartWidget::SetRoundRegion(int Radius, int Width, int Height) {
   setMask(QRegion(Path.toFillPolygon().toPolygon()));
 }
 
-void TChartWidget::SetCursor(int Cursor) { setCursor(Qt::CursorShape(Cursor)); }
+void TChartWidget::SetCursor(int Cursor) {
+  setCursor(Qt::CursorShape(Cursor));
+}
 
 TPoint TChartWidget::CursorPos() const {
   const QPoint P = mapFromGlobal(QCursor::pos());
@@ -70,17 +73,33 @@ void TChartWidget::resizeEvent(QResizeEvent*) {
   FPanel.SetBounds(width(), height());
 }
 
-void TChartWidget::mousePressEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
-void TChartWidget::mouseReleaseEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
-void TChartWidget::mouseMoveEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
-void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event) { ForwardMouseEvent(FPanel, *Event); }
-void TChartWidget::leaveEvent(QEvent*) { FPanel.MouseLeave(); }
-void TChartWidget::keyPressEvent(QKeyEvent* Event) { ForwardKeyEvent(FPanel, *Event); }
-void TChartWidget::keyReleaseEvent(QKeyEvent* Event) { ForwardKeyEvent(FPanel, *Event); }
+void TChartWidget::mousePressEvent(QMouseEvent* Event) {
+  ForwardMouseEvent(FPanel, *Event);
+}
+void TChartWidget::mouseReleaseEvent(QMouseEvent* Event) {
+  ForwardMouseEvent(FPanel, *Event);
+}
+void TChartWidget::mouseMoveEvent(QMouseEvent* Event) {
+  ForwardMouseEvent(FPanel, *Event);
+}
+void TChartWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+  ForwardMouseEvent(FPanel, *Event);
+}
+void TChartWidget::leaveEvent(QEvent*) {
+  FPanel.MouseLeave();
+}
+void TChartWidget::keyPressEvent(QKeyEvent* Event) {
+  ForwardKeyEvent(FPanel, *Event);
+}
+void TChartWidget::keyReleaseEvent(QKeyEvent* Event) {
+  ForwardKeyEvent(FPanel, *Event);
+}
 
 void TChartWidget::wheelEvent(QWheelEvent* Event) {
-  if (ForwardWheelEvent(FPanel, *Event)) Event->accept();
-  else Event->ignore();
+  if (ForwardWheelEvent(FPanel, *Event))
+    Event->accept();
+  else
+    Event->ignore();
 }
 
 } // namespace plotiva

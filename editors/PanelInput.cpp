@@ -51,13 +51,16 @@ void ForwardMouseEvent(TCustomKelPanel& Panel, const QMouseEvent& Event) {
 
 void ForwardKeyEvent(TCustomKelPanel& Panel, const QKeyEvent& Event) {
   const TShiftState Shift = KelShiftState(Event.modifiers(), Qt::NoButton);
-  if (Event.type() == QEvent::KeyPress) Panel.KeyDown(Event.key(), Shift);
-  else if (Event.type() == QEvent::KeyRelease) Panel.KeyUp(Event.key(), Shift);
+  if (Event.type() == QEvent::KeyPress)
+    Panel.KeyDown(Event.key(), Shift);
+  else if (Event.type() == QEvent::KeyRelease)
+    Panel.KeyUp(Event.key(), Shift);
 }
 
 bool ForwardWheelEvent(TCustomKelPanel& Panel, const QWheelEvent& Event) {
   const QPoint P = Event.position().toPoint();
-  return Panel.MouseWheel(KelShiftState(Event.modifiers(), Event.buttons()), Event.angleDelta().y(), P.x(), P.y());
+  return Panel.MouseWheel(KelShiftState(Event.modifiers(), Event.buttons()), Event.angleDelta().y(),
+                          P.x(), P.y());
 }
 
 } // namespace plotiva

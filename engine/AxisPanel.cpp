@@ -16,23 +16,28 @@ namespace plotiva {
 
 const TClassInfo& TChartPage::StaticClassInfo() {
   using P = TChartPage;
-  static const TClassInfo Info = TClassBuilder<P>("TChartPage", &TPersistent::StaticClassInfo())
-                                     .Boolean("AutoScale", &P::AutoScale, &P::SetAutoScale, false)
-                                     .Integer("Current", &P::Current, &P::SetCurrent, 1)
-                                     .Integer("MaxPointsPerPage", &P::MaxPointsPerPage, &P::SetMaxPointsPerPage, 0)
-                                     .Boolean("ScaleLastPage", &P::ScaleLastPage, &P::SetScaleLastPage, true)
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<P>("TChartPage", &TPersistent::StaticClassInfo())
+          .Boolean("AutoScale", &P::AutoScale, &P::SetAutoScale, false)
+          .Integer("Current", &P::Current, &P::SetCurrent, 1)
+          .Integer("MaxPointsPerPage", &P::MaxPointsPerPage, &P::SetMaxPointsPerPage, 0)
+          .Boolean("ScaleLastPage", &P::ScaleLastPage, &P::SetScaleLastPage, true)
+          .Build();
   return Info;
 }
 
 void TChartPage::SetAutoScale(bool Value) {
-  if (FChart) FChart->SetPanelField(FAutoScale, Value);
-  else FAutoScale = Value;
+  if (FChart)
+    FChart->SetPanelField(FAutoScale, Value);
+  else
+    FAutoScale = Value;
 }
 
 void TChartPage::SetScaleLastPage(bool Value) {
-  if (FChart) FChart->SetPanelField(FScaleLastPage, Value);
-  else FScaleLastPage = Value;
+  if (FChart)
+    FChart->SetPanelField(FScaleLastPage, Value);
+  else
+    FScaleLastPage = Value;
 }
 
 void TChartPage::SetCurrent(int Value) {
@@ -99,7 +104,8 @@ const TClassInfo& TCustomAxisPanel::StaticClassInfo() {
           .Boolean("AxisVisible", &P::AxisVisible, &P::SetAxisVisible, true)
           .Boolean("ClipPoints", &P::ClipPoints, &P::SetClipPoints, true)
           .Boolean("CustomWidth3D", &P::CustomWidth3D, &P::SetCustomWidth3D, false)
-          .Object<TChartPage>("Pages", [](P& Self) { return &Self.Pages(); }, &P::SetPages)
+          .Object<TChartPage>(
+              "Pages", [](P& Self) { return &Self.Pages(); }, &P::SetPages)
           .Boolean("View3DWalls", &P::View3DWalls, &P::SetView3DWalls, true)
           .Integer("Width3D", &P::Width3DProperty, &P::SetWidth3D, 0)
           .Stored(&P::CustomWidth3D)
@@ -110,31 +116,41 @@ const TClassInfo& TCustomAxisPanel::StaticClassInfo() {
 TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner) : TCustomKelPanelExtended(AOwner) {
   TAutoRepaintOff Quiet(*this);
   const auto Standard = [this](const char* Id, bool Horizontal, bool OtherSide) {
-    return FAxes.Add(std::make_unique<TChartAxis>(this, QString::fromLatin1(Id), Horizontal, OtherSide));
+    return FAxes.Add(
+        std::make_unique<TChartAxis>(this, QString::fromLatin1(Id), Horizontal, OtherSide));
   };
   FBottomAxis = Standard("Bottom", true, false);
   FTopAxis = Standard("Top", true, true);
   FLeftAxis = Standard("Left", false, false);
   FRightAxis = Standard("Right", false, true);
-  FDepthAxis = static_cast<TChartDepthAxis*>(FAxes.Add(std::make_unique<TChartDepthAxis>(this, "Depth", false)));
-  FDepthTopAxis =
-      static_cast<TChartDepthAxis*>(FAxes.Add(std::make_unique<TChartDepthAxis>(this, "DepthTop", true)));
+  FDepthAxis = static_cast<TChartDepthAxis*>(
+      FAxes.Add(std::make_unique<TChartDepthAxis>(this, "Depth", false)));
+  FDepthTopAxis = static_cast<TChartDepthAxis*>(
+      FAxes.Add(std::make_unique<TChartDepthAxis>(this, "DepthTop", true)));
   FDepthAxis->Partner = FDepthTopAxis;
   FDepthTopAxis->Partner = FDepthAxis;
   FPage = std::make_unique<TChartPage>(this);
 }
 
-TCustomAxisPanel::~TCustomAxisPanel() { DetachElements(); }
+TCustomAxisPanel::~TCustomAxisPanel() {
+  DetachElements();
+}
 
 // Series and tools may outlive the chart (their owner frees them): they forget it now.
 void TCustomAxisPanel::DetachElements() {
-  for (TChartSeries* S : std::vector<TChartSeries*>(FSeriesList.Items())) S->FParent = nullptr;
-  for (TKelCustomTool* T : std::vector<TKelCustomTool*>(FTools.Items())) T->FParent = nullptr;
-  for (TKelCustomAnimation* A : std::vector<TKelCustomAnimation*>(FAnimations.Items())) A->FParent = nullptr;
+  for (TChartSeries* S : std::vector<TChartSeries*>(FSeriesList.Items())) {
+    S->FParent = nullptr;
+    S->Marks().SetParentChart(nullptr);
+  }
+  for (TKelCustomTool* T : std::vector<TKelCustomTool*>(FTools.Items()))
+    T->FParent = nullptr;
+  for (TKelCustomAnimation* A : std::vector<TKelCustomAnimation*>(FAnimations.Items()))
+    A->FParent = nullptr;
 }
 
 void TCustomAxisPanel::SetChart3DPercent(int Value) {
-  if (Value < 1 || Value > 100) throw EChartException(FormatMsg(TMsg::Chart3DPercentRange, {1, 100}));
+  if (Value < 1 || Value > 100)
+    throw EChartException(FormatMsg(TMsg::Chart3DPercentRange, {1, 100}));
   SetPanelField(F3DPercent, Value);
 }
 
@@ -156,7 +172,8 @@ void TCustomAxisPanel::RemoveSeries(TChartSeries* ASeries) {
 }
 
 int TCustomAxisPanel::CountActiveSeries() const {
-  return int(std::count_if(FSeriesList.begin(), FSeriesList.end(), [](const TChartSeries* S) { return S->Active(); }));
+  return int(std::count_if(FSeriesList.begin(), FSeriesList.end(),
+                           [](const TChartSeries* S) { return S->Active(); }));
 }
 
 std::vector<TChartSeries*> TCustomAxisPanel::ActiveSeries() const {
@@ -188,9 +205,12 @@ bool TCustomAxisPanel::CalcPageMinMax(const TChartAxis& Axis, double& AMin, doub
   if (!Most || Most->Count() == 0) return false;
   // The page is clamped to the points that exist.
   const int Last = Most->Count() - 1;
-  const int First = int(std::clamp<std::int64_t>(std::int64_t(FPage->Current() - 1) * PerPage, 0, Last));
+  const int First =
+      int(std::clamp<std::int64_t>(std::int64_t(FPage->Current() - 1) * PerPage, 0, Last));
   const int PageLast = int(std::min<std::int64_t>(std::int64_t(First) + PerPage - 1, Last));
-  const auto Value = [&](int i) { return Axis.Horizontal() ? Most->GetxValue(i) : Most->GetyValue(i); };
+  const auto Value = [&](int i) {
+    return Axis.Horizontal() ? Most->GetxValue(i) : Most->GetyValue(i);
+  };
   AMin = Value(First);
   AMax = Value(PageLast);
   const int OnPage = PageLast - First + 1;
@@ -205,7 +225,8 @@ void TCustomAxisPanel::NotifyStage(TChartToolEvent Stage) {
   for (TKelCustomTool* Tool : std::vector<TKelCustomTool*>(FTools.Items()))
     if (FTools.IndexOf(Tool) >= 0 && Tool->Active()) Tool->ChartStageEvent(Stage);
   for (TKelCustomAnimation* Animation : std::vector<TKelCustomAnimation*>(FAnimations.Items()))
-    if (FAnimations.IndexOf(Animation) >= 0 && Animation->Active()) Animation->ChartStageEvent(Stage);
+    if (FAnimations.IndexOf(Animation) >= 0 && Animation->Active())
+      Animation->ChartStageEvent(Stage);
 }
 
 void TCustomAxisPanel::NotifyAfterDraw() {
@@ -235,13 +256,15 @@ bool TCustomAxisPanel::PlaneSeenFromBehind(int Z) const {
 void TCustomAxisPanel::InternalDraw(const TRect& UserRect) {
   TAutoRepaintOff Quiet(*this);
   const TView3DOptions& Options = View3DOptions();
-  InvertedRotation = View3D() && (Options.Orthogonal() ? Options.OrthoAngle() > 90 : Options.Rotation() < 180);
+  InvertedRotation =
+      View3D() && (Options.Orthogonal() ? Options.OrthoAngle() > 90 : Options.Rotation() < 180);
   TCanvas3D& C = Canvas();
   const bool FullRotation = C.SupportsFullRotation();
   if (!FullRotation) PaintPanel(ChartBounds());
   NotifyStage(TChartToolEvent::tsBeforeDraw);
   NotifyBeforeDrawChart();
-  for (TChartSeries* S : ActiveSeries()) S->PreparePaint();
+  for (TChartSeries* S : ActiveSeries())
+    S->PreparePaint();
   if (!IsEmbedded()) {
     if (FullRotation) {
       C.Projection(Width3D(), ChartBounds(), ChartRect);
@@ -255,7 +278,8 @@ void TCustomAxisPanel::InternalDraw(const TRect& UserRect) {
   AssignDepthSlots();
   CalcWallsSpace();
   CalcAxesRect();
-  for (TChartSeries* S : ActiveSeries()) S->CalcDepthPositions();
+  for (TChartSeries* S : ActiveSeries())
+    S->CalcDepthPositions();
   CalcSeriesMargins();
   if (!IsEmbedded() && !FullRotation) C.Projection(Width3D(), ChartBounds(), ChartRect);
 
@@ -285,13 +309,16 @@ void TCustomAxisPanel::AssignDepthSlots() {
   for (TChartSeries* S : ActiveSeries())
     if (!S->IInternalUse) Slotted.push_back(S);
   if (!ApplyZOrder() || !View3D()) {
-    for (TChartSeries* S : Slotted) S->IZOrder = 0;
+    for (TChartSeries* S : Slotted)
+      S->IZOrder = 0;
     return;
   }
   FMaxZOrder = -1;
-  for (TChartSeries* S : Slotted) S->AssignZOrder();
+  for (TChartSeries* S : Slotted)
+    S->AssignZOrder();
   if (!FDepthAxis->Inverted())
-    for (TChartSeries* S : Slotted) S->IZOrder = FMaxZOrder - S->IZOrder;
+    for (TChartSeries* S : Slotted)
+      S->IZOrder = FMaxZOrder - S->IZOrder;
 }
 
 bool TCustomAxisPanel::AxisShown(const TChartAxis& Axis) const {
@@ -306,7 +333,8 @@ bool TCustomAxisPanel::AxisShown(const TChartAxis& Axis) const {
 
 namespace {
 bool Intersects(const TRect& A, const TRect& B) {
-  return std::max(A.Left, B.Left) < std::min(A.Right, B.Right) && std::max(A.Top, B.Top) < std::min(A.Bottom, B.Bottom);
+  return std::max(A.Left, B.Left) < std::min(A.Right, B.Right) &&
+         std::max(A.Top, B.Top) < std::min(A.Bottom, B.Bottom);
 }
 } // namespace
 
@@ -315,7 +343,8 @@ void TCustomAxisPanel::CalcAxesRect() {
     Axis->IVisible = AxisShown(*Axis);
     Axis->AdjustMaxMin();
   }
-  for (const auto& Axis : FAxes) Axis->CalcLabelSizes();
+  for (const auto& Axis : FAxes)
+    Axis->CalcLabelSizes();
   TRect R = ChartRect;
   for (int i = 0; i < FAxes.Count(); ++i) {
     TChartAxis& Axis = *FAxes.Item(i);
@@ -329,7 +358,8 @@ void TCustomAxisPanel::CalcAxesRect() {
   }
   ChartRect = R;
   ReCalcWidthHeight();
-  for (const auto& Axis : FAxes) Axis->CalcLabelSizes();
+  for (const auto& Axis : FAxes)
+    Axis->CalcLabelSizes();
 }
 
 void TCustomAxisPanel::CalcSeriesMargins() {
@@ -342,8 +372,10 @@ void TCustomAxisPanel::CalcSeriesMargins() {
     for (TChartSeries* S : Active) {
       if (Axis.IsDepthAxis() || !S->AssociatedToAxis(Axis)) continue;
       int Low = 0, High = 0; // pixels at the minimum and the maximum end
-      if (Axis.Horizontal()) S->GetHorizMargins(Low, High);
-      else S->GetVertMargins(High, Low);
+      if (Axis.Horizontal())
+        S->GetHorizMargins(Low, High);
+      else
+        S->GetVertMargins(High, Low);
       int& MinSide = Axis.Horizontal() ? M.Left : M.Bottom;
       int& MaxSide = Axis.Horizontal() ? M.Right : M.Top;
       if (MinFree) MinSide = std::max(MinSide, Low);
@@ -367,7 +399,8 @@ void TCustomAxisPanel::DrawAxes() {
   TElementScope Element(C, QStringLiteral("Axes"), this);
   NotifyBeforeDrawAxes();
   // The walls pass draws the bottom axis when the floor is seen from behind.
-  const bool BottomByWalls = !C.SupportsFullRotation() && View3D() && FView3DWalls && PlaneSeenFromBehind(0);
+  const bool BottomByWalls =
+      !C.SupportsFullRotation() && View3D() && FView3DWalls && PlaneSeenFromBehind(0);
   for (const auto& Axis : FAxes)
     if (Axis->IVisible && !(Axis.get() == FBottomAxis && BottomByWalls)) Axis->Draw(true);
 }
@@ -410,7 +443,8 @@ void TCustomAxisPanel::DrawSeries(TChartSeries& ASeries) {
   ASeries.NotifyAfterDrawValues();
 }
 
-void TCustomAxisPanel::DrawSameZOrderSeries(TChartSeries& First, const std::vector<TChartSeries*>& Order,
+void TCustomAxisPanel::DrawSameZOrderSeries(TChartSeries& First,
+                                            const std::vector<TChartSeries*>& Order,
                                             std::vector<TChartSeries*>& Done) {
   std::vector<TChartSeries*> Slot;
   for (TChartSeries* S : Order)
@@ -422,7 +456,8 @@ void TCustomAxisPanel::DrawSameZOrderSeries(TChartSeries& First, const std::vect
   for (TChartSeries* S : Slot) {
     S->CalcFirstLastVisibleIndex();
     S->NotifyBeforeDrawValues();
-    if (!Clip.Active() && S->UseAxis() && FClipPoints && CanClip()) Clip.ClipCube(SeriesClipBox(), 0, Width3D());
+    if (!Clip.Active() && S->UseAxis() && FClipPoints && CanClip())
+      Clip.ClipCube(SeriesClipBox(), 0, Width3D());
     if (S->FirstValueIndex() < 0) continue;
     Low = std::min(Low, S->FirstValueIndex());
     High = std::max(High, S->LastValueIndex());
@@ -431,15 +466,18 @@ void TCustomAxisPanel::DrawSameZOrderSeries(TChartSeries& First, const std::vect
     std::vector<int> Indexes;
     First.DrawOrder(Low, High, Indexes);
     if (Indexes.empty()) {
-      for (int i = Low; i <= High; ++i) Indexes.push_back(i);
+      for (int i = Low; i <= High; ++i)
+        Indexes.push_back(i);
       if (!First.DrawValuesForward()) std::reverse(Indexes.begin(), Indexes.end());
     }
     for (int i : Indexes) {
       const auto Paint = [i](TChartSeries* S) {
         if (S->Count() > i) S->PaintValue(i);
       };
-      if (First.DrawSeriesForward(i)) std::for_each(Slot.begin(), Slot.end(), Paint);
-      else std::for_each(Slot.rbegin(), Slot.rend(), Paint);
+      if (First.DrawSeriesForward(i))
+        std::for_each(Slot.begin(), Slot.end(), Paint);
+      else
+        std::for_each(Slot.rbegin(), Slot.rend(), Paint);
     }
   }
   Clip.Release();

@@ -124,7 +124,8 @@ public:
   virtual void PaintWalls() = 0;
   virtual void CheckDatasource(TChartSeries& ASeries) {}
   virtual QString FormattedValueLegend(TChartSeries* ASeries, int ValueIndex) { return QString(); }
-  virtual bool IsFreeSeriesColor(TColor AColor, bool CheckBackground, const TChartSeries* ASeries) const = 0;
+  virtual bool IsFreeSeriesColor(TColor AColor, bool CheckBackground,
+                                 const TChartSeries* ASeries) const = 0;
 
   // True when every active series uses axes (or none is active).
   bool ActiveSeriesUseAxes() const;

@@ -15,7 +15,8 @@ extern const TEnumInfo KelBackImageModeInfo;
 class TBackImage : public TKelPicture {
   KEL_CLASS_INFO()
 public:
-  explicit TBackImage(std::function<void(TPicture&)> AOnChange = {}) : TKelPicture(std::move(AOnChange)) {}
+  explicit TBackImage(std::function<void(TPicture&)> AOnChange = {})
+      : TKelPicture(std::move(AOnChange)) {}
 
   // For the panel's image: draw it inside the back wall instead of over the whole panel.
   bool Inside() const { return FInside; }
@@ -39,7 +40,8 @@ private:
     Field = Value;
     Repaint();
   }
-  void DrawStretched(TCustomKelPanelExtended& Panel, const QImage& Graphic, const TRect& Rect, int Z);
+  void DrawStretched(TCustomKelPanelExtended& Panel, const QImage& Graphic, const TRect& Rect,
+                     int Z);
   void DrawTiled(TCustomKelPanelExtended& Panel, const QImage& Graphic, const TRect& Rect, int Z);
 
   bool FInside = false;

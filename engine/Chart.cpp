@@ -18,14 +18,21 @@ const TClassInfo& TCustomChart::StaticClassInfo() {
           .Color("BackColor", &C::BackColor, &C::SetBackColor, std::nullopt)
           .Stored([](const C&) { return false; })
           .Integer("ColorPaletteIndex", &C::ColorPaletteIndex, &C::SetColorPaletteIndex, 0)
-          .Object<TChartFootTitle>("Foot", [](C& Self) { return &Self.Foot(); }, &C::SetFoot)
-          .Object<TChartPen>("Frame", [](C& Self) { return &Self.Frame(); }, nullptr)
+          .Object<TChartFootTitle>(
+              "Foot", [](C& Self) { return &Self.Foot(); }, &C::SetFoot)
+          .Object<TChartPen>(
+              "Frame", [](C& Self) { return &Self.Frame(); }, nullptr)
           .Stored([](const C&) { return false; })
-          .Object<TChartLegend>("Legend", [](C& Self) { return &Self.Legend(); }, &C::SetLegend)
-          .Object<TChartFootTitle>("SubFoot", [](C& Self) { return &Self.SubFoot(); }, &C::SetSubFoot)
-          .Object<TChartTitle>("SubTitle", [](C& Self) { return &Self.SubTitle(); }, &C::SetSubTitle)
-          .Object<TChartTitle>("Title", [](C& Self) { return &Self.Title(); }, &C::SetTitle)
-          .Object<TChartWalls>("Walls", [](C& Self) { return &Self.Walls(); }, &C::SetWalls)
+          .Object<TChartLegend>(
+              "Legend", [](C& Self) { return &Self.Legend(); }, &C::SetLegend)
+          .Object<TChartFootTitle>(
+              "SubFoot", [](C& Self) { return &Self.SubFoot(); }, &C::SetSubFoot)
+          .Object<TChartTitle>(
+              "SubTitle", [](C& Self) { return &Self.SubTitle(); }, &C::SetSubTitle)
+          .Object<TChartTitle>(
+              "Title", [](C& Self) { return &Self.Title(); }, &C::SetTitle)
+          .Object<TChartWalls>(
+              "Walls", [](C& Self) { return &Self.Walls(); }, &C::SetWalls)
           .Build();
   return Info;
 }
@@ -38,26 +45,32 @@ const TClassInfo& TChart::StaticClassInfo() {
 
 TCustomChart::TCustomChart(TComponent* AOwner)
     : TCustomAxisPanel(AOwner), FTitle(std::make_unique<TChartTitle>(this)),
-      FSubTitle(std::make_unique<TChartTitle>(this)), FFoot(std::make_unique<TChartFootTitle>(this)),
-      FSubFoot(std::make_unique<TChartFootTitle>(this)), FWalls(std::make_unique<TChartWalls>(this)),
-      FLegend(std::make_unique<TChartLegend>(this)) {}
+      FSubTitle(std::make_unique<TChartTitle>(this)),
+      FFoot(std::make_unique<TChartFootTitle>(this)),
+      FSubFoot(std::make_unique<TChartFootTitle>(this)),
+      FWalls(std::make_unique<TChartWalls>(this)), FLegend(std::make_unique<TChartLegend>(this)) {}
 
 TCustomChart::~TCustomChart() = default;
 
-TColor TCustomChart::BackColor() const { return BackWall().Transparent() ? Color() : BackWall().Color(); }
+TColor TCustomChart::BackColor() const {
+  return BackWall().Transparent() ? Color() : BackWall().Color();
+}
 
 void TCustomChart::SetBackColor(TColor Value) {
   BackWall().SetColor(Value);
   if (!IsLoading()) BackWall().SetTransparent(false);
 }
 
-bool TCustomChart::IsFreeSeriesColor(TColor AColor, bool CheckBackground, const TChartSeries* ASeries) const {
+bool TCustomChart::IsFreeSeriesColor(TColor AColor, bool CheckBackground,
+                                     const TChartSeries* ASeries) const {
   for (const TChartSeries* S : SeriesList())
     if (S != ASeries && S->SeriesColor() == AColor) return false;
   return !CheckBackground || (AColor != Color() && AColor != BackWall().Color());
 }
 
-void TCustomChart::DrawLegendSymbol(const TRect& Rect) { Canvas().Rectangle(Rect); }
+void TCustomChart::DrawLegendSymbol(const TRect& Rect) {
+  Canvas().Rectangle(Rect);
+}
 
 // ---- wall space ---------------------------------------------------------------------------
 
@@ -104,9 +117,12 @@ void TCustomChart::CalcWallsSpace() {
 int TCustomChart::AxisWallSize(const TChartAxis& Axis) const {
   if (!View3D() || !View3DWalls()) return 0;
   const TCustomChartWall* Wall = &BackWall();
-  if (&Axis == LeftAxis()) Wall = &LeftWall();
-  else if (&Axis == BottomAxis()) Wall = &BottomWall();
-  else if (&Axis == RightAxis()) Wall = &RightWall();
+  if (&Axis == LeftAxis())
+    Wall = &LeftWall();
+  else if (&Axis == BottomAxis())
+    Wall = &BottomWall();
+  else if (&Axis == RightAxis())
+    Wall = &RightWall();
   return Wall->Visible() ? Wall->Size() : 0;
 }
 
@@ -115,8 +131,10 @@ int TCustomChart::AxisWallSize(const TChartAxis& Axis) const {
 void TCustomChart::DrawTitles(bool CustomPositioned, bool All) {
   TCanvas3D& C = Canvas();
   std::optional<TElementScope> Group; // opened by the first title drawn
-  const std::pair<TChartTitle*, const char*> Titles[] = {
-      {FTitle.get(), "Title"}, {FSubTitle.get(), "Subtitle"}, {FFoot.get(), "Foot"}, {FSubFoot.get(), "Subfoot"}};
+  const std::pair<TChartTitle*, const char*> Titles[] = {{FTitle.get(), "Title"},
+                                                         {FSubTitle.get(), "Subtitle"},
+                                                         {FFoot.get(), "Foot"},
+                                                         {FSubFoot.get(), "Subfoot"}};
   for (const auto& [Shape, Name] : Titles) {
     if (!Shape->ShouldDraw() || (!All && Shape->CustomPosition() != CustomPositioned)) continue;
     if (!Group) Group.emplace(C, QStringLiteral("Titles"), this);
@@ -147,7 +165,9 @@ void TCustomChart::PaintTitlesAndLegend(bool BeforeSeries) {
 
 // ---- walls --------------------------------------------------------------------------------
 
-bool TCustomChart::WallsIn3D() const { return View3D() && View3DWalls(); }
+bool TCustomChart::WallsIn3D() const {
+  return View3D() && View3DWalls();
+}
 
 bool TCustomChart::RedrawsInFront(const TCustomChartWall& Wall) const {
   return Wall.Visible() && WallsIn3D() && !Wall.AutoHide();
@@ -158,7 +178,8 @@ bool TCustomChart::SideTurnsClockwise(int X) const {
   if (C.SupportsFullRotation()) return true;
   const int Bottom = ChartRect.Bottom + AxisWallSize(*BottomAxis());
   const int Depth = BackWall().Size() + Width3D();
-  return TurnsClockwise(C.Calculate3DPosition(X, ChartRect.Top, 0), C.Calculate3DPosition(X, Bottom, 0),
+  return TurnsClockwise(C.Calculate3DPosition(X, ChartRect.Top, 0),
+                        C.Calculate3DPosition(X, Bottom, 0),
                         C.Calculate3DPosition(X, Bottom, Depth));
 }
 
@@ -167,10 +188,13 @@ void TCustomChart::PaintWalls() {
   TCanvas3D& C = Canvas();
   TElementScope Element(C, QStringLiteral("Walls"), this);
   const bool Full = C.SupportsFullRotation();
-  if (WallsIn3D() && RightWall().Visible() && (Full || SideTurnsClockwise(ChartRect.Right))) DrawRightWall();
-  if (BackWall().Visible() && (!View3D() || View3DWalls()) && (Full || !PlaneSeenFromBehind(Width3D())))
+  if (WallsIn3D() && RightWall().Visible() && (Full || SideTurnsClockwise(ChartRect.Right)))
+    DrawRightWall();
+  if (BackWall().Visible() && (!View3D() || View3DWalls()) &&
+      (Full || !PlaneSeenFromBehind(Width3D())))
     DrawBackWall();
-  if (WallsIn3D() && LeftWall().Visible() && (Full || !SideTurnsClockwise(ChartRect.Left))) DrawLeftWall();
+  if (WallsIn3D() && LeftWall().Visible() && (Full || !SideTurnsClockwise(ChartRect.Left)))
+    DrawLeftWall();
   if (WallsIn3D() && BottomWall().Visible()) DrawBottomWall();
   if (!Full && WallsIn3D() && PlaneSeenFromBehind(0) && AxisVisible())
     for (TChartAxis* Axis : {TopAxis(), BottomAxis()})
@@ -179,7 +203,8 @@ void TCustomChart::PaintWalls() {
 
 void TCustomChart::DrawFrontWalls() {
   if (!View3D() || Canvas().SupportsFullRotation() || !ActiveSeriesUseAxes()) return;
-  const auto RedrawSide = [this](TCustomChartWall& Wall, void (TCustomChart::*DrawIt)(), TChartAxis& Axis) {
+  const auto RedrawSide = [this](TCustomChartWall& Wall, void (TCustomChart::*DrawIt)(),
+                                 TChartAxis& Axis) {
     if (RedrawsInFront(Wall)) (this->*DrawIt)();
     if (!AxisVisible() || !Axis.IVisible) return;
     struct TRestore {
@@ -189,8 +214,10 @@ void TCustomChart::DrawFrontWalls() {
     Axis.IHideBackGrid = true;
     Axis.Draw(true);
   };
-  if (!SideTurnsClockwise(ChartRect.Right)) RedrawSide(RightWall(), &TCustomChart::DrawRightWall, *RightAxis());
-  if (SideTurnsClockwise(ChartRect.Left)) RedrawSide(LeftWall(), &TCustomChart::DrawLeftWall, *LeftAxis());
+  if (!SideTurnsClockwise(ChartRect.Right))
+    RedrawSide(RightWall(), &TCustomChart::DrawRightWall, *RightAxis());
+  if (SideTurnsClockwise(ChartRect.Left))
+    RedrawSide(LeftWall(), &TCustomChart::DrawLeftWall, *LeftAxis());
   if (PlaneSeenFromBehind(Width3D())) {
     for (TChartAxis* Axis : {TopAxis(), BottomAxis()})
       if (AxisVisible() && Axis->IVisible) Axis->DrawSideGrids();
@@ -200,16 +227,20 @@ void TCustomChart::DrawFrontWalls() {
 
 void TCustomChart::WallVerticalExtent(const TCustomChartWall& Wall, int& Top, int& Bottom) const {
   Bottom = ChartRect.Bottom + AxisWallSize(*BottomAxis());
-  if (Wall.EndPosition() != 100) Bottom -= KelRound((100 - Wall.EndPosition()) * double(Bottom - ChartRect.Top) * 0.01);
+  if (Wall.EndPosition() != 100)
+    Bottom -= KelRound((100 - Wall.EndPosition()) * double(Bottom - ChartRect.Top) * 0.01);
   Top = ChartRect.Top;
-  if (Wall.StartPosition() != 0) Top += KelRound(Wall.StartPosition() * double(ChartHeight()) * 0.01);
+  if (Wall.StartPosition() != 0)
+    Top += KelRound(Wall.StartPosition() * double(ChartHeight()) * 0.01);
 }
 
 void TCustomChart::PrepareWall(const TCustomChartWall& Wall) {
   TCanvas3D& C = Canvas();
   C.AssignVisiblePen(Wall.Pen());
-  if (Wall.Transparent()) C.Brush().SetStyle(TBrushStyle::bsClear);
-  else C.AssignBrush(Wall.Brush(), Wall.Color(), Wall.Brush().Color());
+  if (Wall.Transparent())
+    C.Brush().SetStyle(TBrushStyle::bsClear);
+  else
+    C.AssignBrush(Wall.Brush(), Wall.Color(), Wall.Brush().Color());
 }
 
 namespace {
@@ -217,8 +248,8 @@ namespace {
 TRect ProjectedBox(const TCanvas3D& C, const TRect& R, int Z0, int Z1) {
   TPointArray P;
   for (const int Z : {Z0, Z1})
-    for (const TPoint Corner : {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom},
-                                TPoint{R.Left, R.Bottom}})
+    for (const TPoint Corner : {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top},
+                                TPoint{R.Right, R.Bottom}, TPoint{R.Left, R.Bottom}})
       P.push_back(C.Calculate3DPosition(Corner, Z));
   return PolygonBoundingRect(P);
 }
@@ -230,7 +261,8 @@ const QImage* PictureOf(TCustomChartWall& Wall, QImage& Storage) {
 }
 } // namespace
 
-template <class F> void TCustomChart::DrawWall(TCustomChartWall& Wall, const char* Name, TRect Bounds, F Draw) {
+template <class F>
+void TCustomChart::DrawWall(TCustomChartWall& Wall, const char* Name, TRect Bounds, F Draw) {
   TCanvas3D& C = Canvas();
   TElementScope Element(C, QString::fromLatin1(Name), &Wall);
   PrepareWall(Wall);
@@ -247,13 +279,16 @@ void TCustomChart::DrawLeftWall() {
   WallVerticalExtent(W, Top, Bottom);
   const int X = ChartRect.Left - (C.SupportsFullRotation() ? 1 : 0);
   const int Size = W.Size();
-  DrawWall(W, "Left", ProjectedBox(C, MakeRect(X - std::max(Size, 0), Top, X, Bottom), 0, Width3D()), [&] {
-    if (Size < 1) C.RectangleZ(X, Top, Bottom, 0, Width3D());
-    else C.Cube(X - Size, X, Top, Bottom, 0, Width3D(), W.EffectiveDark3D(), 0);
-    QImage Storage;
-    if (const QImage* G = PictureOf(W, Storage))
-      C.StretchDraw(MakeRect(0, Top, Width3D(), Bottom), *G, X, TCanvas3DPlane::cpX);
-  });
+  DrawWall(W, "Left",
+           ProjectedBox(C, MakeRect(X - std::max(Size, 0), Top, X, Bottom), 0, Width3D()), [&] {
+             if (Size < 1)
+               C.RectangleZ(X, Top, Bottom, 0, Width3D());
+             else
+               C.Cube(X - Size, X, Top, Bottom, 0, Width3D(), W.EffectiveDark3D(), 0);
+             QImage Storage;
+             if (const QImage* G = PictureOf(W, Storage))
+               C.StretchDraw(MakeRect(0, Top, Width3D(), Bottom), *G, X, TCanvas3DPlane::cpX);
+           });
 }
 
 void TCustomChart::DrawRightWall() {
@@ -264,19 +299,23 @@ void TCustomChart::DrawRightWall() {
   const int X = ChartRect.Right + (C.SupportsFullRotation() ? 1 : 0);
   const int Size = W.Size();
   const int Depth = Width3D() + (BackWall().Visible() ? BackWall().Size() : 0);
-  DrawWall(W, "Right", ProjectedBox(C, MakeRect(X, Top, X + std::max(Size, 0), Bottom), 0, Depth), [&] {
-    if (Size < 1) C.RectangleZ(X, Top, Bottom, 0, Width3D() + 1);
-    else C.Cube(X, X + Size, Top, Bottom, 0, Depth, W.EffectiveDark3D(), 0);
-    QImage Storage;
-    if (const QImage* G = PictureOf(W, Storage))
-      C.StretchDraw(MakeRect(0, Top, Width3D(), Bottom), *G, X, TCanvas3DPlane::cpX);
-  });
+  DrawWall(W, "Right", ProjectedBox(C, MakeRect(X, Top, X + std::max(Size, 0), Bottom), 0, Depth),
+           [&] {
+             if (Size < 1)
+               C.RectangleZ(X, Top, Bottom, 0, Width3D() + 1);
+             else
+               C.Cube(X, X + Size, Top, Bottom, 0, Depth, W.EffectiveDark3D(), 0);
+             QImage Storage;
+             if (const QImage* G = PictureOf(W, Storage))
+               C.StretchDraw(MakeRect(0, Top, Width3D(), Bottom), *G, X, TCanvas3DPlane::cpX);
+           });
 }
 
 void TCustomChart::DrawBackWallEffects(TChartBackWall& Wall, const TRect& R) {
   TCanvas3D& C = Canvas();
   const bool Rotated = View3D() && !View3DOptions().Orthogonal();
-  for (TKelShadow* Effect : {static_cast<TKelShadow*>(&Wall.Shadow()), static_cast<TKelShadow*>(Wall.Emboss())}) {
+  for (TKelShadow* Effect :
+       {static_cast<TKelShadow*>(&Wall.Shadow()), static_cast<TKelShadow*>(Wall.Emboss())}) {
     if (!Effect->Visible() || Effect->Size() == 0) continue;
     if (!View3D()) {
       Effect->Draw(C, R);
@@ -285,8 +324,8 @@ void TCustomChart::DrawBackWallEffects(TChartBackWall& Wall, const TRect& R) {
     TFrontPlaneScope Front(C); // the shape is projected here
     if (Rotated) {
       TPointArray Projected;
-      for (const TPoint Corner : {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom},
-                                  TPoint{R.Left, R.Bottom}})
+      for (const TPoint Corner : {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top},
+                                  TPoint{R.Right, R.Bottom}, TPoint{R.Left, R.Bottom}})
         Projected.push_back(C.Calculate3DPosition(Corner, Width3D()));
       Effect->Draw(C, Projected);
     } else {
@@ -310,25 +349,32 @@ void TCustomChart::DrawBackWall() {
     DrawWall(W, "Back", R, [&] {
       DrawBackWallEffects(W, R);
       PrepareWall(W);
-      if (Full) C.RectangleWithZ(R, 1);
-      else if (Round) C.RoundRect(R, W.RoundSize(), W.RoundSize());
-      else C.Rectangle(R);
+      if (Full)
+        C.RectangleWithZ(R, 1);
+      else if (Round)
+        C.RoundRect(R, W.RoundSize(), W.RoundSize());
+      else
+        C.Rectangle(R);
     });
   } else {
     const int Z = Width3D();
     DrawWall(W, "Back", ProjectedBox(C, R, Z, Z + std::max(W.Size(), 0)), [&] {
       DrawBackWallEffects(W, R);
       PrepareWall(W);
-      if (W.Size() >= 1) C.Cube(R, Z, Z + W.Size(), W.EffectiveDark3D(), Round ? W.RoundSize() : 0);
-      else if (Round) C.RoundRect(R, W.RoundSize(), W.RoundSize(), Z + (Full ? 1 : 0), Z + (Full ? 1 : 0));
-      else C.RectangleWithZ(R, Z + (Full ? 1 : 0));
+      if (W.Size() >= 1)
+        C.Cube(R, Z, Z + W.Size(), W.EffectiveDark3D(), Round ? W.RoundSize() : 0);
+      else if (Round)
+        C.RoundRect(R, W.RoundSize(), W.RoundSize(), Z + (Full ? 1 : 0), Z + (Full ? 1 : 0));
+      else
+        C.RectangleWithZ(R, Z + (Full ? 1 : 0));
     });
   }
   if (W.ExistingPicture() && !W.ExistingPicture()->Empty()) {
     W.ExistingPicture()->Draw(*this, R, Width3D());
   } else if (ExistingBackImage() && ExistingBackImage()->Inside()) {
     const int Shift = W.Pen().Visible() ? 1 : 0;
-    ExistingBackImage()->Draw(*this, MakeRect(R.Left + Shift, R.Top + Shift, R.Right, R.Bottom), Width3D());
+    ExistingBackImage()->Draw(*this, MakeRect(R.Left + Shift, R.Top + Shift, R.Right, R.Bottom),
+                              Width3D());
   }
 }
 
@@ -343,13 +389,16 @@ void TCustomChart::DrawBottomWall() {
   const int Z0 = KelRound(W.StartPosition() * double(Width3D()) * 0.01);
   const int Z1 = Width3D() - KelRound((100 - W.EndPosition()) * double(Width3D()) * 0.01);
   const int Size = W.Size();
-  DrawWall(W, "Bottom", ProjectedBox(C, MakeRect(Left, Y, Right, Y + std::max(Size, 0)), Z0, Z1), [&] {
-    if (Size < 1) C.RectangleY(Left, Y, Right, Z0, Z1);
-    else C.Cube(Left, Right, Y, Y + Size, Z0, Z1, W.EffectiveDark3D(), 0);
-    QImage Storage;
-    if (const QImage* G = PictureOf(W, Storage))
-      C.StretchDraw(MakeRect(Left, Z0, Right, Z1), *G, Y, TCanvas3DPlane::cpY);
-  });
+  DrawWall(W, "Bottom", ProjectedBox(C, MakeRect(Left, Y, Right, Y + std::max(Size, 0)), Z0, Z1),
+           [&] {
+             if (Size < 1)
+               C.RectangleY(Left, Y, Right, Z0, Z1);
+             else
+               C.Cube(Left, Right, Y, Y + Size, Z0, Z1, W.EffectiveDark3D(), 0);
+             QImage Storage;
+             if (const QImage* G = PictureOf(W, Storage))
+               C.StretchDraw(MakeRect(Left, Z0, Right, Z1), *G, Y, TCanvas3DPlane::cpY);
+           });
 }
 
 } // namespace plotiva

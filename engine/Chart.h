@@ -50,7 +50,8 @@ public:
   void PaintTitlesAndLegend(bool BeforeSeries) override;
   void DrawLegendSymbol(const TRect& Rect) override;
   void PaintWalls() override;
-  bool IsFreeSeriesColor(TColor AColor, bool CheckBackground, const TChartSeries* ASeries) const override;
+  bool IsFreeSeriesColor(TColor AColor, bool CheckBackground,
+                         const TChartSeries* ASeries) const override;
 
   // ---- walls ------------------------------------------------------------------------
   void DrawLeftWall();

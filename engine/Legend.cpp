@@ -5,13 +5,15 @@
 
 namespace plotiva {
 
-const TEnumInfo LegendAlignmentInfo{QStringLiteral("TLegendAlignment"), {"laLeft", "laRight", "laTop", "laBottom"}};
+const TEnumInfo LegendAlignmentInfo{QStringLiteral("TLegendAlignment"),
+                                    {"laLeft", "laRight", "laTop", "laBottom"}};
 
 const TClassInfo& TCustomChartLegend::StaticClassInfo() {
   using L = TCustomChartLegend;
   static const TClassInfo Info =
       TClassBuilder<L>("TCustomChartLegend", &TKelCustomShapePosition::StaticClassInfo())
-          .Enumeration("Alignment", &L::Alignment, &L::SetAlignment, LegendAlignmentInfo, TLegendAlignment::laRight)
+          .Enumeration("Alignment", &L::Alignment, &L::SetAlignment, LegendAlignmentInfo,
+                       TLegendAlignment::laRight)
           .Boolean("CheckBoxes", &L::CheckBoxes, &L::SetCheckBoxes, false)
           .Boolean("ResizeChart", &L::ResizeChart, &L::SetResizeChart, true)
           .Build();

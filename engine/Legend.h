@@ -21,7 +21,9 @@ public:
   bool ResizeChart() const { return FResizeChart; }
   void SetResizeChart(bool Value) { SetShapeField(FResizeChart, Value); }
   // Left or right: one column.
-  bool Vertical() const { return FAlignment == TLegendAlignment::laLeft || FAlignment == TLegendAlignment::laRight; }
+  bool Vertical() const {
+    return FAlignment == TLegendAlignment::laLeft || FAlignment == TLegendAlignment::laRight;
+  }
   bool HasCheckBoxes() const { return FCheckBoxes; }
   // Visible, and check boxes apply or some series is active.
   virtual bool ShouldDraw() const;

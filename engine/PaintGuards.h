@@ -27,7 +27,8 @@ private:
 // A named group of drawing.
 class TElementScope {
 public:
-  TElementScope(TCanvas3D& Canvas, const QString& Name, const TPersistent* Owner) : FCanvas(Canvas) {
+  TElementScope(TCanvas3D& Canvas, const QString& Name, const TPersistent* Owner)
+      : FCanvas(Canvas) {
     FCanvas.BeginElement(Name, Owner);
   }
   TElementScope(const TElementScope&) = delete;
@@ -75,7 +76,8 @@ public:
     ++FCount;
   }
   void Release() {
-    for (; FCount > 0; --FCount) FCanvas.UnClipRectangle();
+    for (; FCount > 0; --FCount)
+      FCanvas.UnClipRectangle();
   }
   bool Active() const { return FCount > 0; }
 

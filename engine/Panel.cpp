@@ -35,31 +35,42 @@ const TClassInfo& TCustomKelPanel::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<P>("TCustomKelPanel", &TComponent::StaticClassInfo())
           .Boolean("ApplyZOrder", &P::ApplyZOrder, &P::SetApplyZOrder, true)
-          .Enumeration("BevelInner", &P::BevelInner, &P::SetBevelInner, PanelBevelInfo, TPanelBevel::bvNone)
-          .Enumeration("BevelOuter", &P::BevelOuter, &P::SetBevelOuter, PanelBevelInfo, TPanelBevel::bvRaised)
+          .Enumeration("BevelInner", &P::BevelInner, &P::SetBevelInner, PanelBevelInfo,
+                       TPanelBevel::bvNone)
+          .Enumeration("BevelOuter", &P::BevelOuter, &P::SetBevelOuter, PanelBevelInfo,
+                       TPanelBevel::bvRaised)
           .Integer("BevelWidth", &P::BevelWidth, &P::SetBevelWidth, 1)
-          .Object<TChartHiddenPen>("Border", [](P& Self) { return &Self.Border(); }, &P::SetBorder)
+          .Object<TChartHiddenPen>(
+              "Border", [](P& Self) { return &Self.Border(); }, &P::SetBorder)
           .Integer("BorderRound", &P::BorderRound, &P::SetBorderRound, 0)
           .Enumeration(
-              "BorderStyle", [](const P& Self) { return Self.Border().Visible() ? TBorderStyle::bsSingle : TBorderStyle::bsNone; },
+              "BorderStyle",
+              [](const P& Self) {
+                return Self.Border().Visible() ? TBorderStyle::bsSingle : TBorderStyle::bsNone;
+              },
               &P::SetLegacyBorderStyle, BorderStyleInfo, TBorderStyle::bsNone)
           .Stored([](const P&) { return false; })
           .Integer("BorderWidth", &P::BorderWidth, &P::SetBorderWidth, 0)
           .Color("Color", &P::Color, &P::SetColor, clBtnFace)
-          .Object<TKelEmboss>("Emboss", [](P& Self) { return &Self.Emboss(); }, &P::SetEmboss)
+          .Object<TKelEmboss>(
+              "Emboss", [](P& Self) { return &Self.Emboss(); }, &P::SetEmboss)
           .Integer("Height", &P::Height, &P::SetHeight, 250)
           .Integer("MarginBottom", &P::MarginBottom, &P::SetMarginBottom, 4)
           .Integer("MarginLeft", &P::MarginLeft, &P::SetMarginLeft, 3)
           .Integer("MarginRight", &P::MarginRight, &P::SetMarginRight, 3)
           .Integer("MarginTop", &P::MarginTop, &P::SetMarginTop, 4)
-          .Enumeration("MarginUnits", &P::MarginUnits, &P::SetMarginUnits, KelUnitsInfo, TKelUnits::muPercent)
-          .Object<TKelPanning>("Panning", [](P& Self) { return &Self.Panning(); }, &P::SetPanning)
+          .Enumeration("MarginUnits", &P::MarginUnits, &P::SetMarginUnits, KelUnitsInfo,
+                       TKelUnits::muPercent)
+          .Object<TKelPanning>(
+              "Panning", [](P& Self) { return &Self.Panning(); }, &P::SetPanning)
           .Boolean("PrintProportional", &P::PrintProportional, &P::SetPrintProportional, true)
           .Integer("PrintResolution", &P::PrintResolution, &P::SetPrintResolution, 0)
-          .Object<TKelShadow>("Shadow", [](P& Self) { return &Self.Shadow(); }, &P::SetShadow)
+          .Object<TKelShadow>(
+              "Shadow", [](P& Self) { return &Self.Shadow(); }, &P::SetShadow)
           .Boolean("TabStop", &P::TabStop, &P::SetTabStop, true)
           .Boolean("View3D", &P::View3D, &P::SetView3D, true)
-          .Object<TView3DOptions>("View3DOptions", [](P& Self) { return &Self.View3DOptions(); }, &P::SetView3DOptions)
+          .Object<TView3DOptions>(
+              "View3DOptions", [](P& Self) { return &Self.View3DOptions(); }, &P::SetView3DOptions)
           .Integer("Width", &P::Width, &P::SetWidth, 400)
           .Build();
   return Info;
@@ -164,8 +175,10 @@ void TCustomKelPanel::AdoptCanvas(TCanvas3D* NewCanvas, std::unique_ptr<TCanvas3
   if (!NewCanvas) NewCanvas = Owned.get();
   if (NewCanvas == InternalCanvas) {
     // Already in use: never free the canvas that keeps drawing.
-    if (Owned && Owned.get() != FOwnedCanvas.get()) FOwnedCanvas = std::move(Owned);
-    else (void)Owned.release();
+    if (Owned && Owned.get() != FOwnedCanvas.get())
+      FOwnedCanvas = std::move(Owned);
+    else
+      (void)Owned.release();
     return;
   }
   if (InternalCanvas) {
@@ -180,16 +193,21 @@ void TCustomKelPanel::AdoptCanvas(TCanvas3D* NewCanvas, std::unique_ptr<TCanvas3
   Invalidate();
 }
 
-TRect TCustomKelPanel::GetRectangle() const { return MakeRect(0, 0, FWidth, FHeight); }
+TRect TCustomKelPanel::GetRectangle() const {
+  return MakeRect(0, 0, FWidth, FHeight);
+}
 
-void TCustomKelPanel::Draw() { Draw(FHost ? FHost->ControlSurface() : nullptr, GetRectangle()); }
+void TCustomKelPanel::Draw() {
+  Draw(FHost ? FHost->ControlSurface() : nullptr, GetRectangle());
+}
 
 void TCustomKelPanel::Draw(TDeviceContext* UserCanvas, const TRect& UserRect) {
   if (FCustomChartRect && !IHasCachedChartRect) {
     ICachedChartRect = ChartRect;
     IHasCachedChartRect = true;
   }
-  FChartBounds = InternalCanvas->InitWindow(UserCanvas, FView3DOptions.get(), FColor, FView3D, UserRect);
+  FChartBounds =
+      InternalCanvas->InitWindow(UserCanvas, FView3DOptions.get(), FColor, FView3D, UserRect);
   CalcChartRect(FChartBounds);
   if (FCustomChartRect) {
     ChartRect = ICachedChartRect;
@@ -220,18 +238,26 @@ void TCustomKelPanel::CalcChartRect(const TRect& Bounds) {
                        Bounds.Bottom - W - M.Bottom);
   if (FShadow->Visible()) {
     const int H = FShadow->HorizSize(), V = FShadow->VertSize();
-    if (H > 0) ChartRect.Right -= 2 * H;
-    else ChartRect.Left += 2 * -H;
-    if (V > 0) ChartRect.Bottom -= 2 * V;
-    else ChartRect.Top += 2 * -V;
+    if (H > 0)
+      ChartRect.Right -= 2 * H;
+    else
+      ChartRect.Left += 2 * -H;
+    if (V > 0)
+      ChartRect.Bottom -= 2 * V;
+    else
+      ChartRect.Top += 2 * -V;
   }
   // The emboss sits opposite its offset: it takes its room from the other side.
   if (FEmboss->Visible()) {
     const int H = FEmboss->HorizSize(), V = FEmboss->VertSize();
-    if (H > 0) ChartRect.Left += 2 * H;
-    else ChartRect.Right -= 2 * -H;
-    if (V > 0) ChartRect.Top += 2 * V;
-    else ChartRect.Bottom -= 2 * -V;
+    if (H > 0)
+      ChartRect.Left += 2 * H;
+    else
+      ChartRect.Right -= 2 * -H;
+    if (V > 0)
+      ChartRect.Top += 2 * V;
+    else
+      ChartRect.Bottom -= 2 * -V;
   }
 }
 
@@ -263,7 +289,8 @@ bool TCustomKelPanel::CanClip() const {
   if (InternalCanvas->SupportsFullRotation()) return false;
   const bool Metafiling = InternalCanvas->Metafiling();
   if (!FPrinting && !Metafiling) return true;
-  return (FPrinting && PanelSwitches().ClipWhenPrinting) || (Metafiling && PanelSwitches().ClipWhenMetafiling);
+  return (FPrinting && PanelSwitches().ClipWhenPrinting) ||
+         (Metafiling && PanelSwitches().ClipWhenMetafiling);
 }
 
 bool TCustomKelPanel::IsScreenHighColor() const {
@@ -310,7 +337,8 @@ void TCustomKelPanel::DoMouseMove(TShiftState Shift, int X, int Y) {
 }
 
 namespace {
-TKelMouseEvent MakeMouseEvent(TKelMouseEventKind Kind, TMouseButton Button, TShiftState Shift, int X, int Y) {
+TKelMouseEvent MakeMouseEvent(TKelMouseEventKind Kind, TMouseButton Button, TShiftState Shift,
+                              int X, int Y) {
   TKelMouseEvent Event;
   Event.Event = Kind;
   Event.Button = Button;
@@ -341,7 +369,8 @@ void TCustomKelPanel::MouseMove(TShiftState Shift, int X, int Y) {
   FCancelMouse = false;
   DoMouseMove(Shift, X, Y);
   if (IEventListeners.IsEmpty() || (ComponentState() & csDesigning)) return;
-  TKelMouseEvent Event = MakeMouseEvent(TKelMouseEventKind::meMove, TMouseButton::mbLeft, Shift, X, Y);
+  TKelMouseEvent Event =
+      MakeMouseEvent(TKelMouseEventKind::meMove, TMouseButton::mbLeft, Shift, X, Y);
   BroadcastEvent(Event);
 }
 
@@ -357,9 +386,13 @@ void TCustomKelPanel::MouseLeave() {
   BroadcastEvent(Event);
 }
 
-void TCustomKelPanel::KeyDown(int Key, TShiftState Shift) { DoKeyDown(Key, Shift); }
+void TCustomKelPanel::KeyDown(int Key, TShiftState Shift) {
+  DoKeyDown(Key, Shift);
+}
 
-void TCustomKelPanel::KeyUp(int Key, TShiftState Shift) { DoKeyUp(Key, Shift); }
+void TCustomKelPanel::KeyUp(int Key, TShiftState Shift) {
+  DoKeyUp(Key, Shift);
+}
 
 bool TCustomKelPanel::MouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) {
   FCancelMouse = false;
@@ -372,7 +405,8 @@ const TClassInfo& TCustomKelPanelExtended::StaticClassInfo() {
   using P = TCustomKelPanelExtended;
   static const TClassInfo Info =
       TClassBuilder<P>("TCustomKelPanelExtended", &TCustomKelPanel::StaticClassInfo())
-          .Enumeration("AllowPanning", &P::AllowPanning, &P::SetAllowPanning, PanningModeInfo, TPanningMode::pmBoth)
+          .Enumeration("AllowPanning", &P::AllowPanning, &P::SetAllowPanning, PanningModeInfo,
+                       TPanningMode::pmBoth)
           .Boolean("AllowZoom", &P::AllowZoom, &P::SetAllowZoom, true)
           .Stored([](const P&) { return false; })
           .Boolean("AnimatedZoom", &P::AnimatedZoom, &P::SetAnimatedZoom, false)
@@ -383,9 +417,10 @@ const TClassInfo& TCustomKelPanelExtended::StaticClassInfo() {
           .ExistsWhen(&P::ExistingBackImage)
           .Object<TKelGradient>("Gradient", &P::Gradient, &P::SetGradient)
           .ExistsWhen(&P::ExistingGradient)
-          .Enumeration("ScrollMouseButton", &P::ScrollMouseButton, &P::SetScrollMouseButton, MouseButtonInfo,
-                       TMouseButton::mbRight)
-          .Object<TKelZoom>("Zoom", [](P& Self) { return &Self.Zoom(); }, &P::SetZoom)
+          .Enumeration("ScrollMouseButton", &P::ScrollMouseButton, &P::SetScrollMouseButton,
+                       MouseButtonInfo, TMouseButton::mbRight)
+          .Object<TKelZoom>(
+              "Zoom", [](P& Self) { return &Self.Zoom(); }, &P::SetZoom)
           .Build();
   return Info;
 }
@@ -397,7 +432,8 @@ TCustomKelPanelExtended::TCustomKelPanelExtended(TComponent* AOwner) : TCustomKe
 TCustomKelPanelExtended::~TCustomKelPanelExtended() = default;
 
 TKelGradient* TCustomKelPanelExtended::Gradient() {
-  if (!FGradient) FGradient = std::make_unique<TKelGradient>([this](TPersistent&) { Invalidate(); });
+  if (!FGradient)
+    FGradient = std::make_unique<TKelGradient>([this](TPersistent&) { Invalidate(); });
   return FGradient.get();
 }
 
@@ -407,19 +443,26 @@ TBackImage* TCustomKelPanelExtended::BackImage() {
 }
 
 void TCustomKelPanelExtended::SetBackImage(TBackImage* Value) {
-  if (Value) BackImage()->Assign(*Value);
+  if (Value)
+    BackImage()->Assign(*Value);
   else if (FBackImage) {
     FBackImage.reset();
     Invalidate();
   }
 }
 
-bool TCustomKelPanelExtended::BackImageInside() const { return FBackImage && FBackImage->Inside(); }
-void TCustomKelPanelExtended::SetBackImageInside(bool Value) { BackImage()->SetInside(Value); }
+bool TCustomKelPanelExtended::BackImageInside() const {
+  return FBackImage && FBackImage->Inside();
+}
+void TCustomKelPanelExtended::SetBackImageInside(bool Value) {
+  BackImage()->SetInside(Value);
+}
 TKelBackImageMode TCustomKelPanelExtended::BackImageMode() const {
   return FBackImage ? FBackImage->Mode() : TKelBackImageMode::pbmStretch;
 }
-void TCustomKelPanelExtended::SetBackImageMode(TKelBackImageMode Value) { BackImage()->SetMode(Value); }
+void TCustomKelPanelExtended::SetBackImageMode(TKelBackImageMode Value) {
+  BackImage()->SetMode(Value);
+}
 
 void TCustomKelPanelExtended::PaintPanel(const TRect& Rect) {
   TCanvas3D& C = Canvas();
@@ -433,7 +476,8 @@ void TCustomKelPanelExtended::PaintPanel(const TRect& Rect) {
   DrawPanelBevels(PanelRect);
 }
 
-void TCustomKelPanelExtended::DrawPanelEffect(TKelShadow& Effect, const TRect& Rect, TRect& PanelRect) {
+void TCustomKelPanelExtended::DrawPanelEffect(TKelShadow& Effect, const TRect& Rect,
+                                              TRect& PanelRect) {
   if (!Effect.Visible() || Effect.Size() == 0) return;
   TCanvas3D& C = Canvas();
   C.Pen().SetStyle(TPenStyle::psClear);
@@ -442,10 +486,14 @@ void TCustomKelPanelExtended::DrawPanelEffect(TKelShadow& Effect, const TRect& R
   C.FillRect(Rect);
   const int H = Effect.DirectionFactor() * Effect.HorizSize();
   const int V = Effect.DirectionFactor() * Effect.VertSize();
-  if (H > 0) PanelRect.Right -= 2 * H + 1;
-  else if (H < 0) PanelRect.Left += 2 * -H + 1;
-  if (V > 0) PanelRect.Bottom -= 2 * V + 1;
-  else if (V < 0) PanelRect.Top += 2 * -V + 1;
+  if (H > 0)
+    PanelRect.Right -= 2 * H + 1;
+  else if (H < 0)
+    PanelRect.Left += 2 * -H + 1;
+  if (V > 0)
+    PanelRect.Bottom -= 2 * V + 1;
+  else if (V < 0)
+    PanelRect.Top += 2 * -V + 1;
   Effect.Draw(C, PanelRect, 0, BorderRound());
 }
 
@@ -464,7 +512,9 @@ void TCustomKelPanelExtended::FillPanelBackground(const TRect& Rect) {
     C.EraseBackground(Rect);
 }
 
-void TCustomKelPanelExtended::DrawBackImage(const TRect& Rect) { FBackImage->Draw(*this, Rect, 0); }
+void TCustomKelPanelExtended::DrawBackImage(const TRect& Rect) {
+  FBackImage->Draw(*this, Rect, 0);
+}
 
 void TCustomKelPanelExtended::DrawPanelBevels(TRect Rect) {
   TCanvas3D& C = Canvas();
@@ -475,15 +525,18 @@ void TCustomKelPanelExtended::DrawPanelBevels(TRect Rect) {
     if (!Dots) {
       const int Before = (W - 1 + 1) / 2; // (w - 1) / 2 rounded up
       const int After = KelDiv(W - 1, 2);
-      Rect = MakeRect(Rect.Left + Before, Rect.Top + Before, Rect.Right - After, Rect.Bottom - After);
+      Rect =
+          MakeRect(Rect.Left + Before, Rect.Top + Before, Rect.Right - After, Rect.Bottom - After);
     }
     C.AssignVisiblePen(Border());
     if (BorderRound() > 0)
-      C.RoundRect(Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1, BorderRound(), BorderRound());
+      C.RoundRect(Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1, BorderRound(),
+                  BorderRound());
     else
       C.Rectangle(Rect);
     const int Shrink = (Dots ? 1 : KelDiv(W - 1, 2)) + (BorderRound() <= 0 && !Dots ? 1 : 0);
-    Rect = MakeRect(Rect.Left + Shrink, Rect.Top + Shrink, Rect.Right - Shrink, Rect.Bottom - Shrink);
+    Rect =
+        MakeRect(Rect.Left + Shrink, Rect.Top + Shrink, Rect.Right - Shrink, Rect.Bottom - Shrink);
   }
   if (!PrintsBackground()) return;
   C.Pen().SetStyle(TPenStyle::psSolid);
@@ -499,7 +552,8 @@ void TCustomKelPanelExtended::DrawPanelBevels(TRect Rect) {
       return;
     }
     C.Pen().SetColor(Bevel == TPanelBevel::bvLowered ? clBtnShadow : clBtnHighlight);
-    C.RoundRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1, BorderRound(), BorderRound());
+    C.RoundRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1, BorderRound(),
+                BorderRound());
     Rect = MakeRect(Rect.Left + W, Rect.Top + W, Rect.Right - W, Rect.Bottom - W);
   };
   DrawBevel(BevelOuter());
@@ -511,10 +565,13 @@ void TCustomKelPanelExtended::DrawPanelBevels(TRect Rect) {
 
 namespace plotiva {
 
-TAutoRepaintOff::TAutoRepaintOff(TCustomKelPanel& Panel) : FPanel(Panel), FSaved(Panel.AutoRepaint()) {
+TAutoRepaintOff::TAutoRepaintOff(TCustomKelPanel& Panel)
+    : FPanel(Panel), FSaved(Panel.AutoRepaint()) {
   FPanel.SetAutoRepaint(false);
 }
 
-TAutoRepaintOff::~TAutoRepaintOff() { FPanel.SetAutoRepaint(FSaved); }
+TAutoRepaintOff::~TAutoRepaintOff() {
+  FPanel.SetAutoRepaint(FSaved);
+}
 
 } // namespace plotiva

@@ -8,7 +8,9 @@ void TKelEventListeners::Add(IKelEventListener* Listener) {
   if (Listener && !Contains(Listener)) FItems.push_back(Listener);
 }
 
-void TKelEventListeners::Remove(IKelEventListener* Listener) { std::erase(FItems, Listener); }
+void TKelEventListeners::Remove(IKelEventListener* Listener) {
+  std::erase(FItems, Listener);
+}
 
 bool TKelEventListeners::Contains(const IKelEventListener* Listener) const {
   return std::find(FItems.begin(), FItems.end(), Listener) != FItems.end();

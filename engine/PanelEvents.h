@@ -33,7 +33,16 @@ class TKelView3DEvent : public TKelEvent {};
 class TMouseLeaveEvent : public TKelEvent {};
 class TChartChangePage : public TKelEvent {};
 
-enum class TChartSeriesEvent { seAdd, seRemove, seChangeTitle, seChangeColor, seSwap, seChangeActive, seDataChanged, seAfterRemove };
+enum class TChartSeriesEvent {
+  seAdd,
+  seRemove,
+  seChangeTitle,
+  seChangeColor,
+  seSwap,
+  seChangeActive,
+  seDataChanged,
+  seAfterRemove
+};
 
 class TKelSeriesEvent : public TKelEvent {
 public:

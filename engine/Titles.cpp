@@ -14,7 +14,8 @@ const TClassInfo& TChartTitle::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<T>("TChartTitle", &TKelCustomShapePosition::StaticClassInfo())
           .Boolean("AdjustFrame", &T::AdjustFrame, &T::SetAdjustFrame, true)
-          .Enumeration("Alignment", &T::Alignment, &T::SetAlignment, AlignmentInfo, TAlignment::taCenter)
+          .Enumeration("Alignment", &T::Alignment, &T::SetAlignment, AlignmentInfo,
+                       TAlignment::taCenter)
           .Object<TChartPen>("Frame", &T::Frame, &T::SetFrame)
           .Stored([](const T&) { return false; })
           .Add([] {
@@ -22,7 +23,9 @@ const TClassInfo& TChartTitle::StaticClassInfo() {
             TPropInfo Info;
             Info.Name = QStringLiteral("Text");
             Info.Kind = TPropKind::String;
-            Info.Get = [](const TPersistent& O) { return TPropValue(static_cast<const T&>(O).Text().join('\n')); };
+            Info.Get = [](const TPersistent& O) {
+              return TPropValue(static_cast<const T&>(O).Text().join('\n'));
+            };
             Info.Set = [](TPersistent& O, const TPropValue& V) {
               const QString* S = std::get_if<QString>(&V);
               if (!S) throw EPropertyError(QStringLiteral("Invalid property value"));
@@ -41,7 +44,9 @@ TChartTitle::TChartTitle(TCustomKelPanel* AOwner) : TKelCustomShapePosition(AOwn
   Font().InitDefaultColor(clBlue);
 }
 
-void TChartTitle::SetCaption(const QString& Value) { SetText(Value.isEmpty() ? QStringList() : QStringList{Value}); }
+void TChartTitle::SetCaption(const QString& Value) {
+  SetText(Value.isEmpty() ? QStringList() : QStringList{Value});
+}
 
 bool TChartTitle::Clicked(int X, int Y) const {
   return ShouldDraw() && X >= ShapeBounds.Left && X <= ShapeBounds.Right && Y >= ShapeBounds.Top &&
@@ -66,10 +71,13 @@ void TChartTitle::DrawTitle() {
   C.AssignFont(Font());
   C.SetTextAlign(TA_LEFT | TA_TOP);
   const int H = C.TextHeight(QStringLiteral("W"));
-  if (FOnTop || CustomPosition()) ShapeBounds.Bottom = ShapeBounds.Top + Lines * H;
-  else ShapeBounds.Top = ShapeBounds.Bottom - Lines * H;
+  if (FOnTop || CustomPosition())
+    ShapeBounds.Bottom = ShapeBounds.Top + Lines * H;
+  else
+    ShapeBounds.Top = ShapeBounds.Bottom - Lines * H;
   if (!CustomPosition())
-    ShapeBounds = MakeRect(ShapeBounds.Left - FW, ShapeBounds.Top - FW, ShapeBounds.Right + FW, ShapeBounds.Bottom + FW);
+    ShapeBounds = MakeRect(ShapeBounds.Left - FW, ShapeBounds.Top - FW, ShapeBounds.Right + FW,
+                           ShapeBounds.Bottom + FW);
   const int W = C.TextWidth(QStringLiteral("W"));
   if (FAdjustFrame) AdjustFrameWidth(W, FW);
   Draw();
@@ -83,15 +91,18 @@ void TChartTitle::DrawTitle() {
     if (Shadow().Visible()) B += Shadow().VertSize();
     if (ExistingEmboss() && ExistingEmboss()->Visible()) B += ExistingEmboss()->VertSize();
   }
-  if (FOnTop) Chart->ChartRect.Top = ShapeBounds.Bottom + B;
-  else Chart->ChartRect.Bottom = ShapeBounds.Bottom - B - Lines * H;
+  if (FOnTop)
+    Chart->ChartRect.Top = ShapeBounds.Bottom + B;
+  else
+    Chart->ChartRect.Bottom = ShapeBounds.Bottom - B - Lines * H;
   Chart->ReCalcWidthHeight();
 }
 
 void TChartTitle::AdjustFrameWidth(int W, int FW) {
   TCanvas3D& C = ParentChart()->Canvas();
   int Widest = 0;
-  for (const QString& Line : FText) Widest = std::max(Widest, C.TextWidth(Line));
+  for (const QString& Line : FText)
+    Widest = std::max(Widest, C.TextWidth(Line));
   const int A = W + FW + Widest;
   switch (FAlignment) {
   case TAlignment::taLeftJustify:
@@ -115,7 +126,8 @@ void TChartTitle::DrawLines(int H, int FW) {
   const int HalfW = KelDiv(C.TextWidth(QStringLiteral("W")), 2);
   const int Lines = int(FText.size());
   const auto LineY = [&](int i) {
-    return FOnTop ? ShapeBounds.Top + i * H + FW : ShapeBounds.Bottom - H - ((Lines - 1 - i) * H + FW);
+    return FOnTop ? ShapeBounds.Top + i * H + FW
+                  : ShapeBounds.Bottom - H - ((Lines - 1 - i) * H + FW);
   };
   const int X0 = ShapeBounds.Left + HalfW;
   if (TextFormat() == TTextFormat::ttfHtml) {
@@ -126,8 +138,10 @@ void TChartTitle::DrawLines(int H, int FW) {
   for (int i = 0; i < Lines; ++i) {
     const int LineWidth = C.TextWidth(FText[i]);
     int X = X0;
-    if (FAlignment == TAlignment::taRightJustify) X = ShapeBounds.Right - LineWidth - HalfW;
-    else if (FAlignment == TAlignment::taCenter) X = KelDiv(ShapeBounds.Left + ShapeBounds.Right, 2) - KelDiv(LineWidth, 2);
+    if (FAlignment == TAlignment::taRightJustify)
+      X = ShapeBounds.Right - LineWidth - HalfW;
+    else if (FAlignment == TAlignment::taCenter)
+      X = KelDiv(ShapeBounds.Left + ShapeBounds.Right, 2) - KelDiv(LineWidth, 2);
     C.TextOut(X, LineY(i), FText[i]);
   }
 }
@@ -144,7 +158,9 @@ void TChartTitle::Assign(const TPersistent& Source) {
 
 const TClassInfo& TChartFootTitle::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TChartFootTitle>("TChartFootTitle", &TChartTitle::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TChartFootTitle>("TChartFootTitle", &TChartTitle::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 

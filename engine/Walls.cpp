@@ -7,20 +7,22 @@ namespace plotiva {
 
 const TClassInfo& TCustomChartWall::StaticClassInfo() {
   using W = TCustomChartWall;
-  static const TClassInfo Info = TClassBuilder<W>("TCustomChartWall", &TKelCustomShape::StaticClassInfo())
-                                     .Boolean("AutoHide", &W::AutoHide, &W::SetAutoHide, false)
-                                     .Boolean("Dark3D", &W::Dark3D, &W::SetDark3D, true)
-                                     .Integer("EndPosition", &W::EndPosition, &W::SetEndPosition, 100)
-                                     .Integer("Size", &W::Size, &W::SetSize, 0)
-                                     .Integer("StartPosition", &W::StartPosition, &W::SetStartPosition, 0)
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<W>("TCustomChartWall", &TKelCustomShape::StaticClassInfo())
+          .Boolean("AutoHide", &W::AutoHide, &W::SetAutoHide, false)
+          .Boolean("Dark3D", &W::Dark3D, &W::SetDark3D, true)
+          .Integer("EndPosition", &W::EndPosition, &W::SetEndPosition, 100)
+          .Integer("Size", &W::Size, &W::SetSize, 0)
+          .Integer("StartPosition", &W::StartPosition, &W::SetStartPosition, 0)
+          .Build();
   return Info;
 }
 
 TCustomChartWall::TCustomChartWall(TCustomKelPanel* AOwner) : TKelCustomShape(AOwner) {}
 
 bool TCustomChartWall::EffectiveDark3D() const {
-  return FDark3D && !Transparent() && Brush().Style() != TBrushStyle::bsClear && Brush().Bitmap().isNull();
+  return FDark3D && !Transparent() && Brush().Style() != TBrushStyle::bsClear &&
+         Brush().Bitmap().isNull();
 }
 
 void TCustomChartWall::Assign(const TPersistent& Source) {
@@ -34,10 +36,11 @@ void TCustomChartWall::Assign(const TPersistent& Source) {
   TKelCustomShape::Assign(Source);
 }
 
-#define KEL_WALL_CLASS(Name, ParentClass)                                                                      \
-  const TClassInfo& Name::StaticClassInfo() {                                                                  \
-    static const TClassInfo Info = TClassBuilder<Name>(#Name, &ParentClass::StaticClassInfo()).Build();         \
-    return Info;                                                                                               \
+#define KEL_WALL_CLASS(Name, ParentClass)                                                          \
+  const TClassInfo& Name::StaticClassInfo() {                                                      \
+    static const TClassInfo Info =                                                                 \
+        TClassBuilder<Name>(#Name, &ParentClass::StaticClassInfo()).Build();                       \
+    return Info;                                                                                   \
   }
 
 KEL_WALL_CLASS(TChartWall, TCustomChartWall)
@@ -54,9 +57,13 @@ TChartBackWall::TChartBackWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) {
   Emboss()->SetDefaults(false, clGray, Emboss()->Size());
 }
 
-TChartLeftWall::TChartLeftWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) { InitColor(RGBColor(255, 255, 128)); }
+TChartLeftWall::TChartLeftWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) {
+  InitColor(RGBColor(255, 255, 128));
+}
 
-TChartBottomWall::TChartBottomWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) { InitColor(clWhite); }
+TChartBottomWall::TChartBottomWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) {
+  InitColor(clWhite);
+}
 
 TChartRightWall::TChartRightWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) {
   InitColor(clSilver);
@@ -67,26 +74,33 @@ TChartRightWall::TChartRightWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) {
 
 const TClassInfo& TChartWalls::StaticClassInfo() {
   using W = TChartWalls;
-  static const TClassInfo Info =
-      TClassBuilder<W>("TChartWalls", &TPersistent::StaticClassInfo())
-          .Object<TChartBackWall>("Back", [](W& Self) { return &Self.Back(); }, nullptr)
-          .Object<TChartBottomWall>("Bottom", [](W& Self) { return &Self.Bottom(); }, nullptr)
-          .Object<TChartLeftWall>("Left", [](W& Self) { return &Self.Left(); }, nullptr)
-          .Object<TChartRightWall>("Right", [](W& Self) { return &Self.Right(); }, nullptr)
-          .Integer("Size", &W::Size, &W::SetSize, 0)
-          .Stored([](const W&) { return false; })
-          .Boolean("Visible", &W::Visible, &W::SetVisible, true)
-          .Build();
+  static const TClassInfo Info = TClassBuilder<W>("TChartWalls", &TPersistent::StaticClassInfo())
+                                     .Object<TChartBackWall>(
+                                         "Back", [](W& Self) { return &Self.Back(); }, nullptr)
+                                     .Object<TChartBottomWall>(
+                                         "Bottom", [](W& Self) { return &Self.Bottom(); }, nullptr)
+                                     .Object<TChartLeftWall>(
+                                         "Left", [](W& Self) { return &Self.Left(); }, nullptr)
+                                     .Object<TChartRightWall>(
+                                         "Right", [](W& Self) { return &Self.Right(); }, nullptr)
+                                     .Integer("Size", &W::Size, &W::SetSize, 0)
+                                     .Stored([](const W&) { return false; })
+                                     .Boolean("Visible", &W::Visible, &W::SetVisible, true)
+                                     .Build();
   return Info;
 }
 
 TChartWalls::TChartWalls(TCustomAxisPanel* Chart)
-    : FChart(Chart), FBack(std::make_unique<TChartBackWall>(Chart)), FBottom(std::make_unique<TChartBottomWall>(Chart)),
-      FLeft(std::make_unique<TChartLeftWall>(Chart)), FRight(std::make_unique<TChartRightWall>(Chart)) {}
+    : FChart(Chart), FBack(std::make_unique<TChartBackWall>(Chart)),
+      FBottom(std::make_unique<TChartBottomWall>(Chart)),
+      FLeft(std::make_unique<TChartLeftWall>(Chart)),
+      FRight(std::make_unique<TChartRightWall>(Chart)) {}
 
 TChartWalls::~TChartWalls() = default;
 
-bool TChartWalls::Visible() const { return !FChart || FChart->View3DWalls(); }
+bool TChartWalls::Visible() const {
+  return !FChart || FChart->View3DWalls();
+}
 
 void TChartWalls::SetVisible(bool Value) {
   if (FChart) FChart->SetView3DWalls(Value);

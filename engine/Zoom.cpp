@@ -6,11 +6,14 @@ namespace plotiva {
 
 const TEnumInfo KelZoomDirectionInfo{QStringLiteral("TKelZoomDirection"),
                                      {"tzdHorizontal", "tzdVertical", "tzdBoth"}};
-const TEnumInfo PanningModeInfo{QStringLiteral("TPanningMode"), {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"}};
-const TEnumInfo PanMouseWheelInfo{QStringLiteral("TPanMouseWheel"), {"pmwNormal", "pmwInverted", "pmwNone"}};
+const TEnumInfo PanningModeInfo{QStringLiteral("TPanningMode"),
+                                {"pmNone", "pmHorizontal", "pmVertical", "pmBoth"}};
+const TEnumInfo PanMouseWheelInfo{QStringLiteral("TPanMouseWheel"),
+                                  {"pmwNormal", "pmwInverted", "pmwNone"}};
 
 const TClassInfo& TZoomPanning::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TZoomPanning>("TZoomPanning", &TPersistent::StaticClassInfo()).Build();
+  static const TClassInfo Info =
+      TClassBuilder<TZoomPanning>("TZoomPanning", &TPersistent::StaticClassInfo()).Build();
   return Info;
 }
 
@@ -31,13 +34,16 @@ const TClassInfo& TKelZoomPen::StaticClassInfo() {
   return Info;
 }
 
-TKelZoomPen::TKelZoomPen(std::function<void(TGraphicsObject&)> OnChangeEvent) : TChartPen(std::move(OnChangeEvent)) {
+TKelZoomPen::TKelZoomPen(std::function<void(TGraphicsObject&)> OnChangeEvent)
+    : TChartPen(std::move(OnChangeEvent)) {
   InitColor(clWhite);
 }
 
 const TClassInfo& TKelZoomBrush::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TKelZoomBrush>("TKelZoomBrush", &TChartBrush::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TKelZoomBrush>("TKelZoomBrush", &TChartBrush::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -55,11 +61,11 @@ const TClassInfo& TKelZoom::StaticClassInfo() {
           .Integer("AnimatedSteps", &TKelZoom::AnimatedSteps, &TKelZoom::SetAnimatedSteps, 8)
           .Object<TKelZoomBrush>("Brush", &TKelZoom::Brush, &TKelZoom::SetBrush)
           .ExistsWhen(&TKelZoom::ExistingBrush)
-          .Enumeration("Direction", &TKelZoom::Direction, &TKelZoom::SetDirection, KelZoomDirectionInfo,
-                       TKelZoomDirection::tzdBoth)
+          .Enumeration("Direction", &TKelZoom::Direction, &TKelZoom::SetDirection,
+                       KelZoomDirectionInfo, TKelZoomDirection::tzdBoth)
           .Integer("MinimumPixels", &TKelZoom::MinimumPixels, &TKelZoom::SetMinimumPixels, 16)
-          .Enumeration("MouseButton", &TKelZoom::MouseButton, &TKelZoom::SetMouseButton, MouseButtonInfo,
-                       TMouseButton::mbLeft)
+          .Enumeration("MouseButton", &TKelZoom::MouseButton, &TKelZoom::SetMouseButton,
+                       MouseButtonInfo, TMouseButton::mbLeft)
           .Object<TKelZoomPen>("Pen", &TKelZoom::Pen, &TKelZoom::SetPen)
           .ExistsWhen(&TKelZoom::ExistingPen)
           .Creatable()
@@ -80,19 +86,23 @@ TKelZoomBrush* TKelZoom::Brush() {
   return FBrush.get();
 }
 
-void TKelZoom::Assign(const TPersistent& Source) { AssignPublishedProperties(*this, Source); }
+void TKelZoom::Assign(const TPersistent& Source) {
+  AssignPublishedProperties(*this, Source);
+}
 
 const TClassInfo& TKelPanning::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TKelPanning>("TKelPanning", &TZoomPanning::StaticClassInfo())
           .Boolean("InsideBounds", &TKelPanning::InsideBounds, &TKelPanning::SetInsideBounds, false)
-          .Enumeration("MouseWheel", &TKelPanning::MouseWheel, &TKelPanning::SetMouseWheel, PanMouseWheelInfo,
-                       TPanMouseWheel::pmwNormal)
+          .Enumeration("MouseWheel", &TKelPanning::MouseWheel, &TKelPanning::SetMouseWheel,
+                       PanMouseWheelInfo, TPanMouseWheel::pmwNormal)
           .Creatable()
           .Build();
   return Info;
 }
 
-void TKelPanning::Assign(const TPersistent& Source) { AssignPublishedProperties(*this, Source); }
+void TKelPanning::Assign(const TPersistent& Source) {
+  AssignPublishedProperties(*this, Source);
+}
 
 } // namespace plotiva

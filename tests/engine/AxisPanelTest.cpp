@@ -41,14 +41,18 @@ struct TTracedChart {
   }
 };
 
-QStringList Split(const char* Text) { return QString::fromLatin1(Text).split(' ', Qt::SkipEmptyParts); }
+QStringList Split(const char* Text) {
+  return QString::fromLatin1(Text).split(' ', Qt::SkipEmptyParts);
+}
 
 // Stage logs are "stage N"; written here as "sN" to keep the tables short.
 QStringList Expected(const char* Text) {
   QStringList Result;
   for (const QString& Item : Split(Text)) {
-    if (Item.startsWith('s') && Item.size() == 2 && Item[1].isDigit()) Result << "stage " + Item.mid(1);
-    else Result << QString(Item).replace('_', ' ');
+    if (Item.startsWith('s') && Item.size() == 2 && Item[1].isDigit())
+      Result << "stage " + Item.mid(1);
+    else
+      Result << QString(Item).replace('_', ' ');
   }
   return Result;
 }
@@ -63,7 +67,8 @@ TEST(CustomAxisPanel, OnePaintRunsStagesAndElementGroupsInOrder) {
   EXPECT_EQ(T.Paint(), Expected("+Panel -Panel s2 +Legend -Legend +Titles +Title -Title -Titles "
                                 "+Walls +Back -Back +Left -Left +Bottom -Bottom -Walls "
                                 "s3 +Axes +Bottom -Bottom +Left -Left -Axes "
-                                "s1 +Series +S1 +0 S1_point_0 -0 +1 S1_point_1 -1 +2 S1_point_2 -2 +Marks -Marks -S1 -Series "
+                                "s1 +Series +S1 +0 S1_point_0 -0 +1 S1_point_1 -1 +2 S1_point_2 -2 "
+                                "+Marks -Marks -S1 -Series "
                                 "s4 s0"));
 }
 
@@ -81,7 +86,8 @@ TEST(CustomAxisPanel, PaintVariants) {
          T.Chart.Legend().SetVisible(false);
        },
        "+Panel -Panel s2 +Walls +Back -Back +Left -Left +Bottom -Bottom -Walls "
-       "s1 +Series +S1 +0 S1_point_0 -0 -S1 -Series s4 s3 +Axes +Bottom -Bottom +Left -Left -Axes s0"},
+       "s1 +Series +S1 +0 S1_point_0 -0 -S1 -Series s4 s3 +Axes +Bottom -Bottom +Left -Left -Axes "
+       "s0"},
       {"custom-positioned title after the series",
        [](TTracedChart& T) {
          T.AddSeries("S1", 1);
@@ -90,7 +96,8 @@ TEST(CustomAxisPanel, PaintVariants) {
          T.Chart.SubTitle().SetLeft(40);
          T.Chart.Foot().SetCaption("foot");
        },
-       "+Panel -Panel s2 +Titles +Foot -Foot -Titles +Walls +Back -Back +Left -Left +Bottom -Bottom -Walls "
+       "+Panel -Panel s2 +Titles +Foot -Foot -Titles +Walls +Back -Back +Left -Left +Bottom "
+       "-Bottom -Walls "
        "s3 +Axes +Bottom -Bottom +Left -Left -Axes s1 +Series +S1 +0 S1_point_0 -0 -S1 -Series s4 "
        "+Titles +Subtitle -Subtitle -Titles s0"},
       {"custom-positioned legend after the series",
@@ -115,10 +122,12 @@ TEST(CustomAxisPanel, PaintVariants) {
          T.AddSeries("Pie", 2).UsesAxes = false;
          T.Chart.Legend().SetVisible(false);
        },
-       "+Panel -Panel s2 s3 +Axes -Axes s1 +Series +Pie +0 Pie_point_0 -0 +1 Pie_point_1 -1 -Pie -Series s4 s0"},
+       "+Panel -Panel s2 s3 +Axes -Axes s1 +Series +Pie +0 Pie_point_0 -0 +1 Pie_point_1 -1 -Pie "
+       "-Series s4 s0"},
       {"no series: every standard axis stays visible",
        [](TTracedChart& T) { T.Chart.SetView3D(false); },
-       "+Panel -Panel s2 +Walls +Back -Back -Walls s3 +Axes +Bottom -Bottom +Top -Top +Left -Left +Right -Right -Axes "
+       "+Panel -Panel s2 +Walls +Back -Back -Walls s3 +Axes +Bottom -Bottom +Top -Top +Left -Left "
+       "+Right -Right -Axes "
        "s1 +Series -Series s4 s0"},
       {"an inactive tool is not called",
        [](TTracedChart& T) {
@@ -171,14 +180,26 @@ TEST(CustomAxisPanel, APaintThatThrowsRestoresItsState) {
     std::function<void(TTracedChart&, TFakeSeries&)> Arm;
   };
   const TCase Cases[] = {
-      {"tool before the chart", [](TTracedChart& T, TFakeSeries&) { T.Tool->ThrowAt = TChartToolEvent::tsBeforeDraw; }},
-      {"tool before the series", [](TTracedChart& T, TFakeSeries&) { T.Tool->ThrowAt = TChartToolEvent::tsBeforeDrawSeries; }},
-      {"tool after the series", [](TTracedChart& T, TFakeSeries&) { T.Tool->ThrowAt = TChartToolEvent::tsAfterDrawSeries; }},
-      {"tool after drawing", [](TTracedChart& T, TFakeSeries&) { T.Tool->ThrowAt = TChartToolEvent::tsAfterDraw; }},
+      {"tool before the chart",
+       [](TTracedChart& T, TFakeSeries&) { T.Tool->ThrowAt = TChartToolEvent::tsBeforeDraw; }},
+      {"tool before the series",
+       [](TTracedChart& T, TFakeSeries&) {
+         T.Tool->ThrowAt = TChartToolEvent::tsBeforeDrawSeries;
+       }},
+      {"tool after the series",
+       [](TTracedChart& T, TFakeSeries&) { T.Tool->ThrowAt = TChartToolEvent::tsAfterDrawSeries; }},
+      {"tool after drawing",
+       [](TTracedChart& T, TFakeSeries&) { T.Tool->ThrowAt = TChartToolEvent::tsAfterDraw; }},
       {"axes handler inside the axes group",
-       [](TTracedChart& T, TFakeSeries&) { T.Chart.OnBeforeDrawAxes = [](TCustomAxisPanel&) { throw std::runtime_error("axes"); }; }},
+       [](TTracedChart& T, TFakeSeries&) {
+         T.Chart.OnBeforeDrawAxes = [](TCustomAxisPanel&) { throw std::runtime_error("axes"); };
+       }},
       {"a point inside the clip and the series group",
-       [](TTracedChart&, TFakeSeries& S) { S.OnPaintValue = [](int i) { if (i == 1) throw std::runtime_error("point"); }; }},
+       [](TTracedChart&, TFakeSeries& S) {
+         S.OnPaintValue = [](int i) {
+           if (i == 1) throw std::runtime_error("point");
+         };
+       }},
   };
   for (const TCase& Case : Cases) {
     TTracedChart T;
@@ -186,7 +207,8 @@ TEST(CustomAxisPanel, APaintThatThrowsRestoresItsState) {
     Case.Arm(T, S);
     EXPECT_THROW(T.Paint(), std::runtime_error) << Case.Name;
     EXPECT_TRUE(T.Chart.AutoRepaint()) << Case.Name;
-    EXPECT_TRUE(T.Canvas->Open.isEmpty()) << Case.Name << ": " << T.Canvas->Open.join(',').toStdString();
+    EXPECT_TRUE(T.Canvas->Open.isEmpty())
+        << Case.Name << ": " << T.Canvas->Open.join(',').toStdString();
     EXPECT_EQ(T.Canvas->ClipDepth(), 0) << Case.Name;
     EXPECT_EQ(T.Canvas->DisabledRotation(), 0) << Case.Name;
   }
@@ -226,7 +248,9 @@ TEST(CustomAxisPanel, WallSpaceForViewsAndDepths) {
     int SeriesWidth, SeriesHeight, Width3D, Height3D;
     TRect Rect;
   };
-  const auto Angle = [](int A) { return [A](TTracedChart& T) { T.Chart.View3DOptions().SetOrthoAngle(A); }; };
+  const auto Angle = [](int A) {
+    return [A](TTracedChart& T) { T.Chart.View3DOptions().SetOrthoAngle(A); };
+  };
   const auto Rotated = [](TTracedChart& T) { T.Chart.View3DOptions().SetOrthogonal(false); };
   const TCase Cases[] = {
       {"orthogonal 45", 374, [](TTracedChart&) {}, 6, 6, 6, 6, {0, 6, 368, 250}},
@@ -240,28 +264,52 @@ TEST(CustomAxisPanel, WallSpaceForViewsAndDepths) {
       {"120 degrees takes room on the left", 374, Angle(120), 3, 5, 3, 5, {4, 5, 374, 250}},
       {"90 degrees", 374, Angle(90), 0, 0, 0, 0, {0, 0, 374, 250}},
       {"2D", 374, [](TTracedChart& T) { T.Chart.SetView3D(false); }, 0, 0, 0, 0, {0, 0, 374, 250}},
-      {"40 percent", 374, [](TTracedChart& T) { T.Chart.SetChart3DPercent(40); }, 15, 15, 15, 15, {0, 15, 359, 250}},
-      {"thick back wall and a right wall", 374,
+      {"40 percent",
+       374,
+       [](TTracedChart& T) { T.Chart.SetChart3DPercent(40); },
+       15,
+       15,
+       15,
+       15,
+       {0, 15, 359, 250}},
+      {"thick back wall and a right wall",
+       374,
        [](TTracedChart& T) {
          T.Chart.BackWall().SetSize(4);
          T.Chart.RightWall().SetVisible(true);
        },
-       6, 6, 6, 6, {0, 10, 363, 250}},
-      {"three depth slots", 374,
+       6,
+       6,
+       6,
+       6,
+       {0, 10, 363, 250}},
+      {"three depth slots",
+       374,
        [](TTracedChart& T) {
          T.Chart.Legend().SetVisible(false);
-         for (const char* Name : {"A", "B", "C"}) T.AddSeries(Name, 1);
+         for (const char* Name : {"A", "B", "C"})
+           T.AddSeries(Name, 1);
        },
-       6, 6, 18, 18, {0, 18, 356, 250}},
+       6,
+       6,
+       18,
+       18,
+       {0, 18, 356, 250}},
       // The given depth is split into slots; their height follows the automatic
       // rule (not depth / f, which would make it 6667 pixels).
-      {"given depth", 374,
+      {"given depth",
+       374,
        [](TTracedChart& T) {
          T.Chart.SetCustomWidth3D(true);
          T.Chart.SetWidth3D(100);
        },
-       100, 100, 100, 100, {0, 100, 274, 250}},
-      {"given depth over two slots at 60 degrees", 374,
+       100,
+       100,
+       100,
+       100,
+       {0, 100, 274, 250}},
+      {"given depth over two slots at 60 degrees",
+       374,
        [](TTracedChart& T) {
          T.Chart.Legend().SetVisible(false);
          T.AddSeries("A", 1);
@@ -270,13 +318,18 @@ TEST(CustomAxisPanel, WallSpaceForViewsAndDepths) {
          T.Chart.SetCustomWidth3D(true);
          T.Chart.SetWidth3D(40);
        },
-       20, 35, 40, 70, {0, 70, 334, 250}},
+       20,
+       35,
+       40,
+       70,
+       {0, 70, 334, 250}},
   };
   for (const TCase& Case : Cases) {
     TTracedChart T;
     T.Chart.SetBevelOuter(TPanelBevel::bvNone);
     T.Chart.SetMarginUnits(TKelUnits::muPixels);
-    for (auto Setter : {&TChart::SetMarginLeft, &TChart::SetMarginTop, &TChart::SetMarginBottom}) (T.Chart.*Setter)(0);
+    for (auto Setter : {&TChart::SetMarginLeft, &TChart::SetMarginTop, &TChart::SetMarginBottom})
+      (T.Chart.*Setter)(0);
     T.Chart.SetMarginRight(400 - Case.Width);
     Case.Setup(T);
     T.Paint();
@@ -298,7 +351,8 @@ TEST(CustomAxisPanel, AGivenDepthSurvivesA2DPaint) {
   T.Chart.SetView3D(true);
   T.Paint();
   EXPECT_EQ(T.Chart.Width3D(), 50);
-  EXPECT_EQ(T.Chart.ClassInfo().FindProperty("Width3D")->GetValue(T.Chart), TPropValue(std::int64_t(50)));
+  EXPECT_EQ(T.Chart.ClassInfo().FindProperty("Width3D")->GetValue(T.Chart),
+            TPropValue(std::int64_t(50)));
 }
 
 TEST(CustomAxisPanel, SeriesMarginsOffsetsAndGapPerAxisEnd) {
@@ -310,21 +364,29 @@ TEST(CustomAxisPanel, SeriesMarginsOffsetsAndGapPerAxisEnd) {
   // Series margins: A asks 5 and 2, B asks 3 and 7 (the larger wins per side).
   const TCase Cases[] = {
       {"series only", [](TChartAxis&) {}, {5, 0, 7, 0}},
-      {"offsets", [](TChartAxis& A) {
+      {"offsets",
+       [](TChartAxis& A) {
          A.SetMinimumOffset(10);
          A.SetMaximumOffset(20);
-       }, {10, 0, 20, 0}},
-      {"fixed minimum keeps series margins off that end", [](TChartAxis& A) { A.SetAutomaticMinimum(false); }, {0, 0, 7, 0}},
+       },
+       {10, 0, 20, 0}},
+      {"fixed minimum keeps series margins off that end",
+       [](TChartAxis& A) { A.SetAutomaticMinimum(false); },
+       {0, 0, 7, 0}},
       // The offset keeps the series margin off the left side and lands on the right.
-      {"inverted swaps the offsets", [](TChartAxis& A) {
+      {"inverted swaps the offsets",
+       [](TChartAxis& A) {
          A.SetInverted(true);
          A.SetMinimumOffset(10);
-       }, {0, 0, 17, 0}},
+       },
+       {0, 0, 17, 0}},
       {"gap at the maximum end", [](TChartAxis& A) { A.IGapSize = 4; }, {5, 0, 11, 0}},
-      {"gap at the minimum end when inverted", [](TChartAxis& A) {
+      {"gap at the minimum end when inverted",
+       [](TChartAxis& A) {
          A.IGapSize = 4;
          A.SetInverted(true);
-       }, {9, 0, 7, 0}},
+       },
+       {9, 0, 7, 0}},
   };
   for (const TCase& Case : Cases) {
     TTracedChart T;

@@ -1,6 +1,6 @@
 // The back image in its four modes, on the panel and inside the back wall.
-#include "ChartTestDoubles.h"
 #include "engine/BackImage.h"
+#include "ChartTestDoubles.h"
 #include "engine/HeadlessHost.h"
 #include "support/TestSupport.h"
 
@@ -42,7 +42,10 @@ TEST(BackImage, ModesOverARectangle) {
     bool Clipped;
   };
   const TCase Cases[] = {
-      {TKelBackImageMode::pbmTile, {10, 10}, {{10, 20}, {20, 20}, {30, 20}, {10, 30}, {20, 30}, {30, 30}}, true},
+      {TKelBackImageMode::pbmTile,
+       {10, 10},
+       {{10, 20}, {20, 20}, {30, 20}, {10, 30}, {20, 30}, {30, 30}},
+       true},
       // Larger than the rectangle: negative offsets, clipped.
       {TKelBackImageMode::pbmCenter, {41, 20}, {{10 + (25 - 41) / 2, 20 + (15 - 20) / 2}}, true},
       {TKelBackImageMode::pbmCustom, {4, 4}, {{10 + 7, 20 - 3}}, true},
@@ -56,7 +59,8 @@ TEST(BackImage, ModesOverARectangle) {
     Image.SetTop(-3);
     Image.Draw(T.Chart, R, 0);
     std::vector<TPoint> Draws;
-    for (const TCanvasCall& C : T.Canvas->CallsOf("Draw")) Draws.push_back(C.Points.front());
+    for (const TCanvasCall& C : T.Canvas->CallsOf("Draw"))
+      Draws.push_back(C.Points.front());
     EXPECT_EQ(Draws, Case.Draws) << int(Case.Mode);
     EXPECT_EQ(T.Canvas->CallsOf("ClipRectangle").size(), Case.Clipped ? 1u : 0u) << int(Case.Mode);
     EXPECT_EQ(T.Canvas->ClipDepth(), 0);
@@ -109,7 +113,8 @@ TEST(BackImage, OverThePanelOrInsideTheBackWall) {
   const TRect R = Chart.ChartRect;
   // Inside the back wall's frame: one pixel right and down of the pen, one pixel
   // lower in 2D.
-  EXPECT_EQ(Stretched[0].Points, (TPointArray{{R.Left + 1, R.Top + 1}, {R.Right + 1, R.Bottom + 1}}));
+  EXPECT_EQ(Stretched[0].Points,
+            (TPointArray{{R.Left + 1, R.Top + 1}, {R.Right + 1, R.Bottom + 1}}));
 }
 
 TEST(BackImage, PixelsOfATiledPanel) {

@@ -41,11 +41,14 @@ TEST(ChartPicture, TitlesGradientAndWallsIn3DAnd2D) {
   // Top to bottom: the end colour above, fading to the start colour below; the
   // raised bevel's highlight on the first row.
   const auto Near = [](TColor Actual, TColor Expected) {
-    return std::abs(RedOf(Actual) - RedOf(Expected)) <= 3 && std::abs(GreenOf(Actual) - GreenOf(Expected)) <= 3 &&
+    return std::abs(RedOf(Actual) - RedOf(Expected)) <= 3 &&
+           std::abs(GreenOf(Actual) - GreenOf(Expected)) <= 3 &&
            std::abs(BlueOf(Actual) - BlueOf(Expected)) <= 3;
   };
-  EXPECT_TRUE(Near(test::PixelColor(A, 200, 1), RGBColor(180, 200, 240))) << std::hex << test::PixelColor(A, 200, 1);
-  EXPECT_TRUE(Near(test::PixelColor(A, 200, 247), RGBColor(255, 255, 255))) << std::hex << test::PixelColor(A, 200, 247);
+  EXPECT_TRUE(Near(test::PixelColor(A, 200, 1), RGBColor(180, 200, 240)))
+      << std::hex << test::PixelColor(A, 200, 1);
+  EXPECT_TRUE(Near(test::PixelColor(A, 200, 247), RGBColor(255, 255, 255)))
+      << std::hex << test::PixelColor(A, 200, 247);
   EXPECT_EQ(test::PixelColor(A, 200, 0), ColorToRGB(clBtnHighlight));
   EXPECT_EQ(test::PixelColor(A, 200, 249), ColorToRGB(clBtnShadow));
 }

@@ -41,7 +41,8 @@ private:
 // Points X = 0, 1, 2, ... and Y = 2X; axis use and marks as the test sets them.
 class TFakeSeries : public TChartSeries {
 public:
-  explicit TFakeSeries(TComponent* AOwner = nullptr, int APoints = 0) : TChartSeries(AOwner), Points(APoints) {}
+  explicit TFakeSeries(TComponent* AOwner = nullptr, int APoints = 0)
+      : TChartSeries(AOwner), Points(APoints) {}
   int Count() const override { return Points; }
   double GetxValue(int i) const override { return i; }
   double GetyValue(int i) const override { return 2.0 * i; }

@@ -29,44 +29,60 @@ TEST(CustomKelPanel, ChartRectFromBoundsMarginsBevelsAndShadow) {
     TRect Expected;
   };
   const TCase Cases[] = {
-      {"no bevel", [](TCustomKelPanel& P) { P.SetBevelOuter(TPanelBevel::bvNone); }, {12, 10, 388, 240}},
+      {"no bevel",
+       [](TCustomKelPanel& P) { P.SetBevelOuter(TPanelBevel::bvNone); },
+       {12, 10, 388, 240}},
       {"default raised bevel", [](TCustomKelPanel&) {}, {13, 11, 387, 239}},
-      {"both bevels 2 wide", [](TCustomKelPanel& P) {
+      {"both bevels 2 wide",
+       [](TCustomKelPanel& P) {
          P.SetBevelInner(TPanelBevel::bvLowered);
          P.SetBevelWidth(2);
-       }, {16, 14, 384, 236}},
-      {"pixel margins without bevel", [](TCustomKelPanel& P) {
+       },
+       {16, 14, 384, 236}},
+      {"pixel margins without bevel",
+       [](TCustomKelPanel& P) {
          P.SetBevelOuter(TPanelBevel::bvNone);
          P.SetMarginUnits(TKelUnits::muPixels);
-       }, {3, 4, 397, 246}},
-      {"pixel margins with bevel and 2-pixel border", [](TCustomKelPanel& P) {
+       },
+       {3, 4, 397, 246}},
+      {"pixel margins with bevel and 2-pixel border",
+       [](TCustomKelPanel& P) {
          P.SetMarginUnits(TKelUnits::muPixels);
          P.Border().SetVisible(true);
          P.Border().SetWidth(2);
-       }, {6, 7, 394, 243}},
-      {"shadow 3, 3", [](TCustomKelPanel& P) {
+       },
+       {6, 7, 394, 243}},
+      {"shadow 3, 3",
+       [](TCustomKelPanel& P) {
          P.SetBevelOuter(TPanelBevel::bvNone);
          P.Shadow().SetHorizSize(3);
          P.Shadow().SetVertSize(3);
-       }, {12, 10, 382, 234}},
-      {"shadow -2, -4", [](TCustomKelPanel& P) {
+       },
+       {12, 10, 382, 234}},
+      {"shadow -2, -4",
+       [](TCustomKelPanel& P) {
          P.SetBevelOuter(TPanelBevel::bvNone);
          P.Shadow().SetHorizSize(-2);
          P.Shadow().SetVertSize(-4);
-       }, {16, 18, 388, 240}},
-      {"hidden shadow takes no room", [](TCustomKelPanel& P) {
+       },
+       {16, 18, 388, 240}},
+      {"hidden shadow takes no room",
+       [](TCustomKelPanel& P) {
          P.SetBevelOuter(TPanelBevel::bvNone);
          P.Shadow().SetHorizSize(5);
          P.Shadow().SetVisible(false);
-       }, {12, 10, 388, 240}},
+       },
+       {12, 10, 388, 240}},
       // 60 % from each side would cross: the edges are repaired to one pixel.
-      {"collapsing margins", [](TCustomKelPanel& P) {
+      {"collapsing margins",
+       [](TCustomKelPanel& P) {
          P.SetBevelOuter(TPanelBevel::bvNone);
          P.SetMarginLeft(60);
          P.SetMarginRight(60);
          P.SetMarginTop(50);
          P.SetMarginBottom(50);
-       }, {240, 125, 241, 126}},
+       },
+       {240, 125, 241, 126}},
   };
   for (const TCase& Case : Cases) {
     TCustomKelPanel Panel;
@@ -167,10 +183,14 @@ struct TListener : IKelEventListener {
   TListener(QStringList* ALog, QString AName) : Log(ALog), Name(std::move(AName)) {}
   void HandleEvent(TKelEvent& Event) override {
     QString Kind = "other";
-    if (auto* M = dynamic_cast<TKelMouseEvent*>(&Event)) Kind = QStringLiteral("mouse %1").arg(int(M->Event));
-    else if (dynamic_cast<TKelView3DEvent*>(&Event)) Kind = "3D";
-    else if (dynamic_cast<TChartChangePage*>(&Event)) Kind = "page";
-    else if (dynamic_cast<TMouseLeaveEvent*>(&Event)) Kind = "leave";
+    if (auto* M = dynamic_cast<TKelMouseEvent*>(&Event))
+      Kind = QStringLiteral("mouse %1").arg(int(M->Event));
+    else if (dynamic_cast<TKelView3DEvent*>(&Event))
+      Kind = "3D";
+    else if (dynamic_cast<TChartChangePage*>(&Event))
+      Kind = "page";
+    else if (dynamic_cast<TMouseLeaveEvent*>(&Event))
+      Kind = "leave";
     *Log << Name + " " + Kind;
     if (Action) Action(Event);
   }
@@ -294,7 +314,8 @@ TEST(CustomKelPanel, FontZoomFollowsResizesFromTheLoadedSize) {
     int Width, Height, Zoom;
   };
   // 100 + the larger of the rounded relative growths, never below 1.
-  const TCase Cases[] = {{600, 250, 150}, {400, 375, 150}, {200, 250, 100}, {40, 25, 10}, {1, 1, 1}, {402, 251, 100}};
+  const TCase Cases[] = {{600, 250, 150}, {400, 375, 150}, {200, 250, 100},
+                         {40, 25, 10},    {1, 1, 1},       {402, 251, 100}};
   for (const TCase& Case : Cases) {
     TChart Chart;
     Chart.View3DOptions().SetZoomText(TCanvasZoomText::ztAuto);
@@ -336,7 +357,8 @@ TEST(CustomKelPanel, LegacyBorderStyleShowsTheBorder) {
 }
 
 TEST(CustomKelPanel, BevelAndBorderPixels) {
-  const TColor Face = ColorToRGB(clBtnFace), Light = ColorToRGB(clBtnHighlight), Dark = ColorToRGB(clBtnShadow);
+  const TColor Face = ColorToRGB(clBtnFace), Light = ColorToRGB(clBtnHighlight),
+               Dark = ColorToRGB(clBtnShadow);
   struct TProbe {
     int X, Y;
     TColor Color;
@@ -347,19 +369,37 @@ TEST(CustomKelPanel, BevelAndBorderPixels) {
     std::vector<TProbe> Probes;
   };
   const std::vector<TCase> Cases = {
-      {"raised 1", [](TChart&) {}, {{0, 0, Light}, {398, 0, Light}, {399, 0, Dark}, {0, 249, Dark}, {399, 249, Dark}, {1, 1, Face}}},
-      {"lowered 2", [](TChart& C) {
+      {"raised 1",
+       [](TChart&) {},
+       {{0, 0, Light},
+        {398, 0, Light},
+        {399, 0, Dark},
+        {0, 249, Dark},
+        {399, 249, Dark},
+        {1, 1, Face}}},
+      {"lowered 2",
+       [](TChart& C) {
          C.SetBevelOuter(TPanelBevel::bvLowered);
          C.SetBevelWidth(2);
-       }, {{0, 0, Dark}, {1, 1, Dark}, {2, 2, Face}, {399, 249, Light}, {398, 248, Light}, {397, 247, Face}}},
-      {"border around a raised bevel", [](TChart& C) {
+       },
+       {{0, 0, Dark},
+        {1, 1, Dark},
+        {2, 2, Face},
+        {399, 249, Light},
+        {398, 248, Light},
+        {397, 247, Face}}},
+      {"border around a raised bevel",
+       [](TChart& C) {
          C.Border().SetVisible(true);
          C.Border().SetColor(clRed);
-       }, {{0, 0, clRed}, {399, 249, clRed}, {1, 1, Light}, {398, 248, Dark}, {2, 2, Face}}},
-      {"raised outer, 2 rings of border width, lowered inner", [](TChart& C) {
+       },
+       {{0, 0, clRed}, {399, 249, clRed}, {1, 1, Light}, {398, 248, Dark}, {2, 2, Face}}},
+      {"raised outer, 2 rings of border width, lowered inner",
+       [](TChart& C) {
          C.SetBorderWidth(2);
          C.SetBevelInner(TPanelBevel::bvLowered);
-       }, {{0, 0, Light}, {1, 1, Face}, {2, 2, Face}, {3, 3, Dark}, {396, 246, Light}, {4, 4, Face}}},
+       },
+       {{0, 0, Light}, {1, 1, Face}, {2, 2, Face}, {3, 3, Dark}, {396, 246, Light}, {4, 4, Face}}},
   };
   for (const TCase& Case : Cases) {
     TChart Chart;

@@ -134,7 +134,8 @@ TEST(KelCustomShape, PictureFillsTheShapeInsteadOfTheBrush) {
   EXPECT_EQ(Clips.size(), 1u) << "clipped to the rounded rectangle";
   const auto Outline = F.Canvas->CallsOf("RoundRect");
   ASSERT_EQ(Outline.size(), 1u);
-  EXPECT_EQ(Outline[0].BrushStyle, TBrushStyle::bsClear) << "the frame does not paint over the picture";
+  EXPECT_EQ(Outline[0].BrushStyle, TBrushStyle::bsClear)
+      << "the frame does not paint over the picture";
   EXPECT_EQ(F.Canvas->ClipDepth(), 0);
 }
 
@@ -145,7 +146,8 @@ TEST(KelCustomShape, RoundSizeSwitchesTheStyleOnlyWhenSetByAUser) {
   EXPECT_EQ(Shape.ShapeStyle(), TChartObjectShapeStyle::fosRectangle);
   Panel.BeginLoading();
   Shape.SetRoundSize(12);
-  EXPECT_EQ(Shape.ShapeStyle(), TChartObjectShapeStyle::fosRectangle) << "loading keeps the stored style";
+  EXPECT_EQ(Shape.ShapeStyle(), TChartObjectShapeStyle::fosRectangle)
+      << "loading keeps the stored style";
   Panel.EndLoading();
   Shape.SetRoundSize(10);
   EXPECT_EQ(Shape.ShapeStyle(), TChartObjectShapeStyle::fosRoundRectangle);

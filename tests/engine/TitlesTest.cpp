@@ -27,8 +27,9 @@ struct TTitleChart {
     Chart.SetCanvas(std::move(Owned));
     Chart.SetView3D(false);
     Chart.SetBevelOuter(TPanelBevel::bvNone);
-    for (TChartTitle* T : {&Chart.Title(), &Chart.SubTitle(), static_cast<TChartTitle*>(&Chart.Foot()),
-                           static_cast<TChartTitle*>(&Chart.SubFoot())})
+    for (TChartTitle* T :
+         {&Chart.Title(), &Chart.SubTitle(), static_cast<TChartTitle*>(&Chart.Foot()),
+          static_cast<TChartTitle*>(&Chart.SubFoot())})
       T->Pen().SetVisible(false);
   }
   void Paint() { Chart.Draw(nullptr, MakeRect(0, 0, 400, 250)); }
@@ -63,16 +64,18 @@ TEST(ChartTitle, TwoLineTitleAndFootTakeTheirRoom) {
   EXPECT_EQ(Feet[0].FontColor, clRed);
   EXPECT_EQ(Feet[0].FontStyle, fsItalic);
   EXPECT_EQ(Lines[0].FontColor, clBlue);
-  EXPECT_TRUE(T.Canvas->CallsOf("Rectangle").size() == 1) << "transparent titles draw only text (the one "
-                                                               "rectangle is the back wall)";
+  EXPECT_TRUE(T.Canvas->CallsOf("Rectangle").size() == 1)
+      << "transparent titles draw only text (the one "
+         "rectangle is the back wall)";
 }
 
 // Frames of 2 pixels: each title is framed, the sub-title sits below the title and
 // the sub-foot above the foot. Worked out by hand from the layout rules.
 TEST(ChartTitle, StackedTitlesGiveAnExactChartRectangle) {
   TTitleChart T;
-  for (TChartTitle* Title : {&T.Chart.Title(), &T.Chart.SubTitle(), static_cast<TChartTitle*>(&T.Chart.Foot()),
-                             static_cast<TChartTitle*>(&T.Chart.SubFoot())}) {
+  for (TChartTitle* Title :
+       {&T.Chart.Title(), &T.Chart.SubTitle(), static_cast<TChartTitle*>(&T.Chart.Foot()),
+        static_cast<TChartTitle*>(&T.Chart.SubFoot())}) {
     Title->Pen().SetVisible(true);
     Title->Pen().SetWidth(2);
   }
@@ -157,9 +160,11 @@ TEST(ChartTitle, EmptyOrHiddenTitlesDrawNothingAndAreNotClickable) {
 TEST(ChartTitle, MarkupIsDrawnAsTextOnly) {
   TTitleChart T;
   T.Chart.Title().SetTextFormat(TTextFormat::ttfHtml);
-  T.Chart.Title().SetText({"<b>Bold</b> &amp; <img src=\"file:///etc/passwd\">", "<a href=\"http://example.invalid/\">x</a>"});
+  T.Chart.Title().SetText({"<b>Bold</b> &amp; <img src=\"file:///etc/passwd\">",
+                           "<a href=\"http://example.invalid/\">x</a>"});
   T.Paint();
   QStringList Texts;
-  for (const TCanvasCall& C : T.TextsIn("Title")) Texts << C.Text;
+  for (const TCanvasCall& C : T.TextsIn("Title"))
+    Texts << C.Text;
   EXPECT_EQ(Texts, QStringList({"Bold & ", "x"}));
 }

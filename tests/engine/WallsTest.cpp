@@ -15,8 +15,8 @@ namespace {
 // Logs the 3D shapes with their arguments before projection.
 class TWallCanvas : public TTracingCanvas {
 public:
-  using TTracingCanvas::TTracingCanvas;
   using TTracingCanvas::Cube;
+  using TTracingCanvas::TTracingCanvas;
   struct TShape {
     QString Op;
     std::vector<int> Args;
@@ -37,7 +37,8 @@ public:
     Log("RectangleWithZ", {R.Left, R.Top, R.Right, R.Bottom, Z});
     TTracingCanvas::RectangleWithZ(R, Z);
   }
-  void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides, int RoundSize) override {
+  void Cube(int Left, int Right, int Top, int Bottom, int Z0, int Z1, bool DarkSides,
+            int RoundSize) override {
     Log("Cube", {Left, Right, Top, Bottom, Z0, Z1});
     Shapes.back().Dark = DarkSides;
     TTracingCanvas::Cube(Left, Right, Top, Bottom, Z0, Z1, DarkSides, RoundSize);
@@ -50,7 +51,8 @@ public:
 
 private:
   void Log(const QString& Op, std::vector<int> Args) {
-    Shapes.push_back({Op, std::move(Args), Open.isEmpty() ? QString() : Open.last(), false, Brush().Style()});
+    Shapes.push_back(
+        {Op, std::move(Args), Open.isEmpty() ? QString() : Open.last(), false, Brush().Style()});
   }
 };
 
@@ -85,7 +87,9 @@ TEST(ChartWalls, WallPlacementIn3D) {
   const auto* Left = W.Canvas->Find("Left");
   ASSERT_NE(Left, nullptr);
   EXPECT_EQ(Left->Op, "RectangleZ");
-  EXPECT_EQ(Left->Args, (std::vector<int>{R.Left, R.Top, R.Bottom - KelRound(50 * double(R.Bottom - R.Top) * 0.01), 0, D}));
+  EXPECT_EQ(Left->Args,
+            (std::vector<int>{R.Left, R.Top,
+                              R.Bottom - KelRound(50 * double(R.Bottom - R.Top) * 0.01), 0, D}));
   // Back wall at the full depth.
   const auto* Back = W.Canvas->Find("Back");
   ASSERT_NE(Back, nullptr);
@@ -95,8 +99,9 @@ TEST(ChartWalls, WallPlacementIn3D) {
   const auto* Bottom = W.Canvas->Find("Bottom");
   ASSERT_NE(Bottom, nullptr);
   EXPECT_EQ(Bottom->Op, "RectangleY");
-  EXPECT_EQ(Bottom->Args, (std::vector<int>{R.Left, R.Bottom, R.Right, KelRound(20 * double(D) * 0.01),
-                                            D - KelRound(30 * double(D) * 0.01)}));
+  EXPECT_EQ(Bottom->Args,
+            (std::vector<int>{R.Left, R.Bottom, R.Right, KelRound(20 * double(D) * 0.01),
+                              D - KelRound(30 * double(D) * 0.01)}));
   EXPECT_EQ(W.Canvas->Find("Right"), nullptr) << "hidden by default";
 }
 
@@ -114,7 +119,8 @@ TEST(ChartWalls, ThickWallsAreCubesWithDarkSidesOnlyForFilledBrushes) {
   ASSERT_NE(Left, nullptr);
   EXPECT_EQ(Left->Op, "Cube");
   // Bottom includes the bottom wall's thickness.
-  EXPECT_EQ(Left->Args, (std::vector<int>{R.Left - 5, R.Left, R.Top + KelRound(10 * double(R.Bottom - R.Top) * 0.01),
+  EXPECT_EQ(Left->Args, (std::vector<int>{R.Left - 5, R.Left,
+                                          R.Top + KelRound(10 * double(R.Bottom - R.Top) * 0.01),
                                           R.Bottom + 5, 0, D}));
   EXPECT_TRUE(Left->Dark);
   const auto* Right = W.Canvas->Find("Right");
