@@ -264,10 +264,12 @@ namespace {
 // Visible shadow-like effects of a chart font (the shadow, then the emboss).
 template <class F> int SumEffects(const TKelFont* Font, F Size) {
   if (!Font) return 0;
-  int Sum = 0;
-  if (const TKelShadow* S = Font->ExistingShadow(); S && S->Visible()) Sum += std::abs(Size(*S));
-  if (const TKelEmboss* E = Font->ExistingEmboss(); E && E->Visible()) Sum += std::abs(Size(*E));
-  return Sum;
+  std::int64_t Sum = 0;
+  if (const TKelShadow* S = Font->ExistingShadow(); S && S->Visible())
+    Sum += std::abs(std::int64_t(Size(*S)));
+  if (const TKelEmboss* E = Font->ExistingEmboss(); E && E->Visible())
+    Sum += std::abs(std::int64_t(Size(*E)));
+  return SatAdd(Sum, 0);
 }
 } // namespace
 
@@ -280,10 +282,10 @@ int TKelCanvas::EffectsHeight() const {
 }
 
 int TKelCanvas::TextWidth(const QString& St) {
-  return PlainTextWidth(St) + EffectsWidth();
+  return SatAdd(PlainTextWidth(St), EffectsWidth());
 }
 int TKelCanvas::TextHeight(const QString& St) {
-  return PlainTextHeight(St) + EffectsHeight();
+  return SatAdd(PlainTextHeight(St), EffectsHeight());
 }
 
 // Canvases without shaped clipping clip to the bounding rectangle.

@@ -54,7 +54,7 @@ QRect ToQRect(const TRect& R) {
 
 // The polygon cut to the region reach (Sutherland-Hodgman), so that far corners
 // do not change the edges where they cross the surface.
-QPolygon ToQPolygon(std::span<const TPoint> Points) {
+QPainterPath PolygonPath(std::span<const TPoint> Points) {
   std::vector<QPointF> P;
   for (const TPoint& Q : Points)
     P.emplace_back(Q.X, Q.Y);
@@ -86,10 +86,17 @@ QPolygon ToQPolygon(std::span<const TPoint> Points) {
     }
     P = std::move(Out);
   }
-  QPolygon Result(int(P.size()));
-  for (size_t i = 0; i < P.size(); ++i)
-    Result.setPoint(int(i), KelRound(P[i].x()), KelRound(P[i].y()));
-  return Result;
+  QPainterPath Path;
+  Path.setFillRule(Qt::OddEvenFill);
+  Path.addPolygon(QPolygonF(QList<QPointF>(P.begin(), P.end())));
+  Path.closeSubpath();
+  return Path;
+}
+
+QPainterPath EllipsePath(const TRect& R) {
+  QPainterPath Path;
+  Path.addEllipse(ToQRect(R));
+  return Path;
 }
 
 // Signed double area with y downwards: positive when the points run clockwise.
@@ -261,7 +268,7 @@ void TKelCanvas3D::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
   }
   QPainterPath Path;
   Path.addRoundedRect(ToQRect(MakeRect(X1, Y1, SatAdd(X2, 1), SatAdd(Y2, 1))), X3 / 2.0, Y3 / 2.0);
-  GradientShape(QRegion(Path.toFillPolygon().toPolygon()), MakeRect(X1, Y1, X2, Y2),
+  GradientShape(ShapeRegion(Path), MakeRect(X1, Y1, X2, Y2),
                 [&] { FCanvas->RoundRect(X1, Y1, X2, Y2, X3, Y3); });
 }
 
@@ -270,7 +277,7 @@ void TKelCanvas3D::Ellipse(int X1, int Y1, int X2, int Y2) {
     FCanvas->Ellipse(X1, Y1, X2, Y2);
     return;
   }
-  GradientShape(QRegion(ToQRect(MakeRect(X1, Y1, SatAdd(X2, 1), SatAdd(Y2, 1))), QRegion::Ellipse),
+  GradientShape(ShapeRegion(EllipsePath(MakeRect(X1, Y1, SatAdd(X2, 1), SatAdd(Y2, 1)))),
                 MakeRect(X1, Y1, X2, Y2), [&] { FCanvas->Ellipse(X1, Y1, X2, Y2); });
 }
 
@@ -279,7 +286,7 @@ void TKelCanvas3D::Polygon(std::span<const TPoint> Points) {
     FCanvas->Polygon(Points);
     return;
   }
-  GradientShape(QRegion(ToQPolygon(Points), Qt::OddEvenFill), PolygonBoundingRect(Points),
+  GradientShape(ShapeRegion(PolygonPath(Points)), PolygonBoundingRect(Points),
                 [&] { FCanvas->Polygon(Points); });
 }
 
@@ -314,7 +321,8 @@ void TKelCanvas3D::DrawText(int X, int Y, const QString& Text, double Angle) {
     if (!Effect || !Effect->Visible() || (Effect->HorizSize() == 0 && Effect->VertSize() == 0) ||
         Effect->Color() == clNone)
       return;
-    const int EX = X + Effect->HorizSize() * Factor, EY = Y + Effect->VertSize() * Factor;
+    const int EX = SatAdd(X, std::int64_t(Effect->HorizSize()) * Factor);
+    const int EY = SatAdd(Y, std::int64_t(Effect->VertSize()) * Factor);
     const TRect Box = PathBox(FCanvas->TextPath(EX, EY, Text, Angle));
     std::unique_ptr<TKelBlend> Blend;
     if (Effect->Transparency() > 0) Blend = BeginBlending(Box, Effect->Transparency());
@@ -354,11 +362,11 @@ void TKelCanvas3D::DrawText(int X, int Y, const QString& Text, double Angle) {
     QPainterPathStroker Widen;
     Widen.setWidth(Outline ? std::max(1, Outline->Width()) : 1);
     const QPainterPath Area = Grad->Outline() ? Widen.createStroke(Path) : Path;
-    PushClip(QRegion(Area.toFillPolygon().toPolygon(), Qt::WindingFill), Intersect);
+    PushClip(ShapeRegion(Area), Intersect);
     Grad->FillRect(*this, Box);
     UnClipRectangle();
   } else if (Picture) {
-    PushClip(QRegion(Path.toFillPolygon().toPolygon(), Qt::WindingFill), Intersect);
+    PushClip(ShapeRegion(Path), Intersect);
     FCanvas->StretchDraw(Box, Picture->Filtered());
     UnClipRectangle();
   } else if (FontColor != clNone) {
@@ -415,6 +423,36 @@ void TKelCanvas3D::TextOut3D(int X, int Y, int Z, const QString& Text, bool Allo
 
 // ---- clipping -------------------------------------------------------------------
 
+// Regions of shapes are made from a mask of the surface (pixel centres inside
+// the path): only the surface matters, and it keeps the cost bounded.
+QRegion TKelCanvas3D::ShapeRegion(const QPainterPath& Path) const {
+  const QImage* Surface = FCanvas->Image();
+  if (!Surface || Surface->isNull()) return QRegion(Path.boundingRect().toAlignedRect());
+  QImage Mask(Surface->size(), QImage::Format_ARGB32_Premultiplied);
+  Mask.fill(Qt::transparent);
+  {
+    QPainter P(&Mask);
+    P.fillPath(Path, Qt::black);
+  }
+  QList<QRect> Runs;
+  for (int Y = 0; Y < Mask.height(); ++Y) {
+    const QRgb* Row = reinterpret_cast<const QRgb*>(Mask.constScanLine(Y));
+    for (int X = 0; X < Mask.width();) {
+      if (!qAlpha(Row[X])) {
+        ++X;
+        continue;
+      }
+      const int Start = X;
+      while (X < Mask.width() && qAlpha(Row[X]))
+        ++X;
+      Runs << QRect(Start, Y, X - Start, 1);
+    }
+  }
+  QRegion Region;
+  Region.setRects(Runs.constData(), int(Runs.size()));
+  return Region;
+}
+
 void TKelCanvas3D::SaveClip() {
   FClipStack.push_back(FCanvas->ClipRegion());
 }
@@ -438,15 +476,15 @@ void TKelCanvas3D::ClipRectangle(const TRect& Rect) {
 void TKelCanvas3D::ClipRectangle(const TRect& Rect, int RoundX, int RoundY) {
   QPainterPath Path;
   Path.addRoundedRect(ToQRect(Rect), RoundX / 2.0, RoundY / 2.0);
-  PushClip(QRegion(Path.toFillPolygon().toPolygon()), Intersect);
+  PushClip(ShapeRegion(Path), Intersect);
 }
 
 void TKelCanvas3D::ClipEllipse(const TRect& Rect, bool Inverted) {
-  PushClip(QRegion(ToQRect(Rect), QRegion::Ellipse), Inverted ? Exclusive : Intersect);
+  PushClip(ShapeRegion(EllipsePath(Rect)), Inverted ? Exclusive : Intersect);
 }
 
 void TKelCanvas3D::ClipPolygon(std::span<const TPoint> Points, bool Inverted) {
-  PushClip(QRegion(ToQPolygon(Points), Qt::OddEvenFill), Inverted ? Subtract : Intersect);
+  PushClip(ShapeRegion(PolygonPath(Points)), Inverted ? Subtract : Intersect);
 }
 
 void TKelCanvas3D::ClipCube(const TRect& Rect, int MinZ, int MaxZ) {

@@ -5,6 +5,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/DeviceContext.h"
 
+#include <QPainterPath>
 #include <QRegion>
 #include <memory>
 #include <optional>
@@ -172,6 +173,8 @@ protected:
   // Draws text with the chart font's effects (shadow, emboss, outline, gradient,
   // picture), turned by Angle degrees.
   void DrawText(int X, int Y, const QString& Text, double Angle);
+  // The pixels of the surface inside Path.
+  QRegion ShapeRegion(const QPainterPath& Path) const;
   // Saves the current clip for UnClipRectangle, leaving it as it is.
   void SaveClip();
   // Sets a clip region, saving the current one for UnClipRectangle.

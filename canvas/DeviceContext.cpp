@@ -445,8 +445,8 @@ void TDeviceContext::Ellipse(int X1, int Y1, int X2, int Y2) {
 void TDeviceContext::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
   const QRectF Box = ShapeBox(X1, Y1, X2, Y2);
   QPainterPath Path;
-  Path.addRoundedRect(Box, std::min<qreal>(std::abs(X3) / 2.0, Box.width() / 2),
-                      std::min<qreal>(std::abs(Y3) / 2.0, Box.height() / 2));
+  Path.addRoundedRect(Box, std::min<qreal>(std::abs(double(X3)) / 2.0, Box.width() / 2),
+                      std::min<qreal>(std::abs(double(Y3)) / 2.0, Box.height() / 2));
   FillAndStroke(Path, Path);
 }
 

@@ -302,3 +302,17 @@ TEST(Primitives, AssignCopiesMonochromeAndViewOptions) {
   EXPECT_TRUE(To.Monochrome());
   EXPECT_EQ(To.View3DOptions(), &Options);
 }
+
+TEST(Primitives, ExtremeTextEffectsSaturate) {
+  TScreen S(50, 20);
+  TKelFont Font;
+  Font.Shadow()->SetHorizSize(INT32_MIN);
+  Font.Shadow()->SetVertSize(INT32_MIN);
+  Font.Emboss()->SetVisible(true);
+  Font.Emboss()->SetHorizSize(INT32_MIN);
+  Font.Emboss()->SetVertSize(INT32_MAX);
+  S.Canvas.AssignFont(Font);
+  EXPECT_EQ(S.Canvas.TextWidth(QStringLiteral("x")), INT32_MAX);
+  S.Canvas.TextOut(INT32_MAX, INT32_MIN, QStringLiteral("x"));
+  S.Canvas.RotateLabel(0, 0, QStringLiteral("x"), 45);
+}
