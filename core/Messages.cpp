@@ -28,6 +28,10 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::MultiplierRecompile, "Modify KelDefs (enable Multiplier) and recompile."},
     {TMsg::MaxPointsPerPageNegative, "MaxPointsPerPage must be >= 0"},
     {TMsg::Chart3DPercentRange, "3D effect percent must be between %d and %d"},
+    {TMsg::FillSampleNumValues, "FillSampleValues NumValues must be > 0"},
+    {TMsg::NoValidDataSource, "No valid DataSource: %s"},
+    {TMsg::NoParentToValidateSource, "No ParentChart to validate DataSource"},
+    {TMsg::CircularSeriesSources, "Circular Series dependences are not allowed"},
 }};
 
 constexpr bool TableInOrder() {

@@ -25,6 +25,10 @@ enum class TMsg : int {
   MultiplierRecompile,
   MaxPointsPerPageNegative,
   Chart3DPercentRange,
+  FillSampleNumValues,
+  NoValidDataSource,
+  NoParentToValidateSource,
+  CircularSeriesSources,
   Count // not a message
 };
 

@@ -5,6 +5,8 @@
 #include "canvas/ChartBrush.h"
 #include "canvas/ChartPen.h"
 #include "core/Component.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,7 +17,14 @@ namespace plotiva {
 class TCustomAxisPanel;
 
 // The paint stages at which tools and animations are called (fixed ordinals).
-enum class TChartToolEvent { tsAfterDraw, tsBeforeDrawSeries, tsBeforeDraw, tsBeforeDrawAxes, tsAfterDrawSeries, tsMouseLeave };
+enum class TChartToolEvent {
+  tsAfterDraw,
+  tsBeforeDrawSeries,
+  tsBeforeDraw,
+  tsBeforeDrawAxes,
+  tsAfterDrawSeries,
+  tsMouseLeave
+};
 using TChartDrawStage = TChartToolEvent;
 
 class TCustomChartElement : public TComponent {
@@ -38,6 +47,8 @@ public:
   // Invalidates the parent chart.
   void Repaint();
 
+  // Not written to chart files / internal to another element.
+  bool DontSerialize = false;
   bool IInternalUse = false;
 
 protected:
@@ -84,18 +95,25 @@ protected:
 template <class T> class TChartElementList {
 public:
   int Count() const { return int(FItems.size()); }
-  T* Item(int Index) const { return FItems[size_t(Index)]; }
+  // A bad index raises "List index out of bounds (%d)".
+  T* Item(int Index) const {
+    if (Index < 0 || Index >= Count())
+      throw EChartException(FormatMsg(TMsg::ListIndexOutOfBounds, {Index}));
+    return FItems[size_t(Index)];
+  }
   void Add(T* Element) {
     if (std::find(FItems.begin(), FItems.end(), Element) == FItems.end()) FItems.push_back(Element);
   }
   void Remove(T* Element) { std::erase(FItems, Element); }
+  void Clear() { FItems.clear(); }
   int IndexOf(const T* Element) const {
     const auto It = std::find(FItems.begin(), FItems.end(), Element);
     return It == FItems.end() ? -1 : int(It - FItems.begin());
   }
   // Sets Active on every element.
   void SetActive(bool Value) {
-    for (T* Element : FItems) Element->SetActive(Value);
+    for (T* Element : FItems)
+      Element->SetActive(Value);
   }
   const std::vector<T*>& Items() const { return FItems; }
   auto begin() const { return FItems.begin(); }

@@ -5,6 +5,7 @@
 #include "engine/ValueList.h"
 #include "engine/Chart.h"
 #include "engine/Zoom.h"
+#include "engine/SeriesSource.h"
 
 namespace plotiva {
 
@@ -27,6 +28,9 @@ void RegisterEngineClasses() {
         &TKelCustomTool::StaticClassInfo(), &TKelCustomAnimation::StaticClassInfo(),
         &TCustomChartSeries::StaticClassInfo(), &TChartSeries::StaticClassInfo(), &TSeriesMarks::StaticClassInfo()})
     R.Register(*PanelClass);
+  for (const TClassInfo* SeriesClass : {&TSeriesGroup::StaticClassInfo(), &TSeriesGroups::StaticClassInfo(),
+                                        &TKelSeriesSource::StaticClassInfo(), &TKelFunction::StaticClassInfo()})
+    R.Register(*SeriesClass);
 }
 
 } // namespace plotiva

@@ -13,14 +13,23 @@ const TEnumInfo HorizAxisInfo{QStringLiteral("THorizAxis"),
                               {"aTopAxis", "aBottomAxis", "aBothHorizAxis", "aCustomHorizAxis"}};
 const TEnumInfo VertAxisInfo{QStringLiteral("TVertAxis"),
                              {"aLeftAxis", "aRightAxis", "aBothVertAxis", "aCustomVertAxis"}};
+const TEnumInfo SeriesRecalcOptionsInfo{QStringLiteral("TSeriesRecalcOptions"),
+                                        {"rOnDelete", "rOnModify", "rOnInsert", "rOnClear"}};
+const TEnumInfo LegendTextStyleInfo{QStringLiteral("TLegendTextStyle"),
+                                    {"ltsPlain", "ltsLeftValue", "ltsRightValue", "ltsLeftPercent",
+                                     "ltsRightPercent", "ltsXValue", "ltsValue", "ltsPercent",
+                                     "ltsXAndValue", "ltsXAndPercent", "ltsXAndText"}};
 
 // ---- TCustomChartSeries -------------------------------------------------------------------
 
 const TClassInfo& TCustomChartSeries::StaticClassInfo() {
   using S = TCustomChartSeries;
-  static const TClassInfo Info = TClassBuilder<S>("TCustomChartSeries", &TCustomChartElement::StaticClassInfo())
-                                     .String("Title", &S::Title, &S::SetTitle)
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<S>("TCustomChartSeries", &TCustomChartElement::StaticClassInfo())
+          .String("LegendTitle", &S::LegendTitle, &S::SetLegendTitle)
+          .Boolean("ShowInLegend", &S::ShowInLegend, &S::SetShowInLegend, true)
+          .String("Title", &S::Title, &S::SetTitle)
+          .Build();
   return Info;
 }
 
@@ -28,13 +37,43 @@ void TCustomChartSeries::SetTitle(const QString& Value) {
   if (FTitle == Value) return;
   FTitle = Value;
   Repaint();
-  if (auto* Chart = ParentChart()) Chart->BroadcastSeriesEvent(TChartSeriesEvent::seChangeTitle, dynamic_cast<TChartSeries*>(this));
+  if (auto* Chart = ParentChart())
+    Chart->BroadcastSeriesEvent(TChartSeriesEvent::seChangeTitle,
+                                dynamic_cast<TChartSeries*>(this));
 }
 
 void TCustomChartSeries::SetActive(bool Value) {
   if (Active() == Value) return;
   TCustomChartElement::SetActive(Value);
-  if (auto* Chart = ParentChart()) Chart->BroadcastSeriesEvent(TChartSeriesEvent::seChangeActive, dynamic_cast<TChartSeries*>(this));
+  if (auto* Chart = ParentChart())
+    Chart->BroadcastSeriesEvent(TChartSeriesEvent::seChangeActive,
+                                dynamic_cast<TChartSeries*>(this));
+}
+
+void TCustomChartSeries::SetLegendTitle(const QString& Value) {
+  if (FLegendTitle == Value) return;
+  FLegendTitle = Value;
+  Repaint();
+}
+
+void TCustomChartSeries::SetShowInLegend(bool Value) {
+  if (FShowInLegend == Value) return;
+  FShowInLegend = Value;
+  Repaint();
+}
+
+void TCustomChartSeries::DefineProperties(TDefinedProperties& Props) {
+  Props.push_back({QStringLiteral("Identifier"), [this] { return !FIdentifier.isEmpty(); },
+                   [this] { return TDefinedValue(FIdentifier); },
+                   [this](const TDefinedValue& Value) {
+                     if (const auto* Text = std::get_if<QString>(&Value)) FIdentifier = *Text;
+                   }});
+  Props.push_back({QStringLiteral("Style"), [this] { return FStyle != 0; },
+                   [this] { return TDefinedValue(std::int64_t(FStyle)); },
+                   [this](const TDefinedValue& Value) {
+                     if (const auto* Bits = std::get_if<std::int64_t>(&Value))
+                       SetStyle(TChartSeriesStyle(*Bits));
+                   }});
 }
 
 // ---- TChartSeries ---------------------------------------------------------------------------
@@ -43,23 +82,71 @@ const TClassInfo& TChartSeries::StaticClassInfo() {
   using S = TChartSeries;
   static const TClassInfo Info =
       TClassBuilder<S>("TChartSeries", &TCustomChartSeries::StaticClassInfo())
+          .Creatable()
+          .Boolean("ColorEachPoint", &S::ColorEachPoint, &S::SetColorEachPoint, false)
+          .String("ColorSource", &S::ColorSource, &S::SetColorSource)
+          .Integer("Cursor", &S::Cursor, &S::SetCursor, 0)
           .Color("SeriesColor", &S::SeriesColor, &S::SetSeriesColor, clAutoColor)
+          .Stored([](const S& Self) { return Self.FColor != clAutoColor; })
           .Integer("Depth", &S::Depth, &S::SetDepth, -1)
-          .Enumeration("HorizAxis", &S::HorizAxis, &S::SetHorizAxis, HorizAxisInfo, THorizAxis::aBottomAxis)
-          .Object<TSeriesMarks>("Marks", [](S& Self) { return &Self.Marks(); }, nullptr)
-          .Enumeration("VertAxis", &S::VertAxis, &S::SetVertAxis, VertAxisInfo, TVertAxis::aLeftAxis)
-          .Integer("ZOrder", [](const S& Self) { return Self.FZOrder; }, &S::SetZOrder, -1)
+          .Enumeration("HorizAxis", &S::HorizAxis, &S::SetHorizAxis, HorizAxisInfo,
+                       THorizAxis::aBottomAxis)
+          .Object<TSeriesMarks>(
+              "Marks", [](S& Self) { return &Self.Marks(); }, nullptr)
+          .Enumeration("VertAxis", &S::VertAxis, &S::SetVertAxis, VertAxisInfo,
+                       TVertAxis::aLeftAxis)
+          .String("PercentFormat", &S::PercentFormat, &S::SetPercentFormat)
+          .Stored([](const S& Self) { return Self.FPercentFormat != DefaultPercentFormat(); })
+          .SetOf("RecalcOptions", &S::RecalcOptions, &S::SetRecalcOptions, SeriesRecalcOptionsInfo,
+                 AllRecalcOptions)
+          .String("ValueFormat", &S::ValueFormat, &S::SetValueFormat)
+          .Stored([](const S& Self) { return Self.FValueFormat != DefaultValueFormat(); })
+          .String("XLabelsSource", &S::XLabelsSource, &S::SetXLabelsSource)
+          .Object<TChartValueList>(
+              "XValues", [](S& Self) { return &Self.XValues(); }, nullptr)
+          .Object<TChartValueList>(
+              "YValues", [](S& Self) { return &Self.YValues(); }, nullptr)
+          .Integer(
+              "ZOrder", [](const S& Self) { return Self.FZOrder; }, &S::SetZOrder, -1)
           .Build();
   return Info;
 }
 
-TChartSeries::TChartSeries(TComponent* AOwner) : TCustomChartSeries(AOwner), FMarks(std::make_unique<TSeriesMarks>(this)) {}
+TChartSeries::TChartSeries(TComponent* AOwner)
+    : TCustomChartSeries(AOwner), FLinkedSeries(std::make_unique<TCustomSeriesList>()),
+      FMarks(std::make_unique<TSeriesMarks>(this)) {
+  FX = &NewValueList(QStringLiteral("X"));
+  FX->InitOrder(TChartListOrder::loAscending);
+  FY = &NewValueList(QStringLiteral("Y"));
+  FMandatory = FY;
+  FNotMandatory = FX;
+}
 
-TChartSeries::~TChartSeries() { SetParentChart(nullptr); }
+// Functions, sources and dependents are let go while this series is still whole,
+// so none of them is left pointing at it.
+TChartSeries::~TChartSeries() {
+  BeginUpdate();
+  FKelFunction.reset();
+  ReleaseSources();
+  for (TChartSeries* Dependent : std::vector<TChartSeries*>(FLinkedSeries->Items()))
+    Dependent->RemoveDataSource(this);
+  SetParentChart(nullptr);
+}
+
+TChartValueList& TChartSeries::NewValueList(const QString& Name) {
+  return *new TChartValueList(this, Name); // the list registers with this series, which owns it
+}
+
+void TChartSeries::SetHorizontal() {
+  YMandatory = false;
+  FMandatory = FX;
+  FNotMandatory = FY;
+}
 
 void TChartSeries::AddToChart(TCustomAxisPanel& Chart) {
   Chart.FSeriesList.Add(this);
   FMarks->SetParentChart(&Chart);
+  AddedToChart();
   if (Chart.OnAddSeries) Chart.OnAddSeries(Chart, *this);
   Chart.BroadcastSeriesEvent(TChartSeriesEvent::seAdd, this);
 }
@@ -67,34 +154,57 @@ void TChartSeries::AddToChart(TCustomAxisPanel& Chart) {
 void TChartSeries::RemoveFromChart(TCustomAxisPanel& Chart) {
   Chart.BroadcastSeriesEvent(TChartSeriesEvent::seRemove, this);
   Chart.FSeriesList.Remove(this);
+  Chart.FSeriesList.Groups().RemoveSeries(this);
   FMarks->SetParentChart(nullptr);
+  RemovedFromChart();
   if (Chart.OnRemoveSeries) Chart.OnRemoveSeries(Chart, *this);
 }
 
 void TChartSeries::SetSeriesColor(TColor Value) {
-  if (FColor == Value) return;
+  if (FColor == Value && ISeriesColor == Value) return;
   FColor = Value;
+  ISeriesColor = Value;
   Repaint();
-  if (auto* Chart = ParentChart()) Chart->BroadcastSeriesEvent(TChartSeriesEvent::seChangeColor, this);
+  if (auto* Chart = ParentChart())
+    Chart->BroadcastSeriesEvent(TChartSeriesEvent::seChangeColor, this);
 }
 
 void TChartSeries::SetHorizAxis(THorizAxis Value) {
   if (FHorizAxis == Value) return;
   FHorizAxis = Value;
+  if (Value != THorizAxis::aCustomHorizAxis && !IsLoading()) FCustomHorizAxis = nullptr;
   Repaint();
 }
 
 void TChartSeries::SetVertAxis(TVertAxis Value) {
   if (FVertAxis == Value) return;
   FVertAxis = Value;
+  if (Value != TVertAxis::aCustomVertAxis && !IsLoading()) FCustomVertAxis = nullptr;
   Repaint();
+}
+
+void TChartSeries::SetCustomHorizAxis(TChartAxis* Value) {
+  FCustomHorizAxis = Value;
+  SetHorizAxis(Value ? THorizAxis::aCustomHorizAxis : THorizAxis::aBottomAxis);
+  Repaint();
+}
+
+void TChartSeries::SetCustomVertAxis(TChartAxis* Value) {
+  FCustomVertAxis = Value;
+  SetVertAxis(Value ? TVertAxis::aCustomVertAxis : TVertAxis::aLeftAxis);
+  Repaint();
+}
+
+TChartValueList* TChartSeries::AxisValueList(const TChartAxis& Axis) const {
+  if (!AssociatedToAxis(Axis)) return nullptr;
+  return Axis.Horizontal() ? FX : FY;
 }
 
 TChartAxis* TChartSeries::GetHorizAxis() const {
   const TCustomAxisPanel* Chart = ParentChart();
   if (!Chart) return nullptr;
   if (FHorizAxis == THorizAxis::aTopAxis) return Chart->TopAxis();
-  if (FHorizAxis == THorizAxis::aCustomHorizAxis && CustomHorizAxis) return CustomHorizAxis;
+  if (FHorizAxis == THorizAxis::aCustomHorizAxis && FCustomHorizAxis) return FCustomHorizAxis;
   return Chart->BottomAxis();
 }
 
@@ -102,7 +212,7 @@ TChartAxis* TChartSeries::GetVertAxis() const {
   const TCustomAxisPanel* Chart = ParentChart();
   if (!Chart) return nullptr;
   if (FVertAxis == TVertAxis::aRightAxis) return Chart->RightAxis();
-  if (FVertAxis == TVertAxis::aCustomVertAxis && CustomVertAxis) return CustomVertAxis;
+  if (FVertAxis == TVertAxis::aCustomVertAxis && FCustomVertAxis) return FCustomVertAxis;
   return Chart->LeftAxis();
 }
 
@@ -153,7 +263,8 @@ bool TChartSeries::HasSameZOrderSeries() const {
   const TCustomAxisPanel* Chart = ParentChart();
   if (!Chart || !Chart->ApplyZOrder()) return false;
   for (const TChartSeries* Other : Chart->SeriesList())
-    if (Other != this && Other->Active() && !Other->HasZValues() && Other->ZOrder() == ZOrder()) return true;
+    if (Other != this && Other->Active() && !Other->HasZValues() && Other->ZOrder() == ZOrder())
+      return true;
   return false;
 }
 
@@ -162,14 +273,10 @@ bool TChartSeries::DepthDrawsForward() const {
   if (!Chart) return true;
   const bool Inverted = Chart->DepthAxis()->Inverted();
   const int Rotation = Chart->View3DOptions().Rotation();
-  if (Chart->View3D() && !Chart->Canvas().SupportsFullRotation() && Rotation >= 90 && Rotation < 270)
+  if (Chart->View3D() && !Chart->Canvas().SupportsFullRotation() && Rotation >= 90 &&
+      Rotation < 270)
     return Inverted;
   return !Inverted;
-}
-
-void TChartSeries::CalcFirstLastVisibleIndex() {
-  FFirstVisibleIndex = Count() > 0 ? 0 : -1;
-  FLastVisibleIndex = Count() > 0 ? Count() - 1 : -1;
 }
 
 bool TChartSeries::DrawValuesForward() const {
@@ -198,7 +305,8 @@ void TChartSeries::PaintAllValues() {
   std::vector<int> Order;
   DrawOrder(FFirstVisibleIndex, FLastVisibleIndex, Order);
   if (Order.empty())
-    for (int i = FFirstVisibleIndex; i <= FLastVisibleIndex; ++i) Order.push_back(i);
+    for (int i = FFirstVisibleIndex; i <= FLastVisibleIndex; ++i)
+      Order.push_back(i);
   if (!DrawValuesForward()) std::reverse(Order.begin(), Order.end());
   TCanvas3D* Canvas = ParentChart() ? &ParentChart()->Canvas() : nullptr;
   for (int i : Order) {
@@ -211,7 +319,9 @@ void TChartSeries::PaintAllValues() {
   }
 }
 
-int TChartSeries::SeriesIndex() const { return ParentChart() ? ParentChart()->SeriesList().IndexOf(this) : -1; }
+int TChartSeries::SeriesIndex() const {
+  return ParentChart() ? ParentChart()->SeriesList().IndexOf(this) : -1;
+}
 
 QString TChartSeries::ElementName() const {
   return Name().isEmpty() ? QStringLiteral("Series%1").arg(SeriesIndex() + 1) : Name();

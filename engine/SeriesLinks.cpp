@@ -1,0 +1,486 @@
+// Links between series: data sources, dependents, functions, copying points and
+// formats, and the values stored beside the published properties.
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "engine/AxisPanel.h"
+#include "engine/Series.h"
+#include "engine/SeriesSource.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+namespace plotiva {
+
+namespace {
+
+QString SourceName(const TComponent& Source) {
+  return Source.Name().isEmpty() ? Source.ClassName() : Source.Name();
+}
+
+} // namespace
+
+// ---- dependents -------------------------------------------------------------------------
+
+void TChartSeries::NotifyDependents(TSeriesChange Change, int ValueIndex) {
+  if (Updating() || FLinkedSeries->Count() == 0) return;
+  for (TChartSeries* L : std::vector<TChartSeries*>(FLinkedSeries->Items())) {
+    if (FLinkedSeries->IndexOf(L) < 0) continue; // unlinked by an earlier dependent
+    const TSeriesRecalcOptions Options = L->FRecalcOptions;
+    switch (Change) {
+    case TSeriesChange::scCleared:
+      if (Options & rOnClear) L->Clear();
+      break;
+    case TSeriesChange::scAdded:
+      if ((Options & rOnInsert) && !L->FKelFunction) L->CopyPoint(*this, ValueIndex);
+      break;
+    case TSeriesChange::scDeleted:
+      if ((Options & rOnDelete) && !L->FKelFunction) L->DeletedFromSource(*this, ValueIndex);
+      break;
+    case TSeriesChange::scModified:
+      if (Options & rOnModify) L->RecalcFromSource(*this);
+      break;
+    case TSeriesChange::scRefreshed:
+      L->RecalcFromSource(*this);
+      break;
+    }
+  }
+}
+
+// -1 stands for a range removed at the source: the copy cannot tell which points
+// went, so it is rebuilt.
+void TChartSeries::DeletedFromSource(TChartSeries& Source, int ValueIndex) {
+  if (ValueIndex == -1)
+    RecalcFromSource(Source);
+  else
+    Delete(ValueIndex);
+}
+
+int TChartSeries::CopyPointValues(const TChartSeries& Source, int SourceIndex) {
+  double X = Source.XValues().Value(SourceIndex);
+  double Y = Source.YValues().Value(SourceIndex);
+  if (Source.YMandatory != YMandatory) std::swap(X, Y);
+  const int Index = FX->AddOrdered(X);
+  FY->InsertAt(Index, Y);
+  for (int k = 2; k < FValuesList.Count(); ++k) {
+    const bool Has =
+        k < Source.ValuesList().Count() && SourceIndex < Source.ValuesList()[k].Count();
+    FValuesList[k].InsertAt(Index,
+                            Has ? Source.ValuesList()[k].Values()[std::size_t(SourceIndex)] : 0.0);
+  }
+  InsertPointSlots(Index, QString(), clAutoColor);
+  return Index;
+}
+
+int TChartSeries::CopyPoint(const TChartSeries& Source, int SourceIndex) {
+  const int Index = CopyPointValues(Source, SourceIndex);
+  const std::vector<TColor>* SourceColors = Source.Colors();
+  if (SourceColors && SourceIndex < int(SourceColors->size()) &&
+      (*SourceColors)[std::size_t(SourceIndex)] != clAutoColor)
+    EnsureColors()[std::size_t(Index)] = (*SourceColors)[std::size_t(SourceIndex)];
+  FLabels.SetLabel(Index, Source.Labels().Label(SourceIndex));
+  if (!Updating()) PointAdded(*this, Index);
+  return Index;
+}
+
+void TChartSeries::RecalcFromSource(TChartSeries& Source) {
+  TSeriesUpdate Update(*this);
+  Clear();
+  if (FKelFunction) {
+    FX->SetDateTime(Source.XValues().DateTime());
+    FY->SetDateTime(Source.YValues().DateTime());
+    FKelFunction->AddPoints(&Source);
+  } else if (IsValidSourceOf(Source)) {
+    for (int j = 0; j < Source.Count(); ++j)
+      CopyPoint(Source, j);
+  }
+}
+
+// ---- data sources -----------------------------------------------------------------------
+
+TDataSourcesList& TChartSeries::DataSources() {
+  if (!FDataSources) FDataSources = std::make_unique<TDataSourcesList>(*this);
+  return *FDataSources;
+}
+
+bool TChartSeries::HasDataSources() const {
+  return FDataSources && !FDataSources->IsEmpty();
+}
+
+TComponent* TChartSeries::DataSource() const {
+  return HasDataSources() ? FDataSources->Items().front() : nullptr;
+}
+
+void TChartSeries::SetDataSource(TComponent* Value) {
+  if (Value)
+    AddSource(Value, true);
+  else if (TComponent* Current = DataSource())
+    RemoveDataSource(Current);
+}
+
+void TChartSeries::AddDataSource(TComponent* Source) {
+  if (Source) AddSource(Source, false);
+}
+
+bool TChartSeries::IsValidSeriesSource(const TChartSeries& Series) const {
+  return !FKelFunction || FKelFunction->AcceptsSource(Series);
+}
+
+void TChartSeries::ValidateDataSource(TComponent* Source) const {
+  auto* SourceSeries = dynamic_cast<TChartSeries*>(Source);
+  const bool SeriesOk = SourceSeries && SourceSeries != this && IsValidSourceOf(*SourceSeries) &&
+                        IsValidSeriesSource(*SourceSeries);
+  if (const TCustomAxisPanel* Chart = ParentChart()) {
+    const auto* Other = dynamic_cast<TKelSeriesSource*>(Source);
+    if (!SeriesOk && !(Other && Other->Available(Chart)))
+      throw EChartException(FormatMsg(TMsg::NoValidDataSource, {SourceName(*Source)}));
+  } else if (!SeriesOk) {
+    throw EChartException(MsgText(TMsg::NoParentToValidateSource));
+  }
+}
+
+bool TChartSeries::DependsOn(const TChartSeries& Other,
+                             std::vector<const TChartSeries*>& Seen) const {
+  if (std::find(Seen.begin(), Seen.end(), this) != Seen.end()) return false;
+  Seen.push_back(this);
+  if (!FDataSources) return false;
+  for (TComponent* C : FDataSources->Items()) {
+    const auto* S = dynamic_cast<const TChartSeries*>(C);
+    if (S && (S == &Other || S->DependsOn(Other, Seen))) return true;
+  }
+  return false;
+}
+
+void TChartSeries::AddSource(TComponent* Source, bool Replace) {
+  ValidateDataSource(Source);
+  if (DataSources().IndexOf(Source) >= 0) return;
+  if (auto* S = dynamic_cast<TChartSeries*>(Source)) {
+    std::vector<const TChartSeries*> Seen;
+    if (S->DependsOn(*this, Seen)) throw EChartException(MsgText(TMsg::CircularSeriesSources));
+  }
+  if (Replace && !IsLoading()) DataSources().Clear();
+  DataSources().FItems.push_back(Source);
+  ManualData = false;
+  LinkSource(Source);
+  CheckDataSource();
+}
+
+void TChartSeries::LinkSource(TComponent* Source) {
+  Source->FreeNotification(this);
+  if (auto* S = dynamic_cast<TChartSeries*>(Source)) {
+    S->FLinkedSeries->Add(this);
+    return;
+  }
+  auto* Other = dynamic_cast<TKelSeriesSource*>(Source);
+  if (!Other || Other->FSeries == this) return;
+  const bool WasActive = Other->FActive;
+  if (TChartSeries* Previous = Other->FSeries) Previous->ForgetSource(Other);
+  Other->FActive = false;
+  Other->FSeries = this;
+  InsertComponent(Other);
+  if (WasActive) Other->SetActive(true);
+}
+
+void TChartSeries::UnlinkSource(TComponent* Source) {
+  RemoveFreeNotification(Source);
+  Source->RemoveFreeNotification(this);
+  if (auto* S = dynamic_cast<TChartSeries*>(Source)) S->FLinkedSeries->Remove(this);
+}
+
+void TChartSeries::ForgetSource(TComponent* Source) {
+  if (FDataSources) std::erase(FDataSources->FItems, Source);
+}
+
+void TChartSeries::RemoveDataSource(TComponent* Source) {
+  if (!FDataSources) return;
+  const int Index = FDataSources->IndexOf(Source);
+  if (Index < 0) return;
+  UnlinkSource(Source);
+  ForgetSource(Source);
+  if (auto* Other = dynamic_cast<TKelSeriesSource*>(Source); Other && Other->FSeries == this)
+    Other->FSeries = nullptr;
+  if (Index == 0) FDataSources->Clear();
+  CheckDataSource();
+}
+
+void TChartSeries::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomChartSeries::Notification(AComponent, Operation);
+  if (Operation != TOperation::opRemove || !FDataSources) return;
+  const int Index = FDataSources->IndexOf(AComponent);
+  if (Index < 0) return;
+  // The component is going away: only its address may be used.
+  ForgetSource(AComponent);
+  if (IsDestroying()) return;
+  if (Index == 0) FDataSources->Clear();
+  CheckDataSource();
+}
+
+// Leaves every source: series forget this dependent, sources this series owns go.
+void TChartSeries::ReleaseSources() {
+  if (!FDataSources) return;
+  for (TComponent* C : std::vector<TComponent*>(FDataSources->Items())) {
+    UnlinkSource(C);
+    if (auto* Other = dynamic_cast<TKelSeriesSource*>(C); Other && Other->FSeries == this) {
+      Other->FSeries = nullptr;
+      if (Other->Owner() == this) delete Other;
+    }
+  }
+  FDataSources.reset();
+}
+
+void TChartSeries::CheckDataSource() {
+  if (Updating() || !ParentChart() || IsLoading()) return;
+  if (auto* S = dynamic_cast<TChartSeries*>(DataSource())) {
+    RecalcFromSource(*S);
+  } else if (auto* Other = dynamic_cast<TKelSeriesSource*>(DataSource())) {
+    Other->Refresh();
+  } else if (!DataSource() && FKelFunction && FKelFunction->NoSourceRequired) {
+    TSeriesUpdate Update(*this);
+    Clear();
+    FKelFunction->AddPoints(nullptr);
+  } else if (!DataSource() && !ManualData && (ComponentState() & csDesigning)) {
+    FillSampleValues(NumSampleValues());
+  }
+}
+
+void TChartSeries::SetColorSource(const QString& Value) {
+  if (FColorSource == Value) return;
+  FColorSource = Value;
+  CheckDataSource();
+}
+
+void TChartSeries::SetXLabelsSource(const QString& Value) {
+  if (FLabelsSource == Value) return;
+  FLabelsSource = Value;
+  CheckDataSource();
+}
+
+// ---- functions --------------------------------------------------------------------------
+
+void TChartSeries::SetFunction(TKelFunction* AFunction) {
+  if (AFunction == FKelFunction.get()) return; // the same function: nothing to free
+  std::unique_ptr<TKelFunction> Previous = std::move(FKelFunction);
+  if (Previous) Previous->FParent = nullptr;
+  if (AFunction) {
+    if (TChartSeries* OldParent = AFunction->FParent) (void)OldParent->FKelFunction.release();
+    if (TComponent* Owner = AFunction->Owner()) Owner->RemoveComponent(AFunction);
+    FKelFunction.reset(AFunction);
+    AFunction->FParent = this;
+  }
+  Previous.reset();
+  ManualData = false;
+  CheckDataSource();
+}
+
+const TClassInfo& TKelFunction::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TKelFunction>("TKelFunction", &TComponent::StaticClassInfo()).Build();
+  return Info;
+}
+
+TKelFunction::~TKelFunction() {
+  if (FParent && FParent->FKelFunction.get() == this) (void)FParent->FKelFunction.release();
+}
+
+void TKelFunction::SetParentSeries(TChartSeries* Value) {
+  if (Value == FParent) return;
+  if (Value) {
+    Value->SetFunction(this);
+  } else if (FParent) {
+    (void)FParent->FKelFunction.release();
+    FParent = nullptr;
+  }
+}
+
+// ---- copying ----------------------------------------------------------------------------
+
+void TChartSeries::AssignFormat(const TChartSeries& Source) {
+  if (&Source == this) return;
+  SetDataSource(nullptr);
+  const bool Same = Source.YMandatory == YMandatory;
+  FX->Assign(Same ? Source.XValues() : Source.YValues());
+  FY->Assign(Same ? Source.YValues() : Source.XValues());
+  FLabelsSource = Source.FLabelsSource;
+  FColorSource = Source.FColorSource;
+  for (int k = 2; k < std::min(FValuesList.Count(), Source.FValuesList.Count()); ++k)
+    FValuesList[k].Assign(Source.FValuesList[k]);
+  FMarks->Assign(Source.Marks());
+  FColor = Source.FColor;
+  ISeriesColor = Source.ISeriesColor;
+  FColorEachPoint = Source.FColorEachPoint;
+  FValueFormat = Source.FValueFormat;
+  FPercentFormat = Source.FPercentFormat;
+  FHorizAxis = Source.FHorizAxis;
+  FVertAxis = Source.FVertAxis;
+  FCustomHorizAxis = Source.FCustomHorizAxis;
+  FCustomVertAxis = Source.FCustomVertAxis;
+  FRecalcOptions = Source.FRecalcOptions;
+  FCursor = Source.FCursor;
+  FDepth = Source.FDepth;
+  Repaint();
+}
+
+void TChartSeries::Assign(const TPersistent& Source) {
+  if (&Source == this) return;
+  auto* Other = const_cast<TChartSeries*>(dynamic_cast<const TChartSeries*>(&Source));
+  if (!Other) {
+    TCustomChartSeries::Assign(Source);
+    return;
+  }
+  SetActive(Other->Active());
+  Brush().Assign(Other->Brush());
+  Pen().Assign(Other->Pen());
+  SetShowInEditor(Other->ShowInEditor());
+  SetTitle(Other->Title());
+  SetIdentifier(Other->Identifier());
+  SetStyle(Other->Style());
+  SetLegendTitle(Other->LegendTitle());
+  SetShowInLegend(Other->ShowInLegend());
+  AssignFormat(*Other);
+  if (Other->FKelFunction && !FKelFunction) SetFunction(Other->FKelFunction.get());
+  ManualData = Other->ManualData;
+  if (!Other->HasDataSources() || Other->ManualData) {
+    if (Other->ManualData || !(Other->ComponentState() & csDesigning)) RecalcFromSource(*Other);
+  } else {
+    for (TComponent* C : std::vector<TComponent*>(Other->FDataSources->Items()))
+      AddDataSource(C);
+  }
+  CheckDataSource();
+}
+
+// ---- values beside the published properties --------------------------------------------
+
+void TChartSeries::DefineProperties(TDefinedProperties& Props) {
+  TCustomChartSeries::DefineProperties(Props);
+  const auto Names = [this] {
+    QStringList Result;
+    if (FDataSources)
+      for (const TComponent* C : FDataSources->Items())
+        Result << C->Name();
+    return Result;
+  };
+  Props.push_back({QStringLiteral("DataSources"),
+                   [this] { return FDataSources && FDataSources->Count() > 1; },
+                   [Names] { return TDefinedValue(Names()); },
+                   [this](const TDefinedValue& Value) {
+                     if (const auto* List = std::get_if<QStringList>(&Value))
+                       FTempDataSources = *List;
+                   }});
+}
+
+// Sources named in the file are looked up among the owner's components; names
+// that are missing or not acceptable are left out.
+void TChartSeries::Loaded() {
+  TCustomChartSeries::Loaded();
+  const QStringList Names = std::exchange(FTempDataSources, QStringList());
+  if (Owner())
+    for (const QString& Name : Names)
+      if (TComponent* C = Owner()->FindComponent(Name)) {
+        try {
+          AddDataSource(C);
+        } catch (const EChartException&) {
+        }
+      }
+  CheckDataSource();
+}
+
+// ---- TDataSourcesList -------------------------------------------------------------------
+
+TComponent* TDataSourcesList::Item(int Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EChartException(FormatMsg(TMsg::ListIndexOutOfBounds, {Index}));
+  return FItems[std::size_t(Index)];
+}
+
+int TDataSourcesList::IndexOf(const TComponent* Source) const {
+  const auto It = std::find(FItems.begin(), FItems.end(), Source);
+  return It == FItems.end() ? -1 : int(It - FItems.begin());
+}
+
+void TDataSourcesList::Add(TComponent* Source) {
+  FSeries.AddDataSource(Source);
+}
+
+void TDataSourcesList::Remove(TComponent* Source) {
+  FSeries.RemoveDataSource(Source);
+}
+
+void TDataSourcesList::Clear() {
+  for (TComponent* C : std::vector<TComponent*>(FItems))
+    FSeries.UnlinkSource(C);
+  FItems.clear();
+  if (!FSeries.ManualData) FSeries.Clear();
+}
+
+// ---- TKelSeriesSource -------------------------------------------------------------------
+
+const TEnumInfo SourceLoadModeInfo{QStringLiteral("TSourceLoadMode"), {"lmClear", "lmAppend"}};
+
+const TClassInfo& TKelSeriesSource::StaticClassInfo() {
+  using K = TKelSeriesSource;
+  static const TClassInfo Info =
+      TClassBuilder<K>("TKelSeriesSource", &TComponent::StaticClassInfo())
+          .Boolean("Active", &K::Active, &K::SetActive, false)
+          .Enumeration("LoadMode", &K::LoadMode, &K::SetLoadMode, SourceLoadModeInfo,
+                       TSourceLoadMode::lmClear)
+          .Reference<TChartSeries>("Series", &K::Series, &K::SetSeries)
+          .Build();
+  return Info;
+}
+
+TKelSeriesSource::TKelSeriesSource(TComponent* AOwner) : TComponent(AOwner) {}
+
+TKelSeriesSource::~TKelSeriesSource() {
+  if (FSeries) {
+    TChartSeries* Series = std::exchange(FSeries, nullptr);
+    Series->UnlinkSource(this);
+    Series->ForgetSource(this);
+  }
+}
+
+// Active turns true only once the load went through.
+void TKelSeriesSource::SetActive(bool Value) {
+  if (Value == FActive) return;
+  if (Value) {
+    if (!IsLoading()) Load();
+    FActive = true;
+    return;
+  }
+  FActive = false;
+  if (FSeries && !IsDestroying() && !FSeries->IsDestroying() &&
+      FLoadMode != TSourceLoadMode::lmAppend)
+    FSeries->Clear();
+}
+
+void TKelSeriesSource::SetSeries(TChartSeries* Value) {
+  if (Value == FSeries) return;
+  Close();
+  if (Value)
+    Value->SetDataSource(this);
+  else if (FSeries)
+    FSeries->RemoveDataSource(this);
+}
+
+void TKelSeriesSource::Close() {
+  if (!IsLoading() && !IsDestroying()) SetActive(false);
+}
+
+void TKelSeriesSource::Refresh() {
+  if (FActive && !IsLoading()) Load();
+}
+
+bool TKelSeriesSource::HasSeries(const TChartSeries& Series) const {
+  const TComponent* First = const_cast<TChartSeries&>(Series).DataSource();
+  return First && First->ClassInfo().Name == ClassInfo().Name;
+}
+
+void TKelSeriesSource::Loaded() {
+  TComponent::Loaded();
+  Refresh();
+}
+
+void TKelSeriesSource::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FSeries) FSeries = nullptr;
+}
+
+} // namespace plotiva
