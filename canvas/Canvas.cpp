@@ -137,7 +137,7 @@ void TKelCanvas::AssignBrush(const TChartBrush& ABrush, TColor AColor, TColor AB
   if (Monochrome()) AColor = clWhite;
   QImage Pattern;
   if (TKelPicture* Picture = ABrush.ExistingImage(); Picture && !Picture->Empty())
-    Pattern = Picture->Graphic().convertToFormat(QImage::Format_RGB32);
+    Pattern = Picture->Filtered().convertToFormat(QImage::Format_RGB32);
   else if (!ABrush.Bitmap().isNull())
     Pattern = ABrush.Bitmap();
   if (!Pattern.isNull()) {

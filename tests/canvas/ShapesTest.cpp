@@ -381,3 +381,22 @@ TEST(Shapes, ClipStackNestsOnTheRecordingCanvas) {
   EXPECT_EQ(R.Canvas.CallsOf("ClipPolygon").size(), 2u)
       << "a cube clips to the hull of its corners";
 }
+
+TEST(Shapes, NeutralCanvasKeepsBackgroundAndAlignmentAsValues) {
+  TRecorder R(false);
+  EXPECT_EQ(R.Canvas.Description(), QStringLiteral("Recording"));
+  EXPECT_FALSE(R.Canvas.UseBuffer());
+  EXPECT_EQ(R.Canvas.Bitmap(), nullptr);
+  R.Canvas.SetBackColor(clAqua);
+  R.Canvas.SetBackMode(TCanvasBackMode::cbmOpaque);
+  R.Canvas.SetTextAlign(TA_CENTER | TA_BOTTOM);
+  R.Canvas.TextOut(1, 2, QStringLiteral("t"));
+  const TCanvasCall& C = R.Canvas.Calls.back();
+  EXPECT_EQ(C.BackColor, clAqua);
+  EXPECT_EQ(C.BackMode, TCanvasBackMode::cbmOpaque);
+  EXPECT_EQ(C.TextAlign, TA_CENTER | TA_BOTTOM);
+  R.Canvas.ResetState();
+  EXPECT_EQ(R.Canvas.BackColor(), clWhite);
+  EXPECT_EQ(R.Canvas.BackMode(), TCanvasBackMode::cbmTransparent);
+  EXPECT_EQ(R.Canvas.TextAlign(), 0);
+}
