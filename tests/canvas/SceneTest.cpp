@@ -1,6 +1,8 @@
 // A 3D scene drawn on the screen canvas and written as a picture to look at.
 #include "CanvasTestSupport.h"
 
+#include "canvas/ChartBrush.h"
+#include "canvas/KelFont.h"
 #include "canvas/View3DOptions.h"
 #include "core/Color.h"
 
@@ -40,7 +42,20 @@ TEST(Scene, CubeCylinderPieAndRotatedTextRender) {
   Canvas.Font().SetColor(clNavy);
   Canvas.RotateLabel3D(40, 320, 0, QStringLiteral("Plotiva 3D"), 30);
   Canvas.FrontPlaneBegin();
-  Canvas.TextOut(10, 10, QStringLiteral("Front plane text"));
+  TChartBrush Brush;
+  Brush.Gradient()->SetVisible(true);
+  Brush.Gradient()->SetDirection(TGradientDirection::gdLeftRight);
+  Brush.Gradient()->SetStartColor(RGBColor(255, 250, 200));
+  Brush.Gradient()->SetEndColor(RGBColor(120, 160, 255));
+  Canvas.AssignBrush(Brush, clWhite, clNone);
+  Canvas.RoundRect(5, 5, 230, 40, 12, 12);
+  TKelFont Font;
+  Font.SetSize(16);
+  Font.SetColor(clNavy);
+  Font.Shadow()->SetSize(3);
+  Font.Shadow()->SetColor(clGray);
+  Canvas.AssignFont(Font);
+  Canvas.TextOut(14, 10, QStringLiteral("Front plane text"));
   Canvas.FrontPlaneEnd();
 
   const QImage Image = [&] {
