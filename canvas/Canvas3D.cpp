@@ -428,10 +428,15 @@ void TKelCanvas3D::TextOut3D(int X, int Y, int Z, const QString& Text, bool Allo
 QRegion TKelCanvas3D::ShapeRegion(const QPainterPath& Path) const {
   const QImage* Surface = FCanvas->Image();
   if (!Surface || Surface->isNull()) return QRegion(Path.boundingRect().toAlignedRect());
-  QImage Mask(Surface->size(), QImage::Format_ARGB32_Premultiplied);
+  // Only the part of the surface the shape can reach is masked.
+  const QRect Area =
+      Path.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1) & Surface->rect();
+  if (Area.isEmpty()) return QRegion();
+  QImage Mask(Area.size(), QImage::Format_ARGB32_Premultiplied);
   Mask.fill(Qt::transparent);
   {
     QPainter P(&Mask);
+    P.translate(-Area.topLeft());
     P.fillPath(Path, Qt::black);
   }
   QList<QRect> Runs;
@@ -445,7 +450,7 @@ QRegion TKelCanvas3D::ShapeRegion(const QPainterPath& Path) const {
       const int Start = X;
       while (X < Mask.width() && qAlpha(Row[X]))
         ++X;
-      Runs << QRect(Start, Y, X - Start, 1);
+      Runs << QRect(Area.left() + Start, Area.top() + Y, X - Start, 1);
     }
   }
   QRegion Region;
