@@ -32,6 +32,13 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::NoValidDataSource, "No valid DataSource: %s"},
     {TMsg::NoParentToValidateSource, "No ParentChart to validate DataSource"},
     {TMsg::CircularSeriesSources, "Circular Series dependences are not allowed"},
+    {TMsg::AxisIncrementNegative, "Axis increment must be >= 0"},
+    {TMsg::AxisMinimumAboveMaximum, "Axis Minimum Value must be <= Maximum"},
+    {TMsg::AxisMaximumBelowMinimum, "Axis Maximum Value must be >= Minimum"},
+    {TMsg::AxisLogarithmicBase, "Axis Logarithmic Base should be <> 1 and > 0"},
+    {TMsg::AxisDateTimeLogarithmic, "DateTime Axis cannot be Logarithmic"},
+    {TMsg::AxisLogarithmicNegative, "Logarithmic Axis Min and Max values should be >= 0"},
+    {TMsg::AxisLabelsSeparationNegative, "Labels Separation % must be greater than 0"},
 }};
 
 constexpr bool TableInOrder() {

@@ -29,6 +29,13 @@ enum class TMsg : int {
   NoValidDataSource,
   NoParentToValidateSource,
   CircularSeriesSources,
+  AxisIncrementNegative,
+  AxisMinimumAboveMaximum,
+  AxisMaximumBelowMinimum,
+  AxisLogarithmicBase,
+  AxisDateTimeLogarithmic,
+  AxisLogarithmicNegative,
+  AxisLabelsSeparationNegative,
   Count // not a message
 };
 

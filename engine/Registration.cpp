@@ -31,6 +31,10 @@ void RegisterEngineClasses() {
   for (const TClassInfo* SeriesClass : {&TSeriesGroup::StaticClassInfo(), &TSeriesGroups::StaticClassInfo(),
                                         &TKelSeriesSource::StaticClassInfo(), &TKelFunction::StaticClassInfo()})
     R.Register(*SeriesClass);
+  for (const TClassInfo* AxisClass :
+       {&TChartAxisPen::StaticClassInfo(), &TAxisGridPen::StaticClassInfo(), &TTicks::StaticClassInfo(),
+        &TChartAxisTitle::StaticClassInfo(), &TChartCustomAxes::StaticClassInfo()})
+    R.Register(*AxisClass);
 }
 
 } // namespace plotiva
