@@ -17,6 +17,8 @@ void Dress(TChart& Chart) {
   Chart.Gradient()->SetVisible(true);
   Chart.Gradient()->SetStartColor(RGBColor(255, 255, 255));
   Chart.Gradient()->SetEndColor(RGBColor(180, 200, 240));
+  Chart.SetChart3DPercent(40);
+  Chart.Walls().SetSize(3);
   Chart.BackWall().SetTransparent(false);
   Chart.BackWall().SetColor(RGBColor(235, 235, 235));
 }

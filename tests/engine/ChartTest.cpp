@@ -2,6 +2,7 @@
 // destruction in either order, colours and the published property table.
 #include "ChartTestDoubles.h"
 #include "core/ClassRegistry.h"
+#include "core/Exceptions.h"
 #include "engine/Registration.h"
 
 #include <gtest/gtest.h>
