@@ -31,6 +31,9 @@ public:
   // Copies Value, or frees the picture when Value is null.
   void SetImage(TKelPicture* Value);
 
+  // Owners with another default colour set value and default together.
+  void InitDefaultColor(TColor Value) { InitColor(Value); }
+
   // Style bsClear, no picture, no gradient.
   void Clear();
   // Picture, back colour, gradient (or frees its own when the source has none),

@@ -4,6 +4,7 @@
 #include "core/ClassRegistry.h"
 #include "engine/ValueList.h"
 #include "engine/Chart.h"
+#include "engine/Marks.h"
 #include "engine/Zoom.h"
 #include "engine/SeriesSource.h"
 
@@ -31,6 +32,10 @@ void RegisterEngineClasses() {
   for (const TClassInfo* SeriesClass : {&TSeriesGroup::StaticClassInfo(), &TSeriesGroups::StaticClassInfo(),
                                         &TKelSeriesSource::StaticClassInfo(), &TKelFunction::StaticClassInfo()})
     R.Register(*SeriesClass);
+  for (const TClassInfo* MarksClass :
+       {&TMargins::StaticClassInfo(), &TMarksItem::StaticClassInfo(), &TSeriesMarksSymbol::StaticClassInfo(),
+        &TSeriesPointer::StaticClassInfo(), &TCallout::StaticClassInfo(), &TMarksCallout::StaticClassInfo()})
+    R.Register(*MarksClass);
   for (const TClassInfo* AxisClass :
        {&TChartAxisPen::StaticClassInfo(), &TAxisGridPen::StaticClassInfo(), &TTicks::StaticClassInfo(),
         &TChartAxisTitle::StaticClassInfo(), &TChartCustomAxes::StaticClassInfo()})

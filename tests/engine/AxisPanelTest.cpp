@@ -68,7 +68,7 @@ TEST(CustomAxisPanel, OnePaintRunsStagesAndElementGroupsInOrder) {
                                 "+Walls +Back -Back +Left -Left +Bottom -Bottom -Walls "
                                 "s3 +Axes +Bottom -Bottom +Left -Left -Axes "
                                 "s1 +Series +S1 +0 S1_point_0 -0 +1 S1_point_1 -1 +2 S1_point_2 -2 "
-                                "+Marks -Marks -S1 -Series "
+                                "+Marks +0 -0 +1 -1 +2 -2 -Marks -S1 -Series "
                                 "s4 s0"));
 }
 

@@ -46,6 +46,7 @@ public:
   int Count() const override { return Points; }
   double GetxValue(int i) const override { return i; }
   double GetyValue(int i) const override { return 2.0 * i; }
+  double GetMarkValue(int i) const override { return GetyValue(i); }
   bool UseAxis() const override { return UsesAxes; }
   void PaintValue(int ValueIndex) override {
     if (Trace) Trace->Log(QStringLiteral("%1 point %2").arg(Name()).arg(ValueIndex));
