@@ -141,6 +141,12 @@ void TKelCanvas::AssignBrush(const TChartBrush& ABrush, TColor AColor, TColor AB
   else if (!ABrush.Bitmap().isNull())
     Pattern = ABrush.Bitmap();
   if (!Pattern.isNull()) {
+    // Two-colour patterns draw their set bits in the brush colour (the device's
+    // text colour) and the others in the back colour.
+    if (Pattern.format() == QImage::Format_Mono || Pattern.format() == QImage::Format_MonoLSB)
+      Pattern.setColorTable(
+          {TDeviceContext::ToQColor(AColor).rgb(),
+           TDeviceContext::ToQColor(ABackColor == clNone ? clWhite : ABackColor).rgb()});
     FBrush->SetStyle(TBrushStyle::bsClear);
     FBrush->SetBitmap(Pattern);
     SetBackMode(TCanvasBackMode::cbmOpaque);

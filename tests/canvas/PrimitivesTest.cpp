@@ -316,3 +316,19 @@ TEST(Primitives, ExtremeTextEffectsSaturate) {
   S.Canvas.TextOut(INT32_MAX, INT32_MIN, QStringLiteral("x"));
   S.Canvas.RotateLabel(0, 0, QStringLiteral("x"), 45);
 }
+
+TEST(Primitives, TwoColourPatternsTakeBrushAndBackColours) {
+  QImage Checker(8, 8, QImage::Format_Mono);
+  for (int Y = 0; Y < 8; ++Y)
+    for (int X = 0; X < 8; ++X)
+      Checker.setPixel(X, Y, (X + Y) % 2);
+  TChartBrush Brush;
+  Brush.SetBitmap(Checker);
+  TScreen S(16, 16);
+  S.Canvas.AssignBrush(Brush, clRed, clYellow);
+  S.Canvas.FillRect(MakeRect(0, 0, 16, 16));
+  const QImage I = S.Snapshot();
+  EXPECT_EQ(CountPixels(I, clRed), 128);
+  EXPECT_EQ(CountPixels(I, clYellow), 128);
+  EXPECT_EQ(PixelColor(I, 0, 0), clRed) << "bit 0: the brush colour";
+}
