@@ -309,9 +309,15 @@ void TChartSeries::PaintAllValues() {
       Order.push_back(i);
   if (!DrawValuesForward()) std::reverse(Order.begin(), Order.end());
   TCanvas3D* Canvas = ParentChart() ? &ParentChart()->Canvas() : nullptr;
+  // Points get groups of their own, tied to their visual blocks, unless a
+  // template that cannot be cloned draws every point.
+  const TSeriesVisual* Template = FVisuals.Template();
+  const bool PointGroups = Canvas && Canvas->SupportsID && !(Template && !Template->Cloneable());
   for (int i : Order) {
-    if (Canvas && Canvas->SupportsID) {
-      TElementScope Point(*Canvas, QString::number(i), this);
+    if (PointGroups) {
+      const TSeriesVisual* Visual = FVisuals.Visual(i);
+      TElementScope Point(*Canvas, QString::number(i),
+                          Visual ? static_cast<const TPersistent*>(Visual) : this);
       PaintValue(i);
     } else {
       PaintValue(i);

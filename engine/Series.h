@@ -217,14 +217,6 @@ public:
   void SetMarkText(int ValueIndex, const QString& Text) { SetXLabel(ValueIndex, Text); }
   QString ValueMarkText(int ValueIndex) const { return XLabel(ValueIndex); }
   void SetValueMarkText(int ValueIndex, const QString& Text) { SetXLabel(ValueIndex, Text); }
-  // The mark text of a point: an item's own text or the marks style's text, then OnGetMarkText.
-  virtual QString GetMarkText(int ValueIndex) const;
-  // The point's share of the total of absolute values; AddTotal appends "of <total>".
-  QString MarkPercent(int ValueIndex, bool AddTotal) const;
-  // Adjusts a mark's position (series types) and draws it in the point's colour.
-  virtual void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position);
-  // The widest mark text of the visible points.
-  int MaxMarkWidth() const;
 
   // ---- formats ----------------------------------------------------------------------
   const QString& ValueFormat() const { return FValueFormat; }
@@ -313,7 +305,7 @@ public:
   virtual void NotifyAfterDrawValues();
   virtual void PaintAllValues();
   virtual void PaintValue(int ValueIndex) {}
-  virtual void PaintMarks();
+  virtual void PaintMarks() {}
   // The name of the series' drawing group.
   QString ElementName() const;
   int SeriesIndex() const;
@@ -326,6 +318,12 @@ public:
   virtual int CountLegendItems() const { return Count(); }
   virtual int LegendToValueIndex(int LegendIndex) const { return LegendIndex; }
   virtual QString LegendString(int LegendIndex, TLegendTextStyle Style) const;
+  // Draws the legend symbol of a point (-1: of the series as a whole) in Rect.
+  virtual void DrawLegend(int ValueIndex, const TRect& Rect);
+  // May change the symbol's back colour and brush style.
+  virtual void PrepareLegendSymbol(int ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) {}
+  // The chart's default legend rectangle.
+  virtual void PaintLegendSymbol(int ValueIndex, const TRect& Rect);
 
   // ---- ordering -------------------------------------------------------------------
   // Sorts by the mandatory list's order, then by the other list's; repaints when sorted.

@@ -1,11 +1,13 @@
 // What a series shows: colours from the palette, formats, position mapping
 // through its axes, the visible range, legend texts, mouse hover and sample values.
+#include "canvas/Picture.h"
 #include "core/Color.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Random.h"
 #include "engine/AxisPanel.h"
 #include "engine/Format.h"
+#include "engine/PaintGuards.h"
 #include "engine/Series.h"
 
 #include <QDate>
@@ -266,6 +268,40 @@ QString TChartSeries::LegendString(int LegendIndex, TLegendTextStyle Style) cons
   default:
     return XText;
   }
+}
+
+void TChartSeries::DrawLegend(int ValueIndex, const TRect& Rect) {
+  TCustomAxisPanel* Chart = ParentChart();
+  if (!Chart || (ValueIndex == -1 && FColorEachPoint)) return;
+  const TAutoRepaintOff NoRepaints(*Chart);
+  TCanvas3D& Canvas = Chart->Canvas();
+  const TColor Color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
+  Canvas.Brush().SetColor(Color);
+  if (Color == clNone) return;
+  TColor BackColor = Chart->LegendColor;
+  TBrushStyle Style = Brush().Style();
+  Canvas.AssignVisiblePen(Pen());
+  PrepareLegendSymbol(ValueIndex, BackColor, Style);
+  if (BackColor == clAutoColor)
+    BackColor = Chart->LegendColor == clAutoColor ? Chart->Color() : Chart->LegendColor;
+  // A style the symbol asks for is lent to the series brush for this one symbol;
+  // a brush with a picture keeps its own.
+  const TBrushStyle SeriesStyle = Brush().Style();
+  const TKelPicture* Picture = Brush().ExistingImage();
+  const bool Lend = Style != SeriesStyle && (!Picture || Picture->Empty());
+  if (Lend) Brush().SetStyle(Style);
+  try {
+    Canvas.AssignBrushColor(Brush(), Color, BackColor);
+    PaintLegendSymbol(ValueIndex, Rect);
+  } catch (...) {
+    if (Lend) Brush().SetStyle(SeriesStyle);
+    throw;
+  }
+  if (Lend) Brush().SetStyle(SeriesStyle);
+}
+
+void TChartSeries::PaintLegendSymbol(int, const TRect& Rect) {
+  if (TCustomAxisPanel* Chart = ParentChart()) Chart->DrawLegendSymbol(Rect);
 }
 
 // ---- mouse ------------------------------------------------------------------------------

@@ -54,9 +54,8 @@ private:
 };
 
 // A block that draws one point in its own way (series types that support them).
-class TSeriesVisual {
+class TSeriesVisual : public TPersistent {
 public:
-  virtual ~TSeriesVisual() = default;
   virtual bool Cloneable() const { return false; }
   virtual std::unique_ptr<TSeriesVisual> Clone() const { return nullptr; }
 };

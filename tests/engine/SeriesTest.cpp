@@ -3,8 +3,9 @@
 // legend texts and sample values. Tie orders of the label sort and the sample
 // values come from a python transcription of the algorithms.
 #include "engine/Series.h"
-#include "core/Exceptions.h"
+#include "canvas/RecordingCanvas.h"
 #include "core/Color.h"
+#include "core/Exceptions.h"
 #include "core/Random.h"
 #include "engine/Chart.h"
 #include "engine/SeriesSource.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace plotiva;
@@ -852,4 +854,186 @@ TEST(Series, JoiningAChartTakesAFreeColour) {
   EXPECT_TRUE(Color->IsStored(Fixed));
   EXPECT_EQ(A.SeriesIndex(), 0);
   EXPECT_EQ(Fixed.ElementName(), "Series3");
+}
+
+// ---- drawing hooks ------------------------------------------------------------------------
+
+namespace {
+
+// Draws each point and legend symbol as a rectangle; may ask for a symbol style.
+class TBoxSeries : public TChartSeries {
+public:
+  using TChartSeries::TChartSeries;
+  void PaintValue(int ValueIndex) override {
+    ParentChart()->Canvas().Rectangle(ValueIndex, 0, ValueIndex + 1, 1);
+  }
+  void PaintLegendSymbol(int, const TRect& Rect) override {
+    ParentChart()->Canvas().Rectangle(Rect);
+  }
+  void PrepareLegendSymbol(int, TColor& BackColor, TBrushStyle& Style) override {
+    if (SymbolStyle) Style = *SymbolStyle;
+    if (SymbolBack) BackColor = *SymbolBack;
+  }
+  std::optional<TBrushStyle> SymbolStyle;
+  std::optional<TColor> SymbolBack;
+};
+
+class TCloneableVisual : public TSeriesVisual {
+public:
+  explicit TCloneableVisual(bool ACloneable) : FCloneable(ACloneable) {}
+  bool Cloneable() const override { return FCloneable; }
+  std::unique_ptr<TSeriesVisual> Clone() const override {
+    return std::make_unique<TCloneableVisual>(true);
+  }
+
+private:
+  bool FCloneable;
+};
+
+struct TRecordedChart {
+  TChart Chart;
+  TRecordingCanvas* Canvas;
+  TBoxSeries Series;
+  TRecordedChart() {
+    auto Owned = std::make_unique<TRecordingCanvas>();
+    Canvas = Owned.get();
+    Chart.SetCanvas(std::move(Owned));
+    Chart.AddSeries(&Series);
+  }
+  ~TRecordedChart() { Chart.RemoveSeries(&Series); }
+};
+
+} // namespace
+
+TEST(SeriesDrawing, EachPointGetsAGroupUnlessOneTemplateDrawsThemAll) {
+  const struct {
+    bool SupportsID;
+    int Template; // 0 none, 1 cloneable, 2 not cloneable
+    bool Groups;
+  } Cases[] = {{true, 0, true}, {true, 1, true}, {true, 2, false}, {false, 0, false}};
+  for (const auto& C : Cases) {
+    TRecordedChart R;
+    R.Canvas->SupportsID = C.SupportsID;
+    if (C.Template)
+      R.Series.Visuals().SetTemplate(std::make_unique<TCloneableVisual>(C.Template == 1));
+    for (double V : {1.0, 2.0, 3.0})
+      R.Series.Add(V);
+    R.Series.CalcVisiblePoints = false;
+    R.Series.CalcFirstLastVisibleIndex();
+    R.Series.PaintAllValues();
+    const auto Boxes = R.Canvas->CallsOf("Rectangle");
+    ASSERT_EQ(Boxes.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Boxes[std::size_t(i)].Elements,
+                C.Groups ? QStringList{QString::number(i)} : QStringList())
+          << C.SupportsID << " " << C.Template;
+    EXPECT_EQ(R.Series.Visuals().Count(), C.Template == 1 ? 3 : 0)
+        << "points tied to clones of the template";
+  }
+}
+
+TEST(SeriesDrawing, LegendSymbols) {
+  TRecordedChart R;
+  R.Series.SetSeriesColor(clRed);
+  R.Series.Pen().SetColor(clBlue);
+  R.Series.Add(1);
+  R.Series.AddNull(2.0);
+  R.Series.Add(3, "", clGreen);
+  const TRect Box{0, 0, 10, 10};
+  R.Series.DrawLegend(-1, Box);
+  R.Series.DrawLegend(1, Box); // a null point draws nothing
+  R.Series.SymbolStyle = TBrushStyle::bsCross;
+  R.Series.DrawLegend(2, Box);
+  const auto Boxes = R.Canvas->CallsOf("Rectangle");
+  ASSERT_EQ(Boxes.size(), 2u);
+  EXPECT_EQ(Boxes[0].BrushColor, clRed);
+  EXPECT_EQ(Boxes[0].PenColor, clBlue);
+  EXPECT_EQ(Boxes[0].BrushStyle, TBrushStyle::bsSolid);
+  EXPECT_EQ(Boxes[1].BrushColor, clGreen);
+  EXPECT_EQ(Boxes[1].BrushStyle, TBrushStyle::bsCross);
+  EXPECT_EQ(R.Series.Brush().Style(), TBrushStyle::bsSolid) << "the series style comes back";
+  R.Series.SetColorEachPoint(true);
+  R.Series.DrawLegend(-1, Box);
+  EXPECT_EQ(R.Canvas->CallsOf("Rectangle").size(), 2u)
+      << "no series symbol with a colour per point";
+}
+
+TEST(SeriesDrawing, MouseHoverAndClicks) {
+  struct THitSeries : TChartSeries {
+    int Clicked(int X, int) override { return X < 10 ? X : -1; }
+  } S;
+  EXPECT_FALSE(S.CheckMouseHover(1, 1)) << "nothing to do without cursor or events";
+  QStringList Log;
+  S.OnMouseEnter = [&](TChartSeries&) { Log << "enter"; };
+  S.OnMouseLeave = [&](TChartSeries&) { Log << "leave"; };
+  EXPECT_TRUE(S.CheckMouseHover(1, 1));
+  EXPECT_TRUE(S.CheckMouseHover(2, 1));
+  EXPECT_FALSE(S.CheckMouseHover(20, 1));
+  EXPECT_FALSE(S.CheckMouseHover(30, 1));
+  EXPECT_EQ(Log, (QStringList{"enter", "leave"}));
+  EXPECT_FALSE(S.HasClickEvents());
+  S.OnClick = [&](TChartSeries&, int i, TMouseButton, TShiftState, int, int) {
+    Log << QStringLiteral("click %1").arg(i);
+  };
+  S.OnDblClick = [&](TChartSeries&, int i, TMouseButton, TShiftState, int, int) {
+    Log << QStringLiteral("double %1").arg(i);
+  };
+  EXPECT_TRUE(S.HasClickEvents());
+  S.FireClick(3, TMouseButton::mbLeft, ssShift, 0, 0);
+  S.FireClick(4, TMouseButton::mbLeft, ssDouble, 0, 0);
+  EXPECT_EQ(Log.mid(2), (QStringList{"click 3", "double 4"}));
+}
+
+// ---- further value lists ------------------------------------------------------------------
+
+namespace {
+
+// A series with an extra list, as financial series have.
+class TRangeSeries : public TChartSeries {
+public:
+  explicit TRangeSeries(TComponent* AOwner = nullptr)
+      : TChartSeries(AOwner), High(NewValueList("High")) {}
+  int AddRange(double X, double Y, double AHigh) {
+    High.SetTempValue(AHigh);
+    return AddXY(X, Y);
+  }
+  TChartValueList& High;
+};
+
+} // namespace
+
+TEST(Series, ExtraListsFollowAddsCopiesAndReplacement) {
+  TRangeSeries S;
+  S.AddRange(2, 20, 200);
+  S.AddRange(1, 10, 100);
+  ASSERT_EQ(S.ValuesList().Count(), 3);
+  EXPECT_EQ(Values(S.High), (std::vector<double>{100, 200}));
+  EXPECT_EQ(&S.GetYValueList("high"), &S.High);
+  EXPECT_EQ(&S.GetYValueList("Low"), &S.YValues()) << "unknown names give the mandatory list";
+  S.Delete(0);
+  EXPECT_EQ(Values(S.High), (std::vector<double>{200}));
+
+  TRangeSeries Copy;
+  Copy.CopyPoint(S, 0);
+  TChartSeries Plain;
+  Plain.AddXY(5, 50, "p", clRed);
+  Copy.CopyPoint(Plain, 0);
+  EXPECT_EQ(Values(Copy.XValues()), (std::vector<double>{2, 5}));
+  EXPECT_EQ(Values(Copy.High), (std::vector<double>{200, 0}))
+      << "a source without the list gives 0";
+  EXPECT_EQ(Copy.XLabel(1), "p");
+  EXPECT_EQ(Copy.ValueColor(1), clRed);
+  THorizSeries Across;
+  Across.CopyPoint(Plain, 0);
+  EXPECT_EQ(Across.XValue(0), 50) << "X and Y swap between vertical and horizontal series";
+  EXPECT_EQ(Across.YValue(0), 5);
+
+  auto Replacement = std::make_unique<TChartValueList>(nullptr, "Other");
+  Replacement->InsertAt(0, 7);
+  TChartValueList* New = Replacement.get();
+  Copy.ReplaceList(&Copy.YValues(), std::move(Replacement));
+  EXPECT_EQ(&Copy.YValues(), New);
+  EXPECT_EQ(&Copy.MandatoryValueList(), New);
+  EXPECT_EQ(&Copy.ValuesList()[1], New);
+  EXPECT_EQ(New->Name(), "Y");
 }
