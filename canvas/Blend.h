@@ -25,6 +25,9 @@ public:
   void DoBlend(TKelTransparency Transparency);
 
   const TRect& Rect() const { return FRect; }
+  // The captured background (24 bits per pixel); a caller may change it before
+  // DoBlend, e.g. filter what lies behind a shape.
+  QImage& Background() { return FBitmap; }
 
 private:
   QImage FBitmap; // captured background, 24 bits per pixel

@@ -26,8 +26,8 @@ TPointArray RotatedCorners(const TRect& R, int Angle) {
   const double S = std::sin(A), C = std::cos(A);
   const int CX = KelDiv(R.Left + R.Right, 2), CY = KelDiv(R.Top + R.Bottom, 2);
   TPointArray P;
-  for (const TPoint Corner : {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom},
-                              TPoint{R.Left, R.Bottom}}) {
+  for (const TPoint Corner : {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top},
+                              TPoint{R.Right, R.Bottom}, TPoint{R.Left, R.Bottom}}) {
     const double X = Corner.X - CX, Y = Corner.Y - CY;
     P.push_back(TPoint{KelRound(X * C + Y * S) + CX, KelRound(-X * S + Y * C) + CY});
   }
@@ -40,16 +40,16 @@ TRect Offset(const TRect& R, int DX, int DY) {
 
 } // namespace
 
-TPointArray ShapeRotatedCorners(const TRect& R, int Angle) { return RotatedCorners(R, Angle); }
-
 // ---- TKelCustomShapeBrushPen ------------------------------------------------------------
 
 const TClassInfo& TKelCustomShapeBrushPen::StaticClassInfo() {
   using S = TKelCustomShapeBrushPen;
   static const TClassInfo Info =
       TClassBuilder<S>("TKelCustomShapeBrushPen", &TPersistent::StaticClassInfo())
-          .Object<TChartBrush>("Brush", [](S& Self) { return &Self.Brush(); }, &S::SetBrush)
-          .Object<TChartPen>("Pen", [](S& Self) { return &Self.Pen(); }, &S::SetPen)
+          .Object<TChartBrush>(
+              "Brush", [](S& Self) { return &Self.Brush(); }, &S::SetBrush)
+          .Object<TChartPen>(
+              "Pen", [](S& Self) { return &Self.Pen(); }, &S::SetPen)
           .Boolean("Visible", &S::Visible, &S::SetVisible, true)
           .DefaultFrom(&S::DefaultVisible)
           .Build();
@@ -57,7 +57,8 @@ const TClassInfo& TKelCustomShapeBrushPen::StaticClassInfo() {
 }
 
 TKelCustomShapeBrushPen::TKelCustomShapeBrushPen(TCustomKelPanel* AOwner)
-    : FParent(AOwner), FBrush(std::make_unique<TChartBrush>([this](TGraphicsObject&) { AttributeChanged(); })),
+    : FParent(AOwner),
+      FBrush(std::make_unique<TChartBrush>([this](TGraphicsObject&) { AttributeChanged(); })),
       FPen(std::make_unique<TChartPen>([this](TGraphicsObject&) { AttributeChanged(); })) {}
 
 TKelCustomShapeBrushPen::~TKelCustomShapeBrushPen() = default;
@@ -71,8 +72,10 @@ void TKelCustomShapeBrushPen::SetPen(TChartPen* Value) {
 }
 
 void TKelCustomShapeBrushPen::SetVisible(bool Value) {
-  if (FParent) FParent->SetPanelField(FVisible, Value);
-  else FVisible = Value;
+  if (FParent)
+    FParent->SetPanelField(FVisible, Value);
+  else
+    FVisible = Value;
 }
 
 void TKelCustomShapeBrushPen::Repaint() {
@@ -99,17 +102,20 @@ const TClassInfo& TKelCustomShape::StaticClassInfo() {
           .DefaultFrom(&S::DefaultColor)
           .Object<TKelEmboss>("Emboss", &S::Emboss, &S::SetEmboss)
           .ExistsWhen(&S::ExistingEmboss)
-          .Object<TKelFont>("Font", [](S& Self) { return &Self.Font(); }, &S::SetFont)
+          .Object<TKelFont>(
+              "Font", [](S& Self) { return &Self.Font(); }, &S::SetFont)
           .Object<TKelGradient>("Gradient", &S::Gradient, &S::SetGradient)
           .ExistsWhen([](const S& Self) { return Self.Brush().ExistingGradient(); })
           .Stored([](const S&) { return false; })
           .Object<TBackImage>("Picture", &S::Picture, &S::SetPicture)
           .ExistsWhen(&S::ExistingPicture)
           .Integer("RoundSize", &S::RoundSize, &S::SetRoundSize, 16)
-          .Object<TKelShadow>("Shadow", [](S& Self) { return &Self.Shadow(); }, &S::SetShadow)
+          .Object<TKelShadow>(
+              "Shadow", [](S& Self) { return &Self.Shadow(); }, &S::SetShadow)
           .Enumeration("ShapeStyle", &S::ShapeStyle, &S::SetShapeStyle, ChartObjectShapeStyleInfo,
                        TChartObjectShapeStyle::fosRectangle)
-          .Enumeration("TextFormat", &S::TextFormat, &S::SetTextFormat, TextFormatInfo, TTextFormat::ttfNormal)
+          .Enumeration("TextFormat", &S::TextFormat, &S::SetTextFormat, TextFormatInfo,
+                       TTextFormat::ttfNormal)
           .Boolean("Transparent", &S::Transparent, &S::SetTransparent, false)
           .DefaultFrom(&S::DefaultTransparent)
           .Integer("Transparency", &S::Transparency, &S::SetTransparency, 0)
@@ -140,7 +146,8 @@ TKelEmboss* TKelCustomShape::Emboss() {
 }
 
 void TKelCustomShape::SetEmboss(TKelEmboss* Value) {
-  if (Value) Emboss()->Assign(*Value);
+  if (Value)
+    Emboss()->Assign(*Value);
   else if (FEmboss) {
     FEmboss.reset();
     Repaint();
@@ -157,7 +164,8 @@ TBackImage* TKelCustomShape::Picture() {
 }
 
 void TKelCustomShape::SetPicture(TBackImage* Value) {
-  if (Value) Picture()->Assign(*Value);
+  if (Value)
+    Picture()->Assign(*Value);
   else if (FPicture) {
     FPicture.reset();
     Repaint();
@@ -197,12 +205,14 @@ void TKelCustomShape::DrawRectRotated(const TRect& Rect, int Angle, int AZ) {
   if (ParentChart()) DrawRectRotated(*ParentChart(), Rect, Angle, AZ);
 }
 
-void TKelCustomShape::DrawRectRotated(TCustomKelPanel& Panel, const TRect& Rect, int Angle, int AZ) {
+void TKelCustomShape::DrawRectRotated(TCustomKelPanel& Panel, const TRect& Rect, int Angle,
+                                      int AZ) {
   if (FTransparent) return;
   TCanvas3D& C = Panel.Canvas();
   std::unique_ptr<TKelBlend> Blend;
   if (FTransparency > 0)
-    Blend = C.BeginBlending(Angle ? PolygonBoundingRect(RotatedCorners(Rect, Angle)) : Rect, FTransparency);
+    Blend = C.BeginBlending(Angle ? PolygonBoundingRect(RotatedCorners(Rect, Angle)) : Rect,
+                            FTransparency);
   DrawShadows(C, Rect, Angle, AZ);
   if (FPicture && !FPicture->Empty())
     FillWithPicture(Panel, Rect, AZ);
@@ -211,7 +221,20 @@ void TKelCustomShape::DrawRectRotated(TCustomKelPanel& Panel, const TRect& Rect,
   C.AssignVisiblePenColor(Pen(), Pen().Color());
   DrawOutline(C, Rect, Angle, AZ);
   if (Angle == 0) DrawBevel(C, Rect);
-  if (Blend) C.EndBlending(std::move(Blend));
+  if (!Blend) return;
+  FilterBackground(*Blend);
+  C.EndBlending(std::move(Blend));
+}
+
+// A picture with filters but no image filters what shows through the shape.
+void TKelCustomShape::FilterBackground(TKelBlend& Blend) const {
+  if (!FPicture || !FPicture->Empty() || !FPicture->HasFilters()) return;
+  QImage& Background = Blend.Background();
+  if (Background.isNull()) return;
+  QImage Work;
+  TKelPicture::AssignGraphic(Work, Background);
+  FPicture->ExistingFilters()->ApplyTo(Work);
+  if (Work.size() == Background.size()) Background = Work.convertToFormat(QImage::Format_RGB888);
 }
 
 void TKelCustomShape::DrawShadows(TCanvas3D& Canvas, const TRect& Rect, int Angle, int AZ) {
@@ -220,7 +243,8 @@ void TKelCustomShape::DrawShadows(TCanvas3D& Canvas, const TRect& Rect, int Angl
   if (FEmboss) DrawShadowOf(Canvas, *FEmboss, Rect, Angle, AZ);
 }
 
-void TKelCustomShape::DrawShadowOf(TCanvas3D& Canvas, TKelShadow& Effect, const TRect& Rect, int Angle, int AZ) {
+void TKelCustomShape::DrawShadowOf(TCanvas3D& Canvas, TKelShadow& Effect, const TRect& Rect,
+                                   int Angle, int AZ) {
   if (!Effect.Visible() || Effect.Size() == 0) return;
   const bool FullRotation = Canvas.SupportsFullRotation();
   const double Z = FullRotation ? AZ + 2 : 0;
@@ -230,18 +254,22 @@ void TKelCustomShape::DrawShadowOf(TCanvas3D& Canvas, TKelShadow& Effect, const 
     if (FShapeStyle == TChartObjectShapeStyle::fosEllipse)
       Effect.DrawEllipse(Canvas, Rect, Z);
     else
-      Effect.Draw(Canvas, Rect, Z, FShapeStyle == TChartObjectShapeStyle::fosRoundRectangle ? FRoundSize : 0, Angle);
+      Effect.Draw(Canvas, Rect, Z,
+                  FShapeStyle == TChartObjectShapeStyle::fosRoundRectangle ? FRoundSize : 0, Angle);
   }
   if (FTransparency <= 0) return;
   const int PenExtra = Pen().Visible() ? Pen().Width() : 0;
-  const auto Move = [&](int Size) { return Effect.DirectionFactor() * (Size + (Size > 0 ? PenExtra : 0)); };
+  const auto Move = [&](int Size) {
+    return Effect.DirectionFactor() * (Size + (Size > 0 ? PenExtra : 0));
+  };
   const TRect Area = Offset(Rect, Move(Effect.HorizSize()), Move(Effect.VertSize()));
-  std::unique_ptr<TKelBlend> Blend = Canvas.BeginBlending(Area, Effect.Transparency());
+  // Blended on its own: the canvas keeps one transparency, the shape's, for its blend.
+  TKelBlend Shade(Canvas, Area);
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   Canvas.Brush().SetColor(Effect.Color());
   Canvas.Pen().SetStyle(TPenStyle::psClear);
   Canvas.Rectangle(Area);
-  if (Blend) Canvas.EndBlending(std::move(Blend));
+  Shade.DoBlend(Effect.Transparency());
 }
 
 void TKelCustomShape::FillWithPicture(TCustomKelPanel& Panel, const TRect& Rect, int AZ) {
@@ -249,8 +277,10 @@ void TKelCustomShape::FillWithPicture(TCustomKelPanel& Panel, const TRect& Rect,
   auto* Extended = dynamic_cast<TCustomKelPanelExtended*>(&Panel);
   if (Extended) {
     TClipScope Clip(C);
-    if (FShapeStyle == TChartObjectShapeStyle::fosEllipse) Clip.ClipEllipse(Rect);
-    else if (FShapeStyle == TChartObjectShapeStyle::fosRoundRectangle) Clip.ClipRectangle(Rect, FRoundSize, FRoundSize);
+    if (FShapeStyle == TChartObjectShapeStyle::fosEllipse)
+      Clip.ClipEllipse(Rect);
+    else if (FShapeStyle == TChartObjectShapeStyle::fosRoundRectangle)
+      Clip.ClipRectangle(Rect, FRoundSize, FRoundSize);
     FPicture->Draw(*Extended, Rect, C.SupportsFullRotation() ? AZ : 0);
   }
   C.Brush().SetStyle(TBrushStyle::bsClear);
@@ -260,22 +290,30 @@ void TKelCustomShape::DrawOutline(TCanvas3D& Canvas, const TRect& Rect, int Angl
   const bool FullRotation = Canvas.SupportsFullRotation();
   if (Angle != 0) {
     const TPointArray P = RotatedCorners(Rect, Angle);
-    if (FullRotation) Canvas.PolygonWithZ(P, AZ);
-    else Canvas.Polygon(P);
+    if (FullRotation)
+      Canvas.PolygonWithZ(P, AZ);
+    else
+      Canvas.Polygon(P);
     return;
   }
   switch (FShapeStyle) {
   case TChartObjectShapeStyle::fosEllipse:
-    if (FullRotation) Canvas.EllipseWithZ(Rect, AZ);
-    else Canvas.Ellipse(Rect);
+    if (FullRotation)
+      Canvas.EllipseWithZ(Rect, AZ);
+    else
+      Canvas.Ellipse(Rect);
     break;
   case TChartObjectShapeStyle::fosRoundRectangle:
-    if (FullRotation) Canvas.RoundRect(Rect, FRoundSize, FRoundSize, AZ, AZ);
-    else Canvas.RoundRect(Rect, FRoundSize, FRoundSize);
+    if (FullRotation)
+      Canvas.RoundRect(Rect, FRoundSize, FRoundSize, AZ, AZ);
+    else
+      Canvas.RoundRect(Rect, FRoundSize, FRoundSize);
     break;
   default:
-    if (FullRotation) Canvas.RectangleWithZ(Rect, AZ);
-    else Canvas.Rectangle(Rect);
+    if (FullRotation)
+      Canvas.RectangleWithZ(Rect, AZ);
+    else
+      Canvas.Rectangle(Rect);
   }
 }
 
@@ -284,14 +322,17 @@ void TKelCustomShape::DrawBevel(TCanvas3D& Canvas, const TRect& Rect) {
   TRect R = Rect;
   const int W = std::min({FBevelWidth, int(R.Width() / 2), int(R.Height() / 2)});
   const bool Lowered = FBevel == TPanelBevel::bvLowered;
-  Canvas.Frame3D(R, Lowered ? clBtnShadow : clBtnHighlight, Lowered ? clBtnHighlight : clBtnShadow, W);
+  Canvas.Frame3D(R, Lowered ? clBtnShadow : clBtnHighlight, Lowered ? clBtnHighlight : clBtnShadow,
+                 W);
 }
 
 // ---- TKelShape and TKelCustomShapePosition -------------------------------------------------
 
 const TClassInfo& TKelShape::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TKelShape>("TKelShape", &TKelCustomShape::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TKelShape>("TKelShape", &TKelCustomShape::StaticClassInfo())
+          .Creatable()
+          .Build();
   return Info;
 }
 

@@ -17,15 +17,12 @@ namespace plotiva {
 class TCustomKelPanel;
 class TBackImage;
 class TCanvas3D;
+class TKelBlend;
 
 enum class TChartObjectShapeStyle { fosRectangle, fosRoundRectangle, fosEllipse };
 enum class TTextFormat { ttfNormal, ttfHtml };
 extern const TEnumInfo ChartObjectShapeStyleInfo;
 extern const TEnumInfo TextFormatInfo;
-
-// Corners left-top, right-top, right-bottom, left-bottom of R turned by Angle degrees
-// about its centre, as shapes draw them.
-TPointArray ShapeRotatedCorners(const TRect& R, int Angle);
 
 // Brush, pen, visibility and the panel the shape belongs to (not owned).
 class TKelCustomShapeBrushPen : public TPersistent {
@@ -108,7 +105,9 @@ public:
   void SetTransparent(bool Value) { SetShapeField(FTransparent, Value); }
   bool DefaultTransparent() const { return FDefaultTransparent; }
   TKelTransparency Transparency() const { return FTransparency; }
-  void SetTransparency(TKelTransparency Value) { SetShapeField(FTransparency, ClampTransparency(Value)); }
+  void SetTransparency(TKelTransparency Value) {
+    SetShapeField(FTransparency, ClampTransparency(Value));
+  }
   // Forward to the shadow; "ShadowSize" sets both sizes.
   TColor ShadowColor() const { return FShadow->Color(); }
   void SetShadowColor(TColor Value) { FShadow->SetColor(Value); }
@@ -138,6 +137,7 @@ private:
   void FillWithPicture(TCustomKelPanel& Panel, const TRect& Rect, int AZ);
   void DrawOutline(TCanvas3D& Canvas, const TRect& Rect, int Angle, int AZ);
   void DrawBevel(TCanvas3D& Canvas, const TRect& Rect);
+  void FilterBackground(TKelBlend& Blend) const;
 
   TPanelBevel FBevel = TPanelBevel::bvNone;
   int FBevelWidth = 2;

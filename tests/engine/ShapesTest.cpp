@@ -2,6 +2,7 @@
 // transparency, picture), its property rules and its legacy properties.
 #include "ChartTestDoubles.h"
 #include "canvas/Canvas3D.h"
+#include "canvas/FilterPoint.h"
 #include "core/Color.h"
 #include "engine/BackImage.h"
 #include "support/TestSupport.h"
@@ -119,6 +120,35 @@ TEST(KelCustomShape, TransparencyBlendsWithWhatIsBehind) {
   // doubles 50 * 2.55 is just below 127.5, so the weight is 128 / 255.
   EXPECT_EQ(C.GetPixel(30, 30), RGBColor(255, 128, 128));
   EXPECT_EQ(C.GetPixel(80, 80), clWhite);
+}
+
+// A picture with filters but no image filters the background the shape lets
+// through: inverted white is black, so only the shape's own half of red remains.
+TEST(KelCustomShape, FiltersOfAnEmptyPictureWorkOnTheBackground) {
+  struct TCase {
+    const char* Name;
+    bool Filter;
+    bool Shadow;
+    TColor Expected;
+  };
+  const TCase Cases[] = {{"plain", false, false, RGBColor(255, 128, 128)},
+                         {"with a shadow", false, true, RGBColor(255, 128, 128)},
+                         {"inverted background", true, false, RGBColor(127, 0, 0)}};
+  for (const TCase& Case : Cases) {
+    TCustomKelPanelExtended Panel;
+    TCanvas3D& C = Panel.Canvas();
+    C.InitWindow(nullptr, &Panel.View3DOptions(), clWhite, false, MakeRect(0, 0, 100, 100));
+    C.Brush().SetColor(clWhite);
+    C.FillRect(MakeRect(0, 0, 100, 100));
+    TKelShape Shape(&Panel);
+    Shape.Shadow().SetVisible(Case.Shadow);
+    Shape.Pen().SetVisible(false);
+    Shape.SetColor(clRed);
+    Shape.SetTransparency(50);
+    if (Case.Filter) Shape.Picture()->Filters()->Add<TInvertFilter>();
+    Shape.DrawRectRotated(MakeRect(10, 10, 60, 60), 0, 0);
+    EXPECT_EQ(C.GetPixel(30, 30), Case.Expected) << Case.Name;
+  }
 }
 
 TEST(KelCustomShape, PictureFillsTheShapeInsteadOfTheBrush) {
