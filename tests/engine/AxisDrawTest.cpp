@@ -155,6 +155,31 @@ TEST(AxisDraw, LabelPositionsPerAngle) {
   EXPECT_EQ(TextsIn(*T.Canvas, "Left")[0].TextAlign, TA_LEFT | TA_TOP);
 }
 
+TEST(AxisDraw, ClicksOnTheAxisAndItsTitle) {
+  TDrawnChart T;
+  T.Chart.BottomAxis()->Title().SetCaption("Values");
+  T.Paint();
+  const TChartAxis& B = *T.Chart.BottomAxis();
+  const TRect R = T.Chart.ChartRect;
+  const int Mid = (R.Left + R.Right) / 2;
+  struct TCase {
+    TPoint P;
+    bool Axis;
+  };
+  const TCase Cases[] = {{{Mid, R.Bottom}, true},
+                         {{Mid, R.Bottom - 3}, true},
+                         {{Mid, R.Bottom - 4}, false},
+                         {{Mid, B.PosLabels + 11}, true},
+                         {{Mid, (R.Top + R.Bottom) / 2}, false},
+                         {{R.Right + 5, R.Bottom}, false}};
+  for (const TCase& C : Cases)
+    EXPECT_EQ(T.Chart.BottomAxis()->Clicked(C.P), C.Axis) << C.P.X << "," << C.P.Y;
+  const TRect Title = T.Chart.BottomAxis()->Title().LastRect;
+  EXPECT_TRUE(T.Chart.BottomAxis()->Title().Clicked(Mid, Title.Top + 2));
+  EXPECT_FALSE(T.Chart.BottomAxis()->Title().Clicked(Mid, Title.Top - 2));
+  EXPECT_GE(Title.Top, B.PosLabels + 12) << "the title lies beyond the labels";
+}
+
 TEST(AxisDraw, LongLabelsStayInsideASmallChartWithoutOverlapping) {
   TChart Chart;
   auto Owned = std::make_unique<TRecordingCanvas>();
@@ -231,6 +256,7 @@ QImage RenderAxes(bool View3D) {
   Chart.BottomAxis()->Title().SetCaption("dates, turned labels");
   Chart.LeftAxis()->Title().SetCaption("left");
   Chart.TopAxis()->SetLabelsAngle(45);
+  Chart.DepthAxis()->SetVisible(View3D);
   Chart.LeftAxis()->Axis().SetColor(clNavy);
   TChartAxis* Custom = Chart.Axes().CustomAxes().AddAxis();
   Custom->SetPositionPercent(50);
