@@ -180,11 +180,8 @@ TEST(AxisDraw, ClicksOnTheAxisAndItsTitle) {
   EXPECT_GE(Title.Top, B.PosLabels + 12) << "the title lies beyond the labels";
 }
 
-TEST(AxisDraw, LongLabelsStayInsideASmallChartWithoutOverlapping) {
-  TChart Chart;
-  auto Owned = std::make_unique<TRecordingCanvas>();
-  TRecordingCanvas* C = Owned.get();
-  Chart.SetCanvas(std::move(Owned));
+namespace {
+void SetUpLongLabels(TChart& Chart) {
   AddUser(Chart);
   Chart.Legend().SetVisible(false);
   Chart.SetView3D(false);
@@ -196,6 +193,15 @@ TEST(AxisDraw, LongLabelsStayInsideASmallChartWithoutOverlapping) {
   Chart.BottomAxis()->Title().SetCaption("Bottom title");
   Chart.RightAxis()->SetVisible(false);
   Chart.TopAxis()->SetVisible(false);
+}
+} // namespace
+
+TEST(AxisDraw, LongLabelsStayInsideASmallChartWithoutOverlapping) {
+  TChart Chart;
+  auto Owned = std::make_unique<TRecordingCanvas>();
+  TRecordingCanvas* C = Owned.get();
+  Chart.SetCanvas(std::move(Owned));
+  SetUpLongLabels(Chart);
   Chart.Draw(nullptr, MakeRect(0, 0, 400, 250));
   std::vector<TRect> Boxes;
   for (const TCanvasCall& Call : C->Calls) {
@@ -225,6 +231,10 @@ TEST(AxisDraw, LongLabelsStayInsideASmallChartWithoutOverlapping) {
           << "labels " << i << " and " << j << " overlap";
     }
   }
+  TChart Shown;
+  THeadlessHost Host(Shown, 400, 250);
+  SetUpLongLabels(Shown);
+  ASSERT_TRUE(Host.Render().save(TestOutputPath("axes-long-labels.png")));
 }
 
 namespace {
