@@ -155,6 +155,31 @@ TEST(AxisDraw, LabelPositionsPerAngle) {
   EXPECT_EQ(TextsIn(*T.Canvas, "Left")[0].TextAlign, TA_LEFT | TA_TOP);
 }
 
+TEST(AxisDraw, AlternateRowsAndExponents) {
+  TDrawnChart T;
+  T.Chart.BottomAxis()->SetLabelsAlternate(true);
+  T.Paint();
+  const std::vector<TCanvasCall> Texts = TextsIn(*T.Canvas, "Bottom");
+  ASSERT_GE(Texts.size(), 3u);
+  const int Row = Texts[0].Points[0].Y;
+  for (std::size_t i = 0; i < Texts.size(); ++i)
+    EXPECT_EQ(Texts[i].Points[0].Y, Row + (i % 2 == 0 ? 0 : 12)) << "one line further out, " << i;
+
+  TDrawnChart E;
+  E.Chart.LeftAxis()->SetAxisValuesFormat("0E+0");
+  E.Chart.LeftAxis()->SetLabelsExponent(true);
+  E.Chart.LeftAxis()->SetMinMax(0, 50000);
+  E.Paint();
+  const std::vector<TCanvasCall> Left = TextsIn(*E.Canvas, "Left");
+  ASSERT_GE(Left.size(), 2u);
+  EXPECT_EQ(Left[0].Text, "5") << "the mantissa of 5E+4";
+  EXPECT_EQ(Left[1].Text, "+4");
+  // Raised by (12 - 1) div 2 - 2 = 3 pixels, right after the mantissa, in a smaller font.
+  EXPECT_EQ(Left[1].Points[0].Y, Left[0].Points[0].Y - 3);
+  EXPECT_EQ(Left[1].Points[0].X, Left[0].Points[0].X + 6);
+  EXPECT_LT(std::abs(Left[1].FontHeight), std::abs(Left[0].FontHeight));
+}
+
 TEST(AxisDraw, ClicksOnTheAxisAndItsTitle) {
   TDrawnChart T;
   T.Chart.BottomAxis()->Title().SetCaption("Values");
