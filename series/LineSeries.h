@@ -1,0 +1,273 @@
+// Series that join their points in order: lines, points alone and areas filled
+// down to an origin, with stairs, stacking, null handling and 3D bands.
+#pragma once
+
+#include "canvas/Shadow.h"
+#include "engine/Pointer.h"
+#include "engine/Series.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace plotiva {
+
+enum class TTreatNullsStyle { tnDontPaint, tnSkip, tnIgnore };
+extern const TEnumInfo TreatNullsStyleInfo;
+
+enum class TCustomSeriesStack { cssNone, cssOverlap, cssStack, cssStack100 };
+extern const TEnumInfo CustomSeriesStackInfo;
+
+enum class TMultiArea { maNone, maStacked, maStacked100 };
+extern const TEnumInfo MultiAreaInfo;
+
+class TCustomLineSeries : public TChartSeries {
+  KEL_CLASS_INFO()
+public:
+  explicit TCustomLineSeries(TComponent* AOwner = nullptr);
+
+  TTreatNullsStyle TreatNulls() const { return FTreatNulls; }
+  void SetTreatNulls(TTreatNullsStyle Value);
+  TChartPen& LinePen() const { return Pen(); }
+  void SetLinePen(TChartPen* Value) { SetPen(Value); }
+
+private:
+  TTreatNullsStyle FTreatNulls = TTreatNullsStyle::tnDontPaint;
+};
+
+class TCustomSeries : public TCustomLineSeries {
+  KEL_CLASS_INFO()
+public:
+  explicit TCustomSeries(TComponent* AOwner = nullptr);
+  ~TCustomSeries() override;
+
+  // ---- properties ---------------------------------------------------------------
+  TChartBrush& AreaChartBrush() const { return *FAreaBrush; }
+  void SetAreaChartBrush(TChartBrush* Value) { FAreaBrush->Assign(*Value); }
+  TBrushStyle AreaBrush() const { return FAreaBrush->Style(); }
+  void SetAreaBrush(TBrushStyle Value) { FAreaBrush->SetStyle(Value); }
+  TColor AreaColor() const { return FAreaColor; }
+  void SetAreaColor(TColor Value) { Change(FAreaColor, Value); }
+  TChartPen& AreaLinesPen() const { return *FAreaLinesPen; }
+  void SetAreaLinesPen(TChartPen* Value) { FAreaLinesPen->Assign(*Value); }
+  bool ClickableLine() const { return FClickableLine; }
+  void SetClickableLine(bool Value) { Change(FClickableLine, Value); }
+  bool ColorEachLine() const { return FColorEachLine; }
+  void SetColorEachLine(bool Value) { Change(FColorEachLine, Value); }
+  bool Dark3D() const { return FDark3D; }
+  void SetDark3D(bool Value) { Change(FDark3D, Value); }
+  bool DrawArea() const { return FDrawArea; }
+  void SetDrawArea(bool Value) { Change(FDrawArea, Value); }
+  bool DrawLine() const { return FDrawLine; }
+  void SetDrawLine(bool Value) { Change(FDrawLine, Value); }
+  TKelEmboss& Emboss() const { return *FEmboss; }
+  void SetEmboss(TKelEmboss* Value) { FEmboss->Assign(*Value); }
+  TKelShadow& Shadow() const { return *FShadow; }
+  void SetShadow(TKelShadow* Value) { FShadow->Assign(*Value); }
+  TChartPen& OutLine() const { return *FOutLine; }
+  void SetOutLine(TChartPen* Value) { FOutLine->Assign(*Value); }
+  TSeriesPointer& Pointer() const { return *FPointer; }
+  void SetPointer(TSeriesPointer* Value) { FPointer->Assign(*Value); }
+  bool InvertedStairs() const { return FInvertedStairs; }
+  void SetInvertedStairs(bool Value) { Change(FInvertedStairs, Value); }
+  bool Stairs() const { return FStairs; }
+  void SetStairs(bool Value) { Change(FStairs, Value); }
+  int LineHeight() const { return FLineHeight; }
+  void SetLineHeight(int Value) { Change(FLineHeight, Value); }
+  TBrushStyle LineBrush() const { return Brush().Style(); }
+  void SetLineBrush(TBrushStyle Value) { Brush().SetStyle(Value); }
+  // Smooth curves need the spline function; the flag is kept so it can be
+  // switched on once that function exists, and it never touches the points.
+  bool Smoothed() const { return FSmoothed; }
+  void SetSmoothed(bool Value) { Change(FSmoothed, Value); }
+  TCustomSeriesStack Stacked() const { return FStacked; }
+  // Also sets every other series of the same class in the chart.
+  void SetStacked(TCustomSeriesStack Value);
+  int Transparency() const { return FTransparency; }
+  void SetTransparency(int Value) { Change(FTransparency, std::clamp(Value, 0, 100)); }
+
+  std::function<void(TCustomSeries& Sender, int ValueIndex, int X, int Y)> OnClickPointer;
+  std::function<TSeriesPointerStyle(TCustomSeries& Sender, int ValueIndex)> OnGetPointerStyle;
+
+  // ---- stacking -------------------------------------------------------------------
+  // Sum of the origin values of point ValueIndex in the series of the same stack
+  // drawn before this one.
+  double StackBase(int ValueIndex) const;
+  // Sum of the absolute origin values of the point over the whole stack.
+  double StackTotal(int ValueIndex) const;
+  // Whether Other stacks with this series (same class; areas: same group).
+  virtual bool SameStackAs(const TCustomSeries& Other) const;
+  // The value axis position of a value of the point: stacked, or in percent of
+  // the total (none when the total is 0).
+  std::optional<double> StackedValue(int ValueIndex, double Value) const;
+
+  // ---- overrides --------------------------------------------------------------------
+  int CalcXPos(int ValueIndex) const override;
+  int CalcYPos(int ValueIndex) const override;
+  // Pixel of the origin under the point.
+  virtual int GetOriginPos(int ValueIndex) const;
+  double MaxXValue() const override;
+  double MinXValue() const override;
+  double MaxYValue() const override;
+  double MinYValue() const override;
+  void GetHorizMargins(int& Left, int& Right) override;
+  void GetVertMargins(int& Top, int& Bottom) override;
+  void AssignZOrder() override;
+  void CalcFirstLastVisibleIndex() override;
+  void PaintValue(int ValueIndex) override;
+  using TCustomLineSeries::Clicked;
+  int Clicked(int X, int Y) override;
+  void DrawLegend(int ValueIndex, const TRect& Rect) override;
+  // Puts back the default area and line brushes.
+  virtual void ResetBrush();
+  void Assign(const TPersistent& Source) override;
+
+  // The gallery's sub-style names, 0 being "Normal", and what each one sets.
+  virtual QStringList SubStyleNames() const { return {QStringLiteral("Normal")}; }
+  virtual void SetSubStyle(int Index) {}
+
+protected:
+  template <class T> void Change(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Repaint();
+  }
+  void AddedToChart() override;
+  void RemovedFromChart() override;
+  // Type settings of the constructors.
+  void InitType(bool Line, bool Area, bool PointerVisible);
+  void InitClickableLine(bool Value) { FClickableLine = FDefaultClickableLine = Value; }
+  virtual bool UsesOrigin(double& Origin) const { return false; }
+  // Takes a depth slot as unstacked series do; true when it was a new automatic one.
+  bool TakeOwnSlot();
+  // Gives the slot just taken back and uses ZOrder instead.
+  void ShareSlot(int ZOrder);
+  // The pixel of the point, stack-aware.
+  TPoint PointPixel(int ValueIndex) const;
+
+private:
+  struct TPending {
+    int Index = -1;
+    TPoint P;
+    TColor Color = clNone;
+  };
+  const TChartAxis* ValueAxis() const;
+  int ValuePixel(double Value) const;
+  // The axis end pixel under the values (bottom, or left for horizontal series).
+  int AxisEndPixel() const;
+  bool LowValuesHavePixelsAbove() const;
+  int StackedPixel(int ValueIndex, double Value) const;
+  TPoint OriginUnder(const TPoint& P, int Origin) const;
+  double MandatoryExtreme(bool Max) const;
+  double ValueExtreme(bool Max) const;
+  void WidenForLine(int& A, int& B) const;
+  int MarkRoom() const;
+  bool PointerTouchesChart(int ValueIndex) const;
+  int NextNonNull(int ValueIndex, int Step) const;
+  // Where the line starts at the chart edge when point Previous is scrolled out.
+  TPoint EdgeStart(int Previous, int ValueIndex, const TPoint& P) const;
+  void StartDrawing(int ValueIndex, int Step, const TPoint& P, TColor Color);
+  void FlushPendingPointer();
+  void DrawPointerOf(int ValueIndex, const TPoint& P, TColor Color);
+  void DrawSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
+  TPoint StairCorner(const TPoint& P0, const TPoint& P1) const;
+  TColor LineColor(TColor PointColor) const;
+  void DrawLineSegment2D(TPoint P0, TPoint P1, TColor Color);
+  TColor BandColor(TColor PointColor) const;
+  bool IsSteep(const TPoint& P0, const TPoint& P1) const;
+  void DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color);
+  TColor AreaFillColor(TColor Color) const;
+  void DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
+  bool SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0,
+                  int Bottom1) const;
+
+  std::unique_ptr<TChartBrush> FAreaBrush;
+  TColor FAreaColor = clAutoColor;
+  std::unique_ptr<TChartPen> FAreaLinesPen;
+  bool FClickableLine = true;
+  bool FDefaultClickableLine = true;
+  bool FColorEachLine = true;
+  bool FDark3D = true;
+  bool FDrawArea = false;
+  bool FDefaultDrawArea = false;
+  bool FDrawLine = true;
+  std::unique_ptr<TKelEmboss> FEmboss;
+  std::unique_ptr<TKelShadow> FShadow;
+  std::unique_ptr<TChartPen> FOutLine;
+  std::unique_ptr<TSeriesPointer> FPointer;
+  bool FInvertedStairs = false;
+  bool FStairs = false;
+  int FLineHeight = 0;
+  bool FSmoothed = false;
+  TCustomSeriesStack FStacked = TCustomSeriesStack::cssNone;
+  int FTransparency = 0;
+
+  // Drawing state of the current paint.
+  int BottomPos = 0;
+  int OldBottomPos = 0;
+  int OldX = 0;
+  int OldY = 0;
+  TColor OldColor = clNone;
+  double tmpDark3DRatio = 1;
+  TPending FPending;
+};
+
+class TLineSeries : public TCustomSeries {
+  KEL_CLASS_INFO()
+public:
+  explicit TLineSeries(TComponent* AOwner = nullptr);
+  QStringList SubStyleNames() const override;
+  void SetSubStyle(int Index) override;
+};
+
+class THorizLineSeries : public TLineSeries {
+  KEL_CLASS_INFO()
+public:
+  explicit THorizLineSeries(TComponent* AOwner = nullptr);
+};
+
+class TPointSeries : public TCustomSeries {
+  KEL_CLASS_INFO()
+public:
+  explicit TPointSeries(TComponent* AOwner = nullptr);
+  void SetColorEachPoint(bool Value) override;
+  QStringList SubStyleNames() const override;
+  void SetSubStyle(int Index) override;
+};
+
+class TAreaSeries : public TCustomSeries {
+  KEL_CLASS_INFO()
+public:
+  explicit TAreaSeries(TComponent* AOwner = nullptr);
+
+  double YOrigin() const { return FOrigin; }
+  void SetYOrigin(double Value) { Change(FOrigin, Value); }
+  bool UseYOrigin() const { return FUseOrigin; }
+  void SetUseYOrigin(bool Value) { Change(FUseOrigin, Value); }
+  int StackGroup() const { return FStackGroup; }
+  void SetStackGroup(int Value) { Change(FStackGroup, Value); }
+  TMultiArea MultiArea() const;
+  void SetMultiArea(TMultiArea Value);
+
+  bool SameStackAs(const TCustomSeries& Other) const override;
+  void AssignZOrder() override;
+  QStringList SubStyleNames() const override;
+  void SetSubStyle(int Index) override;
+
+protected:
+  bool UsesOrigin(double& Origin) const override;
+
+private:
+  double FOrigin = 0;
+  bool FUseOrigin = false;
+  int FStackGroup = 0;
+};
+
+class THorizAreaSeries : public TAreaSeries {
+  KEL_CLASS_INFO()
+public:
+  explicit THorizAreaSeries(TComponent* AOwner = nullptr);
+  int NumSampleValues() const override { return 10; }
+};
+
+} // namespace plotiva
