@@ -1,13 +1,19 @@
 #include "cli/Commands.h"
 
 #include "cli/Arguments.h"
+#include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
+#include "core/Random.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Series.h"
+#include "series/LineSeries.h"
+#include "series/Registration.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
 
 namespace plotiva::cli {
 
@@ -19,12 +25,64 @@ constexpr int ExitUsage = 2;
 
 const TOptionSpec HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
 
-// Paints a new chart (no series yet) as a window of the given size would show it.
-QImage RenderNewChart(const TSize& Size, bool View3D) {
+struct TNewChartOptions {
+  TSize Size{400, 250};
+  bool View3D = false;
+  QStringList SeriesClasses; // CLASS or CLASS:STYLE
+  int Samples = 0; // 0: each series' own preferred count
+};
+
+// Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
+void ApplySubStyle(TChartSeries& Series, const QString& Style) {
+  auto* Custom = dynamic_cast<TCustomSeries*>(&Series);
+  const QStringList Names = Custom ? Custom->SubStyleNames() : QStringList();
+  const auto Found = std::find_if(Names.begin(), Names.end(), [&](const QString& N) {
+    return N.compare(Style, Qt::CaseInsensitive) == 0;
+  });
+  if (Found == Names.end())
+    throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
+                        .arg(Series.ClassInfo().Name, Style));
+  Custom->SetSubStyle(int(Found - Names.begin()));
+}
+
+// Adds a series of the registered class Name to Chart; unknown names and classes
+// that are not series are user errors.
+TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) {
+  const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
+  if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TChartSeries::StaticClassInfo()))
+    throw EKelError(QStringLiteral("--series: '%1' is not a registered series class").arg(Name));
+  auto* Series = static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
+  Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
+  Chart.AddSeries(Series);
+  Series->FillSampleValues(Samples);
+  return *Series;
+}
+
+// Paints a new chart with the requested series as a window of the given size would show it.
+QImage RenderNewChart(const TNewChartOptions& Options) {
   TChart Chart;
-  Chart.SetView3D(View3D);
-  THeadlessHost Host(Chart, Size.Width, Size.Height);
+  Chart.SetView3D(Options.View3D);
+  // Styles come after all series exist: some (stacking) apply to the whole chart.
+  std::vector<std::pair<TChartSeries*, QString>> Styles;
+  for (const QString& Spec : Options.SeriesClasses)
+    Styles.emplace_back(&AddSeriesOfClass(Chart, Spec.section(u':', 0, 0), Options.Samples),
+                        Spec.section(u':', 1));
+  for (const auto& [Series, Style] : Styles)
+    if (!Style.isEmpty()) ApplySubStyle(*Series, Style);
+  THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
   return Host.Render();
+}
+
+// A whole number in [Min, Max], or a usage error naming the option.
+long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min, long long Max) {
+  bool Ok = false;
+  const long long Value = Text.toLongLong(&Ok);
+  if (!Ok || Value < Min || Value > Max)
+    throw EUsageError(QStringLiteral("bad %1 '%2', expected a whole number from %3 to %4")
+                          .arg(Option, Text)
+                          .arg(Min)
+                          .arg(Max));
+  return Value;
 }
 
 int RunNew(const QStringList& Args, TCommandContext& Context) {
@@ -39,21 +97,29 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
     throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
   const auto Output = Parsed.Value(QStringLiteral("--output"));
   if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
-  TSize Size{400, 250};
+  TNewChartOptions Options;
+  Options.View3D = Parsed.Has(QStringLiteral("--3d"));
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
     const auto Parsed = ParseSize(*Text);
     if (!Parsed) throw EUsageError(QStringLiteral("bad --size '%1', expected WxH").arg(*Text));
-    Size = *Parsed;
+    Options.Size = *Parsed;
   }
-  if (Parsed.Has(QStringLiteral("--series")))
-    throw EKelError(QStringLiteral("--series: no series classes are registered yet"));
+  if (const auto Text = Parsed.Value(QStringLiteral("--series")))
+    Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
+  if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
+    Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
+  if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
+    GlobalRandom().SetSeed(
+        std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
+  RegisterSeriesClasses();
   const QString Suffix = QFileInfo(*Output).suffix().toLower();
   if (Suffix != u"png") throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
   QImageWriter Writer(*Output, "png");
-  if (!Writer.write(RenderNewChart(Size, Parsed.Has(QStringLiteral("--3d")))))
+  const QImage Image = RenderNewChart(Options);
+  if (!Writer.write(Image))
     throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Size.Width << "x"
-              << Size.Height << ")\n";
+  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width << "x"
+              << Options.Size.Height << ")\n";
   return ExitOk;
 }
 
@@ -79,7 +145,7 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[,CLASS...]] [--samples N] [--seed S] [--3d] "
+       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples N] [--seed S] [--3d] "
                       "[--size WxH]"),
        RunNew},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),

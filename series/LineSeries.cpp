@@ -673,16 +673,10 @@ void TCustomSeries::DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor C
   } else {
     Area = {P0, P1, OriginUnder(P1, Bottom1), OriginUnder(P0, Bottom0)};
   }
-  if (!Chart->View3D()) {
+  if (Chart->View3D())
+    Canvas.PolygonWithZ(Area, StartZ);
+  else
     Canvas.Polygon(Area);
-    return;
-  }
-  TColor Top = Fill;
-  if (FDark3D) Top = DarkenColor(Top, DarkAmount);
-  Canvas.AssignBrushColor(*FAreaBrush, Top, Back);
-  Canvas.Plane3D(Area[0], Area[1], StartZ, EndZ);
-  Canvas.AssignBrushColor(*FAreaBrush, Fill, Back);
-  Canvas.PolygonWithZ(Area, StartZ);
 }
 
 // ---- hit test ---------------------------------------------------------------------------------------

@@ -91,3 +91,39 @@ TEST(Cli, UserErrorsExitWithOneAndAMessage) {
   const TRun WrongFormat = RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.unknownformat")});
   EXPECT_EQ(WrongFormat.Status, 1);
 }
+
+TEST(Cli, NewDrawsSeriesOfRegisteredClassesWithStyles) {
+  const QString Empty = plotiva::test::TestOutputPath("cli-new-empty.png");
+  const QString Areas = plotiva::test::TestOutputPath("cli-new-areas.png");
+  const QString Again = plotiva::test::TestOutputPath("cli-new-areas-again.png");
+  ASSERT_EQ(RunPlotiva({"new", "-o", Empty}).Status, 0);
+  const QStringList Args = {"--series", "TAreaSeries:Stack,tareaseries", "--samples", "6", "--seed", "11"};
+  const TRun Run = RunPlotiva(QStringList{"new", "-o", Areas} + Args);
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Again} + Args).Status, 0);
+  const QImage Image(Areas);
+  // The first two palette colours fill the stacked areas; the same seed draws the same chart.
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x0000FF), 500) << "red area";
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x008000), 500) << "green area";
+  EXPECT_EQ(plotiva::test::CountPixels(QImage(Empty), 0x0000FF), 0);
+  EXPECT_TRUE(plotiva::test::ImagesMatch(Image, QImage(Again)));
+}
+
+TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
+  const QString Out = plotiva::test::TestOutputPath("cli-new-refused.png");
+  const struct {
+    QStringList Args;
+    int Status;
+  } Cases[] = {
+      {{"--series", "TNoSuchSeries"}, 1},
+      {{"--series", "TChartAxis"}, 1}, // registered, but not a series
+      {{"--series", "TLineSeries:NoSuchStyle"}, 1},
+      {{"--series", "TLineSeries", "--samples", "0"}, 2},
+      {{"--series", "TLineSeries", "--seed", "x"}, 2},
+  };
+  for (const auto& C : Cases) {
+    const TRun Run = RunPlotiva(QStringList{"new", "-o", Out} + C.Args);
+    EXPECT_EQ(Run.Status, C.Status) << C.Args.join(' ').toStdString();
+    EXPECT_TRUE(Run.Err.startsWith("plotiva new: ")) << Run.Err.toStdString();
+  }
+}
