@@ -35,6 +35,8 @@ public:
 
   bool Active() const { return FActive; }
   virtual void SetActive(bool Value);
+  bool Visible() const { return FActive; }
+  void SetVisible(bool Value) { SetActive(Value); }
   TChartBrush& Brush() const { return *FBrush; }
   void SetBrush(TChartBrush* Value) { FBrush->Assign(*Value); }
   TChartPen& Pen() const { return *FPen; }
