@@ -23,8 +23,6 @@ const TEnumInfo MultiAreaInfo{QStringLiteral("TMultiArea"),
 
 namespace {
 
-// Device coordinates beyond this are not handed to the drawing surface.
-constexpr int MaxCoordinate = 32767;
 // Side faces and steep bands are drawn this much darker.
 constexpr int DarkAmount = 64;
 
@@ -32,8 +30,8 @@ bool IsStacking(TCustomSeriesStack S) {
   return S == TCustomSeriesStack::cssStack || S == TCustomSeriesStack::cssStack100;
 }
 
-// Cuts the segment A-B to the square of +-MaxCoordinate (parametric clipping);
-// false when nothing of it is inside.
+} // namespace
+
 bool ClipToCoordinateLimit(TPoint& A, TPoint& B) {
   const double dx = double(B.X) - A.X, dy = double(B.Y) - A.Y;
   double t0 = 0, t1 = 1;
@@ -57,6 +55,8 @@ bool ClipToCoordinateLimit(TPoint& A, TPoint& B) {
   if (t0 > 0) A = {KelRound(Start.X + t0 * dx), KelRound(Start.Y + t0 * dy)};
   return true;
 }
+
+namespace {
 
 // Squared distance from P to the segment A-B.
 double SegmentDistance2(const TPoint& P, const TPoint& A, const TPoint& B) {

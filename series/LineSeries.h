@@ -21,6 +21,12 @@ extern const TEnumInfo CustomSeriesStackInfo;
 enum class TMultiArea { maNone, maStacked, maStacked100 };
 extern const TEnumInfo MultiAreaInfo;
 
+// Device coordinates beyond this are not handed to the drawing surface.
+constexpr int MaxCoordinate = 32767;
+// Cuts the segment A-B to the square of +-MaxCoordinate where it crosses it;
+// false when nothing of the segment is inside.
+bool ClipToCoordinateLimit(TPoint& A, TPoint& B);
+
 class TCustomLineSeries : public TChartSeries {
   KEL_CLASS_INFO()
 public:

@@ -4,6 +4,7 @@
 // the painted axes), not from the series' own position code.
 #include "canvas/RecordingCanvas.h"
 #include "core/ClassRegistry.h"
+#include "core/Color.h"
 #include "core/Math.h"
 #include "engine/Axis.h"
 #include "engine/Chart.h"
@@ -11,6 +12,7 @@
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -322,4 +324,66 @@ TEST(LineSeriesTypes, CreatedByNameWithTheirTypeSettings) {
   }
   EXPECT_EQ(Make("TPointSeries")->Marks().Callout().Length(), 0);
   EXPECT_EQ(Make("THorizAreaSeries")->NumSampleValues(), 10);
+}
+
+TEST(LineSeriesDrawing, EachSymbolOnceNoneForGapsAndASinglePointIsOnlyASymbol) {
+  const struct {
+    std::initializer_list<double> Values;
+    std::vector<int> Symbols; // points whose symbol is drawn
+    size_t Segments;
+  } Cases[] = {{{10, 20, Null, 40, 50}, {0, 1, 3, 4}, 2}, {{30}, {0}, 0}};
+  for (const auto& Case : Cases) {
+    TSeriesChart T;
+    auto& S = T.Add<TLineSeries>(Case.Values);
+    S.Pointer().SetVisible(true);
+    T.Paint();
+    std::vector<TPoint> Centres;
+    for (const TCanvasCall& C : T.Canvas->CallsOf("Rectangle"))
+      if (C.Elements.contains("SeriesPointer"))
+        Centres.push_back({(C.Points[0].X + C.Points[1].X) / 2, (C.Points[0].Y + C.Points[1].Y) / 2});
+    std::vector<TPoint> Expected;
+    const std::vector<double> V(Case.Values);
+    for (const int i : Case.Symbols)
+      Expected.push_back(T.P(i, V[i]));
+    std::sort(Centres.begin(), Centres.end(), [](TPoint A, TPoint B) { return A.X < B.X; });
+    EXPECT_EQ(Centres, Expected);
+    EXPECT_EQ(T.Segments(S).size(), Case.Segments);
+  }
+}
+
+TEST(LineSeriesDrawing, SteepBandsAreDarkerIn3D) {
+  TSeriesChart T;
+  T.Chart.SetView3D(true);
+  auto& S = T.Add<TLineSeries>({50, 51, 100});
+  S.SetSeriesColor(RGBColor(200, 100, 50));
+  T.Paint();
+  std::vector<TColor> Bands;
+  for (const TCanvasCall& C : T.Canvas->CallsOf("Polygon"))
+    if (C.Elements.contains(S.ElementName())) Bands.push_back(C.BrushColor);
+  // A nearly flat band, then one rising 50 units over one step: steeper than the
+  // depth's height to width, so 64 darker in each channel.
+  ASSERT_EQ(Bands.size(), 2u);
+  EXPECT_EQ(Bands[0], RGBColor(200, 100, 50));
+  EXPECT_EQ(Bands[1], RGBColor(136, 36, 0));
+}
+
+TEST(LineSeriesDrawing, HugeCoordinatesAreCutWhereTheSegmentCrossesTheLimit) {
+  const struct {
+    TPoint A, B;
+    bool Inside;
+    TPoint CutA, CutB;
+  } Cases[] = {
+      // t = 32767 / 100000; y = 0.32767 * 50000 = 16383.5, rounded to even.
+      {{0, 0}, {100000, 50000}, true, {0, 0}, {32767, 16384}},
+      {{-100000, 7}, {100000, 7}, true, {-32767, 7}, {32767, 7}},
+      {{40000, 0}, {50000, 10}, false, {}, {}},
+      {{10, 20}, {30, 40}, true, {10, 20}, {30, 40}},
+  };
+  for (const auto& C : Cases) {
+    TPoint A = C.A, B = C.B;
+    ASSERT_EQ(ClipToCoordinateLimit(A, B), C.Inside);
+    if (!C.Inside) continue;
+    EXPECT_EQ(A, C.CutA);
+    EXPECT_EQ(B, C.CutB);
+  }
 }
