@@ -32,8 +32,8 @@ TColor GridColor(const TChartPen& Pen) {
 // ---- room beside the plotting area -----------------------------------------------------
 //
 // The room an axis takes, outward from its line (the same measures drive drawing):
-//   wall size + tick length (when ticks show) + a gap (LabelGap, raised on horizontal
-//   axes to half a text line so that the end labels of the vertical axes stay clear)
+//   wall size + tick length (when ticks show and the axis has labels) + a gap (LabelGap, raised on
+//   horizontal axes to half a text line so that the end labels of the vertical axes stay clear)
 //   + the label band (LabelsSize, or the largest extent of a label across the axis for
 //   the labels' font and angle; doubled with LabelsAlternate; 0 without labels)
 //   + when the title shows: TitleGap + the title band (TitleSize, or the title's
@@ -115,7 +115,10 @@ void TChartAxis::CalcLabelSizes() {
 
 void TChartAxis::CalcRect(TRect& R, bool IsStandard) {
   if (!FChart || !IsStandard || IsDepthAxis()) return;
-  int Room = IWallSize + (FTicks->Visible() ? FTickLength : 0);
+  // An axis without labels (no series uses it) draws no ticks either.
+  const bool HasTicks =
+      FItems->Automatic() ? CalcLabelStyle() != TAxisLabelStyle::talNone : FItems->Count() > 0;
+  int Room = IWallSize + (FTicks->Visible() && HasTicks ? FTickLength : 0);
   int Gap = LabelGap;
   if (FHorizontal) {
     FChart->Canvas().AssignFont(LabelsFont());
