@@ -34,10 +34,26 @@ struct TTracedChart {
     S->SetParentChart(&Chart);
     return *S;
   }
+  // The events of one paint; what an axis draws inside its own group (labels,
+  // grid, ticks) is left out: the order of the groups is what matters here.
   QStringList Paint() {
     Trace.Events.clear();
     Chart.Draw(nullptr, MakeRect(0, 0, 400, 250));
-    return Trace.Events;
+    QStringList Outline;
+    QStringList Open;
+    for (const QString& Event : Trace.Events) {
+      const bool InsideAxis = Open.size() >= 2 && Open.first() == "Axes";
+      if (Event.startsWith('+')) {
+        if (!InsideAxis) Outline << Event;
+        Open << Event.mid(1);
+      } else if (Event.startsWith('-')) {
+        if (!Open.isEmpty()) Open.removeLast();
+        if (!(Open.size() >= 2 && Open.first() == "Axes")) Outline << Event;
+      } else {
+        Outline << Event;
+      }
+    }
+    return Outline;
   }
 };
 
@@ -331,6 +347,7 @@ TEST(CustomAxisPanel, WallSpaceForViewsAndDepths) {
     for (auto Setter : {&TChart::SetMarginLeft, &TChart::SetMarginTop, &TChart::SetMarginBottom})
       (T.Chart.*Setter)(0);
     T.Chart.SetMarginRight(400 - Case.Width);
+    T.Chart.SetAxisVisible(false); // no room for axis labels
     Case.Setup(T);
     T.Paint();
     EXPECT_EQ(T.Chart.SeriesWidth3D(), Case.SeriesWidth) << Case.Name;

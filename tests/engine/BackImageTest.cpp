@@ -121,6 +121,7 @@ TEST(BackImage, PixelsOfATiledPanel) {
   TChart Chart;
   Chart.SetView3D(false);
   Chart.SetBevelOuter(TPanelBevel::bvNone);
+  Chart.SetAxisVisible(false);
   QImage Tile(2, 2, QImage::Format_RGB32);
   Tile.fill(Qt::blue);
   Tile.setPixel(0, 0, qRgb(255, 0, 0));

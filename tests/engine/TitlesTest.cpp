@@ -16,7 +16,7 @@ public:
   int TextHeight(const QString&) override { return 13; }
 };
 
-// A 2D chart without bevel: the chart rectangle starts as (12, 10, 388, 240).
+// A 2D chart without bevel or axes: the chart rectangle starts as (12, 10, 388, 240).
 struct TTitleChart {
   TTrace Trace;
   TChart Chart;
@@ -27,6 +27,7 @@ struct TTitleChart {
     Chart.SetCanvas(std::move(Owned));
     Chart.SetView3D(false);
     Chart.SetBevelOuter(TPanelBevel::bvNone);
+    Chart.SetAxisVisible(false); // the axes' room is not the titles' business
     for (TChartTitle* T :
          {&Chart.Title(), &Chart.SubTitle(), static_cast<TChartTitle*>(&Chart.Foot()),
           static_cast<TChartTitle*>(&Chart.SubFoot())})
