@@ -448,7 +448,7 @@ int TCustomSeries::NextNonNull(int ValueIndex, int Step) const {
   return -1;
 }
 
-TPoint TCustomSeries::EdgeStart(int Previous, int ValueIndex, const TPoint& P) const {
+TPoint TCustomSeries::EdgeStart(int Previous, int ValueIndex) const {
   const TChartAxis* Horiz = GetHorizAxis();
   const TCustomAxisPanel* Chart = ParentChart();
   const int EdgeX = Horiz->Inverted() ? Chart->ChartRect.Right : Chart->ChartRect.Left;
@@ -468,7 +468,6 @@ TPoint TCustomSeries::EdgeStart(int Previous, int ValueIndex, const TPoint& P) c
   } else {
     V = v0 + (v1 - v0) * t;
   }
-  (void)P;
   return {EdgeX, CalcYPosValue(V)};
 }
 
@@ -503,6 +502,10 @@ void TCustomSeries::PaintValue(int ValueIndex) {
   } else {
     DrawSegment({OldX, OldY}, P, Color, OldBottomPos, BottomPos);
     FlushPendingPointer();
+    // Drawn backwards, the line ends towards the point scrolled out at the start.
+    if (IsLast && Step < 0 && ReachesScrolledOutPoint(ValueIndex) && !IsNull(ValueIndex - 1))
+      DrawSegment(P, ScrolledOutStart(ValueIndex), Color, BottomPos,
+                  GetOriginPos(ValueIndex - 1));
     if (IsLast)
       DrawPointerOf(ValueIndex, P, Color);
     else
@@ -514,6 +517,16 @@ void TCustomSeries::PaintValue(int ValueIndex) {
   OldBottomPos = BottomPos;
 }
 
+bool TCustomSeries::ReachesScrolledOutPoint(int ValueIndex) const {
+  // The visible range already holds the point past its end, not the one before its start.
+  return ValueIndex == FFirstVisibleIndex && ValueIndex > 0 && (FDrawArea || FDrawLine) &&
+         YMandatory;
+}
+
+TPoint TCustomSeries::ScrolledOutStart(int ValueIndex) const {
+  return FDrawArea ? PointPixel(ValueIndex - 1) : EdgeStart(ValueIndex - 1, ValueIndex);
+}
+
 void TCustomSeries::StartDrawing(int ValueIndex, int Step, const TPoint& P, TColor Color) {
   TCustomAxisPanel* Chart = ParentChart();
   if (FDark3D && !Visuals().Template()) {
@@ -523,14 +536,12 @@ void TCustomSeries::StartDrawing(int ValueIndex, int Step, const TPoint& P, TCol
   OldX = P.X;
   OldY = P.Y;
   OldBottomPos = BottomPos;
-  const int Previous = ValueIndex - Step;
-  // Points scrolled out before this one still reach into the chart.
-  if (Previous >= 0 && Previous < Count() && (FDrawArea || FDrawLine) && YMandatory) {
-    const TPoint Start = FDrawArea ? PointPixel(Previous) : EdgeStart(Previous, ValueIndex, P);
+  if (Step > 0 && ReachesScrolledOutPoint(ValueIndex)) {
+    const TPoint Start = ScrolledOutStart(ValueIndex);
     OldX = Start.X;
     OldY = Start.Y;
-    if (FDrawArea) OldBottomPos = GetOriginPos(Previous);
-    if (!IsNull(Previous)) DrawSegment(Start, P, Color, OldBottomPos, BottomPos);
+    if (FDrawArea) OldBottomPos = GetOriginPos(ValueIndex - 1);
+    if (!IsNull(ValueIndex - 1)) DrawSegment(Start, P, Color, OldBottomPos, BottomPos);
   }
   const bool Is3D = Chart->View3D();
   if (Is3D || ValueIndex == LastDisplayedIndex())

@@ -171,7 +171,11 @@ private:
   bool PointerTouchesChart(int ValueIndex) const;
   int NextNonNull(int ValueIndex, int Step) const;
   // Where the line starts at the chart edge when point Previous is scrolled out.
-  TPoint EdgeStart(int Previous, int ValueIndex, const TPoint& P) const;
+  TPoint EdgeStart(int Previous, int ValueIndex) const;
+  // Point ValueIndex is the first visible one and the point before it is scrolled out.
+  bool ReachesScrolledOutPoint(int ValueIndex) const;
+  // The chart edge point (lines) or the scrolled-out point (areas) joined to ValueIndex.
+  TPoint ScrolledOutStart(int ValueIndex) const;
   void StartDrawing(int ValueIndex, int Step, const TPoint& P, TColor Color);
   void FlushPendingPointer();
   void DrawPointerOf(int ValueIndex, const TPoint& P, TColor Color);

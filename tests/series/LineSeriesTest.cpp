@@ -68,7 +68,7 @@ struct TSeriesChart {
   }
   static int Linear(const TChartAxis& A, double V, bool FromEnd) {
     const int Offset = KelRound((V - A.IMinimum) * A.IAxisSize / (A.IMaximum - A.IMinimum));
-    return FromEnd ? A.IEndPos - Offset : A.IStartPos + Offset;
+    return FromEnd != A.Inverted() ? A.IEndPos - Offset : A.IStartPos + Offset;
   }
   int X(double V) const { return Linear(*Chart.BottomAxis(), V, false); }
   int Y(double V) const { return Linear(*Chart.LeftAxis(), V, true); }
@@ -230,6 +230,19 @@ TEST(LineSeriesEdge, ScrolledLineStartsAtTheChartEdgeAtTheInterpolatedHeight) {
   }
 }
 
+TEST(LineSeriesEdge, DrawnBackwardsTheLineEndsAtTheStartEdge) {
+  // An inverted bottom axis puts x = 1.5 at the right edge; points go right to left.
+  TSeriesChart T;
+  auto& S = T.Add<TLineSeries>({5, 10, 20, 40, 80});
+  T.Chart.BottomAxis()->SetMinMax(1.5, 4);
+  T.Chart.BottomAxis()->SetInverted(true);
+  T.Paint();
+  const auto Segs = T.Segments(S);
+  ASSERT_FALSE(Segs.empty());
+  EXPECT_EQ(Segs.back(), (TSegment{T.P(2, 20), {T.Chart.ChartRect.Right, T.Y(15)}}));
+  EXPECT_EQ(Segs.front().From, T.P(4, 80));
+}
+
 TEST(LineSeriesEdge, ScrolledAreaStartsAtThePreviousPoint) {
   TSeriesChart T;
   auto& S = T.Add<TAreaSeries>({5, 10, 20, 40, 80});
@@ -385,5 +398,40 @@ TEST(LineSeriesDrawing, HugeCoordinatesAreCutWhereTheSegmentCrossesTheLimit) {
     if (!C.Inside) continue;
     EXPECT_EQ(A, C.CutA);
     EXPECT_EQ(B, C.CutB);
+  }
+}
+
+TEST(LineSeriesHits, InvertedAxesTestBackwardsAnd3DTestsAtTheSeriesDepth) {
+  TSeriesChart T;
+  auto& S = T.Add<TLineSeries>({10, 20, 30, 40, 80});
+  T.Chart.BottomAxis()->SetInverted(true);
+  T.Paint();
+  const TPoint P3 = T.P(3, 40), P4 = T.P(4, 80);
+  // Walking from the last point down, a segment names the point it came from.
+  EXPECT_EQ(S.Clicked((P3.X + P4.X) / 2, (P3.Y + P4.Y) / 2), 4);
+  EXPECT_EQ(S.Clicked(P3), 3);
+
+  TSeriesChart D;
+  D.Chart.SetView3D(true);
+  auto& Deep = D.Add<TLineSeries>({10, 20, 30});
+  Deep.SetClickableLine(false);
+  D.Paint();
+  const TPoint OnScreen = D.Canvas->Calculate3DPosition(D.X(1), D.Y(20), Deep.StartZ);
+  EXPECT_EQ(Deep.Clicked(OnScreen), 1);
+  EXPECT_EQ(Deep.Clicked(D.X(1), D.Y(20) + 40), -1);
+}
+
+TEST(LineSeriesDepth, StackedAreasShareOneSlot) {
+  for (const bool Stacked : {false, true}) {
+    TSeriesChart T;
+    T.Chart.SetView3D(true);
+    auto& A = T.Add<TAreaSeries>({1, 2});
+    auto& B = T.Add<TAreaSeries>({3, 4});
+    auto& L = T.Add<TLineSeries>({5, 6});
+    if (Stacked) A.SetMultiArea(TMultiArea::maStacked);
+    T.Paint();
+    EXPECT_EQ(A.ZOrder() == B.ZOrder(), Stacked);
+    EXPECT_NE(L.ZOrder(), B.ZOrder());
+    EXPECT_NE(L.ZOrder(), A.ZOrder());
   }
 }
