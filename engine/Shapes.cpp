@@ -40,6 +40,8 @@ TRect Offset(const TRect& R, int DX, int DY) {
 
 } // namespace
 
+TPointArray ShapeRotatedCorners(const TRect& R, int Angle) { return RotatedCorners(R, Angle); }
+
 // ---- TKelCustomShapeBrushPen ------------------------------------------------------------
 
 const TClassInfo& TKelCustomShapeBrushPen::StaticClassInfo() {

@@ -24,6 +24,10 @@ enum class TTextFormat { ttfNormal, ttfHtml };
 extern const TEnumInfo ChartObjectShapeStyleInfo;
 extern const TEnumInfo TextFormatInfo;
 
+// Corners left-top, right-top, right-bottom, left-bottom of R turned by Angle degrees
+// about its centre, as shapes draw them.
+TPointArray ShapeRotatedCorners(const TRect& R, int Angle);
+
 // Brush, pen, visibility and the panel the shape belongs to (not owned).
 class TKelCustomShapeBrushPen : public TPersistent {
   KEL_CLASS_INFO()
