@@ -435,3 +435,21 @@ TEST(LineSeriesDepth, StackedAreasShareOneSlot) {
     EXPECT_NE(L.ZOrder(), A.ZOrder());
   }
 }
+
+TEST(LineSeriesTypes, NewSeriesHoldTheirDeclaredDefaults) {
+  RegisterSeriesClasses();
+  TChart Chart;
+  for (const char* Name :
+       {"TLineSeries", "THorizLineSeries", "TPointSeries", "TAreaSeries", "THorizAreaSeries"}) {
+    auto* S = dynamic_cast<TCustomSeries*>(
+        TClassRegistry::Instance().CreateComponent(QString::fromLatin1(Name), Chart));
+    ASSERT_NE(S, nullptr);
+    for (const TClassInfo* Own : {&TCustomLineSeries::StaticClassInfo(),
+                                  &TCustomSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo()})
+      for (const TPropInfo& P : Own->OwnProperties)
+        if (P.IsOrdinal() && S->ClassInfo().InheritsFrom(*Own))
+          EXPECT_FALSE(P.ShouldWrite(*S)) << Name << "." << P.Name.toStdString();
+    S->SetStairs(true);
+    EXPECT_TRUE(S->ClassInfo().FindProperty("Stairs")->ShouldWrite(*S));
+  }
+}
