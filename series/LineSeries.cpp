@@ -761,6 +761,28 @@ void TCustomSeries::DrawLegend(int ValueIndex, const TRect& Rect) {
   Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
 }
 
+// ---- marks --------------------------------------------------------------------------------------------
+
+void TCustomSeries::PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) {
+  TSeriesMarks& M = Marks();
+  M.ZPosition = StartZ;
+  if (YMandatory) {
+    M.ApplyArrowLength(Position);
+  } else {
+    const int Distance = M.Callout().Distance();
+    const int Room = M.Callout().Length() + Distance;
+    const int X = Position.ArrowFrom.X;
+    // Horizontal lines put the mark on the far side from the origin.
+    const bool Left = !FDrawArea && X < GetOriginPos(ValueIndex);
+    const int Side = Left ? -1 : 1;
+    Position.ArrowTo.X = X + Side * Room;
+    Position.LeftTop.X = Left ? Position.ArrowTo.X - Position.Width : Position.ArrowTo.X;
+    Position.LeftTop.Y = Position.ArrowTo.Y - KelDiv(Position.Height, 2);
+    if (!FDrawArea) Position.ArrowFrom.X = X + Side * Distance;
+  }
+  TCustomLineSeries::PaintMark(ValueIndex, Text, Position);
+}
+
 // ---- TLineSeries ---------------------------------------------------------------------------------------
 
 const TClassInfo& TLineSeries::StaticClassInfo() {

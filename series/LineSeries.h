@@ -124,6 +124,9 @@ public:
   using TCustomLineSeries::Clicked;
   int Clicked(int X, int Y) override;
   void DrawLegend(int ValueIndex, const TRect& Rect) override;
+  // Marks stand at the series' front; vertical series lift them by the callout,
+  // horizontal ones move them sideways.
+  void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) override;
   // Puts back the default area and line brushes.
   virtual void ResetBrush();
   void Assign(const TPersistent& Source) override;
