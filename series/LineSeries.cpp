@@ -708,6 +708,20 @@ bool TCustomSeries::SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1,
   return FDrawArea && InPolygon({P0, P1, OriginUnder(P1, Bottom1), OriginUnder(P0, Bottom0)}, X, Y);
 }
 
+bool TCustomSeries::PointerHit(int ValueIndex, int X, int Y) const {
+  if (!FPointer->Visible() || FPointer->Style() == TSeriesPointerStyle::psNothing) return false;
+  const TPoint P = PointPixel(ValueIndex);
+  return std::abs(X - P.X) < FPointer->HorizSize() && std::abs(Y - P.Y) < FPointer->VertSize();
+}
+
+void TCustomSeries::FireClick(int ValueIndex, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomLineSeries::FireClick(ValueIndex, Button, Shift, X, Y);
+  if (!OnClickPointer || ValueIndex < 0 || ValueIndex >= Count()) return;
+  int PX = X, PY = Y;
+  if (ParentChart() && ParentChart()->View3D()) ParentChart()->Canvas().Calculate2DPosition(PX, PY, StartZ);
+  if (PointerHit(ValueIndex, PX, PY)) OnClickPointer(*this, ValueIndex, X, Y);
+}
+
 int TCustomSeries::Clicked(int X, int Y) {
   TCustomAxisPanel* Chart = ParentChart();
   if (!Chart || FFirstVisibleIndex < 0) return -1;
@@ -717,8 +731,6 @@ int TCustomSeries::Clicked(int X, int Y) {
   int Start = Forward ? FFirstVisibleIndex : FLastVisibleIndex;
   const int End = Forward ? FLastVisibleIndex : FFirstVisibleIndex;
   if (FClickableLine) Start = std::clamp(Start - Step, 0, Count() - 1);
-  const bool PointerHits =
-      FPointer->Visible() && FPointer->Style() != TSeriesPointerStyle::psNothing;
   const bool NullGaps = TreatNulls() == TTreatNullsStyle::tnDontPaint;
   TPoint Prev;
   int PrevBottom = 0;
@@ -727,10 +739,7 @@ int TCustomSeries::Clicked(int X, int Y) {
     const int Bottom = GetOriginPos(i);
     const bool Null = IsNull(i);
     if (!(Null && NullGaps)) {
-      if (PointerHits && std::abs(X - P.X) < FPointer->HorizSize() &&
-          std::abs(Y - P.Y) < FPointer->VertSize())
-        return i;
-      if (X == P.X && Y == P.Y) return i;
+      if (PointerHit(i, X, Y) || (X == P.X && Y == P.Y)) return i;
       if (FClickableLine && i != Start && !(NullGaps && IsNull(i - Step)) &&
           SegmentHit(X, Y, Prev, P, PrevBottom, Bottom))
         return i - Step;

@@ -121,6 +121,11 @@ public:
   void AssignZOrder() override;
   void CalcFirstLastVisibleIndex() override;
   void PaintValue(int ValueIndex) override;
+  // Also tells OnClickPointer when the click is on the point's symbol.
+  void FireClick(int ValueIndex, TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool HasClickEvents() const override {
+    return TCustomLineSeries::HasClickEvents() || bool(OnClickPointer);
+  }
   using TCustomLineSeries::Clicked;
   int Clicked(int X, int Y) override;
   void DrawLegend(int ValueIndex, const TRect& Rect) override;
@@ -191,6 +196,7 @@ private:
   void DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color);
   TColor AreaFillColor(TColor Color) const;
   void DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
+  bool PointerHit(int ValueIndex, int X, int Y) const;
   bool SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0,
                   int Bottom1) const;
 

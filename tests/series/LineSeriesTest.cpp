@@ -453,3 +453,31 @@ TEST(LineSeriesTypes, NewSeriesHoldTheirDeclaredDefaults) {
     EXPECT_TRUE(S->ClassInfo().FindProperty("Stairs")->ShouldWrite(*S));
   }
 }
+
+TEST(LineSeriesHits, PointerClicksReachTheirEvent) {
+  TSeriesChart T;
+  auto& S = T.Add<TPointSeries>({10, 20, 30});
+  T.Paint();
+  std::vector<int> Clicked;
+  S.OnClickPointer = [&](TCustomSeries&, int ValueIndex, int, int) { Clicked.push_back(ValueIndex); };
+  EXPECT_TRUE(S.HasClickEvents());
+  S.FireClick(1, TMouseButton::mbLeft, 0, T.X(1) + 2, T.Y(20) - 2);
+  S.FireClick(1, TMouseButton::mbLeft, 0, T.X(1) + 9, T.Y(20)); // beside the symbol
+  EXPECT_EQ(Clicked, std::vector<int>{1});
+}
+
+TEST(LineSeriesRange, SymbolsTouchingTheChartAndEqualPositionsWidenTheRange) {
+  TSeriesChart T;
+  auto& S = T.Add<TPointSeries>({10, 20, 30, 40, 50});
+  // Point 1 lies 0.01 units (about 2 pixels) left of the chart: its symbol shows.
+  T.Chart.BottomAxis()->SetMinMax(1.01, 2.5);
+  T.Paint();
+  EXPECT_EQ(S.FirstValueIndex(), 1);
+  EXPECT_EQ(S.LastValueIndex(), 2);
+  // A second point at the same position as the last visible one joins the range.
+  S.AddXY(2, 60);
+  S.CheckOrder();
+  T.Chart.BottomAxis()->SetMinMax(0.5, 2);
+  T.Paint();
+  EXPECT_EQ(S.LastValueIndex(), 3);
+}
