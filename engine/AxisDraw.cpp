@@ -131,7 +131,7 @@ void TChartAxis::CalcRect(TRect& R, bool IsStandard) {
       R.Top = SatAdd(R.Top, Room);
     else
       R.Bottom = SatAdd(R.Bottom, -std::int64_t(Room));
-    const int Half = KelDiv(ILabelAlong, 2) + 1;
+    const int Half = ILabelAlong > 0 ? KelDiv(ILabelAlong, 2) + 1 : 0;
     const TRect& B = FChart->ChartBounds();
     R.Left = std::max<std::int32_t>(R.Left, SatAdd(B.Left, Half));
     R.Right = std::min<std::int32_t>(R.Right, SatAdd(B.Right, -std::int64_t(Half)));
