@@ -181,7 +181,6 @@ void TCustomSeries::SetStacked(TCustomSeriesStack Value) {
   Repaint();
 }
 
-
 void TCustomSeries::ResetBrush() {
   FAreaBrush->SetStyle(TBrushStyle::bsSolid);
   FAreaBrush->SetColor(RRGGBB(0x808080));
@@ -207,8 +206,9 @@ bool TCustomSeries::SameStackAs(const TCustomSeries& Other) const {
   return &Other.ClassInfo() == &ClassInfo() && Other.FStacked == FStacked;
 }
 
-template <class F> static void ForEachStackMember(const TCustomSeries& Self, int ValueIndex,
-                                                  bool OnlyBefore, F Visit) {
+template <class F>
+static void ForEachStackMember(const TCustomSeries& Self, int ValueIndex, bool OnlyBefore,
+                               F Visit) {
   const TCustomAxisPanel* Chart = Self.ParentChart();
   if (!Chart) {
     if (!OnlyBefore) Visit(Self);
@@ -332,7 +332,8 @@ double TCustomSeries::ValueExtreme(bool Max) const {
     Result = Max ? 100 : 0;
     if (!Max)
       for (int i = 0; i < Count(); ++i)
-        if (const auto V = StackedValue(i, MandatoryValueList().Value(i))) Result = std::min(Result, *V);
+        if (const auto V = StackedValue(i, MandatoryValueList().Value(i)))
+          Result = std::min(Result, *V);
   } else {
     Result = MandatoryExtreme(Max);
     if (FStacked == TCustomSeriesStack::cssStack)
@@ -478,7 +479,8 @@ void TCustomSeries::PaintValue(int ValueIndex) {
   const int Step = Forward ? 1 : -1;
   const bool IsFirst = ValueIndex == FirstDisplayedIndex();
   const bool IsLast = ValueIndex == LastDisplayedIndex();
-  const int ColorIndex = FDrawArea && !Forward && ValueIndex + 1 < Count() ? ValueIndex + 1 : ValueIndex;
+  const int ColorIndex =
+      FDrawArea && !Forward && ValueIndex + 1 < Count() ? ValueIndex + 1 : ValueIndex;
   const TColor Color = GetValueColor(ColorIndex);
   const bool Null = IsNull(ValueIndex);
   TPoint P = PointPixel(ValueIndex);
@@ -504,8 +506,7 @@ void TCustomSeries::PaintValue(int ValueIndex) {
     FlushPendingPointer();
     // Drawn backwards, the line ends towards the point scrolled out at the start.
     if (IsLast && Step < 0 && ReachesScrolledOutPoint(ValueIndex) && !IsNull(ValueIndex - 1))
-      DrawSegment(P, ScrolledOutStart(ValueIndex), Color, BottomPos,
-                  GetOriginPos(ValueIndex - 1));
+      DrawSegment(P, ScrolledOutStart(ValueIndex), Color, BottomPos, GetOriginPos(ValueIndex - 1));
     if (IsLast)
       DrawPointerOf(ValueIndex, P, Color);
     else
@@ -690,7 +691,8 @@ void TCustomSeries::DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor C
     Canvas.Polygon(Area);
 }
 
-// ---- hit test ---------------------------------------------------------------------------------------
+// ---- hit test
+// ---------------------------------------------------------------------------------------
 
 bool TCustomSeries::SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0,
                                int Bottom1) const {
@@ -714,11 +716,13 @@ bool TCustomSeries::PointerHit(int ValueIndex, int X, int Y) const {
   return std::abs(X - P.X) < FPointer->HorizSize() && std::abs(Y - P.Y) < FPointer->VertSize();
 }
 
-void TCustomSeries::FireClick(int ValueIndex, TMouseButton Button, TShiftState Shift, int X, int Y) {
+void TCustomSeries::FireClick(int ValueIndex, TMouseButton Button, TShiftState Shift, int X,
+                              int Y) {
   TCustomLineSeries::FireClick(ValueIndex, Button, Shift, X, Y);
   if (!OnClickPointer || ValueIndex < 0 || ValueIndex >= Count()) return;
   int PX = X, PY = Y;
-  if (ParentChart() && ParentChart()->View3D()) ParentChart()->Canvas().Calculate2DPosition(PX, PY, StartZ);
+  if (ParentChart() && ParentChart()->View3D())
+    ParentChart()->Canvas().Calculate2DPosition(PX, PY, StartZ);
   if (PointerHit(ValueIndex, PX, PY)) OnClickPointer(*this, ValueIndex, X, Y);
 }
 
@@ -750,7 +754,8 @@ int TCustomSeries::Clicked(int X, int Y) {
   return -1;
 }
 
-// ---- legend ----------------------------------------------------------------------------------------
+// ---- legend
+// ----------------------------------------------------------------------------------------
 
 void TCustomSeries::DrawLegend(int ValueIndex, const TRect& Rect) {
   TCustomAxisPanel* Chart = ParentChart();
@@ -765,12 +770,13 @@ void TCustomSeries::DrawLegend(int ValueIndex, const TRect& Rect) {
     Fill = G->StartColor();
   const TColor Back = FAreaBrush->BackColor() == clAutoColor ? Color : FAreaBrush->BackColor();
   Canvas.AssignBrushColor(*FAreaBrush, Fill, Back);
-  Canvas.AssignVisiblePenColor(*FAreaLinesPen,
-                               FAreaLinesPen->Color() == clAutoColor ? Color : FAreaLinesPen->Color());
+  Canvas.AssignVisiblePenColor(
+      *FAreaLinesPen, FAreaLinesPen->Color() == clAutoColor ? Color : FAreaLinesPen->Color());
   Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
 }
 
-// ---- marks --------------------------------------------------------------------------------------------
+// ---- marks
+// --------------------------------------------------------------------------------------------
 
 void TCustomSeries::PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) {
   TSeriesMarks& M = Marks();
@@ -792,7 +798,8 @@ void TCustomSeries::PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPo
   TCustomLineSeries::PaintMark(ValueIndex, Text, Position);
 }
 
-// ---- TLineSeries ---------------------------------------------------------------------------------------
+// ---- TLineSeries
+// ---------------------------------------------------------------------------------------
 
 const TClassInfo& TLineSeries::StaticClassInfo() {
   static const TClassInfo Info =
@@ -809,21 +816,38 @@ TLineSeries::TLineSeries(TComponent* AOwner) : TCustomSeries(AOwner) {
 }
 
 QStringList TLineSeries::SubStyleNames() const {
-  return {"Normal", "Stairs", "Points", "Height", "Hollow", "Colors", "Marks", "No Border",
-          "Outline"};
+  return {"Normal", "Stairs", "Points",    "Height", "Hollow",
+          "Colors", "Marks",  "No Border", "Outline"};
 }
 
 void TLineSeries::SetSubStyle(int Index) {
   switch (Index) {
-  case 1: SetStairs(true); break;
-  case 2: Pointer().SetVisible(true); break;
-  case 3: SetLineHeight(5); break;
-  case 4: SetLineBrush(TBrushStyle::bsClear); break;
-  case 5: SetColorEachPoint(true); break;
-  case 6: Marks().SetVisible(true); break;
-  case 7: Pen().Hide(); break;
-  case 8: OutLine().Show(); break;
-  default: break;
+  case 1:
+    SetStairs(true);
+    break;
+  case 2:
+    Pointer().SetVisible(true);
+    break;
+  case 3:
+    SetLineHeight(5);
+    break;
+  case 4:
+    SetLineBrush(TBrushStyle::bsClear);
+    break;
+  case 5:
+    SetColorEachPoint(true);
+    break;
+  case 6:
+    Marks().SetVisible(true);
+    break;
+  case 7:
+    Pen().Hide();
+    break;
+  case 8:
+    OutLine().Show();
+    break;
+  default:
+    break;
   }
 }
 
@@ -842,7 +866,8 @@ THorizLineSeries::THorizLineSeries(TComponent* AOwner) : TLineSeries(AOwner) {
   YValues().InitOrder(TChartListOrder::loAscending);
 }
 
-// ---- TPointSeries ---------------------------------------------------------------------------------------
+// ---- TPointSeries
+// ---------------------------------------------------------------------------------------
 
 const TClassInfo& TPointSeries::StaticClassInfo() {
   static const TClassInfo Info =
@@ -869,16 +894,28 @@ QStringList TPointSeries::SubStyleNames() const {
 
 void TPointSeries::SetSubStyle(int Index) {
   switch (Index) {
-  case 1: SetColorEachPoint(true); break;
-  case 2: Marks().SetVisible(true); break;
-  case 3: Pointer().Brush().SetStyle(TBrushStyle::bsClear); break;
-  case 4: Pointer().Pen().Hide(); break;
-  case 5: Pointer().Gradient()->SetVisible(true); break;
-  default: break;
+  case 1:
+    SetColorEachPoint(true);
+    break;
+  case 2:
+    Marks().SetVisible(true);
+    break;
+  case 3:
+    Pointer().Brush().SetStyle(TBrushStyle::bsClear);
+    break;
+  case 4:
+    Pointer().Pen().Hide();
+    break;
+  case 5:
+    Pointer().Gradient()->SetVisible(true);
+    break;
+  default:
+    break;
   }
 }
 
-// ---- TAreaSeries -----------------------------------------------------------------------------------------
+// ---- TAreaSeries
+// -----------------------------------------------------------------------------------------
 
 const TClassInfo& TAreaSeries::StaticClassInfo() {
   using S = TAreaSeries;
@@ -903,17 +940,26 @@ TAreaSeries::TAreaSeries(TComponent* AOwner) : TCustomSeries(AOwner) {
 
 TMultiArea TAreaSeries::MultiArea() const {
   switch (Stacked()) {
-  case TCustomSeriesStack::cssStack: return TMultiArea::maStacked;
-  case TCustomSeriesStack::cssStack100: return TMultiArea::maStacked100;
-  default: return TMultiArea::maNone;
+  case TCustomSeriesStack::cssStack:
+    return TMultiArea::maStacked;
+  case TCustomSeriesStack::cssStack100:
+    return TMultiArea::maStacked100;
+  default:
+    return TMultiArea::maNone;
   }
 }
 
 void TAreaSeries::SetMultiArea(TMultiArea Value) {
   switch (Value) {
-  case TMultiArea::maStacked: SetStacked(TCustomSeriesStack::cssStack); break;
-  case TMultiArea::maStacked100: SetStacked(TCustomSeriesStack::cssStack100); break;
-  default: SetStacked(TCustomSeriesStack::cssNone); break;
+  case TMultiArea::maStacked:
+    SetStacked(TCustomSeriesStack::cssStack);
+    break;
+  case TMultiArea::maStacked100:
+    SetStacked(TCustomSeriesStack::cssStack100);
+    break;
+  default:
+    SetStacked(TCustomSeriesStack::cssNone);
+    break;
   }
 }
 
@@ -948,22 +994,41 @@ void TAreaSeries::AssignZOrder() {
 }
 
 QStringList TAreaSeries::SubStyleNames() const {
-  return {"Normal", "Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%",
-          "Points", "Gradient"};
+  return {"Normal",   "Stairs", "Marks",      "Colors", "Hollow",
+          "No Lines", "Stack",  "Stack 100%", "Points", "Gradient"};
 }
 
 void TAreaSeries::SetSubStyle(int Index) {
   switch (Index) {
-  case 1: SetStairs(true); break;
-  case 2: Marks().SetVisible(true); break;
-  case 3: SetColorEachPoint(true); break;
-  case 4: SetAreaBrush(TBrushStyle::bsClear); break;
-  case 5: AreaLinesPen().Hide(); break;
-  case 6: SetMultiArea(TMultiArea::maStacked); break;
-  case 7: SetMultiArea(TMultiArea::maStacked100); break;
-  case 8: Pointer().SetVisible(true); break;
-  case 9: AreaChartBrush().Gradient()->SetVisible(true); break;
-  default: break;
+  case 1:
+    SetStairs(true);
+    break;
+  case 2:
+    Marks().SetVisible(true);
+    break;
+  case 3:
+    SetColorEachPoint(true);
+    break;
+  case 4:
+    SetAreaBrush(TBrushStyle::bsClear);
+    break;
+  case 5:
+    AreaLinesPen().Hide();
+    break;
+  case 6:
+    SetMultiArea(TMultiArea::maStacked);
+    break;
+  case 7:
+    SetMultiArea(TMultiArea::maStacked100);
+    break;
+  case 8:
+    Pointer().SetVisible(true);
+    break;
+  case 9:
+    AreaChartBrush().Gradient()->SetVisible(true);
+    break;
+  default:
+    break;
   }
 }
 

@@ -197,8 +197,7 @@ private:
   TColor AreaFillColor(TColor Color) const;
   void DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
   bool PointerHit(int ValueIndex, int X, int Y) const;
-  bool SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0,
-                  int Bottom1) const;
+  bool SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0, int Bottom1) const;
 
   std::unique_ptr<TChartBrush> FAreaBrush;
   TColor FAreaColor = clAutoColor;

@@ -2,6 +2,7 @@
 // scrolled chart edge, stairs, hit tests and creation by class name. Expected
 // pixels come from the axis mapping written out here (pixel span and range of
 // the painted axes), not from the series' own position code.
+#include "series/LineSeries.h"
 #include "canvas/RecordingCanvas.h"
 #include "core/ClassRegistry.h"
 #include "core/Color.h"
@@ -9,7 +10,6 @@
 #include "engine/Axis.h"
 #include "engine/Chart.h"
 #include "engine/Legend.h"
-#include "series/LineSeries.h"
 #include "series/Registration.h"
 
 #include <algorithm>
@@ -200,7 +200,8 @@ TEST(LineSeriesNulls, SegmentsPerTreatNulls) {
     std::vector<TSegment> Expected;
     const std::vector<double> V(Case.Values);
     for (const auto& [A, B] : Case.Joined)
-      Expected.push_back({T.P(A, std::isnan(V[A]) ? 30 : V[A]), T.P(B, std::isnan(V[B]) ? 30 : V[B])});
+      Expected.push_back(
+          {T.P(A, std::isnan(V[A]) ? 30 : V[A]), T.P(B, std::isnan(V[B]) ? 30 : V[B])});
     EXPECT_EQ(T.Segments(S), Expected) << int(Case.Style);
   }
 }
@@ -353,7 +354,8 @@ TEST(LineSeriesDrawing, EachSymbolOnceNoneForGapsAndASinglePointIsOnlyASymbol) {
     std::vector<TPoint> Centres;
     for (const TCanvasCall& C : T.Canvas->CallsOf("Rectangle"))
       if (C.Elements.contains("SeriesPointer"))
-        Centres.push_back({(C.Points[0].X + C.Points[1].X) / 2, (C.Points[0].Y + C.Points[1].Y) / 2});
+        Centres.push_back(
+            {(C.Points[0].X + C.Points[1].X) / 2, (C.Points[0].Y + C.Points[1].Y) / 2});
     std::vector<TPoint> Expected;
     const std::vector<double> V(Case.Values);
     for (const int i : Case.Symbols)
@@ -444,8 +446,9 @@ TEST(LineSeriesTypes, NewSeriesHoldTheirDeclaredDefaults) {
     auto* S = dynamic_cast<TCustomSeries*>(
         TClassRegistry::Instance().CreateComponent(QString::fromLatin1(Name), Chart));
     ASSERT_NE(S, nullptr);
-    for (const TClassInfo* Own : {&TCustomLineSeries::StaticClassInfo(),
-                                  &TCustomSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo()})
+    for (const TClassInfo* Own :
+         {&TCustomLineSeries::StaticClassInfo(), &TCustomSeries::StaticClassInfo(),
+          &TAreaSeries::StaticClassInfo()})
       for (const TPropInfo& P : Own->OwnProperties)
         if (P.IsOrdinal() && S->ClassInfo().InheritsFrom(*Own))
           EXPECT_FALSE(P.ShouldWrite(*S)) << Name << "." << P.Name.toStdString();
@@ -459,7 +462,9 @@ TEST(LineSeriesHits, PointerClicksReachTheirEvent) {
   auto& S = T.Add<TPointSeries>({10, 20, 30});
   T.Paint();
   std::vector<int> Clicked;
-  S.OnClickPointer = [&](TCustomSeries&, int ValueIndex, int, int) { Clicked.push_back(ValueIndex); };
+  S.OnClickPointer = [&](TCustomSeries&, int ValueIndex, int, int) {
+    Clicked.push_back(ValueIndex);
+  };
   EXPECT_TRUE(S.HasClickEvents());
   S.FireClick(1, TMouseButton::mbLeft, 0, T.X(1) + 2, T.Y(20) - 2);
   S.FireClick(1, TMouseButton::mbLeft, 0, T.X(1) + 9, T.Y(20)); // beside the symbol
