@@ -353,6 +353,7 @@ int TSeriesMarks::AssignMarkFont(TCanvas3D& Canvas, const TKelCustomShape& Shape
 
 void TSeriesMarks::InitPosition(const TKelCustomShape& Shape, const QString& Text, int X, int Y,
                                 TSeriesMarkPosition& Position) {
+  if (!ParentChart()) return;
   TCanvas3D& C = ParentChart()->Canvas();
   const int F = AssignMarkFont(C, Shape);
   const QStringList Lines = SplitLines(Text);

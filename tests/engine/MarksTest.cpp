@@ -269,6 +269,17 @@ TEST(MarksDraw, CustomPositionKeepsTheBoxAndArrowFixKeepsTheStart) {
   }
 }
 
+TEST(MarksPlace, WidestMarkOfTheVisiblePoints) {
+  TMarksChart T;
+  for (const char* Label : {"A", "ABCD", "AB"})
+    T.Series->Add(1, Label);
+  T.Series->Marks().Item(2).SetText({"x", "ABCDEF", "y"});
+  T.Paint();
+  EXPECT_EQ(T.Series->Marks().TextWidth(1), 28);
+  EXPECT_EQ(T.Series->Marks().TextWidth(2), 42);
+  EXPECT_EQ(T.Series->MaxMarkWidth(), 42);
+}
+
 TEST(MarksOverlap, ChainsOfMarksMoveApart) {
   // Ten-letter labels make boxes 80 wide, 40 apart; with the pen (1) and the
   // shadow (3) each takes 84 x 19.
