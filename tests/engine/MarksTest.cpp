@@ -39,6 +39,9 @@ TEST(MarksText, EveryStyleWithTheDefaultFormats) {
       {smsLabelPercent, false, 0, "A 25 %"},
       {smsLabelPercent, true, 1, "50\r50 %"},
       {smsLabelValue, false, 2, "C 25"},
+      // The legend's text of the point (value, then label), columns as blanks.
+      {smsLegend, false, 0, "25 A"},
+      {smsLegend, false, 1, "50"},
       {smsPercentTotal, false, 1, "50 % of 100"},
       {smsPercentTotal, true, 1, "50 %\rof 100"},
       {smsLabelPercentTotal, true, 0, "A\r25 %\rof 100"},
