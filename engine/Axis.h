@@ -137,7 +137,7 @@ private:
 class TAxisItem {
 public:
   TAxisItem(TChartAxis& Axis, double AValue, const QString& AText)
-      : FAxis(Axis), Value(AValue), Text(AText) {}
+      : Value(AValue), Text(AText), FAxis(Axis) {}
   // The own format, made on first use.
   TKelCustomShape& Format();
   // The own format when it exists, else the shared one of the items.
@@ -440,6 +440,7 @@ private:
   void DrawTitle();
   void DrawLine();
   void DrawTicks();
+  void DrawTickLine(int Pos, int From, int To);
   void DrawMinorTicks();
   void DrawGrid();
   void DrawGridLine(int Pos, bool Side);

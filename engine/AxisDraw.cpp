@@ -240,21 +240,26 @@ void TChartAxis::DrawLine() {
     C.VertLine3D(PosAxis, IStartPos, IEndPos, IZPos);
 }
 
+// A tick at Pos along the axis, from From to To pixels across it (outward positive).
+void TChartAxis::DrawTickLine(int Pos, int From, int To) {
+  TCanvas3D& C = FChart->Canvas();
+  if (IsDepthAxis())
+    C.LineWithZ(PosAxis + From, FChart->ChartRect.Bottom, PosAxis + To, FChart->ChartRect.Bottom,
+                Pos);
+  else if (FHorizontal)
+    C.VertLine3D(Pos, PosAxis + From, PosAxis + To, IZPos);
+  else
+    C.HorizLine3D(PosAxis + From, PosAxis + To, Pos, IZPos);
+}
+
 void TChartAxis::DrawTicks() {
   TCanvas3D& C = FChart->Canvas();
   const int Dir = OuterDirection();
   const auto DrawSet = [&](const TTicks& Pen, int From, int To) {
     if (!Pen.Visible() || From == To) return;
     C.AssignVisiblePen(Pen);
-    for (const int T : Tick) {
-      if (IsDepthAxis())
-        C.LineWithZ(PosAxis + From, FChart->ChartRect.Bottom, PosAxis + To,
-                    FChart->ChartRect.Bottom, T);
-      else if (FHorizontal)
-        C.VertLine3D(T, PosAxis + From, PosAxis + To, IZPos);
-      else
-        C.HorizLine3D(PosAxis + From, PosAxis + To, T, IZPos);
-    }
+    for (const int T : Tick)
+      DrawTickLine(T, From, To);
   };
   DrawSet(*FTicks, Dir * IWallSize, Dir * (IWallSize + FTickLength));
   DrawSet(*FTicksInner, 0, -Dir * FTickInnerLength);
@@ -296,15 +301,8 @@ void TChartAxis::DrawMinorTicks() {
     C.AssignVisiblePen(*FMinorTicks);
     const int Dir = OuterDirection();
     const int From = Dir * IWallSize, To = Dir * (IWallSize + FMinorTickLength);
-    for (const int P : Minor) {
-      if (IsDepthAxis())
-        C.LineWithZ(PosAxis + From, FChart->ChartRect.Bottom, PosAxis + To,
-                    FChart->ChartRect.Bottom, P);
-      else if (FHorizontal)
-        C.VertLine3D(P, PosAxis + From, PosAxis + To, IZPos);
-      else
-        C.HorizLine3D(PosAxis + From, PosAxis + To, P, IZPos);
-    }
+    for (const int P : Minor)
+      DrawTickLine(P, From, To);
   }
   if (Grid) {
     C.AssignVisiblePenColor(*FMinorGrid, GridColor(*FMinorGrid));
