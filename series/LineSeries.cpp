@@ -606,12 +606,7 @@ TColor TCustomSeries::LineColor(TColor PointColor) const {
 void TCustomSeries::DrawLineSegment2D(TPoint P0, TPoint P1, TColor Color) {
   if (!ClipToCoordinateLimit(P0, P1)) return;
   TCanvas3D& Canvas = ParentChart()->Canvas();
-  std::unique_ptr<TKelBlend> Blend;
-  if (FTransparency > 0) {
-    const TRect R = MakeRect(std::min(P0.X, P1.X), std::min(P0.Y, P1.Y), std::max(P0.X, P1.X) + 1,
-                             std::max(P0.Y, P1.Y) + 1);
-    Blend = Canvas.BeginBlending(R, FTransparency);
-  }
+  std::unique_ptr<TKelBlend> Blend = BeginSegmentBlend(P0, P1, false);
   const auto Path = [&] {
     Canvas.MoveTo(P0.X, P0.Y);
     if (FStairs) {
@@ -643,8 +638,29 @@ bool TCustomSeries::IsSteep(const TPoint& P0, const TPoint& P1) const {
   return dx == 0 ? dy > 0 : double(dy) / dx > tmpDark3DRatio;
 }
 
+std::unique_ptr<TKelBlend> TCustomSeries::BeginSegmentBlend(const TPoint& P0, const TPoint& P1,
+                                                            bool WithDepth) {
+  if (FTransparency <= 0) return nullptr;
+  TCanvas3D& Canvas = ParentChart()->Canvas();
+  std::vector<TPoint> Corners{P0, P1};
+  if (WithDepth)
+    Corners = {Canvas.Calculate3DPosition(P0.X, P0.Y, StartZ),
+               Canvas.Calculate3DPosition(P1.X, P1.Y, StartZ),
+               Canvas.Calculate3DPosition(P0.X, P0.Y, EndZ),
+               Canvas.Calculate3DPosition(P1.X, P1.Y, EndZ)};
+  TRect R = MakeRect(Corners[0].X, Corners[0].Y, Corners[0].X, Corners[0].Y);
+  for (const TPoint& C : Corners) {
+    R.Left = std::min(R.Left, C.X);
+    R.Top = std::min(R.Top, C.Y);
+    R.Right = std::max(R.Right, C.X + 1);
+    R.Bottom = std::max(R.Bottom, C.Y + 1);
+  }
+  return Canvas.BeginBlending(R, FTransparency);
+}
+
 void TCustomSeries::DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color) {
   TCanvas3D& Canvas = ParentChart()->Canvas();
+  std::unique_ptr<TKelBlend> Blend = BeginSegmentBlend(P0, P1, true);
   TColor Band = BandColor(Color);
   if (IsSteep(P0, P1)) Band = DarkenColor(Band, DarkAmount);
   Canvas.AssignBrushColor(Brush(), Band, Band);
@@ -653,14 +669,15 @@ void TCustomSeries::DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color)
     const TPoint C = StairCorner(P0, P1);
     Canvas.Plane3D(P0, C, StartZ, EndZ);
     Canvas.Plane3D(C, P1, StartZ, EndZ);
-    return;
+  } else {
+    Canvas.Plane3D(P0, P1, StartZ, EndZ);
   }
-  Canvas.Plane3D(P0, P1, StartZ, EndZ);
-  if (FLineHeight > 0 && !FDrawArea) {
+  if (!FStairs && FLineHeight > 0 && !FDrawArea) {
     // The raised band's front face hangs below the line.
     const TPoint Face[] = {P0, P1, {P1.X, P1.Y + FLineHeight}, {P0.X, P0.Y + FLineHeight}};
     Canvas.PolygonWithZ(Face, StartZ);
   }
+  if (Blend) Canvas.EndBlending(std::move(Blend));
 }
 
 TColor TCustomSeries::AreaFillColor(TColor Color) const {

@@ -190,6 +190,9 @@ private:
   void DrawSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
   TPoint StairCorner(const TPoint& P0, const TPoint& P1) const;
   TColor LineColor(TColor PointColor) const;
+  // A blend over the segment's bounding rectangle (with its depth in 3D) while
+  // the series is transparent; none otherwise.
+  std::unique_ptr<TKelBlend> BeginSegmentBlend(const TPoint& P0, const TPoint& P1, bool WithDepth);
   void DrawLineSegment2D(TPoint P0, TPoint P1, TColor Color);
   TColor BandColor(TColor PointColor) const;
   bool IsSteep(const TPoint& P0, const TPoint& P1) const;

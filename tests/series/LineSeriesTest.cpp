@@ -9,8 +9,10 @@
 #include "core/Math.h"
 #include "engine/Axis.h"
 #include "engine/Chart.h"
+#include "engine/HeadlessHost.h"
 #include "engine/Legend.h"
 #include "series/Registration.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -485,4 +487,33 @@ TEST(LineSeriesRange, SymbolsTouchingTheChartAndEqualPositionsWidenTheRange) {
   T.Chart.BottomAxis()->SetMinMax(0.5, 2);
   T.Paint();
   EXPECT_EQ(S.LastValueIndex(), 3);
+}
+
+TEST(LineSeriesDrawing, TransparentLinesShowWhatIsBehindThem) {
+  for (const int Transparency : {0, 50}) {
+    TChart Chart;
+    Chart.SetView3D(false);
+    Chart.Legend().SetVisible(false);
+    Chart.BottomAxis()->SetMinMax(0, 4);
+    Chart.LeftAxis()->SetMinMax(0, 100);
+    auto* S = new TLineSeries(&Chart);
+    S->SetParentChart(&Chart);
+    S->SetSeriesColor(clRed);
+    S->Pen().SetWidth(3);
+    S->SetTransparency(Transparency);
+    S->AddXY(0, 55);
+    S->AddXY(4, 55);
+    THeadlessHost Host(Chart, 400, 250);
+    const QImage& Image = Host.Render();
+    const int X = Chart.BottomAxis()->CalcXPosValue(1.3), Y = Chart.LeftAxis()->CalcYPosValue(55);
+    const TColor Behind = test::PixelColor(Image, X, Y - 5); // between grid lines
+    const TColor Seen = test::PixelColor(Image, X, Y);
+    if (Transparency == 0) {
+      EXPECT_EQ(Seen, clRed);
+    } else {
+      // Half of each: red 255 and the background's green channel halved.
+      EXPECT_NEAR(RedOf(Seen), (255 + RedOf(Behind)) / 2, 2);
+      EXPECT_NEAR(GreenOf(Seen), GreenOf(Behind) / 2, 2);
+    }
+  }
 }
