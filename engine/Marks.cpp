@@ -18,11 +18,11 @@
 
 namespace plotiva {
 
-const TEnumInfo SeriesMarksStyleInfo{
-    QStringLiteral("TSeriesMarksStyle"),
-    {"smsValue", "smsPercent", "smsLabel", "smsLabelPercent", "smsLabelValue", "smsLegend",
-     "smsPercentTotal", "smsLabelPercentTotal", "smsXValue", "smsXY", "smsSeriesTitle",
-     "smsPointIndex", "smsPercentRelative"}};
+const TEnumInfo SeriesMarksStyleInfo{QStringLiteral("TSeriesMarksStyle"),
+                                     {"smsValue", "smsPercent", "smsLabel", "smsLabelPercent",
+                                      "smsLabelValue", "smsLegend", "smsPercentTotal",
+                                      "smsLabelPercentTotal", "smsXValue", "smsXY",
+                                      "smsSeriesTitle", "smsPointIndex", "smsPercentRelative"}};
 const TEnumInfo MarginUnitsInfo{QStringLiteral("TMarginUnits"),
                                 {"maPercentFont", "maPercentSize", "maPixels"}};
 
@@ -31,7 +31,9 @@ namespace {
 constexpr TColor MarksEffectsColor = TColor(0x808080);
 constexpr int MarksHorizMargin = 20;
 
-QString WithoutColumns(QString Text) { return Text.replace(LegendColumnSeparator, QChar(' ')); }
+QString WithoutColumns(QString Text) {
+  return Text.replace(LegendColumnSeparator, QChar(' '));
+}
 
 TRect Moved(const TRect& R, const TPoint& By) {
   return MakeRect(R.Left + By.X, R.Top + By.Y, R.Right + By.X, R.Bottom + By.Y);
@@ -47,17 +49,16 @@ bool Overlap(const TRect& A, const TRect& B) {
 
 const TClassInfo& TMargins::StaticClassInfo() {
   using S = TMargins;
-  static const TClassInfo Info =
-      TClassBuilder<S>("TMargins", &TPersistent::StaticClassInfo())
-          .Integer("Left", &S::Left, &S::SetLeft, std::nullopt)
-          .DefaultFrom(&S::HorizDefault)
-          .Integer("Right", &S::Right, &S::SetRight, std::nullopt)
-          .DefaultFrom(&S::HorizDefault)
-          .Integer("Top", &S::Top, &S::SetTop, 5)
-          .Integer("Bottom", &S::Bottom, &S::SetBottom, 5)
-          .Enumeration("Units", &S::Units, &S::SetUnits, MarginUnitsInfo,
-                       TMarginUnits::maPercentFont)
-          .Build();
+  static const TClassInfo Info = TClassBuilder<S>("TMargins", &TPersistent::StaticClassInfo())
+                                     .Integer("Left", &S::Left, &S::SetLeft, std::nullopt)
+                                     .DefaultFrom(&S::HorizDefault)
+                                     .Integer("Right", &S::Right, &S::SetRight, std::nullopt)
+                                     .DefaultFrom(&S::HorizDefault)
+                                     .Integer("Top", &S::Top, &S::SetTop, 5)
+                                     .Integer("Bottom", &S::Bottom, &S::SetBottom, 5)
+                                     .Enumeration("Units", &S::Units, &S::SetUnits, MarginUnitsInfo,
+                                                  TMarginUnits::maPercentFont)
+                                     .Build();
   return Info;
 }
 
@@ -139,7 +140,9 @@ void TSeriesMarksPositions::Clear() {
   FDrawn.clear();
 }
 
-void TSeriesMarksPositions::ForgetDrawn() { std::fill(FDrawn.begin(), FDrawn.end(), false); }
+void TSeriesMarksPositions::ForgetDrawn() {
+  std::fill(FDrawn.begin(), FDrawn.end(), false);
+}
 
 void TSeriesMarksPositions::SetDrawn(int Index) {
   Ensure(Index);
@@ -154,22 +157,25 @@ bool TSeriesMarksPositions::Drawn(int Index) const {
 
 const TClassInfo& TMarksItem::StaticClassInfo() {
   using S = TMarksItem;
-  static const TClassInfo Info =
-      TClassBuilder<S>("TMarksItem", &TKelCustomShape::StaticClassInfo())
-          .String("Text", &S::JoinedText, &S::SetJoinedText)
-          .Stored([](const S& Self) { return !Self.Text().isEmpty(); })
-          .Build();
+  static const TClassInfo Info = TClassBuilder<S>("TMarksItem", &TKelCustomShape::StaticClassInfo())
+                                     .String("Text", &S::JoinedText, &S::SetJoinedText)
+                                     .Stored([](const S& Self) { return !Self.Text().isEmpty(); })
+                                     .Build();
   return Info;
 }
 
-TMarksItem::TMarksItem(TCustomKelPanel* AOwner) : TKelCustomShape(AOwner) { InitColor(clInfoBk); }
+TMarksItem::TMarksItem(TCustomKelPanel* AOwner) : TKelCustomShape(AOwner) {
+  InitColor(clInfoBk);
+}
 
 void TMarksItem::SetText(const QStringList& Value) {
   FTextAssigned = true;
   SetShapeField(FText, Value);
 }
 
-QString TMarksItem::JoinedText() const { return FText.join(QStringLiteral("\r\n")); }
+QString TMarksItem::JoinedText() const {
+  return FText.join(QStringLiteral("\r\n"));
+}
 
 void TMarksItem::SetJoinedText(const QString& Value) {
   SetText(Value.isEmpty() ? QStringList() : TSeriesMarks::SplitLines(Value));
@@ -463,13 +469,13 @@ void TSeriesMarks::DrawItem(TKelCustomShape& Shape, TColor AColor, TSeriesMarkPo
   TCustomKelPanel& Chart = *ParentChart();
   TCanvas3D& C = Chart.Canvas();
   // Custom positions are kept relative to the chart's bounds.
-  const TPoint Origin = Position.Custom ? TPoint{Chart.ChartBounds().Left, Chart.ChartBounds().Top}
-                                        : TPoint{0, 0};
+  const TPoint Origin =
+      Position.Custom ? TPoint{Chart.ChartBounds().Left, Chart.ChartBounds().Top} : TPoint{0, 0};
   DrawCallout(AColor, Position, Origin);
   const TPoint LeftTop = ProjectedLeftTop(Position);
-  const TRect Box = Moved(MakeRect(LeftTop.X, LeftTop.Y, LeftTop.X + Position.Width,
-                                   LeftTop.Y + Position.Height),
-                          Origin);
+  const TRect Box =
+      Moved(MakeRect(LeftTop.X, LeftTop.Y, LeftTop.X + Position.Width, LeftTop.Y + Position.Height),
+            Origin);
   Shape.ShapeBounds = Box;
   Shape.DrawRectRotated(Chart, Box, KelMod(FAngle, 360), ZPosition);
   const int F = AssignMarkFont(C, Shape);
@@ -641,7 +647,9 @@ namespace {
 QString ComposeMarkText(const TChartSeries& Series, int ValueIndex) {
   const TSeriesMarks& M = Series.Marks();
   const QString S = M.MultiLine() ? QString(MarkLineSeparator) : QStringLiteral(" ");
-  const auto Value = [&] { return KelFormatFloat(Series.ValueFormat(), Series.GetMarkValue(ValueIndex)); };
+  const auto Value = [&] {
+    return KelFormatFloat(Series.ValueFormat(), Series.GetMarkValue(ValueIndex));
+  };
   const auto LabelOrValue = [&] {
     const QString Label = Series.XLabel(ValueIndex);
     return Label.isEmpty() ? Value() : Label;
@@ -685,7 +693,8 @@ QString ComposeMarkText(const TChartSeries& Series, int ValueIndex) {
     return QString::number(ValueIndex);
   case TSeriesMarksStyle::smsPercentRelative: {
     const double Percent =
-        ValueIndex > 0 ? RelativePercent(Series.GetMarkValue(ValueIndex), Series.GetMarkValue(0)) : 100;
+        ValueIndex > 0 ? RelativePercent(Series.GetMarkValue(ValueIndex), Series.GetMarkValue(0))
+                       : 100;
     return KelFormatFloat(Series.PercentFormat(), Percent);
   }
   }
@@ -694,7 +703,9 @@ QString ComposeMarkText(const TChartSeries& Series, int ValueIndex) {
 
 } // namespace
 
-void TChartSeries::PaintMarks() { FMarks->PaintAll(); }
+void TChartSeries::PaintMarks() {
+  FMarks->PaintAll();
+}
 
 void TChartSeries::PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) {
   FMarks->DrawMark(ValueIndex, GetValueColor(ValueIndex), Position, Text);

@@ -91,7 +91,9 @@ struct TSeriesMarkPosition {
   TPoint MidPoint;
   bool HasMid = false;
 
-  TRect Bounds() const { return MakeRect(LeftTop.X, LeftTop.Y, LeftTop.X + Width, LeftTop.Y + Height); }
+  TRect Bounds() const {
+    return MakeRect(LeftTop.X, LeftTop.Y, LeftTop.X + Width, LeftTop.Y + Height);
+  }
 };
 
 // Positions by point index; most slots stay empty.

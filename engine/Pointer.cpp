@@ -14,11 +14,11 @@
 
 namespace plotiva {
 
-const TEnumInfo SeriesPointerStyleInfo{
-    QStringLiteral("TSeriesPointerStyle"),
-    {"psRectangle", "psCircle", "psTriangle", "psDownTriangle", "psCross", "psDiagCross", "psStar",
-     "psDiamond", "psSmallDot", "psNothing", "psLeftTriangle", "psRightTriangle", "psHexagon",
-     "psVisual"}};
+const TEnumInfo SeriesPointerStyleInfo{QStringLiteral("TSeriesPointerStyle"),
+                                       {"psRectangle", "psCircle", "psTriangle", "psDownTriangle",
+                                        "psCross", "psDiagCross", "psStar", "psDiamond",
+                                        "psSmallDot", "psNothing", "psLeftTriangle",
+                                        "psRightTriangle", "psHexagon", "psVisual"}};
 const TEnumInfo ArrowHeadStyleInfo{QStringLiteral("TArrowHeadStyle"),
                                    {"ahNone", "ahLine", "ahSolid"}};
 
@@ -33,8 +33,8 @@ void CheckPointerSize(int Value) {
 
 TPointArray HexagonPoints(int X, int Y, int HS, int VS) {
   const int Half = KelDiv(HS, 2);
-  return {TPoint{X - HS, Y},      TPoint{X - Half, Y - VS}, TPoint{X + Half, Y - VS},
-          TPoint{X + HS, Y},      TPoint{X + Half, Y + VS}, TPoint{X - Half, Y + VS}};
+  return {TPoint{X - HS, Y}, TPoint{X - Half, Y - VS}, TPoint{X + Half, Y - VS},
+          TPoint{X + HS, Y}, TPoint{X + Half, Y + VS}, TPoint{X - Half, Y + VS}};
 }
 
 TPointArray DiamondPoints(int X, int Y, int HS, int VS) {
@@ -166,7 +166,9 @@ int TSeriesPointer::BackZ() const {
   return FDepth != 0 ? FSeries->MiddleZ + FDepth : FSeries->EndZ;
 }
 
-int TSeriesPointer::MiddleZ() const { return FSeries ? FSeries->MiddleZ : LoneSymbolZ; }
+int TSeriesPointer::MiddleZ() const {
+  return FSeries ? FSeries->MiddleZ : LoneSymbolZ;
+}
 
 void TSeriesPointer::CalcHorizMargins(int& Left, int& Right) const {
   if (!Visible() || !FInflateMargins) return;
@@ -218,7 +220,8 @@ void TSeriesPointer::DrawEffects(TCanvas3D& Canvas, bool Is3D, const TRect& R, T
     return;
   const int Z = Is3D ? FrontZ() : 0;
   bool Drawn = false;
-  for (TKelShadow* Effect : {static_cast<TKelShadow*>(FShadow.get()), static_cast<TKelShadow*>(FEmboss.get())}) {
+  for (TKelShadow* Effect :
+       {static_cast<TKelShadow*>(FShadow.get()), static_cast<TKelShadow*>(FEmboss.get())}) {
     if (!Effect->Visible() || Effect->Size() == 0) continue;
     Drawn = true;
     if (AStyle == TSeriesPointerStyle::psCircle)
@@ -376,19 +379,18 @@ void TCallout::Draw(TColor AColor, const TPoint& From, bool HasMid, int Z, const
   }
   if (FArrowHead != TArrowHeadStyle::ahNone || !Visible()) return;
   const TPoint P = C.Calculate3DPosition(From, Z);
-  DrawPointer(C, false, P.X, P.Y, HorizSize(), VertSize(), Color() == clAutoColor ? AColor : Color(),
-              Style());
+  DrawPointer(C, false, P.X, P.Y, HorizSize(), VertSize(),
+              Color() == clAutoColor ? AColor : Color(), Style());
 }
 
 // ---- TMarksCallout ---------------------------------------------------------------------
 
 const TClassInfo& TMarksCallout::StaticClassInfo() {
   using S = TMarksCallout;
-  static const TClassInfo Info =
-      TClassBuilder<S>("TMarksCallout", &TCallout::StaticClassInfo())
-          .Integer("Length", &S::Length, &S::SetLength, std::nullopt)
-          .DefaultFrom(&S::DefaultLength)
-          .Build();
+  static const TClassInfo Info = TClassBuilder<S>("TMarksCallout", &TCallout::StaticClassInfo())
+                                     .Integer("Length", &S::Length, &S::SetLength, std::nullopt)
+                                     .DefaultFrom(&S::DefaultLength)
+                                     .Build();
   return Info;
 }
 

@@ -72,8 +72,12 @@ TEST(MarksPicture, SymbolsAndMarksWithArrows) {
   }
   ASSERT_TRUE(Both.save(test::TestOutputPath("marks-and-symbols.png")));
   // Enlarged corners of both pictures, to look at single pixels.
-  ASSERT_TRUE(Flat.copy(20, 40, 240, 270).scaled(720, 810).save(test::TestOutputPath("marks-detail-2d.png")));
-  ASSERT_TRUE(Deep.copy(480, 40, 280, 280).scaled(840, 840).save(test::TestOutputPath("marks-detail-3d.png")));
+  ASSERT_TRUE(Flat.copy(20, 40, 240, 270)
+                  .scaled(720, 810)
+                  .save(test::TestOutputPath("marks-detail-2d.png")));
+  ASSERT_TRUE(Deep.copy(480, 40, 280, 280)
+                  .scaled(840, 840)
+                  .save(test::TestOutputPath("marks-detail-3d.png")));
   // Every mark box has the tooltip background; the arrows are black.
   const TColor Tip = ColorToRGB(clInfoBk);
   EXPECT_GT(test::CountPixels(Flat, Tip), 14 * 100);

@@ -59,8 +59,8 @@ TEST(MarksText, EveryStyleWithTheDefaultFormats) {
     T.Series.Marks().SetStyle(C.Style);
     T.Series.Marks().SetMultiLine(C.MultiLine);
     EXPECT_EQ(T.Series.GetMarkText(C.Index), QString(C.Expected))
-        << SeriesMarksStyleInfo.NameOf(int(C.Style)).toStdString() << " multi-line "
-        << C.MultiLine << " point " << C.Index;
+        << SeriesMarksStyleInfo.NameOf(int(C.Style)).toStdString() << " multi-line " << C.MultiLine
+        << " point " << C.Index;
   }
 }
 
@@ -145,13 +145,33 @@ TEST(MarksPlace, SizeAndPlaceOfTheBox) {
     int Width, Height;
   } Cases[] = {
       {"plain", [](TMarksChart&) {}, {128, 136}, 24, 15},
-      {"pen hidden", [](TMarksChart& T) { T.Series->Marks().Pen().SetVisible(false); }, {128, 135}, 25, 16},
-      {"pen width 3", [](TMarksChart& T) { T.Series->Marks().Pen().SetWidth(3); }, {127, 134}, 26, 17},
-      {"symbol", [](TMarksChart& T) { T.Series->Marks().Symbol().SetVisible(true); }, {124, 136}, 33, 15},
-      {"two lines", [](TMarksChart& T) { T.Series->Marks().Item(1).SetText({"A", "BBB"}); }, {125, 123}, 31, 28},
+      {"pen hidden",
+       [](TMarksChart& T) { T.Series->Marks().Pen().SetVisible(false); },
+       {128, 135},
+       25,
+       16},
+      {"pen width 3",
+       [](TMarksChart& T) { T.Series->Marks().Pen().SetWidth(3); },
+       {127, 134},
+       26,
+       17},
+      {"symbol",
+       [](TMarksChart& T) { T.Series->Marks().Symbol().SetVisible(true); },
+       {124, 136},
+       33,
+       15},
+      {"two lines",
+       [](TMarksChart& T) {
+         T.Series->Marks().Item(1).SetText({"A", "BBB"});
+       },
+       {125, 123},
+       31,
+       28},
       {"margins in pixels",
        [](TMarksChart& T) { T.Series->Marks().Margins().SetUnits(TMarginUnits::maPixels); },
-       {113, 128}, 54, 23},
+       {113, 128},
+       54,
+       23},
   };
   for (const TCase& C : Cases) {
     TMarksChart T;
@@ -283,6 +303,32 @@ TEST(MarksPlace, WidestMarkOfTheVisiblePoints) {
   EXPECT_EQ(T.Series->MaxMarkWidth(), 42);
 }
 
+TEST(MarksDraw, TextZoomOfA3DViewScalesOnlyThePaintedFont) {
+  struct TCase {
+    int Zoom;
+    TCanvasZoomText ZoomText;
+    int ExpectedSize;
+  } Cases[] = {{100, TCanvasZoomText::ztManual, 8},
+               {200, TCanvasZoomText::ztManual, 16},
+               {150, TCanvasZoomText::ztAuto, 12},
+               {200, TCanvasZoomText::ztNo, 8}};
+  for (const TCase& C : Cases) {
+    TMarksChart T;
+    T.Chart.SetView3D(true);
+    T.Chart.View3DOptions().SetZoom(C.Zoom);
+    T.Chart.View3DOptions().SetZoomText(C.ZoomText);
+    T.Series->Add(50, "AB");
+    T.Series->Marks().Font().SetSize(8);
+    T.Paint();
+    const auto Texts = T.CallsIn("TextOut", "0");
+    ASSERT_EQ(Texts.size(), 1u) << C.Zoom;
+    TFont Expected;
+    Expected.SetSize(C.ExpectedSize);
+    EXPECT_EQ(Texts[0].FontHeight, Expected.Height()) << C.Zoom << " " << int(C.ZoomText);
+    EXPECT_EQ(T.Series->Marks().Font().Size(), 8);
+  }
+}
+
 TEST(MarksOverlap, ChainsOfMarksMoveApart) {
   // Ten-letter labels make boxes 80 wide, 40 apart; with the pen (1) and the
   // shadow (3) each takes 84 x 19.
@@ -320,7 +366,7 @@ TEST(MarksClicked, DrawEveryAndStalePositions) {
   struct TProbe {
     TPoint P;
     int Expected;
-  } Probes[] = {{{100, 140}, 0}, {{140, 140}, -1}, {{180, 140}, 2}, {{260, 150}, 4},
+  } Probes[] = {{{100, 140}, 0},  {{140, 140}, -1}, {{180, 140}, 2}, {{260, 150}, 4},
                 {{260, 151}, -1}, {{100, 135}, -1}, {{111, 140}, 0}, {{112, 140}, -1}};
   for (const TProbe& Probe : Probes)
     EXPECT_EQ(T.Series->Marks().Clicked(Probe.P), Probe.Expected) << Probe.P.X << "," << Probe.P.Y;
@@ -340,15 +386,15 @@ TEST(MarksClicked, TurnedMarksAreHitAsTheyAreDrawn) {
     int Angle;
     TPoint P;
     int Expected;
-  } Cases[] = {{0, {100, 133}, -1}, {0, {90, 145}, 0},    {90, {100, 133}, 0},
-               {90, {90, 145}, -1}, {-90, {100, 133}, 0}, {-90, {90, 145}, -1},
-               {450, {100, 133}, 0}};
+  } Cases[] = {{0, {100, 133}, -1},  {0, {90, 145}, 0},    {90, {100, 133}, 0}, {90, {90, 145}, -1},
+               {-90, {100, 133}, 0}, {-90, {90, 145}, -1}, {450, {100, 133}, 0}};
   for (const TCase& C : Cases) {
     TMarksChart T;
     T.Series->Add(50, "AB");
     T.Series->Marks().SetAngle(C.Angle);
     T.Paint();
-    EXPECT_EQ(T.Series->Marks().Clicked(C.P), C.Expected) << C.Angle << " " << C.P.X << "," << C.P.Y;
+    EXPECT_EQ(T.Series->Marks().Clicked(C.P), C.Expected)
+        << C.Angle << " " << C.P.X << "," << C.P.Y;
   }
 }
 
@@ -424,7 +470,9 @@ TEST(MarksItems, TextPropertyJoinsAndSplitsLines) {
   struct TCase {
     const char* Stored;
     QStringList Lines;
-  } Cases[] = {{"a\r\nb", {"a", "b"}}, {"a\rb\nc", {"a", "b", "c"}}, {"one", {"one"}},
+  } Cases[] = {{"a\r\nb", {"a", "b"}},
+               {"a\rb\nc", {"a", "b", "c"}},
+               {"one", {"one"}},
                {"a\r\n\r\nb", {"a", "", "b"}}};
   for (const TCase& C : Cases) {
     Text->SetValue(Item, TPropValue(QString(C.Stored)));
