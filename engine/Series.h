@@ -217,6 +217,14 @@ public:
   void SetMarkText(int ValueIndex, const QString& Text) { SetXLabel(ValueIndex, Text); }
   QString ValueMarkText(int ValueIndex) const { return XLabel(ValueIndex); }
   void SetValueMarkText(int ValueIndex, const QString& Text) { SetXLabel(ValueIndex, Text); }
+  // The mark text of a point: an item's own text or the marks style's text, then OnGetMarkText.
+  virtual QString GetMarkText(int ValueIndex) const;
+  // The point's share of the total of absolute values; AddTotal appends "of <total>".
+  QString MarkPercent(int ValueIndex, bool AddTotal) const;
+  // Adjusts a mark's position (series types) and draws it in the point's colour.
+  virtual void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position);
+  // The widest mark text of the visible points.
+  int MaxMarkWidth() const;
 
   // ---- formats ----------------------------------------------------------------------
   const QString& ValueFormat() const { return FValueFormat; }
@@ -305,7 +313,7 @@ public:
   virtual void NotifyAfterDrawValues();
   virtual void PaintAllValues();
   virtual void PaintValue(int ValueIndex) {}
-  virtual void PaintMarks() {}
+  virtual void PaintMarks();
   // The name of the series' drawing group.
   QString ElementName() const;
   int SeriesIndex() const;
