@@ -40,6 +40,8 @@ function(plotiva_test name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE plotiva_testsupport ${ARG_DEPS})
+  # GoogleTest's EXPECT macros under a bare if read as a dangling else to GCC.
+  target_compile_options(test_${name} PRIVATE -Wno-dangling-else)
   plotiva_use_pch(test_${name})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES

@@ -205,7 +205,6 @@ TEST(Primitives, OutlinedAndGradientTextFillTheGlyphs) {
   G.Canvas.TextOut(10, 10, QStringLiteral("HH"));
   const QImage Filled = G.Snapshot();
   EXPECT_EQ(CountPixels(Filled, clBlack), 0);
-  const QRect Ink = InkOf(Filled, clWhite);
   int Coloured = 0;
   for (int Y = 0; Y < Filled.height(); ++Y)
     for (int X = 0; X < Filled.width(); ++X)
