@@ -380,8 +380,16 @@ int TCustomSeries::MarkRoom() const {
 void TCustomSeries::GetHorizMargins(int& Left, int& Right) {
   FPointer->CalcHorizMargins(Left, Right);
   WidenForLine(Left, Right);
-  if (Marks().Visible() && !YMandatory)
-    Right = std::max(Right, FDrawArea ? MarkRoom() : MaxMarkWidth());
+  if (!Marks().Visible() || YMandatory) return;
+  if (FDrawArea) {
+    Right = std::max(Right, MarkRoom());
+    return;
+  }
+  // The axes ask before the paint computes the visible points; a range that
+  // does not depend on the axes can be known already.
+  if (!CalcVisiblePoints) CalcFirstLastVisibleIndex();
+  // The mark stands beside the callout, so both need the room.
+  Right = std::max(Right, MaxMarkWidth() + MarkRoom());
 }
 
 void TCustomSeries::GetVertMargins(int& Top, int& Bottom) {
