@@ -191,6 +191,11 @@ void TSeriesPointer::PrepareCanvas(TCanvas3D& Canvas, TColor AColor) {
   Canvas.AssignBrush(B, Fill, AColor);
 }
 
+void TSeriesPointer::Draw(int X, int Y) {
+  const TColor Own = Color();
+  Draw(X, Y, Own == clAutoColor && FSeries ? FSeries->SeriesColor() : Own, FStyle);
+}
+
 void TSeriesPointer::Draw(int X, int Y, TColor AColor, TSeriesPointerStyle AStyle) {
   TCustomKelPanel* Chart = ParentChart();
   if (!Chart) return;

@@ -77,7 +77,8 @@ public:
 
   // Draw on the chart's canvas, in 3D when the chart is.
   void Draw(const TPoint& P) { Draw(P.X, P.Y); }
-  void Draw(int X, int Y) { Draw(X, Y, Color(), FStyle); }
+  // In the pointer's colour, or the series colour when that is automatic.
+  void Draw(int X, int Y);
   void Draw(int X, int Y, TColor AColor, TSeriesPointerStyle AStyle);
   // Prepares the canvas and draws the symbol in the rectangle X ± HS, Y ± VS.
   void DrawPointer(TCanvas3D& Canvas, bool Is3D, int X, int Y, int HS, int VS, TColor AColor,

@@ -239,6 +239,21 @@ TEST(SeriesPointer, ThreeDimensionalPrimitives) {
   EXPECT_EQ(Ops(TSeriesPointerStyle::psDiamond, true), QStringList({"Polygon"}));
 }
 
+TEST(SeriesPointer, AutomaticColourDrawsInTheSeriesColour) {
+  TMarksChart T;
+  T.Series->SetSeriesColor(clLime);
+  TSeriesPointer P(T.Series);
+  P.SetParentChart(&T.Chart);
+  T.Canvas->Clear();
+  P.Draw(50, 50);
+  ASSERT_EQ(T.Canvas->CallsOf("Rectangle").size(), 1u);
+  EXPECT_EQ(T.Canvas->CallsOf("Rectangle")[0].BrushColor, clLime);
+  P.SetColor(clRed);
+  T.Canvas->Clear();
+  P.Draw(50, 50);
+  EXPECT_EQ(T.Canvas->CallsOf("Rectangle")[0].BrushColor, clRed);
+}
+
 TEST(SeriesPointer, PaintTimeColoursLeaveThePointerUnchanged) {
   TMarksChart T;
   TSeriesPointer P(T.Series);
