@@ -517,3 +517,35 @@ TEST(LineSeriesDrawing, TransparentLinesShowWhatIsBehindThem) {
     }
   }
 }
+
+TEST(LineSeriesMarks, VerticalMarksRiseHorizontalOnesStandAside) {
+  TSeriesChart T;
+  T.Chart.BottomAxis()->SetMinMax(-100, 100);
+  T.Chart.LeftAxis()->SetMinMax(0, 4);
+  auto* Horiz = new THorizLineSeries(&T.Chart);
+  Horiz->SetParentChart(&T.Chart);
+  Horiz->AddXY(50, 1);
+  Horiz->AddXY(-50, 2);
+  auto* Vert = new TLineSeries(&T.Chart);
+  Vert->SetParentChart(&T.Chart);
+  Vert->AddXY(-50, 3);
+  for (TChartSeries* S : {static_cast<TChartSeries*>(Horiz), static_cast<TChartSeries*>(Vert)}) {
+    S->Marks().SetVisible(true);
+    S->Marks().Callout().SetLength(10);
+    S->Marks().Callout().SetDistance(3);
+  }
+  T.Paint();
+  // Room = length + distance = 13 pixels from the point.
+  const TSeriesMarkPosition* Right = Horiz->Marks().Positions().Position(0);
+  const TSeriesMarkPosition* Left = Horiz->Marks().Positions().Position(1);
+  const TSeriesMarkPosition* Up = Vert->Marks().Positions().Position(0);
+  ASSERT_TRUE(Right && Left && Up);
+  const int X0 = T.X(50), X1 = T.X(-50);
+  EXPECT_EQ(Right->ArrowFrom.X, X0 + 3);
+  EXPECT_EQ(Right->ArrowTo.X, X0 + 13);
+  EXPECT_EQ(Right->LeftTop.X, X0 + 13);
+  // Left of the origin (the axis' left end here, -100): still to the right.
+  EXPECT_EQ(Left->LeftTop.X, X1 + 13);
+  EXPECT_EQ(Up->ArrowTo.Y, T.Y(3) - 13);
+  EXPECT_EQ(Up->ArrowFrom.Y, T.Y(3) - 3);
+}
