@@ -4,9 +4,7 @@
 #include "canvas/ChartPen.h"
 #include "canvas/Filter.h"
 #include "canvas/Gradient.h"
-#include "canvas/Filter.h"
 #include "canvas/Graphics.h"
-#include "canvas/Picture.h"
 #include "canvas/KelFont.h"
 #include "canvas/Picture.h"
 #include "canvas/View3DOptions.h"
@@ -21,9 +19,6 @@ void RegisterCanvasClasses() {
   R.Register(TPen::StaticClassInfo());
   R.Register(TBrush::StaticClassInfo());
   R.Register(TFont::StaticClassInfo());
-  R.Register(TPicture::StaticClassInfo());
-  R.Register(TKelPicture::StaticClassInfo());
-  RegisterFilterClasses();
   for (const TClassInfo* Attribute :
        {&TChartPen::StaticClassInfo(), &TChartHiddenPen::StaticClassInfo(),
         &TDottedGrayPen::StaticClassInfo(), &TDarkGrayPen::StaticClassInfo(),
