@@ -29,7 +29,7 @@ test: build
 # which renders a sample chart to a picture.
 run: build
 	@mkdir -p $(OUT_DIR)
-	$(BUILD_DIR)/cli/plotiva new -o $(OUT_DIR)/sample.png
+	$(BUILD_DIR)/cli/plotiva new --series TAreaSeries,TLineSeries --seed 1 --3d -o $(OUT_DIR)/sample.png
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
