@@ -437,6 +437,7 @@ private:
   void AddLabel(double Value, int Pixel, const QString& Text);
   void AddTick(int Pixel);
   // Drawing.
+  void DrawParts();
   void DrawTitle();
   void DrawLine();
   void DrawTicks();

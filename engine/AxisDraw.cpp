@@ -164,6 +164,11 @@ void TChartAxis::Draw(bool CalcPosAxisNow) {
   }
   PosLabels = SatAdd(PosAxis, std::int64_t(Dir) * (TickRoom + Gap));
   PosTitle = SatAdd(PosLabels, std::int64_t(Dir) * (ILabelBand > 0 ? ILabelBand + TitleGap : 0));
+  DrawParts();
+}
+
+// Everything an axis draws once its positions are known, in painting order.
+void TChartAxis::DrawParts() {
   DrawTitle();
   CalcLabels();
   DrawLine();
@@ -634,13 +639,7 @@ void TChartAxis::CustomDrawMinMaxStartEnd(int APosLabels, int APosTitle, int APo
   TElementScope Element(C, Identifier(), this);
   PosLabels = APosLabels;
   PosTitle = APosTitle;
-  DrawTitle();
-  CalcLabels();
-  DrawLine();
-  DrawTicks();
-  DrawMinorTicks();
-  DrawGrid();
-  if (!FLabelsBehind) DrawItems();
+  DrawParts();
 }
 
 bool TChartAxis::Clicked(int X, int Y) {
