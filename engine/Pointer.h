@@ -42,6 +42,9 @@ public:
   ~TSeriesPointer() override;
 
   TChartSeries* ParentSeries() const { return FSeries; }
+  // Visibility together with its storing default: a series type shows or hides its
+  // symbols from the start without every file then carrying "Pointer.Visible".
+  void InitialVisible(bool Value) { InitVisible(Value); }
   // The brush colour; clAutoColor draws in the point's colour.
   TColor Color() const { return Brush().Color(); }
   void SetColor(TColor Value) { Brush().SetColor(Value); }

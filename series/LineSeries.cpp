@@ -169,7 +169,7 @@ void TCustomSeries::RemovedFromChart() {
 void TCustomSeries::InitType(bool Line, bool Area, bool PointerVisible) {
   FDrawLine = Line;
   FDrawArea = FDefaultDrawArea = Area;
-  FPointer->SetVisible(PointerVisible);
+  FPointer->InitialVisible(PointerVisible);
 }
 
 void TCustomSeries::SetStacked(TCustomSeriesStack Value) {

@@ -454,6 +454,11 @@ TEST(LineSeriesTypes, NewSeriesHoldTheirDeclaredDefaults) {
       for (const TPropInfo& P : Own->OwnProperties)
         if (P.IsOrdinal() && S->ClassInfo().InheritsFrom(*Own))
           EXPECT_FALSE(P.ShouldWrite(*S)) << Name << "." << P.Name.toStdString();
+    // The type's own symbol visibility is the default, so a new series stores none.
+    const TPropInfo& PointerVisible = *S->Pointer().ClassInfo().FindProperty("Visible");
+    EXPECT_FALSE(PointerVisible.ShouldWrite(S->Pointer())) << Name;
+    S->Pointer().SetVisible(!S->Pointer().Visible());
+    EXPECT_TRUE(PointerVisible.ShouldWrite(S->Pointer())) << Name;
     S->SetStairs(true);
     EXPECT_TRUE(S->ClassInfo().FindProperty("Stairs")->ShouldWrite(*S));
   }
