@@ -428,7 +428,7 @@ void TKelCanvas3D::TextOut3D(int X, int Y, int Z, const QString& Text, bool Allo
 QRegion TKelCanvas3D::ShapeRegion(const QPainterPath& Path) const {
   const QImage* Surface = FCanvas->Image();
   if (!Surface || Surface->isNull()) return QRegion(Path.boundingRect().toAlignedRect());
-  // Only the part of the surface the shape can reach is masked.
+  // Only the area of the surface the shape can reach is masked.
   const QRect Area =
       Path.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1) & Surface->rect();
   if (Area.isEmpty()) return QRegion();

@@ -116,7 +116,7 @@ private:
   bool FSmooth = false;
 };
 
-// Stretches the part (Left, Top, Width, Height) of Bitmap, clipped to it, over the
+// Stretches the rectangle (Left, Top, Width, Height) of Bitmap, clipped to it, over the
 // whole bitmap. Nothing happens when that part is empty.
 void CropAndStretch(QImage& Bitmap, std::int64_t Left, std::int64_t Top, std::int64_t Width,
                     std::int64_t Height, bool Smooth);

@@ -86,7 +86,7 @@ QColor ToQColor(TColor C) {
   return QColor(RedOf(C), GreenOf(C), BlueOf(C));
 }
 
-// The part of the device the painter can reach, in its coordinates.
+// The area of the device the painter can reach, in its coordinates.
 TRect PaintableArea(QPainter& Painter) {
   QRect Area(0, 0, Painter.device()->width(), Painter.device()->height());
   Area = Painter.worldTransform().inverted().mapRect(Area);

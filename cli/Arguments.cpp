@@ -2,7 +2,7 @@
 
 namespace plotiva::cli {
 
-TArguments::TArguments(const QStringList& Args, const std::vector<TOptionSpec>& Specs) {
+TArguments::TArguments(const QStringList& Args, const std::vector<TOptionDef>& Options) {
   for (qsizetype i = 0; i < Args.size(); ++i) {
     const QString& Arg = Args[i];
     if (!Arg.startsWith(u'-') || Arg == u"-") {
@@ -16,20 +16,20 @@ TArguments::TArguments(const QStringList& Args, const std::vector<TOptionSpec>& 
       Inline = Arg.mid(Eq + 1);
       HasInline = true;
     }
-    const TOptionSpec* Spec = nullptr;
-    for (const TOptionSpec& S : Specs)
-      if (S.Long == Name || (!S.Short.isEmpty() && S.Short == Name)) Spec = &S;
-    if (!Spec) throw EUsageError(QStringLiteral("unknown option '%1'").arg(Arg));
-    if (!Spec->TakesValue) {
+    const TOptionDef* Option = nullptr;
+    for (const TOptionDef& S : Options)
+      if (S.Long == Name || (!S.Short.isEmpty() && S.Short == Name)) Option = &S;
+    if (!Option) throw EUsageError(QStringLiteral("unknown option '%1'").arg(Arg));
+    if (!Option->TakesValue) {
       if (HasInline) throw EUsageError(QStringLiteral("option '%1' takes no value").arg(Name));
-      FValues[Spec->Long] = QString();
+      FValues[Option->Long] = QString();
       continue;
     }
     if (HasInline) {
-      FValues[Spec->Long] = Inline;
+      FValues[Option->Long] = Inline;
     } else {
       if (i + 1 >= Args.size()) throw EUsageError(QStringLiteral("option '%1' needs a value").arg(Name));
-      FValues[Spec->Long] = Args[++i];
+      FValues[Option->Long] = Args[++i];
     }
   }
 }

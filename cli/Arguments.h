@@ -15,7 +15,7 @@ public:
   explicit EUsageError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 };
 
-struct TOptionSpec {
+struct TOptionDef {
   QString Long;      // "--size"
   QString Short;     // "-o" or empty
   bool TakesValue = false;
@@ -24,7 +24,7 @@ struct TOptionSpec {
 class TArguments {
 public:
   // Raises EUsageError for unknown options and options missing their value.
-  TArguments(const QStringList& Args, const std::vector<TOptionSpec>& Specs);
+  TArguments(const QStringList& Args, const std::vector<TOptionDef>& Options);
 
   bool Has(const QString& LongName) const { return FValues.count(LongName) != 0; }
   std::optional<QString> Value(const QString& LongName) const;

@@ -23,7 +23,7 @@ constexpr int ExitOk = 0;
 constexpr int ExitUserError = 1;
 constexpr int ExitUsage = 2;
 
-const TOptionSpec HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
+const TOptionDef HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
 
 struct TNewChartOptions {
   TSize Size{400, 250};
@@ -64,9 +64,9 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
   Chart.SetView3D(Options.View3D);
   // Styles come after all series exist: some (stacking) apply to the whole chart.
   std::vector<std::pair<TChartSeries*, QString>> Styles;
-  for (const QString& Spec : Options.SeriesClasses)
-    Styles.emplace_back(&AddSeriesOfClass(Chart, Spec.section(u':', 0, 0), Options.Samples),
-                        Spec.section(u':', 1));
+  for (const QString& Entry : Options.SeriesClasses)
+    Styles.emplace_back(&AddSeriesOfClass(Chart, Entry.section(u':', 0, 0), Options.Samples),
+                        Entry.section(u':', 1));
   for (const auto& [Series, Style] : Styles)
     if (!Style.isEmpty()) ApplySubStyle(*Series, Style);
   THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);

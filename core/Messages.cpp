@@ -96,12 +96,12 @@ bool TryFormatText(const QString& Format, std::initializer_list<TFormatArg> Args
       continue;
     }
     if (++i >= Format.size()) return false;
-    const QChar Spec = Format[i];
-    if (Spec == u'%') {
+    const QChar Specifier = Format[i];
+    if (Specifier == u'%') {
       Result += u'%';
-    } else if (Spec == u's' || Spec == u'd') {
+    } else if (Specifier == u's' || Specifier == u'd') {
       if (Next == Args.end()) return false;
-      if (Spec == u'd' && !std::holds_alternative<std::int64_t>(Next->Value())) return false;
+      if (Specifier == u'd' && !std::holds_alternative<std::int64_t>(Next->Value())) return false;
       Result += ArgAsText(*Next++);
     } else {
       return false;
