@@ -75,7 +75,7 @@ void PaintGradient(QPainter& Painter, TRect Rect, TColor StartColor, TColor EndC
 class TSubGradient;
 
 // Settings of a gradient fill; the published classes below choose which are stored.
-class TCustomKelGradient : public TPersistent {
+class TCustomKelGradient : public TChangeNotifier {
   KEL_CLASS_INFO()
 public:
   explicit TCustomKelGradient(TNotifyEvent ChangedEvent = {});
@@ -152,12 +152,7 @@ public:
   TNotifyEvent IChanged;
 
 protected:
-  void Changed();
-  template <class T> void SetField(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Changed();
-  }
+  void Changed() override;
 
 private:
   void DrawRotated(TKelCanvas& Canvas, const TRect& Rect);

@@ -32,19 +32,13 @@ extern const TEnumInfo FontPitchInfo;
 extern const TEnumInfo FontStyleInfo;
 
 // Base of pen, brush and font: OnChange is called after every real change.
-class TGraphicsObject : public TPersistent {
+class TGraphicsObject : public TChangeNotifier {
   KEL_CLASS_INFO()
 public:
   std::function<void(TGraphicsObject&)> OnChange;
 
 protected:
-  void Changed();
-  // Stores Value in Field and notifies, unless they are equal.
-  template <class T> void SetField(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Changed();
-  }
+  void Changed() override;
 };
 
 class TPen : public TGraphicsObject {

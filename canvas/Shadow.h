@@ -11,7 +11,7 @@ namespace plotiva {
 
 class TKelBlend;
 
-class TKelShadow : public TPersistent {
+class TKelShadow : public TChangeNotifier {
   KEL_CLASS_INFO()
 public:
   explicit TKelShadow(TNotifyEvent AOnChange = {});
@@ -69,12 +69,7 @@ public:
   std::unique_ptr<TKelBlend> IBlend; // the blend in progress while drawing
 
 protected:
-  void Changed();
-  template <class T> void SetField(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Changed();
-  }
+  void Changed() override;
   void InitVisible(bool Value) { FVisible = FDefaultVisible = Value; }
 
 private:

@@ -40,6 +40,18 @@ protected:
   virtual void AssignTo(TPersistent& Dest) const;
 };
 
+// Base of attribute objects (pens, gradients, shadows) that tell whoever owns them
+// about every real change: a setter given the value already held does nothing.
+class TChangeNotifier : public TPersistent {
+protected:
+  virtual void Changed() = 0;
+  template <class T> void SetField(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed();
+  }
+};
+
 class TComponent;
 
 // Base of a reference to a component owned elsewhere: it registers with the
