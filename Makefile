@@ -7,6 +7,8 @@ OUT_DIR ?= out
 
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
+# Paths relative to the checkout, so separate checkouts and build trees share cache hits.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: all deps configure build test run sanitize bench format clean
 
