@@ -1,10 +1,10 @@
 #include "engine/Chart.h"
 
 #include "canvas/Blend.h"
+#include "canvas/CanvasScopes.h"
 #include "canvas/View3DOptions.h"
 #include "core/Math.h"
 #include "engine/BackImage.h"
-#include "engine/PaintGuards.h"
 
 #include <cmath>
 #include <numbers>
