@@ -48,10 +48,6 @@ QStringList RowStyles(const TKelSeriesType& Entry) {
                                                    : QStringList();
 }
 
-QString OneLine(const QString& Description) {
-  return QString(Description).replace(QChar(13), QChar(' '));
-}
-
 // The entry's samples across one row: each sub-style, or the entry alone.
 QImage RenderRow(const TKelSeriesType& Entry, const TSheetOptions& Options) {
   const int Cols = std::max<int>(1, int(RowStyles(Entry).size()));
@@ -97,7 +93,7 @@ QImage RenderSheet(const TSheetOptions& Options) {
     Painter.setPen(Qt::black);
     Painter.drawText(QRect(6, Top, CaptionWidth - 12, Options.Cell.Height),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                     Entry.GalleryPage() + QStringLiteral(": ") + OneLine(Entry.Description()) +
+                     Entry.GalleryPage() + QStringLiteral(": ") + Entry.DescriptionLine() +
                          QStringLiteral("\n") + ClassName);
     Painter.drawImage(CaptionWidth, Top, RenderRow(Entry, Options));
     Painter.setPen(QColor(0xC0, 0xC0, 0xC0));
@@ -115,7 +111,7 @@ void PrintList(QTextStream& Out, bool Json) {
     const QStringList Styles = RowStyles(Entry);
     if (!Json) {
       Out << (Entry.FunctionClass ? "function" : "series") << '\t' << Entry.GalleryPage() << '\t'
-          << OneLine(Entry.Description()) << '\t'
+          << Entry.DescriptionLine() << '\t'
           << (Entry.SeriesClass ? Entry.SeriesClass->Name : QStringLiteral("-")) << '\t'
           << (Entry.FunctionClass ? Entry.FunctionClass->Name : QStringLiteral("-")) << '\t'
           << Entry.NumGallerySeries << '\t' << Entry.SubIndex << '\t' << Styles.join(", ") << '\n';

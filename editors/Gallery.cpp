@@ -27,6 +27,7 @@ namespace plotiva {
 namespace {
 
 constexpr int MinimumRememberedSize = 100;
+const QSize DefaultDialogSize(560, 420);
 
 // The palette names sorted, each carrying its index; Current selected (-1: 13).
 void FillPaletteBox(QComboBox& Box, int Current) {
@@ -38,10 +39,6 @@ void FillPaletteBox(QComboBox& Box, int Current) {
   for (const auto& [Name, Index] : Items)
     Box.addItem(Name, Index);
   Box.setCurrentIndex(Box.findData(Current < 0 ? NewChartPaletteIndex : Current));
-}
-
-QString OneLine(const QString& Description) {
-  return QString(Description).replace(QChar(13), QChar(' '));
 }
 
 QRect WorkAreaAt(const QPoint& Global) {
@@ -246,8 +243,7 @@ TKelGallery::TKelGallery(QWidget* Parent, ISettingsStore& Settings, bool Chart3D
 
   FillPageTabs();
   ShowPage();
-  resize(560, 420);
-  setAttribute(Qt::WA_Resized, false); // the caller may still impose a size
+  resize(DefaultDialogSize);
 }
 
 TKelGallery::~TKelGallery() {
@@ -309,7 +305,8 @@ bool TKelGallery::RemembersSize() const {
 }
 
 void TKelGallery::showEvent(QShowEvent* Event) {
-  if (RemembersSize() && !testAttribute(Qt::WA_Resized) &&
+  // A size other than the dialog's own was imposed by the caller.
+  if (RemembersSize() && size() == DefaultDialogSize &&
       FSettings.ValueExists(EditorSettingsKey, QStringLiteral("GalleryWidth"))) {
     const QRect Area = WorkAreaAt(pos());
     const int W =
@@ -353,7 +350,7 @@ TKelGalleryForm::TKelGalleryForm(QWidget* Parent, bool Chart3D, int PaletteIndex
     auto* Item = new QListWidgetItem(
         (Entry.FunctionClass ? MsgText(TMsg::GalleryFunctions) : MsgText(TMsg::GallerySeries)) +
             QStringLiteral(" / ") + Entry.GalleryPage() + QStringLiteral(" / ") +
-            OneLine(Entry.Description()),
+            Entry.DescriptionLine(),
         FList);
     Item->setData(Qt::UserRole, i);
   }

@@ -32,6 +32,8 @@ struct TKelSeriesType {
 
   // May hold line separators (character 13), one per title line.
   QString Description() const { return MsgText(DescriptionId); }
+  // The description on one line, its pieces joined by blanks.
+  QString DescriptionLine() const { return Description().replace(QChar(13), QChar(' ')); }
   QString GalleryPage() const { return MsgText(GalleryPageId); }
 };
 
