@@ -142,7 +142,10 @@ TSubGalleryWindow::TSubGalleryWindow(TChartGalleryPanel& Main, QWidget* Parent)
   setPalette(Colours);
 }
 
-TSubGalleryWindow::~TSubGalleryWindow() = default;
+// The view goes before the panel it shows (child widgets would outlive it).
+TSubGalleryWindow::~TSubGalleryWindow() {
+  delete FView;
+}
 
 void TSubGalleryWindow::ShowAt(const QPoint& Global) {
   const TRect Wanted{Global.x(), Global.y(), Global.x() + width(), Global.y() + height()};
@@ -247,6 +250,7 @@ TKelGallery::TKelGallery(QWidget* Parent, ISettingsStore& Settings, bool Chart3D
 }
 
 TKelGallery::~TKelGallery() {
+  delete FView;
   FPanel->OnSelectedChart = nullptr;
 }
 
