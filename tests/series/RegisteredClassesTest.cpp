@@ -18,8 +18,10 @@ namespace {
 std::vector<const TClassInfo*> ConcreteClasses() {
   RegisterSeriesClasses();
   std::vector<const TClassInfo*> Classes;
+  // Test doubles that other tests of this program register are not the library's.
+  const QStringList TestDoubles{"TRefusingSeries"};
   for (const TClassInfo* C : TClassRegistry::Instance().Classes())
-    if (!C->IsAbstract()) Classes.push_back(C);
+    if (!C->IsAbstract() && !TestDoubles.contains(C->Name)) Classes.push_back(C);
   return Classes;
 }
 
@@ -56,6 +58,8 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       // per-instance default; a point series makes its callout, whose arrow pen
       // writes Visible whenever it is stored.
       {"TKelZoomBrush", {"Style"}},
+      // A new chart takes the palette chosen for new charts and keeps it in files.
+      {"TChart", {"ColorPaletteIndex"}},
       {"TChartSeries", SeriesLists},
       {"TCustomSeries", CustomSeries},
       {"TLineSeries", CustomSeries},
