@@ -7,6 +7,7 @@
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
+#include "functions/Registration.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
@@ -29,6 +30,8 @@ struct TNewChartOptions {
   TSize Size{400, 250};
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
+  QStringList Functions;     // CLASS or CLASS:Name=Value;...
+  bool Smooth = false;       // line and area series drawn as smooth curves
   int Samples = 0; // 0: each series' own preferred count
 };
 
@@ -58,6 +61,76 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
   return *Series;
 }
 
+// A property value written as text, read by the property's kind: true/false,
+// whole numbers, numbers, enumeration names or plain text.
+TPropValue PropertyValueFromText(const TPropInfo& Prop, const QString& Text) {
+  bool Ok = true;
+  switch (Prop.Kind) {
+  case TPropKind::Boolean:
+    if (Text.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+    if (Text.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+    Ok = false;
+    break;
+  case TPropKind::Integer:
+  case TPropKind::Int64: {
+    const std::int64_t V = Text.toLongLong(&Ok);
+    if (Ok) return V;
+    break;
+  }
+  case TPropKind::Float: {
+    const double V = Text.toDouble(&Ok);
+    if (Ok) return V;
+    break;
+  }
+  case TPropKind::Enumeration:
+    if (const auto V = Prop.Enum->ValueOf(Text)) return *V;
+    Ok = false;
+    break;
+  case TPropKind::String:
+    return Text;
+  default:
+    Ok = false;
+  }
+  throw EKelError(QStringLiteral("--function: bad value '%1' for %2").arg(Text, Prop.Name));
+}
+
+// Gives Target the function Spec names (CLASS[:Name=Value;...]), computed from
+// the series Sources=Series1+Series2 names, else from Default.
+void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Spec,
+                    TChartSeries* Default) {
+  const QString Name = Spec.section(u':', 0, 0);
+  const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
+  if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TKelFunction::StaticClassInfo()))
+    throw EKelError(
+        QStringLiteral("--function: '%1' is not a registered function class").arg(Name));
+  std::unique_ptr<TPersistent> Object = TClassRegistry::Instance().Create(Name);
+  auto& Function = static_cast<TKelFunction&>(*Object);
+  std::vector<TChartSeries*> Sources;
+  Function.BeginUpdate();
+  for (const QString& Pair : Spec.section(u':', 1).split(u';', Qt::SkipEmptyParts)) {
+    const QString Key = Pair.section(u'=', 0, 0).trimmed(), Text = Pair.section(u'=', 1).trimmed();
+    if (Key.compare(u"Sources", Qt::CaseInsensitive) == 0) {
+      for (const QString& SourceName : Text.split(u'+', Qt::SkipEmptyParts)) {
+        auto* Source = dynamic_cast<TChartSeries*>(Chart.FindComponent(SourceName));
+        if (!Source)
+          throw EKelError(QStringLiteral("--function: no series named '%1'").arg(SourceName));
+        Sources.push_back(Source);
+      }
+      continue;
+    }
+    const TPropInfo* Prop = Class->FindProperty(Key);
+    if (!Prop || Prop->IsReadOnly())
+      throw EKelError(QStringLiteral("--function: %1 has no property '%2'").arg(Name, Key));
+    Prop->SetValue(Function, PropertyValueFromText(*Prop, Text));
+  }
+  if (Sources.empty() && Default) Sources.push_back(Default);
+  Target.SetFunction(&Function);
+  (void)Object.release();
+  for (TChartSeries* Source : Sources)
+    Target.AddDataSource(Source);
+  Function.EndUpdate();
+}
+
 // Paints a new chart with the requested series as a window of the given size would show it.
 QImage RenderNewChart(const TNewChartOptions& Options) {
   TChart Chart;
@@ -69,12 +142,29 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
                         Entry.section(u':', 1));
   for (const auto& [Series, Style] : Styles)
     if (!Style.isEmpty()) ApplySubStyle(*Series, Style);
+  // Functions go to the last series, in order; by default they compute from the
+  // series before the first of them.
+  const int Count = int(Styles.size()), Functions = int(Options.Functions.size());
+  if (Functions > Count)
+    throw EKelError(
+        QStringLiteral("--function: %1 functions for %2 series").arg(Functions).arg(Count));
+  TChartSeries* Default =
+      Count > Functions ? Styles[std::size_t(Count - Functions - 1)].first : nullptr;
+  for (int k = 0; k < Functions; ++k)
+    AttachFunction(Chart, *Styles[std::size_t(Count - Functions + k)].first, Options.Functions[k],
+                   Default);
+  if (Options.Smooth)
+    for (const auto& Entry : Styles)
+      if (auto* Custom = dynamic_cast<TCustomSeries*>(Entry.first)) Custom->SetSmoothed(true);
   THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
+  // Smoothing takes over the points after the first paint.
+  if (Options.Smooth) Host.Render();
   return Host.Render();
 }
 
 // A whole number in [Min, Max], or a usage error naming the option.
-long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min, long long Max) {
+long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min,
+                           long long Max) {
   bool Ok = false;
   const long long Value = Text.toLongLong(&Ok);
   if (!Ok || Value < Min || Value > Max)
@@ -91,6 +181,8 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--series"), QString(), true},
                                  {QStringLiteral("--samples"), QString(), true},
                                  {QStringLiteral("--seed"), QString(), true},
+                                 {QStringLiteral("--function"), QString(), true},
+                                 {QStringLiteral("--smooth"), QString(), false},
                                  {QStringLiteral("--3d"), QString(), false},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
@@ -106,20 +198,26 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   }
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
     Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
+  if (const auto Text = Parsed.Value(QStringLiteral("--function")))
+    Options.Functions = Text->split(u',', Qt::SkipEmptyParts);
+  Options.Smooth = Parsed.Has(QStringLiteral("--smooth"));
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
     GlobalRandom().SetSeed(
         std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
   RegisterSeriesClasses();
+  RegisterFunctionClasses();
   const QString Suffix = QFileInfo(*Output).suffix().toLower();
-  if (Suffix != u"png") throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
+  if (Suffix != u"png")
+    throw EKelError(
+        QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
   QImageWriter Writer(*Output, "png");
   const QImage Image = RenderNewChart(Options);
   if (!Writer.write(Image))
     throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width << "x"
-              << Options.Size.Height << ")\n";
+  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width
+              << "x" << Options.Size.Height << ")\n";
   return ExitOk;
 }
 
@@ -127,7 +225,8 @@ void PrintGeneralHelp(QTextStream& Out) {
   Out << "Usage: plotiva COMMAND [OPTIONS]\n\n"
          "Charts from the command line.\n\nCommands:\n";
   for (const TCommand& C : Commands())
-    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)") << "\n";
+    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)")
+        << "\n";
   Out << "\nOptions:\n  --help     show this help (also after a command)\n"
          "  --version  show the version\n";
 }
@@ -145,8 +244,10 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples N] [--seed S] [--3d] "
-                      "[--size WxH]"),
+       QStringLiteral(
+           "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
+           "[--function CLASS[:Name=Value;...][,...]] [--smooth] [--samples N] [--seed S] [--3d] "
+           "[--size WxH]"),
        RunNew},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
@@ -155,7 +256,8 @@ const std::vector<TCommand>& Commands() {
 }
 
 int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
-  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
+  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" ||
+      Args.first() == u"help") {
     PrintGeneralHelp(Context.Out);
     return Args.isEmpty() ? ExitUsage : ExitOk;
   }
@@ -182,7 +284,8 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   try {
     return Command->Run(Rest, Context);
   } catch (const EUsageError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage
+                << "\n";
     return ExitUsage;
   } catch (const EKelError& E) {
     Context.Err << "plotiva " << Command->Name << ": " << E.Message() << "\n";

@@ -39,6 +39,12 @@ enum class TMsg : int {
   AxisDateTimeLogarithmic,
   AxisLogarithmicNegative,
   AxisLabelsSeparationNegative,
+  FunctionPeriodNegative,
+  FunctionPeriodStalled,
+  FunctionTooManyPeriods,
+  PolynomialDegreeRange,
+  CannotProcessFitting,
+  AnswerVectorIndexRange,
   Count // not a message
 };
 

@@ -127,3 +127,43 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
     EXPECT_TRUE(Run.Err.startsWith("plotiva new: ")) << Run.Err.toStdString();
   }
 }
+
+// Each point summed over a period of one point repeats the source, so the
+// function's line (second colour) covers the source's line (first colour).
+TEST(Cli, NewComputesTheLastSeriesWithAFunction) {
+  const QString Plain = plotiva::test::TestOutputPath("cli-new-function-plain.png");
+  const QString Copy = plotiva::test::TestOutputPath("cli-new-function-copy.png");
+  const QStringList Args = {"--series", "TLineSeries,TLineSeries", "--samples", "8", "--seed", "4"};
+  ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain} + Args).Status, 0);
+  const TRun Run = RunPlotiva(
+      QStringList{"new", "-o", Copy, "--function", "taddkelfunction:Period=1;PeriodAlign=paFirst"} +
+      Args);
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  EXPECT_GT(plotiva::test::CountPixels(QImage(Plain), 0x0000FF), 50) << "red source line";
+  EXPECT_EQ(plotiva::test::CountPixels(QImage(Copy), 0x0000FF), 0) << "covered by the green copy";
+  EXPECT_GT(plotiva::test::CountPixels(QImage(Copy), 0x008000), 50);
+}
+
+TEST(Cli, NewRefusesBadFunctions) {
+  const QString Out = plotiva::test::TestOutputPath("cli-new-function-refused.png");
+  const QStringList Lines = {"--series", "TLineSeries,TLineSeries"};
+  const struct {
+    const char* Function;
+    const char* Message;
+  } Cases[] = {
+      {"TNoSuchFunction", "'TNoSuchFunction' is not a registered function class"},
+      {"TLineSeries", "'TLineSeries' is not a registered function class"},
+      {"TAddKelFunction:Colour=1", "TAddKelFunction has no property 'Colour'"},
+      {"TAddKelFunction:Period=x", "bad value 'x' for Period"},
+      {"TAddKelFunction:Period=-1", "Function Period should be >= 0"},
+      {"TAddKelFunction:Sources=Series9", "no series named 'Series9'"},
+      {"TAddKelFunction,TAddKelFunction,TAddKelFunction", "3 functions for 2 series"},
+  };
+  for (const auto& C : Cases) {
+    const TRun Run = RunPlotiva(QStringList{"new", "-o", Out, "--function", C.Function} + Lines);
+    EXPECT_EQ(Run.Status, 1) << C.Function;
+    EXPECT_TRUE(Run.Err.startsWith("plotiva new: ")) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.contains(C.Message)) << Run.Err.toStdString();
+    EXPECT_EQ(Run.Err.count('\n'), 1) << Run.Err.toStdString();
+  }
+}
