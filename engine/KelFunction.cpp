@@ -246,8 +246,11 @@ double TKelFunction::Calculate(TChartSeries& Source, int FirstIndex, int LastInd
   return ComputeFromValues(Values);
 }
 
+// Called once per point: the index list and the working array are kept between
+// calls (calculations run on the one user-interface thread, never nested).
 double TKelFunction::CalculateMany(const TSourceSeriesList& Sources, int ValueIndex) {
-  std::vector<int> Indexes(Sources.size(), -1);
+  static thread_local std::vector<int> Indexes;
+  Indexes.assign(Sources.size(), -1);
   for (std::size_t k = 0; k < Sources.size(); ++k)
     if (ValueIndex >= 0 &&
         ValueIndex < std::min(Sources[k]->Count(), ValueList(*Sources[k]).Count()))
@@ -266,8 +269,8 @@ double TKelFunction::CalculateManyByValue(const TSourceSeriesList& Sources, doub
 
 double TKelFunction::CalculateManyAt(const TSourceSeriesList& Sources,
                                      std::span<const int> Indexes) {
-  TChartValues Values;
-  Values.reserve(Sources.size());
+  static thread_local TChartValues Values;
+  Values.clear();
   for (std::size_t k = 0; k < Sources.size(); ++k) {
     const int Index = Indexes[k];
     if (Index < 0 || (!FIncludeNulls && Sources[k]->IsNull(Index))) continue;
