@@ -6,6 +6,7 @@
 #include "core/Math.h"
 #include "core/Messages.h"
 #include "engine/Axis.h"
+#include "engine/Chart.h"
 #include "engine/Series.h"
 
 #include <algorithm>
@@ -49,6 +50,11 @@ void TKelFunction::SetParentSeries(TChartSeries* Value) {
     (void)FParent->FKelFunction.release();
     FParent = nullptr;
   }
+}
+
+void TKelFunction::DressGalleryChart(TCustomChart& Chart) {
+  for (TChartSeries* Series : Chart.SeriesList())
+    Series->DressForGallery(true);
 }
 
 void TKelFunction::SetPeriod(double Value) {

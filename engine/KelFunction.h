@@ -12,6 +12,7 @@
 namespace plotiva {
 
 class TChartSeries;
+class TCustomChart;
 class TChartValueList;
 
 enum class TFunctionPeriodStyle { psNumPoints, psRange };
@@ -95,6 +96,9 @@ public:
   virtual void EmitByPeriod(TChartSeries& Source, const TChartValueList& Positions);
   virtual void EmitPoints(TChartSeries& Source, const TChartValueList& Positions);
   virtual QString EditorClassName() const { return QStringLiteral("TKelFunctionEditor"); }
+  // Makes the series of a gallery sample chart of this function type look their
+  // part; the base dresses each as a plain series sample.
+  virtual void DressGalleryChart(TCustomChart& Chart);
   // FirstIndex -1: the whole source.
   virtual double Calculate(TChartSeries& Source, int FirstIndex, int LastIndex);
   // The result over the points at one position (or with one X value) of several

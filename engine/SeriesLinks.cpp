@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "engine/AxisPanel.h"
+#include "engine/Chart.h"
 #include "engine/Series.h"
 #include "engine/SeriesSource.h"
 
