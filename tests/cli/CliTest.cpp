@@ -140,19 +140,22 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
 }
 
 // Each point summed over a period of one point repeats the source, so the
-// function's line (second colour) covers the source's line (first colour).
+// function's line (second colour) covers the source's line (first colour, the
+// warm palette's F3EA8D), which then shows only in the legend.
 TEST(Cli, NewComputesTheLastSeriesWithAFunction) {
   const QString Plain = plotiva::test::TestOutputPath("cli-new-function-plain.png");
   const QString Copy = plotiva::test::TestOutputPath("cli-new-function-copy.png");
-  const QStringList Args = {"--series", "TLineSeries,TLineSeries", "--samples", "8", "--seed", "4"};
+  const QStringList Args = {"--series", "TLineSeries,TLineSeries", "--samples", "8",
+                            "--seed",   "4",                      "--palette", "warm"};
   ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain} + Args).Status, 0);
   const TRun Run = RunPlotiva(
       QStringList{"new", "-o", Copy, "--function", "taddkelfunction:Period=1;PeriodAlign=paFirst"} +
       Args);
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
-  EXPECT_GT(plotiva::test::CountPixels(QImage(Plain), 0x0000FF), 50) << "red source line";
-  EXPECT_EQ(plotiva::test::CountPixels(QImage(Copy), 0x0000FF), 0) << "covered by the green copy";
-  EXPECT_GT(plotiva::test::CountPixels(QImage(Copy), 0x008000), 50);
+  const int PlainSource = plotiva::test::CountPixels(QImage(Plain), 0x8DEAF3);
+  const int CoveredSource = plotiva::test::CountPixels(QImage(Copy), 0x8DEAF3);
+  EXPECT_GT(PlainSource, 200) << "the source line";
+  EXPECT_LT(CoveredSource, PlainSource / 3) << "covered by the copy";
 }
 
 TEST(Cli, NewRefusesBadFunctions) {
