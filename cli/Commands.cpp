@@ -7,6 +7,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Palettes.h"
 #include "engine/Series.h"
+#include "functions/Registration.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
@@ -29,6 +30,8 @@ struct TNewChartOptions {
   TSize Size{400, 250};
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
+  QStringList Functions;     // CLASS or CLASS:Name=Value;...
+  bool Smooth = false;       // line and area series drawn as smooth curves
   int Samples = 0;           // 0: each series' own preferred count
   int Palette = NewChartPaletteIndex;
 };
@@ -56,6 +59,76 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
   return *Series;
 }
 
+// A property value written as text, read by the property's kind: true/false,
+// whole numbers, numbers, enumeration names or plain text.
+TPropValue PropertyValueFromText(const TPropInfo& Prop, const QString& Text) {
+  bool Ok = true;
+  switch (Prop.Kind) {
+  case TPropKind::Boolean:
+    if (Text.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+    if (Text.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+    Ok = false;
+    break;
+  case TPropKind::Integer:
+  case TPropKind::Int64: {
+    const std::int64_t V = Text.toLongLong(&Ok);
+    if (Ok) return V;
+    break;
+  }
+  case TPropKind::Float: {
+    const double V = Text.toDouble(&Ok);
+    if (Ok) return V;
+    break;
+  }
+  case TPropKind::Enumeration:
+    if (const auto V = Prop.Enum->ValueOf(Text)) return *V;
+    Ok = false;
+    break;
+  case TPropKind::String:
+    return Text;
+  default:
+    Ok = false;
+  }
+  throw EKelError(QStringLiteral("--function: bad value '%1' for %2").arg(Text, Prop.Name));
+}
+
+// Gives Target the function Spec names (CLASS[:Name=Value;...]), computed from
+// the series Sources=Series1+Series2 names, else from Default.
+void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Spec,
+                    TChartSeries* Default) {
+  const QString Name = Spec.section(u':', 0, 0);
+  const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
+  if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TKelFunction::StaticClassInfo()))
+    throw EKelError(
+        QStringLiteral("--function: '%1' is not a registered function class").arg(Name));
+  std::unique_ptr<TPersistent> Object = TClassRegistry::Instance().Create(Name);
+  auto& Function = static_cast<TKelFunction&>(*Object);
+  std::vector<TChartSeries*> Sources;
+  Function.BeginUpdate();
+  for (const QString& Pair : Spec.section(u':', 1).split(u';', Qt::SkipEmptyParts)) {
+    const QString Key = Pair.section(u'=', 0, 0).trimmed(), Text = Pair.section(u'=', 1).trimmed();
+    if (Key.compare(u"Sources", Qt::CaseInsensitive) == 0) {
+      for (const QString& SourceName : Text.split(u'+', Qt::SkipEmptyParts)) {
+        auto* Source = dynamic_cast<TChartSeries*>(Chart.FindComponent(SourceName));
+        if (!Source)
+          throw EKelError(QStringLiteral("--function: no series named '%1'").arg(SourceName));
+        Sources.push_back(Source);
+      }
+      continue;
+    }
+    const TPropInfo* Prop = Class->FindProperty(Key);
+    if (!Prop || Prop->IsReadOnly())
+      throw EKelError(QStringLiteral("--function: %1 has no property '%2'").arg(Name, Key));
+    Prop->SetValue(Function, PropertyValueFromText(*Prop, Text));
+  }
+  if (Sources.empty() && Default) Sources.push_back(Default);
+  Target.SetFunction(&Function);
+  (void)Object.release();
+  for (TChartSeries* Source : Sources)
+    Target.AddDataSource(Source);
+  Function.EndUpdate();
+}
+
 // Paints a new chart with the requested series as a window of the given size would show it.
 QImage RenderNewChart(const TNewChartOptions& Options) {
   TChart Chart;
@@ -68,7 +141,23 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
                         Entry.section(u':', 1));
   for (const auto& [Series, Style] : Styles)
     if (!Style.isEmpty()) ApplySubStyle(*Series, Style);
+  // Functions go to the last series, in order; by default they compute from the
+  // series before the first of them.
+  const int Count = int(Styles.size()), Functions = int(Options.Functions.size());
+  if (Functions > Count)
+    throw EKelError(
+        QStringLiteral("--function: %1 functions for %2 series").arg(Functions).arg(Count));
+  TChartSeries* Default =
+      Count > Functions ? Styles[std::size_t(Count - Functions - 1)].first : nullptr;
+  for (int k = 0; k < Functions; ++k)
+    AttachFunction(Chart, *Styles[std::size_t(Count - Functions + k)].first, Options.Functions[k],
+                   Default);
+  if (Options.Smooth)
+    for (const auto& Entry : Styles)
+      if (auto* Custom = dynamic_cast<TCustomSeries*>(Entry.first)) Custom->SetSmoothed(true);
   THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
+  // Smoothing takes over the points after the first paint.
+  if (Options.Smooth) Host.Render();
   return Host.Render();
 }
 
@@ -91,6 +180,8 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--series"), QString(), true},
                                  {QStringLiteral("--samples"), QString(), true},
                                  {QStringLiteral("--seed"), QString(), true},
+                                 {QStringLiteral("--function"), QString(), true},
+                                 {QStringLiteral("--smooth"), QString(), false},
                                  {QStringLiteral("--3d"), QString(), false},
                                  {QStringLiteral("--palette"), QString(), true},
                                  {QStringLiteral("--size"), QString(), true}});
@@ -107,12 +198,16 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   }
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
     Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
+  if (const auto Text = Parsed.Value(QStringLiteral("--function")))
+    Options.Functions = Text->split(u',', Qt::SkipEmptyParts);
+  Options.Smooth = Parsed.Has(QStringLiteral("--smooth"));
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
   std::optional<std::uint32_t> Seed;
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
     Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
   StartChartLibrary(Seed);
+  RegisterFunctionClasses();
   if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
     Options.Palette = ParsePalette(*Text);
   CheckPngOutput(*Output);
@@ -156,8 +251,10 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
-                      "[--samples N] [--seed S] [--3d] [--palette INDEX|NAME] [--size WxH]"),
+       QStringLiteral(
+           "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
+           "[--function CLASS[:Name=Value;...][,...]] [--smooth] [--samples N] [--seed S] "
+           "[--3d] [--palette INDEX|NAME] [--size WxH]"),
        RunNew},
       {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
        QStringLiteral(

@@ -79,6 +79,12 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::GallerySearch, "Search"},
     {TMsg::GallerySearchHint, "type to search"},
     {TMsg::GallerySmooth, "&Smooth"},
+    {TMsg::FunctionPeriodNegative, "Function Period should be >= 0"},
+    {TMsg::FunctionPeriodStalled, "Function Period does not advance past %s: calculation stopped"},
+    {TMsg::FunctionTooManyPeriods, "More than %d empty function periods: calculation stopped"},
+    {TMsg::PolynomialDegreeRange, "Polynomial degree must be between 1 and 20"},
+    {TMsg::CannotProcessFitting, "Cannot process fitting"},
+    {TMsg::AnswerVectorIndexRange, "Answer Vector index must be between 1 and %d"},
 }};
 
 constexpr bool TableInOrder() {

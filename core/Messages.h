@@ -76,6 +76,12 @@ enum class TMsg : int {
   GallerySearch,
   GallerySearchHint,
   GallerySmooth,
+  FunctionPeriodNegative,
+  FunctionPeriodStalled,
+  FunctionTooManyPeriods,
+  PolynomialDegreeRange,
+  CannotProcessFitting,
+  AnswerVectorIndexRange,
   Count // not a message
 };
 

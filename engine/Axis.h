@@ -315,6 +315,10 @@ public:
   // The pixel span, then the series margins of Margins (Left/Right or Top/Bottom).
   void AdjustMaxMinRect(const TRect& Margins);
   bool IsDateTime() const;
+  // Value moved forward by Increment: by calendar (months keep their day) when the
+  // axis shows exact date-times and Increment is a step of half a month or longer,
+  // else by plain addition.
+  double StepForward(double Value, double Increment) const;
   TAxisLabelStyle CalcLabelStyle() const;
   // Stops the automatic range and shows AMin..AMax (this axis and its followers).
   void SetMinMax(double AMin, double AMax);

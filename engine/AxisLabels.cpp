@@ -4,6 +4,7 @@
 #include "engine/AxisPanel.h"
 #include "engine/Format.h"
 
+#include <QDate>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -156,7 +157,46 @@ double CalendarStepBack(TDateTimeStep Step, double Date) {
   return KelEncodeDate(Y, M, D);
 }
 
+// Months forward from Date keeping the time of day; a day past the new month's
+// end becomes its last day.
+double AddMonths(double Date, int Months) {
+  const auto P = KelDecodeDateTime(Date);
+  if (!P) return Date + Months * 30.0;
+  int Y = P->Year, M = P->Month - 1 + Months;
+  Y += M / 12;
+  M = M % 12 + 1;
+  const int LastDay = QDate(Y, M, 1).daysInMonth();
+  const double Time = Date - std::floor(Date);
+  return KelEncodeDate(Y, M, std::min(P->Day, LastDay)) + Time;
+}
+
 } // namespace
+
+double TChartAxis::StepForward(double Value, double Increment) const {
+  if (FExactDateTime && IsDateTime()) {
+    const double Micro = DateTimeStepLength(TDateTimeStep::dtOneMicroSecond);
+    for (int i = StepIndex(TDateTimeStep::dtHalfMonth); i < StepIndex(TDateTimeStep::dtNone); ++i) {
+      if (std::abs(StepLengths[std::size_t(i)] - Increment) > Micro) continue;
+      switch (TDateTimeStep(i)) {
+      case TDateTimeStep::dtHalfMonth:
+        return Value + 15;
+      case TDateTimeStep::dtOneMonth:
+        return AddMonths(Value, 1);
+      case TDateTimeStep::dtTwoMonths:
+        return AddMonths(Value, 2);
+      case TDateTimeStep::dtThreeMonths:
+        return AddMonths(Value, 3);
+      case TDateTimeStep::dtFourMonths:
+        return AddMonths(Value, 4);
+      case TDateTimeStep::dtSixMonths:
+        return AddMonths(Value, 6);
+      default:
+        return AddMonths(Value, 12);
+      }
+    }
+  }
+  return Value + Increment;
+}
 
 // ---- label sizes --------------------------------------------------------------------------
 

@@ -309,6 +309,11 @@ void TCustomAxisPanel::InternalDraw(const TRect& UserRect) {
   NotifyAfterDraw();
 }
 
+void TCustomAxisPanel::PaintShown() {
+  for (TChartSeries* S : ActiveSeries())
+    S->FinishPaint();
+}
+
 void TCustomAxisPanel::AssignDepthSlots() {
   FMaxZOrder = 0;
   std::vector<TChartSeries*> Slotted;

@@ -146,6 +146,8 @@ public:
 
 protected:
   void InternalDraw(const TRect& UserRect) override;
+  // Lets each active series finish what the paint started.
+  void PaintShown() override;
   // Draws every visible axis inside the "Axes" group.
   void DrawAxes();
   // Draws the rubber band of a zoom in progress.

@@ -221,6 +221,7 @@ void TCustomKelPanel::Draw(TDeviceContext* UserCanvas, const TRect& UserRect) {
   ReCalcWidthHeight();
   InternalDraw(FChartBounds);
   InternalCanvas->ShowImage(UserCanvas, FHost ? FHost->ControlSurface() : nullptr, UserRect);
+  PaintShown();
 }
 
 void TCustomKelPanel::CalcChartRect(const TRect& Bounds) {

@@ -221,6 +221,8 @@ protected:
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) { return false; }
   // The paint pipeline; empty here.
   virtual void InternalDraw(const TRect& UserRect) {}
+  // After a paint has been shown (changes made here repaint as usual).
+  virtual void PaintShown() {}
   // ChartRect from the bounds: border, bevels, margins and the panel shadow.
   void CalcChartRect(const TRect& Bounds);
   // The colour of the window behind the panel, or the panel's own colour.

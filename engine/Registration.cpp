@@ -54,7 +54,8 @@ void RegisterEngineClasses() {
     R.Register(*PanelClass);
   for (const TClassInfo* SeriesClass :
        {&TSeriesGroup::StaticClassInfo(), &TSeriesGroups::StaticClassInfo(),
-        &TKelSeriesSource::StaticClassInfo(), &TKelFunction::StaticClassInfo()})
+        &TKelSeriesSource::StaticClassInfo(), &TKelFunction::StaticClassInfo(),
+        &TKelMovingFunction::StaticClassInfo()})
     R.Register(*SeriesClass);
   for (const TClassInfo* MarksClass :
        {&TMargins::StaticClassInfo(), &TMarksItem::StaticClassInfo(),

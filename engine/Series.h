@@ -121,6 +121,8 @@ public:
   }
   // Runs on every active series at the start of each paint.
   virtual void PreparePaint() {}
+  // Runs on every active series once a paint has been shown.
+  virtual void FinishPaint() {}
 
   // The values stored beside the published properties: "Identifier" and "Style".
   virtual void DefineProperties(TDefinedProperties& Props);
@@ -377,9 +379,19 @@ public:
   virtual int CopyPoint(const TChartSeries& Source, int SourceIndex);
   virtual void RecalcFromSource(TChartSeries& Source);
   void AssignValues(TChartSeries& Source) { RecalcFromSource(Source); }
+  // Replaces the points by an exact copy of Source's (values of every list both
+  // have, colours, labels), telling nobody.
+  void CopyPointsFrom(const TChartSeries& Source);
+  // True while the series recomputes its points from its sources or function.
+  bool Refilling() const { return IRefilling > 0; }
   TKelFunction* FunctionType() const { return FKelFunction.get(); }
   // Takes ownership of AFunction and frees the previous one (not when it is the same).
   virtual void SetFunction(TKelFunction* AFunction);
+  // A function series whose sources gained or lost single points since its last
+  // calculation (it recalculates at the start of the next paint).
+  bool FunctionStale() const { return FFunctionStale; }
+  // Recalculates a stale function series.
+  void PreparePaint() override;
   bool ManualData = true;
   bool DontSaveData = false;
   bool ForceSaveData = false;
@@ -460,6 +472,8 @@ protected:
   TChartValueList& NewValueList(const QString& Name);
   // Horizontal series: X carries the values and Y the positions.
   void SetHorizontal();
+  // Leaves a data source without recalculating (the series is going away).
+  void DropDataSource(TComponent* Source);
   // Tells Callback each of Names in order (sub-style lists).
   static void ListNames(const TSubStyleCallback& Callback,
                         std::initializer_list<const char*> Names);
@@ -489,6 +503,9 @@ private:
   void ForgetSource(TComponent* Source);
   void ReleaseSources();
   double EdgeValue(int A, int B, int C, int D) const;
+  void MarkFunctionStale();
+  void RunFunction(TChartSeries* Source);
+  bool FFunctionStale = false;
   bool FQuietValues = false;
 
   TColor FColor = clAutoColor;
@@ -520,6 +537,7 @@ private:
   std::unique_ptr<TKelFunction> FKelFunction;
   std::unique_ptr<std::vector<TColor>> FColors;
   int IUpdating = 0;
+  int IRefilling = 0;
 };
 
 // An update bracket of a series that ends however the bracketed work ends.

@@ -32,10 +32,18 @@ void TChartSeries::NotifyDependents(TSeriesChange Change, int ValueIndex) {
       if (Options & rOnClear) L->Clear();
       break;
     case TSeriesChange::scAdded:
-      if ((Options & rOnInsert) && !L->FKelFunction) L->CopyPoint(*this, ValueIndex);
+      if (!(Options & rOnInsert)) break;
+      if (L->FKelFunction)
+        L->MarkFunctionStale();
+      else
+        L->CopyPoint(*this, ValueIndex);
       break;
     case TSeriesChange::scDeleted:
-      if ((Options & rOnDelete) && !L->FKelFunction) L->DeletedFromSource(*this, ValueIndex);
+      if (!(Options & rOnDelete)) break;
+      if (L->FKelFunction)
+        L->MarkFunctionStale();
+      else
+        L->DeletedFromSource(*this, ValueIndex);
       break;
     case TSeriesChange::scModified:
       if (Options & rOnModify) L->RecalcFromSource(*this);
@@ -83,13 +91,54 @@ int TChartSeries::CopyPoint(const TChartSeries& Source, int SourceIndex) {
   return Index;
 }
 
+// A point added to or removed from a source: the function runs once before the
+// next paint rather than once per point.
+void TChartSeries::MarkFunctionStale() {
+  FFunctionStale = true;
+  Repaint();
+}
+
+void TChartSeries::PreparePaint() {
+  TCustomChartSeries::PreparePaint();
+  if (FFunctionStale) CheckDataSource();
+}
+
+// A calculation that fails while following its sources leaves the series empty
+// and tells OnWarning; calling the function's AddPoints directly raises.
+void TChartSeries::RunFunction(TChartSeries* Source) {
+  FFunctionStale = false;
+  try {
+    FKelFunction->AddPoints(Source);
+  } catch (const EChartException& E) {
+    Clear();
+    if (OnWarning) OnWarning(*this, E.Message());
+  }
+}
+
+namespace {
+
+// Marks a series as recomputing for as long as the scope lasts.
+class TRefillScope {
+public:
+  explicit TRefillScope(int& Counter) : FCounter(Counter) { ++FCounter; }
+  TRefillScope(const TRefillScope&) = delete;
+  TRefillScope& operator=(const TRefillScope&) = delete;
+  ~TRefillScope() { --FCounter; }
+
+private:
+  int& FCounter;
+};
+
+} // namespace
+
 void TChartSeries::RecalcFromSource(TChartSeries& Source) {
+  TRefillScope Refill(IRefilling);
   TSeriesUpdate Update(*this);
   Clear();
   if (FKelFunction) {
     FX->SetDateTime(Source.XValues().DateTime());
     FY->SetDateTime(Source.YValues().DateTime());
-    FKelFunction->AddPoints(&Source);
+    RunFunction(&Source);
   } else if (IsValidSourceOf(Source)) {
     for (int j = 0; j < Source.Count(); ++j)
       CopyPoint(Source, j);
@@ -187,6 +236,11 @@ void TChartSeries::UnlinkSource(TComponent* Source) {
   if (auto* S = dynamic_cast<TChartSeries*>(Source)) S->FLinkedSeries->Remove(this);
 }
 
+void TChartSeries::DropDataSource(TComponent* Source) {
+  UnlinkSource(Source);
+  ForgetSource(Source);
+}
+
 void TChartSeries::ForgetSource(TComponent* Source) {
   if (FDataSources) std::erase(FDataSources->FItems, Source);
 }
@@ -235,9 +289,10 @@ void TChartSeries::CheckDataSource() {
   } else if (auto* Other = dynamic_cast<TKelSeriesSource*>(DataSource())) {
     Other->Refresh();
   } else if (!DataSource() && FKelFunction && FKelFunction->NoSourceRequired) {
+    TRefillScope Refill(IRefilling);
     TSeriesUpdate Update(*this);
     Clear();
-    FKelFunction->AddPoints(nullptr);
+    RunFunction(nullptr);
   } else if (!DataSource() && !ManualData && (ComponentState() & csDesigning)) {
     FillSampleValues(NumSampleValues());
   }
@@ -268,32 +323,22 @@ void TChartSeries::SetFunction(TKelFunction* AFunction) {
   CheckDataSource();
 }
 
-void TKelFunction::DressGalleryChart(TCustomChart& Chart) {
-  for (TChartSeries* Series : Chart.SeriesList())
-    Series->DressForGallery(true);
-}
-
-const TClassInfo& TKelFunction::StaticClassInfo() {
-  static const TClassInfo Info =
-      TClassBuilder<TKelFunction>("TKelFunction", &TComponent::StaticClassInfo()).Build();
-  return Info;
-}
-
-TKelFunction::~TKelFunction() {
-  if (FParent && FParent->FKelFunction.get() == this) (void)FParent->FKelFunction.release();
-}
-
-void TKelFunction::SetParentSeries(TChartSeries* Value) {
-  if (Value == FParent) return;
-  if (Value) {
-    Value->SetFunction(this);
-  } else if (FParent) {
-    (void)FParent->FKelFunction.release();
-    FParent = nullptr;
-  }
-}
-
 // ---- copying ----------------------------------------------------------------------------
+
+void TChartSeries::CopyPointsFrom(const TChartSeries& Source) {
+  if (&Source == this) return;
+  const int Count = Source.Count();
+  for (int k = 0; k < FValuesList.Count(); ++k) {
+    if (k < Source.FValuesList.Count())
+      FValuesList[k].SetValues(Source.FValuesList[k].Values());
+    else
+      FValuesList[k].SetValues(std::vector<double>(std::size_t(Count), 0.0));
+  }
+  FColors = Source.FColors ? std::make_unique<std::vector<TColor>>(*Source.FColors) : nullptr;
+  FLabels = Source.FLabels;
+  FVisuals.Clear();
+  FFirstVisibleIndex = FLastVisibleIndex = -1;
+}
 
 void TChartSeries::AssignFormat(const TChartSeries& Source) {
   if (&Source == this) return;

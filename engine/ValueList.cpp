@@ -131,6 +131,11 @@ void TChartValueList::ClearValues() {
   FModified = true;
 }
 
+void TChartValueList::SetValues(std::span<const double> Values) {
+  FValue.assign(Values.begin(), Values.end());
+  FModified = true;
+}
+
 int TChartValueList::Locate(double Value, int FirstIndex, int LastIndex) const {
   for (int i = std::max(0, FirstIndex), Last = std::min(LastIndex, Count() - 1); i <= Last; ++i)
     if (FValue[std::size_t(i)] == Value) return i;

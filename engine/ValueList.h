@@ -76,6 +76,8 @@ public:
   void Delete(int Start, int Quantity);
   // Count 0 and the storage released.
   void ClearValues();
+  // Replaces every value (a copy of another list's points).
+  void SetValues(std::span<const double> Values);
 
   // Index of the first value equal to Value in [FirstIndex, LastIndex] (clamped
   // to the list), or -1.

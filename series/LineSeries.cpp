@@ -156,7 +156,11 @@ TCustomSeries::TCustomSeries(TComponent* AOwner)
   Brush().InitDefaultColor(clAutoColor);
 }
 
-TCustomSeries::~TCustomSeries() = default;
+// The copy of the original points is a data source of this series: leave it
+// quietly before it goes.
+TCustomSeries::~TCustomSeries() {
+  if (FSmoothSeries) DropDataSource(FSmoothSeries.get());
+}
 
 void TCustomSeries::AddedToChart() {
   TCustomLineSeries::AddedToChart();

@@ -84,10 +84,13 @@ public:
   void SetLineHeight(int Value) { Change(FLineHeight, Value); }
   TBrushStyle LineBrush() const { return Brush().Style(); }
   void SetLineBrush(TBrushStyle Value) { Brush().SetStyle(Value); }
-  // Smooth curves need the spline function; the flag is kept so it can be
-  // switched on once that function exists, and it never touches the points.
+  // Line and area series draw a smooth curve through their points: after the
+  // next paint the points are kept aside and a smoothing function (made by class
+  // name) computes the curve from them; turning it off puts them back as they were.
   bool Smoothed() const { return FSmoothed; }
   void SetSmoothed(bool Value) { Change(FSmoothed, Value); }
+  // The points before smoothing while smoothed (what files store), else null.
+  const TChartSeries* SmoothOriginal() const { return FSmoothSeries.get(); }
   TCustomSeriesStack Stacked() const { return FStacked; }
   // Also sets every other series of the same class in the chart.
   void SetStacked(TCustomSeriesStack Value);
@@ -136,6 +139,10 @@ public:
   void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) override;
   // Puts back the default area and line brushes.
   virtual void ResetBrush();
+  // Points put in after a Clear become the originals of the smoothing.
+  void Clear() override;
+  // Sets up or undoes the smoothing once the paint is shown.
+  void FinishPaint() override;
   void Assign(const TPersistent& Source) override;
 
 protected:
@@ -195,6 +202,9 @@ private:
   void DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color);
   TColor AreaFillColor(TColor Color) const;
   void DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
+  bool SmoothingApplies() const;
+  void SetUpSmoothing();
+  void RestoreSmoothing();
   bool PointerHit(int ValueIndex, int X, int Y) const;
   bool SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0, int Bottom1) const;
 
@@ -216,6 +226,13 @@ private:
   bool FStairs = false;
   int FLineHeight = 0;
   bool FSmoothed = false;
+  // The original points while smoothed; the source the series had before.
+  std::unique_ptr<TCustomSeries> FSmoothSeries;
+  TComponentRef<TComponent> OldDataSource;
+  bool FOldManualData = true;
+  // The points were cleared (not by the function) since the smoothing was set up.
+  bool FDirty = false;
+  bool FChangingSmoothing = false;
   TCustomSeriesStack FStacked = TCustomSeriesStack::cssNone;
   int FTransparency = 0;
 

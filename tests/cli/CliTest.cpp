@@ -139,6 +139,49 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
   }
 }
 
+// Each point summed over a period of one point repeats the source, so the
+// function's line (second colour) covers the source's line (first colour, the
+// warm palette's F3EA8D), which then shows only in the legend.
+TEST(Cli, NewComputesTheLastSeriesWithAFunction) {
+  const QString Plain = plotiva::test::TestOutputPath("cli-new-function-plain.png");
+  const QString Copy = plotiva::test::TestOutputPath("cli-new-function-copy.png");
+  const QStringList Args = {"--series", "TLineSeries,TLineSeries", "--samples", "8",
+                            "--seed",   "4",                      "--palette", "warm"};
+  ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain} + Args).Status, 0);
+  const TRun Run = RunPlotiva(
+      QStringList{"new", "-o", Copy, "--function", "taddkelfunction:Period=1;PeriodAlign=paFirst"} +
+      Args);
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  const int PlainSource = plotiva::test::CountPixels(QImage(Plain), 0x8DEAF3);
+  const int CoveredSource = plotiva::test::CountPixels(QImage(Copy), 0x8DEAF3);
+  EXPECT_GT(PlainSource, 200) << "the source line";
+  EXPECT_LT(CoveredSource, PlainSource / 3) << "covered by the copy";
+}
+
+TEST(Cli, NewRefusesBadFunctions) {
+  const QString Out = plotiva::test::TestOutputPath("cli-new-function-refused.png");
+  const QStringList Lines = {"--series", "TLineSeries,TLineSeries"};
+  const struct {
+    const char* Function;
+    const char* Message;
+  } Cases[] = {
+      {"TNoSuchFunction", "'TNoSuchFunction' is not a registered function class"},
+      {"TLineSeries", "'TLineSeries' is not a registered function class"},
+      {"TAddKelFunction:Colour=1", "TAddKelFunction has no property 'Colour'"},
+      {"TAddKelFunction:Period=x", "bad value 'x' for Period"},
+      {"TAddKelFunction:Period=-1", "Function Period should be >= 0"},
+      {"TAddKelFunction:Sources=Series9", "no series named 'Series9'"},
+      {"TAddKelFunction,TAddKelFunction,TAddKelFunction", "3 functions for 2 series"},
+  };
+  for (const auto& C : Cases) {
+    const TRun Run = RunPlotiva(QStringList{"new", "-o", Out, "--function", C.Function} + Lines);
+    EXPECT_EQ(Run.Status, 1) << C.Function;
+    EXPECT_TRUE(Run.Err.startsWith("plotiva new: ")) << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Err.contains(C.Message)) << Run.Err.toStdString();
+    EXPECT_EQ(Run.Err.count('\n'), 1) << Run.Err.toStdString();
+  }
+}
+
 TEST(Cli, StylesAndPalettesByNameOrNumberAlike) {
   const QStringList Common = {"--samples", "5", "--seed", "3"};
   const struct {

@@ -1,0 +1,99 @@
+// Functions recompute whole series from millions of source points: reductions
+// in one pass, per period, sliding, over several sources by position and by
+// value, fits, trends and smoothing must scale linearly.
+#include "core/ClassRegistry.h"
+#include "engine/Chart.h"
+#include "engine/Series.h"
+#include "functions/Registration.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+using namespace plotiva;
+
+namespace {
+
+enum class TShape { Whole, Period10, Range10, ByPosition, ByValue };
+
+// A chart with one or two sources of N points and a series computed by Class.
+struct TBenchChart {
+  TBenchChart(const char* Class, int N, TShape Shape) {
+    RegisterFunctionClasses();
+    const int Sources = Shape == TShape::ByPosition || Shape == TShape::ByValue ? 2 : 1;
+    for (int k = 0; k < Sources; ++k) {
+      auto S = std::make_unique<TChartSeries>();
+      Chart.AddSeries(S.get());
+      S->BeginUpdate();
+      for (int i = 0; i < N; ++i)
+        S->AddXY(i, double((i * 7919 + k) % 1009) - 500);
+      S->EndUpdate();
+      Sources_.push_back(std::move(S));
+    }
+    Chart.AddSeries(&Result);
+    auto Object = TClassRegistry::Instance().Create(QString::fromLatin1(Class));
+    Function = static_cast<TKelFunction*>(Object.release());
+    Function->BeginUpdate();
+    if (Shape == TShape::Period10 || Shape == TShape::Range10) Function->SetPeriod(10);
+    if (Shape == TShape::Range10) Function->SetPeriodStyle(TFunctionPeriodStyle::psRange);
+    if (Shape == TShape::ByValue) Function->SetCalcByValue(true);
+    Result.SetFunction(Function);
+    for (auto& S : Sources_)
+      Result.AddDataSource(S.get());
+  }
+  // Runs the calculation once.
+  void Recalculate() {
+    Function->EndUpdate();
+    Function->BeginUpdate();
+  }
+  TChart Chart;
+  std::vector<std::unique_ptr<TChartSeries>> Sources_;
+  TChartSeries Result;
+  TKelFunction* Function = nullptr;
+};
+
+void BM_Function(benchmark::State& State, const char* Class, TShape Shape) {
+  const int N = int(State.range(0));
+  TBenchChart C(Class, N, Shape);
+  for (auto _ : State) {
+    C.Recalculate();
+    benchmark::DoNotOptimize(C.Result.Count());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+  State.counters["points"] = C.Result.Count();
+}
+
+#define KEL_FUNCTION_BENCH(Name, Class, Shape)                                                     \
+  BENCHMARK_CAPTURE(BM_Function, Name, Class, TShape::Shape)                                       \
+      ->Arg(1000000)                                                                               \
+      ->Arg(10000000)                                                                              \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->Iterations(3)
+
+#define KEL_REDUCTION_BENCHES(Short, Class)                                                        \
+  KEL_FUNCTION_BENCH(Short##_Whole, Class, Whole);                                                 \
+  KEL_FUNCTION_BENCH(Short##_Period10, Class, Period10);                                           \
+  KEL_FUNCTION_BENCH(Short##_Range10, Class, Range10);                                             \
+  KEL_FUNCTION_BENCH(Short##_ByPosition, Class, ByPosition);                                       \
+  KEL_FUNCTION_BENCH(Short##_ByValue, Class, ByValue)
+
+KEL_REDUCTION_BENCHES(Add, "TAddKelFunction");
+KEL_REDUCTION_BENCHES(Subtract, "TSubtractKelFunction");
+KEL_REDUCTION_BENCHES(Multiply, "TMultiplyKelFunction");
+KEL_REDUCTION_BENCHES(Divide, "TDivideKelFunction");
+KEL_REDUCTION_BENCHES(High, "THighKelFunction");
+KEL_REDUCTION_BENCHES(Low, "TLowKelFunction");
+KEL_REDUCTION_BENCHES(Average, "TAverageKelFunction");
+KEL_REDUCTION_BENCHES(Median, "TMedianKelFunction");
+KEL_REDUCTION_BENCHES(Mode, "TModeKelFunction");
+KEL_REDUCTION_BENCHES(Count, "TCountKelFunction");
+KEL_REDUCTION_BENCHES(Cumulative, "TCumulative");
+KEL_FUNCTION_BENCH(Subset_Whole, "TSubsetKelFunction", Whole);
+KEL_FUNCTION_BENCH(Trend_Whole, "TTrendFunction", Whole);
+KEL_FUNCTION_BENCH(Trend_Period10, "TTrendFunction", Period10);
+KEL_FUNCTION_BENCH(ExpTrend_Whole, "TExpTrendFunction", Whole);
+KEL_FUNCTION_BENCH(Correlation_Whole, "TCorrelationFunction", Whole);
+KEL_FUNCTION_BENCH(CurveFitting_Whole, "TCurveFittingFunction", Whole);
+KEL_FUNCTION_BENCH(Smoothing_Whole, "TSmoothingFunction", Whole);
+
+} // namespace

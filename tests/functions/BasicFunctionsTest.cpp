@@ -1,0 +1,413 @@
+// The function framework and the basic functions. Expected values come from
+// expected_values.py (numpy, scipy) or are worked out by hand in the comments.
+#include "functions/BasicFunctions.h"
+#include "FunctionTestSupport.h"
+#include "core/Exceptions.h"
+#include "engine/HeadlessHost.h"
+#include "series/LineSeries.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace plotiva;
+using namespace plotiva::test;
+
+namespace expected {
+#include "ExpectedValues.inc"
+}
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<double> Sequence(int Count) {
+  std::vector<double> Result;
+  for (int i = 0; i < Count; ++i)
+    Result.push_back(i);
+  return Result;
+}
+
+// Averages over a sliding window, for the moving base class.
+class TMovingAverage : public TKelMovingFunction {
+public:
+  using TKelMovingFunction::TKelMovingFunction;
+  double ComputeFromValues(const TChartValues& V) override {
+    double Sum = 0;
+    for (const double X : V)
+      Sum += X;
+    return V.empty() ? 0 : Sum / double(V.size());
+  }
+};
+
+// Counts its calculations.
+class TCountingFunction : public TAddKelFunction {
+public:
+  using TAddKelFunction::TAddKelFunction;
+  void AddPoints(TChartSeries* Source) override {
+    ++Runs;
+    TAddKelFunction::AddPoints(Source);
+  }
+  int Runs = 0;
+};
+
+} // namespace
+
+TEST(FunctionPeriods, EveryReductionByPeriodStyleAndAlignment) {
+  for (const auto& Case : expected::PeriodCases) {
+    TFunctionChart F;
+    TChartSeries& Source = F.Source(expected::PeriodX, expected::PeriodY);
+    TChartSeries* Result = nullptr;
+    TKelFunction& Function = F.FunctionSeries(Case.Function, &Result);
+    Function.BeginUpdate();
+    Function.SetPeriod(Case.Period);
+    Function.SetPeriodStyle(Case.Style);
+    Function.SetPeriodAlign(Case.Align);
+    Function.EndUpdate();
+    Result->SetDataSource(&Source);
+    const std::string Name =
+        std::string(Case.Function) + " style " + std::to_string(int(Case.Style)) + " period " +
+        std::to_string(Case.Period) + " align " + std::to_string(int(Case.Align));
+    EXPECT_TRUE(AllClose(Case.X, Values(Result->XValues()), 1e-14)) << Name;
+    EXPECT_TRUE(AllClose(Case.Y, Values(Result->YValues()), 1e-13)) << Name;
+  }
+}
+
+TEST(FunctionPeriods, RangesFollowCalendarMonthsOnADateAxis) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(expected::DateX, expected::DateY);
+  Source.XValues().SetDateTime(true);
+  TChartSeries* Result = nullptr;
+  TKelFunction& Add = F.FunctionSeries("TAddKelFunction", &Result);
+  Add.SetPeriodStyle(TFunctionPeriodStyle::psRange);
+  Add.SetPeriodAlign(TFunctionPeriodAlign::paFirst);
+  Add.SetPeriod(30);
+  Result->SetDataSource(&Source);
+  EXPECT_EQ(Values(Result->XValues()), expected::DateSumX);
+  EXPECT_EQ(Values(Result->YValues()), expected::DateSumY);
+  EXPECT_TRUE(Result->XValues().DateTime()) << "the result takes the source's date-time flag";
+}
+
+TEST(FunctionPeriods, PeriodsThatCannotAdvanceStopAndWarn) {
+  struct TCase {
+    const char* Name;
+    std::vector<double> X;
+    double Period;
+    TFunctionPeriodStyle Style;
+    int Points;   // result points
+    int Warnings; // OnWarning calls
+  } Cases[] = {
+      // A period rounding to 0 points still takes one point at a time.
+      {"0.3 points", {1, 2, 3}, 0.3, TFunctionPeriodStyle::psNumPoints, 3, 0},
+      {"NaN position", {1, NaN, 3}, 1, TFunctionPeriodStyle::psRange, 1, 1},
+      {"NaN first position", {NaN, 2, 3}, 1, TFunctionPeriodStyle::psRange, 0, 1},
+      {"period below the spacing of doubles", {1e20, 2e20}, 1, TFunctionPeriodStyle::psRange, 0, 1},
+      // 1e12 empty periods would never end: cut after MaxEmptyPeriods.
+      {"huge gap", {0, 1e12}, 1, TFunctionPeriodStyle::psRange, int(MaxEmptyPeriods) + 1, 1},
+  };
+  for (const TCase& C : Cases) {
+    TFunctionChart F;
+    TChartSeries& Source = F.Source(C.X, std::vector<double>(C.X.size(), 1.0), false);
+    TChartSeries* Result = nullptr;
+    TKelFunction& Add = F.FunctionSeries("TAddKelFunction", &Result);
+    Add.SetPeriodStyle(C.Style);
+    Add.SetPeriod(C.Period);
+    Result->SetDataSource(&Source);
+    EXPECT_EQ(Result->Count(), C.Points) << C.Name;
+    EXPECT_EQ(F.Warnings.size(), C.Warnings) << C.Name;
+  }
+}
+
+TEST(FunctionPeriods, NegativePeriodRaisesAndKeepsTheOldValue) {
+  TFunctionChart F;
+  TKelFunction& Add = F.FunctionSeries("TAddKelFunction");
+  Add.SetPeriod(2);
+  try {
+    Add.SetPeriod(-1);
+    FAIL() << "no error";
+  } catch (const EChartException& E) {
+    EXPECT_EQ(E.Message(), "Function Period should be >= 0");
+  }
+  EXPECT_EQ(Add.Period(), 2);
+}
+
+TEST(FunctionPeriods, SlidingWindows) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(expected::PeriodX, expected::PeriodY);
+  auto* Moving = new TMovingAverage;
+  TChartSeries& Result = F.NewSeries();
+  Result.SetFunction(Moving);
+  EXPECT_EQ(Moving->Period(), 1);
+  EXPECT_EQ(Moving->PeriodAlign(), TFunctionPeriodAlign::paLast);
+  Moving->SetPeriod(4);
+  Result.SetDataSource(&Source);
+  EXPECT_TRUE(AllClose(expected::SlidingAverage, Values(Result.YValues()), 1e-14));
+  // Windows end at every point from the 4th: positions of the last point.
+  EXPECT_EQ(Values(Result.XValues()),
+            std::vector<double>(expected::PeriodX.begin() + 3, expected::PeriodX.end()));
+  Moving->SetPeriodAlign(TFunctionPeriodAlign::paCenter);
+  EXPECT_EQ(Result.XValues().Value(0), (1 + 5) / 2.0);
+  Moving->SetPeriod(12);
+  EXPECT_EQ(Result.Count(), 0) << "11 points are fewer than the window";
+}
+
+TEST(FunctionMany, ByPositionUsesTheValuesPresent) {
+  for (const auto& Case : expected::ManyCases) {
+    TFunctionChart F;
+    TChartSeries& A = F.Source(Sequence(3), expected::ManyA);
+    TChartSeries& B = F.Source(Sequence(5), expected::ManyB);
+    TChartSeries* Result = nullptr;
+    F.FunctionSeries(Case.Function, &Result);
+    Result->AddDataSource(&A);
+    Result->AddDataSource(&B);
+    EXPECT_EQ(Values(Result->XValues()), Sequence(5)) << Case.Function;
+    EXPECT_TRUE(AllClose(Case.Y, Values(Result->YValues()), 1e-15)) << Case.Function;
+  }
+}
+
+TEST(FunctionMany, NullsLeftOutUnlessIncluded) {
+  TFunctionChart F;
+  TChartSeries& A = F.Source({0, 1, 2}, {1, 2, 3});
+  TChartSeries& B = F.Source({0, 1, 2}, {10, 20, 30});
+  A.SetNull(1);
+  A.SetNull(2);
+  B.SetNull(2);
+  TChartSeries* Result = nullptr;
+  TKelFunction& Add = F.FunctionSeries("TAddKelFunction", &Result);
+  Result->AddDataSource(&A);
+  Result->AddDataSource(&B);
+  EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{11, 22, 33})) << "stored values count";
+  Add.SetIncludeNulls(false);
+  EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{11, 20, 0}));
+}
+
+// Sources with positions out of order, shared and missing; labels from the pass
+// that first meets a position.
+TEST(FunctionMany, ByValueMatchesPositions) {
+  TFunctionChart F;
+  TChartSeries& A = F.NewSeries();
+  A.XValues().SetOrder(TChartListOrder::loNone);
+  A.AddXY(3, 1, "a3");
+  A.AddXY(1, 2, "a1");
+  A.AddXY(-0.0, 4);
+  TChartSeries& B = F.NewSeries();
+  B.XValues().SetOrder(TChartListOrder::loNone);
+  B.AddXY(1, 10);
+  B.AddXY(0, 20, "b0");
+  B.AddXY(5, 40, "b5");
+  B.AddXY(1, 80); // a second point at 1: the first one counts
+  TChartSeries* Result = nullptr;
+  TKelFunction& Add = F.FunctionSeries("TAddKelFunction", &Result);
+  Add.SetCalcByValue(true);
+  Result->AddDataSource(&A);
+  Result->AddDataSource(&B);
+  // Positions 0 (-0 in A), 1, 3, 5; 3 and 5 are in one source only: null points.
+  EXPECT_EQ(Values(Result->XValues()), (std::vector<double>{0, 1, 3, 5}));
+  EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{24, 12, 1, 40}));
+  EXPECT_FALSE(Result->IsNull(0));
+  EXPECT_FALSE(Result->IsNull(1));
+  EXPECT_TRUE(Result->IsNull(2));
+  EXPECT_TRUE(Result->IsNull(3));
+  // 0 is first met in pass 1 (B's "b0"); 1 in pass 0, where only B, unlabelled, has it.
+  EXPECT_EQ(Result->Labels().Label(0), "b0");
+  EXPECT_EQ(Result->Labels().Label(1), "");
+  EXPECT_EQ(Result->Labels().Label(2), "a3");
+  EXPECT_EQ(Result->Labels().Label(3), "b5");
+  Add.SetIncludeNulls(false);
+  EXPECT_EQ(Values(Result->XValues()), (std::vector<double>{0, 1}));
+}
+
+TEST(FunctionSorted, MedianAndModeMatchNumpyAndScipy) {
+  for (const auto& Case : expected::SortedCases) {
+    TFunctionChart F;
+    TChartSeries& Source = F.Source(Sequence(int(Case.Values.size())), Case.Values);
+    TChartSeries *Median = nullptr, *Mode = nullptr;
+    F.FunctionSeries("TMedianKelFunction", &Median);
+    F.FunctionSeries("TModeKelFunction", &Mode);
+    Median->SetDataSource(&Source);
+    Mode->SetDataSource(&Source);
+    ASSERT_EQ(Median->Count(), 1);
+    EXPECT_EQ(Median->YValues().Value(0), Case.Median) << ::testing::PrintToString(Case.Values);
+    EXPECT_EQ(Mode->YValues().Value(0), Case.Mode) << ::testing::PrintToString(Case.Values);
+  }
+}
+
+TEST(FunctionSorted, PutValueKeepsTheWorkingArraySorted) {
+  TMedianKelFunction Median;
+  TChartValues V;
+  for (const double X : {5.0, -1.0, 3.0, 3.0, 9.0, -4.0}) {
+    V.push_back(0);
+    Median.PutValue(V, int(V.size()) - 1, X);
+  }
+  EXPECT_EQ(V, (TChartValues{-4, -1, 3, 3, 5, 9}));
+  EXPECT_EQ(Median.ComputeFromValues({1, 2, 3}), 2);
+  EXPECT_EQ(Median.ComputeFromValues({1, 2, 3, 4}), 2.5);
+}
+
+TEST(FunctionSums, LongSumsStayWithinTheRoundingBound) {
+  std::vector<double> V;
+  std::uint64_t State = 12345;
+  for (int i = 0; i < expected::LongSumCount; ++i) {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    V.push_back((double(State >> 11) / 9007199254740992.0 - 0.5) * std::pow(10.0, i % 9 - 4));
+  }
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(Sequence(int(V.size())), V);
+  TChartSeries *Sum = nullptr, *Average = nullptr;
+  F.FunctionSeries("TAddKelFunction", &Sum);
+  F.FunctionSeries("TAverageKelFunction", &Average);
+  Sum->SetDataSource(&Source);
+  Average->SetDataSource(&Source);
+  const double Bound = V.size() * std::numeric_limits<double>::epsilon() * expected::LongSumAbs;
+  EXPECT_NEAR(Sum->YValues().Value(0), expected::LongSumExact, Bound);
+  EXPECT_NEAR(Average->YValues().Value(0) * double(V.size()), expected::LongSumExact, Bound);
+}
+
+TEST(FunctionBasics, SmallCasesWorkedOutByHand) {
+  struct TCase {
+    const char* Function;
+    std::vector<double> Y;
+    std::vector<double> Expected;
+  } Cases[] = {
+      {"TCumulative", {1, 2, 3}, {1, 3, 6}},    {"TDivideKelFunction", {4, 0}, {Inf}},
+      {"TDivideKelFunction", {0, 0}, {NaN}},    {"TMultiplyKelFunction", {}, {}},
+      {"TCountKelFunction", {7, 7, 7, 7}, {4}},
+  };
+  for (const TCase& C : Cases) {
+    TFunctionChart F;
+    TChartSeries& Source = F.Source(Sequence(int(C.Y.size())), C.Y);
+    TChartSeries* Result = nullptr;
+    F.FunctionSeries(C.Function, &Result);
+    if (QLatin1String(C.Function) == QLatin1String("TDivideKelFunction")) {
+      // Divide over two sources of one point each.
+      TChartSeries& Second = F.Source({0}, {C.Y[1]});
+      TChartSeries& First = F.Source({0}, {C.Y[0]});
+      Result->AddDataSource(&First);
+      Result->AddDataSource(&Second);
+    } else {
+      Result->SetDataSource(&Source);
+    }
+    EXPECT_TRUE(AllClose(C.Expected, Values(Result->YValues()), 0)) << C.Function;
+  }
+}
+
+TEST(FunctionBasics, CumulativeOverSourcesWithMissingPoints) {
+  TFunctionChart F;
+  TChartSeries& A = F.Source({0, 1, 2}, {1, 2, 3});
+  TChartSeries& B = F.Source({0, 1}, {10, 20});
+  TChartSeries* Result = nullptr;
+  F.FunctionSeries("TCumulative", &Result);
+  Result->AddDataSource(&A);
+  Result->AddDataSource(&B);
+  EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{11, 33, 36}));
+}
+
+TEST(FunctionBasics, SubsetKeepsPositionsInsideTheBounds) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(Sequence(8), {10, 11, 12, 13, 14, 15, 16, 17});
+  TChartSeries* Result = nullptr;
+  auto& Subset = F.FunctionSeries<TSubsetKelFunction>("TSubsetKelFunction", &Result);
+  Subset.SetStartValue(2);
+  Subset.SetEndValue(5);
+  Result->SetDataSource(&Source);
+  EXPECT_EQ(Values(Result->XValues()), (std::vector<double>{2, 3, 4, 5}));
+  EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{12, 13, 14, 15}));
+  EXPECT_FALSE(Subset.CanUsePeriod);
+  EXPECT_EQ(Subset.EditorClassName(), "TSubsetFuncEditor");
+}
+
+TEST(FunctionBasics, CustomFunctionStepsFromStartX) {
+  TFunctionChart F;
+  TChartSeries* Result = nullptr;
+  auto& Custom = F.FunctionSeries<TCustomKelFunction>("TCustomKelFunction", &Result);
+  std::vector<double> Seen;
+  Custom.BeginUpdate();
+  Custom.SetPeriod(0.5);
+  Custom.OnCalculate = [&](TCustomKelFunction& Sender, double X, double& Y) {
+    Seen.push_back(Y);
+    EXPECT_EQ(Sender.X(), X);
+    Y = X * 2;
+  };
+  Custom.EndUpdate();
+  ASSERT_EQ(Result->Count(), 100);
+  EXPECT_EQ(Result->XValues().Value(0), 0);
+  EXPECT_EQ(Result->XValues().Value(99), 49.5);
+  EXPECT_EQ(Result->YValues().Value(99), 99);
+  EXPECT_EQ(Seen[0], 0);
+  EXPECT_EQ(Seen[1], 0) << "the previous step's y";
+  EXPECT_EQ(Seen[2], 1);
+}
+
+TEST(FunctionRecalculation, SingleInsertionsRecalculateOnceBeforeThePaint) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source({0, 1}, {1, 2});
+  TChartSeries& Result = F.NewSeries();
+  auto* Counting = new TCountingFunction;
+  Result.SetFunction(Counting);
+  Result.SetDataSource(&Source);
+  const int Before = Counting->Runs;
+  for (int i = 2; i < 50; ++i)
+    Source.AddXY(i, 1);
+  Source.Delete(0);
+  EXPECT_EQ(Counting->Runs, Before) << "nothing per point";
+  EXPECT_TRUE(Result.FunctionStale());
+  THeadlessHost Host(F.Chart, 300, 200);
+  Host.Render();
+  EXPECT_EQ(Counting->Runs, Before + 1);
+  EXPECT_FALSE(Result.FunctionStale());
+  EXPECT_EQ(Result.YValues().Value(0), 2 + 48.0);
+  Host.Render();
+  EXPECT_EQ(Counting->Runs, Before + 1);
+}
+
+TEST(FunctionProperties, DefaultsPerClassAndAssign) {
+  RegisterFunctionClasses();
+  struct TCase {
+    const char* Class;
+    double Period;
+    TFunctionPeriodAlign Align;
+  } Cases[] = {{"TAddKelFunction", 0, TFunctionPeriodAlign::paCenter},
+               {"TCumulative", 1, TFunctionPeriodAlign::paCenter},
+               {"TCustomKelFunction", 1, TFunctionPeriodAlign::paCenter},
+               {"TCurveFittingFunction", 1, TFunctionPeriodAlign::paCenter},
+               {"TSmoothingFunction", 1, TFunctionPeriodAlign::paCenter}};
+  for (const TCase& C : Cases) {
+    const auto Object = TClassRegistry::Instance().Create(QString::fromLatin1(C.Class));
+    const auto& Function = dynamic_cast<const TKelFunction&>(*Object);
+    EXPECT_EQ(Function.Period(), C.Period) << C.Class;
+    EXPECT_EQ(Function.PeriodAlign(), C.Align) << C.Class;
+    for (const TPropInfo* Prop : Function.ClassInfo().Properties())
+      EXPECT_FALSE(Prop->ShouldWrite(Function)) << C.Class << "." << Prop->Name.toStdString();
+  }
+  TAverageKelFunction Source, Target;
+  Source.SetPeriod(3);
+  Source.SetPeriodStyle(TFunctionPeriodStyle::psRange);
+  Source.SetPeriodAlign(TFunctionPeriodAlign::paLast);
+  Source.SetIncludeNulls(false);
+  Source.SetCalcByValue(true);
+  Target.Assign(Source);
+  for (const TPropInfo* Prop : Source.ClassInfo().Properties())
+    if (Prop->Name != QLatin1String("Name"))
+      EXPECT_EQ(Prop->GetValue(Target), Prop->GetValue(Source)) << Prop->Name.toStdString();
+  EXPECT_EQ(Target.EditorClassName(), "TAverageFuncEditor");
+  EXPECT_EQ(TAddKelFunction().EditorClassName(), "TKelFunctionEditor");
+}
+
+// A horizontal source keeps its values in X: results go there too, and a whole
+// source result that may not be a single point spans the source's positions.
+TEST(FunctionOrientation, HorizontalSourcesAndParents) {
+  TFunctionChart F;
+  auto& Source = F.NewSeries<THorizLineSeries>();
+  Source.AddXY(5, 1);
+  Source.AddXY(7, 2);
+  Source.AddXY(-3, 4);
+  auto& Result = F.NewSeries<THorizLineSeries>();
+  auto* Add = new TAddKelFunction;
+  Result.SetFunction(Add);
+  Result.SetDataSource(&Source);
+  EXPECT_EQ(Values(Result.XValues()), (std::vector<double>{9, 9}));
+  EXPECT_EQ(Values(Result.YValues()), (std::vector<double>{1, 4}));
+  Add->SetPeriod(1);
+  EXPECT_EQ(Values(Result.XValues()), (std::vector<double>{5, 7, -3}));
+  EXPECT_EQ(Values(Result.YValues()), (std::vector<double>{1, 2, 4}));
+}
