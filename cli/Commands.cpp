@@ -3,13 +3,16 @@
 #include "cli/Arguments.h"
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
+#include "core/Messages.h"
 #include "core/Random.h"
+#include "core/SaveFile.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -25,11 +28,16 @@ constexpr int ExitUsage = 2;
 
 const TOptionDef HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
 
+// More series than this make a chart nobody can read, and take long to draw.
+constexpr int MaxSeries = 1000;
+// Errors are one line; a path or value in one is never echoed at any length.
+constexpr int MaxMessageLength = 1000;
+
 struct TNewChartOptions {
   TSize Size{400, 250};
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
-  int Samples = 0; // 0: each series' own preferred count
+  int Samples = 0;           // 0: each series' own preferred count
 };
 
 // Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
@@ -41,17 +49,20 @@ void ApplySubStyle(TChartSeries& Series, const QString& Style) {
   });
   if (Found == Names.end())
     throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
-                        .arg(Series.ClassInfo().Name, Style));
+                        .arg(Series.ClassInfo().Name, Quoted(Style)));
   Custom->SetSubStyle(int(Found - Names.begin()));
 }
 
-// Adds a series of the registered class Name to Chart; unknown names and classes
-// that are not series are user errors.
+// Adds a series of the registered series type Name to Chart; unknown names, base
+// classes and classes that are not series are user errors.
 TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) {
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
-  if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TChartSeries::StaticClassInfo()))
-    throw EKelError(QStringLiteral("--series: '%1' is not a registered series class").arg(Name));
-  auto* Series = static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
+  const auto& Types = SeriesTypeClasses();
+  if (!Class || std::find(Types.begin(), Types.end(), Class) == Types.end())
+    throw EKelError(
+        QStringLiteral("--series: '%1' is not a registered series class").arg(Quoted(Name)));
+  auto* Series =
+      static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
   Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
   Chart.AddSeries(Series);
   Series->FillSampleValues(Samples);
@@ -73,16 +84,16 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
   return Host.Render();
 }
 
-// A whole number in [Min, Max], or a usage error naming the option.
-long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min, long long Max) {
-  bool Ok = false;
-  const long long Value = Text.toLongLong(&Ok);
-  if (!Ok || Value < Min || Value > Max)
-    throw EUsageError(QStringLiteral("bad %1 '%2', expected a whole number from %3 to %4")
-                          .arg(Option, Text)
-                          .arg(Min)
-                          .arg(Max));
-  return Value;
+// The PNG file of Image, encoded in memory so that the encoder never meets a failing
+// disk (and never prints its own complaint about one).
+QByteArray EncodePng(const QImage& Image, const QString& Path) {
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  QImageWriter Writer(&Buffer, "png");
+  if (!Writer.write(Image))
+    throw EKelError(FormatMsg(TMsg::CannotWriteFile, {Path, Writer.errorString()}));
+  return Bytes;
 }
 
 int RunNew(const QStringList& Args, TCommandContext& Context) {
@@ -94,18 +105,22 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--3d"), QString(), false},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
-    throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
+    throw EUsageError(
+        QStringLiteral("unexpected argument '%1'").arg(Quoted(Parsed.Positional().first())));
   const auto Output = Parsed.Value(QStringLiteral("--output"));
   if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TNewChartOptions Options;
   Options.View3D = Parsed.Has(QStringLiteral("--3d"));
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
     const auto Parsed = ParseSize(*Text);
-    if (!Parsed) throw EUsageError(QStringLiteral("bad --size '%1', expected WxH").arg(*Text));
+    if (!Parsed)
+      throw EUsageError(QStringLiteral("bad --size '%1', expected WxH with W and H from 1 to %2")
+                            .arg(Quoted(*Text))
+                            .arg(MaxPictureSide));
     Options.Size = *Parsed;
   }
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
-    Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
+    Options.SeriesClasses = ParseList(QStringLiteral("--series"), *Text, MaxSeries);
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
@@ -113,13 +128,12 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
         std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
   RegisterSeriesClasses();
   const QString Suffix = QFileInfo(*Output).suffix().toLower();
-  if (Suffix != u"png") throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
-  QImageWriter Writer(*Output, "png");
-  const QImage Image = RenderNewChart(Options);
-  if (!Writer.write(Image))
-    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width << "x"
-              << Options.Size.Height << ")\n";
+  if (Suffix != u"png")
+    throw EKelError(FormatMsg(TMsg::CannotWriteFile,
+                              {*Output, QStringLiteral("only .png output is available")}));
+  SaveFile(*Output, EncodePng(RenderNewChart(Options), *Output));
+  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width
+              << "x" << Options.Size.Height << ")\n";
   return ExitOk;
 }
 
@@ -127,7 +141,8 @@ void PrintGeneralHelp(QTextStream& Out) {
   Out << "Usage: plotiva COMMAND [OPTIONS]\n\n"
          "Charts from the command line.\n\nCommands:\n";
   for (const TCommand& C : Commands())
-    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)") << "\n";
+    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)")
+        << "\n";
   Out << "\nOptions:\n  --help     show this help (also after a command)\n"
          "  --version  show the version\n";
 }
@@ -145,8 +160,9 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples N] [--seed S] [--3d] "
-                      "[--size WxH]"),
+       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples "
+                      "N] [--seed S] [--3d] [--size WxH]\n"
+                      "  at most 1000 series; W and H from 1 to 8192 pixels"),
        RunNew},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
@@ -155,7 +171,8 @@ const std::vector<TCommand>& Commands() {
 }
 
 int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
-  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
+  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" ||
+      Args.first() == u"help") {
     PrintGeneralHelp(Context.Out);
     return Args.isEmpty() ? ExitUsage : ExitOk;
   }
@@ -167,7 +184,8 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   for (const TCommand& C : Commands())
     if (C.Name == Args.first()) Command = &C;
   if (!Command) {
-    Context.Err << "plotiva: unknown command '" << Args.first() << "' (see plotiva --help)\n";
+    Context.Err << "plotiva: unknown command '" << Quoted(Args.first())
+                << "' (see plotiva --help)\n";
     return ExitUsage;
   }
   const QStringList Rest = Args.mid(1);
@@ -182,13 +200,16 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   try {
     return Command->Run(Rest, Context);
   } catch (const EUsageError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage
+                << "\n";
     return ExitUsage;
   } catch (const EKelError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.Message() << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << Quoted(E.Message(), MaxMessageLength)
+                << "\n";
     return ExitUserError;
   } catch (const std::exception& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\n";
+    Context.Err << "plotiva " << Command->Name << ": "
+                << Quoted(QString::fromUtf8(E.what()), MaxMessageLength) << "\n";
     return ExitUserError;
   }
 }

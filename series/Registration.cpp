@@ -6,14 +6,20 @@
 
 namespace plotiva {
 
+const std::vector<const TClassInfo*>& SeriesTypeClasses() {
+  static const std::vector<const TClassInfo*> Types = {
+      &TLineSeries::StaticClassInfo(), &THorizLineSeries::StaticClassInfo(),
+      &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
+      &THorizAreaSeries::StaticClassInfo()};
+  return Types;
+}
+
 void RegisterSeriesClasses() {
   RegisterEngineClasses();
   TClassRegistry& R = TClassRegistry::Instance();
-  for (const TClassInfo* Class :
-       {&TCustomLineSeries::StaticClassInfo(), &TCustomSeries::StaticClassInfo(),
-        &TLineSeries::StaticClassInfo(), &THorizLineSeries::StaticClassInfo(),
-        &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
-        &THorizAreaSeries::StaticClassInfo()})
+  R.Register(TCustomLineSeries::StaticClassInfo());
+  R.Register(TCustomSeries::StaticClassInfo());
+  for (const TClassInfo* Class : SeriesTypeClasses())
     R.Register(*Class);
 }
 
