@@ -15,7 +15,9 @@ public:
   ~TKelFunction() override;
 
   TChartSeries* ParentSeries() const { return FParent; }
-  // Makes Value's function this one (the series takes ownership).
+  // Makes this Value's function; Value takes it from its previous parent series or
+  // owner (a function with neither must have been made with new). Null leaves the
+  // function to the previous series' owner, or to that series when it has none.
   void SetParentSeries(TChartSeries* Value);
 
   // Computes the points without any source series.
@@ -30,6 +32,8 @@ public:
 
 private:
   friend class TChartSeries;
+  // Gives up the parent series' and the owner's hold, before a new owner takes it.
+  void LeaveOwners();
   TChartSeries* FParent = nullptr;
 };
 
