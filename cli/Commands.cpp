@@ -4,11 +4,12 @@
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
-#include "core/Random.h"
 #include "core/SaveFile.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Palettes.h"
 #include "engine/Series.h"
+#include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
@@ -38,27 +39,24 @@ struct TNewChartOptions {
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
   int Samples = 0;           // 0: each series' own preferred count
+  int Palette = NewChartPaletteIndex;
 };
 
-// Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
+// Applies the gallery sub-style given by name ("Stairs", "Stack"..., ignoring case) or number.
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
-  auto* Custom = dynamic_cast<TCustomSeries*>(&Series);
-  const QStringList Names = Custom ? Custom->SubStyleNames() : QStringList();
-  const auto Found = std::find_if(Names.begin(), Names.end(), [&](const QString& N) {
-    return N.compare(Style, Qt::CaseInsensitive) == 0;
-  });
-  if (Found == Names.end())
+  const int Index = FindSubStyle(Series.ClassInfo(), Style);
+  if (Index < 0)
     throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
                         .arg(Series.ClassInfo().Name, Quoted(Style)));
-  Custom->SetSubStyle(int(Found - Names.begin()));
+  Series.ApplySubStyle(Index);
 }
 
-// Adds a series of the registered series type Name to Chart; unknown names, base
-// classes and classes that are not series are user errors.
+// Adds a series of the registered series type Name to Chart; unknown names, classes
+// that are not series and base classes without a gallery entry (which draw
+// nothing) are user errors.
 TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) {
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
-  const auto& Types = SeriesTypeClasses();
-  if (!Class || std::find(Types.begin(), Types.end(), Class) == Types.end())
+  if (!Class || !SeriesTypeRegistry().Find(*Class))
     throw EKelError(
         QStringLiteral("--series: '%1' is not a registered series class").arg(Quoted(Name)));
   auto* Series =
@@ -73,6 +71,7 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
 QImage RenderNewChart(const TNewChartOptions& Options) {
   TChart Chart;
   Chart.SetView3D(Options.View3D);
+  Chart.SetColorPaletteIndex(Options.Palette);
   // Styles come after all series exist: some (stacking) apply to the whole chart.
   std::vector<std::pair<TChartSeries*, QString>> Styles;
   for (const QString& Entry : Options.SeriesClasses)
@@ -84,18 +83,6 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
   return Host.Render();
 }
 
-// The PNG file of Image, encoded in memory so that the encoder never meets a failing
-// disk (and never prints its own complaint about one).
-QByteArray EncodePng(const QImage& Image, const QString& Path) {
-  QByteArray Bytes;
-  QBuffer Buffer(&Bytes);
-  Buffer.open(QIODevice::WriteOnly);
-  QImageWriter Writer(&Buffer, "png");
-  if (!Writer.write(Image))
-    throw EKelError(FormatMsg(TMsg::CannotWriteFile, {Path, Writer.errorString()}));
-  return Bytes;
-}
-
 int RunNew(const QStringList& Args, TCommandContext& Context) {
   const TArguments Parsed(Args, {HelpOption,
                                  {QStringLiteral("--output"), QStringLiteral("-o"), true},
@@ -103,6 +90,7 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--samples"), QString(), true},
                                  {QStringLiteral("--seed"), QString(), true},
                                  {QStringLiteral("--3d"), QString(), false},
+                                 {QStringLiteral("--palette"), QString(), true},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
     throw EUsageError(
@@ -123,17 +111,14 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
     Options.SeriesClasses = ParseList(QStringLiteral("--series"), *Text, MaxSeries);
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
+  std::optional<std::uint32_t> Seed;
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
-    GlobalRandom().SetSeed(
-        std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
-  RegisterSeriesClasses();
-  const QString Suffix = QFileInfo(*Output).suffix().toLower();
-  if (Suffix != u"png")
-    throw EKelError(FormatMsg(TMsg::CannotWriteFile,
-                              {*Output, QStringLiteral("only .png output is available")}));
-  SaveFile(*Output, EncodePng(RenderNewChart(Options), *Output));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width
-              << "x" << Options.Size.Height << ")\n";
+    Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
+  StartChartLibrary(Seed);
+  if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
+    Options.Palette = ParsePalette(*Text);
+  CheckPngOutput(*Output);
+  WritePng(RenderNewChart(Options), *Output, Context);
   return ExitOk;
 }
 
@@ -149,6 +134,27 @@ void PrintGeneralHelp(QTextStream& Out) {
 
 } // namespace
 
+void CheckPngOutput(const QString& Path) {
+  if (QFileInfo(Path).suffix().toLower() != u"png")
+    throw EKelError(
+        FormatMsg(TMsg::CannotWriteFile, {Path, QStringLiteral("only .png output is available")}));
+}
+
+// The PNG is encoded in memory, so the encoder never meets a failing disk (nor
+// prints its own complaint about one); SaveFile replaces the file only once all
+// of it is written.
+void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context) {
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  QImageWriter Writer(&Buffer, "png");
+  if (!Writer.write(Image))
+    throw EKelError(FormatMsg(TMsg::CannotWriteFile, {Path, Writer.errorString()}));
+  SaveFile(Path, Bytes);
+  Context.Out << "Wrote " << QFileInfo(Path).absoluteFilePath() << " (" << Image.width() << "x"
+              << Image.height() << ")\n";
+}
+
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
@@ -160,10 +166,15 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples "
-                      "N] [--seed S] [--3d] [--size WxH]\n"
+       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
+                      "[--samples N] [--seed S] [--3d] [--palette INDEX|NAME] [--size WxH]\n"
                       "  at most 1000 series; W and H from 1 to 8192 pixels"),
        RunNew},
+      {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
+       QStringLiteral(
+           "plotiva gallery (-o SHEET.png [--3d] [--smooth] [--palette INDEX|NAME] [--functions] "
+           "[--cell WxH] | --list [--json])"),
+       RunGallery},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
   };

@@ -2,25 +2,41 @@
 
 #include "core/ClassRegistry.h"
 #include "engine/Registration.h"
+#include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
 
 namespace plotiva {
 
-const std::vector<const TClassInfo*>& SeriesTypeClasses() {
-  static const std::vector<const TClassInfo*> Types = {
-      &TLineSeries::StaticClassInfo(), &THorizLineSeries::StaticClassInfo(),
-      &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
-      &THorizAreaSeries::StaticClassInfo()};
-  return Types;
-}
-
 void RegisterSeriesClasses() {
   RegisterEngineClasses();
   TClassRegistry& R = TClassRegistry::Instance();
-  R.Register(TCustomLineSeries::StaticClassInfo());
-  R.Register(TCustomSeries::StaticClassInfo());
-  for (const TClassInfo* Class : SeriesTypeClasses())
+  for (const TClassInfo* Class :
+       {&TCustomLineSeries::StaticClassInfo(), &TCustomSeries::StaticClassInfo(),
+        &TLineSeries::StaticClassInfo(), &THorizLineSeries::StaticClassInfo(),
+        &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
+        &THorizAreaSeries::StaticClassInfo()})
     R.Register(*Class);
+}
+
+void RegisterSeriesTypes() {
+  // The gallery shows the entries of a page in this order; each series family
+  // takes its place in this list.
+  RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
+  // bar and horizontal bar
+  RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
+  RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
+  // pie, fast line
+  RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
+                     TMsg::GalleryStandard, 1);
+  RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
+                     TMsg::GalleryStandard, 1);
+}
+
+void StartChartLibrary(std::optional<std::uint32_t> Seed) {
+  StartChartRegistries(Seed);
+  RegisterSeriesClasses();
+  RegisterSeriesTypes();
+  // Function and tool types register after the series types.
 }
 
 } // namespace plotiva
