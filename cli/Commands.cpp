@@ -167,8 +167,8 @@ const std::vector<TCommand>& Commands() {
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
        QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
-                      "[--samples N] [--seed S] [--3d] [--palette INDEX|NAME] [--size WxH]\n"
-                      "  at most 1000 series; W and H from 1 to 8192 pixels"),
+                      "[--samples N] [--seed S] [--3d] [--palette INDEX|NAME] [--size WxH] "
+                      "(at most 1000 series; W and H from 1 to 8192)"),
        RunNew},
       {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
        QStringLiteral(

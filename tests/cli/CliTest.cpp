@@ -229,63 +229,62 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
   EXPECT_EQ(List[4].toObject()["description"].toString(), "Horizontal\rArea");
+}
 
-  TEST(Cli, FailedWritesFailAndKeepTheOldFile) {
-    QTemporaryDir Dir;
-    // A name linked to a device that refuses the bytes.
-    const QString Full = Dir.filePath("full.png");
-    ASSERT_TRUE(QFile::link("/dev/full", Full));
-    const TRun OnFull = RunPlotiva({"new", "-o", Full});
-    EXPECT_EQ(OnFull.Status, 1);
-    EXPECT_EQ(
-        OnFull.Err,
-        QStringLiteral("plotiva new: Cannot write '%1': No space left on device\n").arg(Full));
-    EXPECT_TRUE(OnFull.Out.isEmpty()) << "no success line";
+TEST(Cli, FailedWritesFailAndKeepTheOldFile) {
+  QTemporaryDir Dir;
+  // A name linked to a device that refuses the bytes.
+  const QString Full = Dir.filePath("full.png");
+  ASSERT_TRUE(QFile::link("/dev/full", Full));
+  const TRun OnFull = RunPlotiva({"new", "-o", Full});
+  EXPECT_EQ(OnFull.Status, 1);
+  EXPECT_EQ(OnFull.Err,
+            QStringLiteral("plotiva new: Cannot write '%1': No space left on device\n").arg(Full));
+  EXPECT_TRUE(OnFull.Out.isEmpty()) << "no success line";
 
-    // A file-size limit stops the write halfway; the previous picture stays as it was.
-    const QString Limited = Dir.filePath("limited.png");
-    ASSERT_EQ(RunPlotiva({"new", "-o", Limited, "--size", "100x80"}).Status, 0);
-    QFile OldFile(Limited);
-    ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly));
-    const QByteArray Old = OldFile.readAll();
-    OldFile.close();
-    const TRun OverLimit = RunPlotiva({"new", "-o", Limited, "--3d", "--size", "800x600"}, [] {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit Limit{512, 512}; // the new picture is several times larger
-      setrlimit(RLIMIT_FSIZE, &Limit);
-    });
-    EXPECT_EQ(OverLimit.Status, 1);
-    EXPECT_EQ(OverLimit.Err,
-              QStringLiteral("plotiva new: Cannot write '%1': File too large\n").arg(Limited));
-    ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(OldFile.readAll(), Old);
-    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::System),
-              (QStringList{"full.png", "limited.png"}))
-        << "no temporary file left";
-  }
+  // A file-size limit stops the write halfway; the previous picture stays as it was.
+  const QString Limited = Dir.filePath("limited.png");
+  ASSERT_EQ(RunPlotiva({"new", "-o", Limited, "--size", "100x80"}).Status, 0);
+  QFile OldFile(Limited);
+  ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly));
+  const QByteArray Old = OldFile.readAll();
+  OldFile.close();
+  const TRun OverLimit = RunPlotiva({"new", "-o", Limited, "--3d", "--size", "800x600"}, [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{512, 512}; // the new picture is several times larger
+    setrlimit(RLIMIT_FSIZE, &Limit);
+  });
+  EXPECT_EQ(OverLimit.Status, 1);
+  EXPECT_EQ(OverLimit.Err,
+            QStringLiteral("plotiva new: Cannot write '%1': File too large\n").arg(Limited));
+  ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(OldFile.readAll(), Old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::System),
+            (QStringList{"full.png", "limited.png"}))
+      << "no temporary file left";
+}
 
-  TEST(Cli, UsageErrorsStateTheLimitsAndQuoteArgumentsShortly) {
-    const TRun BadSize = RunPlotiva({"new", "-o", "x.png", "--size", "32767x32767"});
-    EXPECT_EQ(BadSize.Status, 2);
-    EXPECT_TRUE(BadSize.Err.startsWith(
-        "plotiva new: bad --size '32767x32767', expected WxH with W and H from 1 to 8192\n"))
-        << BadSize.Err.toStdString();
-    QStringList Many;
-    for (int i = 0; i < 1001; ++i)
-      Many << "TLineSeries";
-    const TRun TooMany = RunPlotiva({"new", "-o", "x.png", "--series", Many.join(',')});
-    EXPECT_EQ(TooMany.Status, 2);
-    EXPECT_TRUE(
-        TooMany.Err.startsWith("plotiva new: --series takes at most 1000 entries, not 1001\n"))
-        << TooMany.Err.left(200).toStdString();
-    // A 120 KB argument with a line break in it: one short line, cut with "...".
-    const QString Long = QString(60000, u'a') + u'\n' + QString(60000, u'b');
-    const TRun Echo = RunPlotiva({"new", "-o", "x.png", "--size", Long});
-    EXPECT_EQ(Echo.Status, 2);
-    const QString FirstLine = Echo.Err.section(u'\n', 0, 0);
-    EXPECT_EQ(FirstLine,
-              QStringLiteral("plotiva new: bad --size '%1...', expected WxH with W and H "
-                             "from 1 to 8192")
-                  .arg(QString(77, u'a')));
-    EXPECT_TRUE(Echo.Err.section(u'\n', 1).startsWith("Usage: plotiva new")) << "then the usage";
-  }
+TEST(Cli, UsageErrorsStateTheLimitsAndQuoteArgumentsShortly) {
+  const TRun BadSize = RunPlotiva({"new", "-o", "x.png", "--size", "32767x32767"});
+  EXPECT_EQ(BadSize.Status, 2);
+  EXPECT_TRUE(BadSize.Err.startsWith(
+      "plotiva new: bad --size '32767x32767', expected WxH with W and H from 1 to 8192\n"))
+      << BadSize.Err.toStdString();
+  QStringList Many;
+  for (int i = 0; i < 1001; ++i)
+    Many << "TLineSeries";
+  const TRun TooMany = RunPlotiva({"new", "-o", "x.png", "--series", Many.join(',')});
+  EXPECT_EQ(TooMany.Status, 2);
+  EXPECT_TRUE(
+      TooMany.Err.startsWith("plotiva new: --series takes at most 1000 entries, not 1001\n"))
+      << TooMany.Err.left(200).toStdString();
+  // A 120 KB argument with a line break in it: one short line, cut with "...".
+  const QString Long = QString(60000, u'a') + u'\n' + QString(60000, u'b');
+  const TRun Echo = RunPlotiva({"new", "-o", "x.png", "--size", Long});
+  EXPECT_EQ(Echo.Status, 2);
+  const QString FirstLine = Echo.Err.section(u'\n', 0, 0);
+  EXPECT_EQ(FirstLine, QStringLiteral("plotiva new: bad --size '%1...', expected WxH with W and H "
+                                      "from 1 to 8192")
+                           .arg(QString(77, u'a')));
+  EXPECT_TRUE(Echo.Err.section(u'\n', 1).startsWith("Usage: plotiva new")) << "then the usage";
+}
