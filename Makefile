@@ -2,6 +2,8 @@
 
 BUILD_DIR ?= build
 SAN_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_RUNS ?= 1000000
 JOBS ?= $(shell nproc)
 OUT_DIR ?= out
 
@@ -10,7 +12,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 # Paths relative to the checkout, so separate checkouts and build trees share cache hits.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure build test run sanitize bench format clean
+.PHONY: all deps configure build test run sanitize fuzz bench format clean
 
 all: build
 
@@ -39,6 +41,21 @@ sanitize: deps
 	cmake --build $(SAN_DIR) -j $(JOBS)
 	cd $(SAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz target from its seed corpus for FUZZ_RUNS executions, with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer; new inputs go to a scratch
+# corpus so the committed seeds stay as they are. A finding stops the run.
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIVA_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@set -e; for t in fuzz/corpus/*/; do \
+	  name=$$(basename $$t); mkdir -p $(FUZZ_DIR)/found/$$name; \
+	  echo "fuzz_$$name: $(FUZZ_RUNS) runs"; \
+	  QT_QPA_PLATFORM=offscreen $(FUZZ_DIR)/fuzz/fuzz_$$name -runs=$(FUZZ_RUNS) -max_len=4096 \
+	    -timeout=10 -artifact_prefix=$(FUZZ_DIR)/found/$$name/ $(FUZZ_DIR)/found/$$name $$t; \
+	done
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -46,4 +63,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR) $(OUT_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR) $(OUT_DIR)

@@ -37,7 +37,7 @@ struct TBenchChart {
     if (Shape == TShape::Period10 || Shape == TShape::Range10) Function->SetPeriod(10);
     if (Shape == TShape::Range10) Function->SetPeriodStyle(TFunctionPeriodStyle::psRange);
     if (Shape == TShape::ByValue) Function->SetCalcByValue(true);
-    Result.SetFunction(Function);
+    Result.SetFunction(std::unique_ptr<TKelFunction>(Function));
     for (auto& S : Sources_)
       Result.AddDataSource(S.get());
   }

@@ -35,17 +35,19 @@ void TKelBlend::SetRectangle(const TRect& R) {
   FRect.Right = std::min(FRect.Right, Surface ? Surface->width() : Bounds.Right);
   FRect.Bottom = std::min(FRect.Bottom, Surface ? Surface->height() : Bounds.Bottom);
   IValidSize = !FRect.IsEmpty() && Surface;
-  FBitmap = IValidSize
-                ? Surface->copy(FRect.Left, FRect.Top, int(FRect.Width()), int(FRect.Height()))
-                      .convertToFormat(QImage::Format_RGB888)
-                : QImage();
+  FBitmap =
+      IValidSize
+          ? Surface->copy(FRect.Left, FRect.Top, SatInt(FRect.Width()), SatInt(FRect.Height()))
+                .convertToFormat(QImage::Format_RGB888)
+          : QImage();
 }
 
 void TKelBlend::DoBlend(TKelTransparency Transparency) {
   if (FCanvas->Metafiling() || !IValidSize) return;
   QImage* Surface = SurfaceImage(*FCanvas);
   if (!Surface || FRect.Right > Surface->width() || FRect.Bottom > Surface->height()) return;
-  QImage Drawn = Surface->copy(FRect.Left, FRect.Top, int(FRect.Width()), int(FRect.Height()));
+  QImage Drawn =
+      Surface->copy(FRect.Left, FRect.Top, SatInt(FRect.Width()), SatInt(FRect.Height()));
   BlendImages(Drawn, FBitmap, Transparency);
   QPainter Painter(Surface);
   Painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -2,6 +2,7 @@
 // (TKelCanvas) and 3D primitives projected onto the 2D surface (TCanvas3D).
 #pragma once
 
+#include "core/Math.h"
 #include "core/Types.h"
 
 #include <QImage>
@@ -58,8 +59,7 @@ constexpr int VerticalAlign(int Flags) {
 
 // Sum kept within the 32-bit range: coordinates from files may be extreme.
 inline std::int32_t SatAdd(std::int64_t A, std::int64_t B) {
-  const std::int64_t S = A + B;
-  return std::int32_t(S < INT32_MIN ? INT32_MIN : S > INT32_MAX ? INT32_MAX : S);
+  return SatInt(A + B);
 }
 // A + (B - A) div 2 without overflow.
 inline std::int32_t MidPoint(std::int32_t A, std::int32_t B) {

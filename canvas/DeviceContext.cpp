@@ -20,6 +20,8 @@ namespace {
 // fast, and nothing of the shape that could be seen changes.
 constexpr int CoordLimit = 1 << 22;
 
+constexpr double MaxDashLength = 2.0 * CoordLimit;
+
 int Clamp(int V) {
   return std::clamp(V, -CoordLimit, CoordLimit);
 }
@@ -155,10 +157,21 @@ QPainter* TDeviceContext::Painter() {
   return FPainter.get();
 }
 
+std::optional<TRect> TDeviceContext::ReachableArea() const {
+  if (!HasImage() && !FClip) return std::nullopt;
+  QRect Area = HasImage() ? FImage->rect() : FClip->boundingRect();
+  if (FClip) Area &= FClip->boundingRect();
+  return MakeRect(Area.left(), Area.top(), Area.left() + Area.width(), Area.top() + Area.height());
+}
+
 void TDeviceContext::SetPenGeometry(Qt::PenCapStyle Cap, Qt::PenJoinStyle Join,
                                     std::vector<double> UserDashes) {
   FCap = Cap;
   FJoin = Join;
+  // Dashes and gaps from 1 pixel to MaxDashLength: a longer one looks the same on
+  // any picture (coordinates are pulled within CoordLimit), and sums stay exact.
+  for (double& D : UserDashes)
+    D = D >= 1 ? std::min(D, MaxDashLength) : 1.0;
   FUserDashes = std::move(UserDashes);
   FPenDirty = true;
 }
@@ -210,7 +223,7 @@ QPen TDeviceContext::MakePen() const {
   QList<qreal> Dashes;
   if (FPen.Style() == TPenStyle::psUserStyle) {
     for (double D : FUserDashes)
-      Dashes << std::max(D, 1.0) / FPen.Width();
+      Dashes << D / FPen.Width();
   } else {
     for (qreal D : DashesOf(FPen.Style()))
       Dashes << (Wide ? std::max<qreal>(1, D / 3) : D);
@@ -271,19 +284,19 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
   QList<qreal> Pattern;
   if (FPen.Style() == TPenStyle::psUserStyle)
     for (double D : FUserDashes)
-      Pattern << std::max(1.0, std::round(D));
+      Pattern << std::round(D);
   else
     Pattern = DashesOf(FPen.Style());
   if (Pattern.size() % 2) Pattern.clear();
-  int PatternLength = 0;
+  std::int64_t PatternLength = 0;
   for (qreal D : Pattern)
-    PatternLength += int(D);
+    PatternLength += std::int64_t(D);
   auto IsOn = [&](std::int64_t Step) {
     if (PatternLength == 0) return true;
-    int Pos = int(Step % PatternLength);
+    std::int64_t Pos = Step % PatternLength;
     for (int i = 0; i < Pattern.size(); ++i) {
       if (Pos < Pattern[i]) return i % 2 == 0;
-      Pos -= int(Pattern[i]);
+      Pos -= std::int64_t(Pattern[i]);
     }
     return true;
   };

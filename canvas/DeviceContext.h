@@ -97,6 +97,10 @@ public:
   // Strokes a path with the current pen.
   void StrokePath(const QPainterPath& Path);
 
+  // The pixels drawing can change: the image within the clip region; none when
+  // neither bounds it.
+  std::optional<TRect> ReachableArea() const;
+
   // The clip region in device pixels; none = no clipping.
   const std::optional<QRegion>& ClipRegion() const { return FClip; }
   void SetClipRegion(const std::optional<QRegion>& Value);

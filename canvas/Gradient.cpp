@@ -94,11 +94,6 @@ TRect PaintableArea(QPainter& Painter) {
   return MakeRect(Area.left(), Area.top(), Area.left() + Area.width(), Area.top() + Area.height());
 }
 
-TRect Intersect(const TRect& A, const TRect& B) {
-  return MakeRect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                  std::min(A.Bottom, B.Bottom));
-}
-
 // Fills Left..Right-1 by Top..Bottom-1, limited to Area.
 void FillBox(QPainter& Painter, const TRect& Area, TRect Box, TColor Color) {
   Box = Intersect(Box, Area);
@@ -140,7 +135,7 @@ void PaintByPixel(QPainter& Painter, const TRect& R, const TRect& Area, TColor F
                   std::int64_t N, int Balance, const TPixelIndex& Index) {
   const TRect Visible = Intersect(R, Area);
   if (Visible.IsEmpty()) return;
-  QImage Image(int(Visible.Width()), int(Visible.Height()), QImage::Format_RGB32);
+  QImage Image(SatInt(Visible.Width()), SatInt(Visible.Height()), QImage::Format_RGB32);
   if (Image.isNull()) return;
   auto IndexAt = [&](int Col, int Row) {
     return Index(Visible.Left + Col - std::int64_t(R.Left),

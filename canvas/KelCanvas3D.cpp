@@ -1,6 +1,7 @@
 #include "canvas/KelCanvas3D.h"
 
 #include "canvas/Blend.h"
+#include "canvas/Filter.h"
 #include "canvas/FilterConvolve.h"
 #include "canvas/Gradient.h"
 #include "canvas/KelFont.h"
@@ -25,10 +26,7 @@ namespace {
 
 constexpr double DegToRad = std::numbers::pi / 180;
 
-// The largest buffer a canvas allocates (pixels per side).
-constexpr int MaxBufferSide = 32767;
-
-QRegion Intersect(const QRegion& A, const QRegion& B) {
+QRegion IntersectRegions(const QRegion& A, const QRegion& B) {
   return A.intersected(B);
 }
 QRegion Exclusive(const QRegion& A, const QRegion& B) {
@@ -240,7 +238,7 @@ void TKelCanvas3D::Donut(int XCenter, int YCenter, int XRadius, int YRadius, dou
 
 template <class Outline>
 void TKelCanvas3D::GradientShape(const QRegion& Shape, const TRect& Box, Outline DrawOutline) {
-  PushClip(Shape, Intersect);
+  PushClip(Shape, IntersectRegions);
   FGradient->FillRect(*this, Box);
   UnClipRectangle();
   const TBrushStyle Old = FBrush->Style();
@@ -362,11 +360,11 @@ void TKelCanvas3D::DrawText(int X, int Y, const QString& Text, double Angle) {
     QPainterPathStroker Widen;
     Widen.setWidth(Outline ? std::max(1, Outline->Width()) : 1);
     const QPainterPath Area = Grad->Outline() ? Widen.createStroke(Path) : Path;
-    PushClip(ShapeRegion(Area), Intersect);
+    PushClip(ShapeRegion(Area), IntersectRegions);
     Grad->FillRect(*this, Box);
     UnClipRectangle();
   } else if (Picture) {
-    PushClip(ShapeRegion(Path), Intersect);
+    PushClip(ShapeRegion(Path), IntersectRegions);
     FCanvas->StretchDraw(Box, Picture->Filtered());
     UnClipRectangle();
   } else if (FontColor != clNone) {
@@ -468,28 +466,28 @@ void TKelCanvas3D::PushClip(const QRegion& Region,
   FClipStack.push_back(Current);
   if (Current)
     FCanvas->SetClipRegion(Combine(*Current, Region));
-  else if (Combine == Intersect)
+  else if (Combine == IntersectRegions)
     FCanvas->SetClipRegion(Region);
   else // combine with "everything"
     FCanvas->SetClipRegion(Combine(QRegion(-(1 << 22), -(1 << 22), 1 << 23, 1 << 23), Region));
 }
 
 void TKelCanvas3D::ClipRectangle(const TRect& Rect) {
-  PushClip(QRegion(ToQRect(Rect)), Intersect);
+  PushClip(QRegion(ToQRect(Rect)), IntersectRegions);
 }
 
 void TKelCanvas3D::ClipRectangle(const TRect& Rect, int RoundX, int RoundY) {
   QPainterPath Path;
   Path.addRoundedRect(ToQRect(Rect), RoundX / 2.0, RoundY / 2.0);
-  PushClip(ShapeRegion(Path), Intersect);
+  PushClip(ShapeRegion(Path), IntersectRegions);
 }
 
 void TKelCanvas3D::ClipEllipse(const TRect& Rect, bool Inverted) {
-  PushClip(ShapeRegion(EllipsePath(Rect)), Inverted ? Exclusive : Intersect);
+  PushClip(ShapeRegion(EllipsePath(Rect)), Inverted ? Exclusive : IntersectRegions);
 }
 
 void TKelCanvas3D::ClipPolygon(std::span<const TPoint> Points, bool Inverted) {
-  PushClip(ShapeRegion(PolygonPath(Points)), Inverted ? Subtract : Intersect);
+  PushClip(ShapeRegion(PolygonPath(Points)), Inverted ? Subtract : IntersectRegions);
 }
 
 void TKelCanvas3D::ClipCube(const TRect& Rect, int MinZ, int MaxZ) {
@@ -581,13 +579,9 @@ TRect TKelCanvas3D::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOp
   const std::int64_t H = std::max<std::int64_t>(1, UserRect.Height());
   if (!FBitmap || FBitmap->width() != W || FBitmap->height() != H) {
     if (FBufferSurface) FBufferSurface->Flush();
-    QImage Image;
-    if (W <= MaxBufferSide && H <= MaxBufferSide)
-      Image = QImage(int(W), int(H), QImage::Format_RGB32);
-    if (Image.isNull())
-      throw EChartException(
-          FormatMsg(TMsg::FilterImageTooLarge, {int(std::min<std::int64_t>(W, INT32_MAX)),
-                                                int(std::min<std::int64_t>(H, INT32_MAX))}));
+    QString Error;
+    QImage Image = NewFilterImage(W, H, QImage::Format_RGB32, Error);
+    if (Image.isNull()) throw EChartException(Error);
     Image.setDotsPerMeterX(3780);
     Image.setDotsPerMeterY(3780);
     Image.fill(Qt::white);
@@ -597,7 +591,7 @@ TRect TKelCanvas3D::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOp
     FBufferSurface->SetImage(FBitmap.get());
   }
   SetReferenceCanvas(FBufferSurface.get());
-  return MakeRect(0, 0, int(W), int(H));
+  return MakeRect(0, 0, FBitmap->width(), FBitmap->height());
 }
 
 void TKelCanvas3D::Projection(int MaxDepth, const TRect& /*ABounds*/, const TRect& Rect) {

@@ -212,8 +212,8 @@ std::vector<int> BlurPass(const std::vector<int>& In, int W, int H, const std::v
 // The shape as coverage 0..255 over its box enlarged by Margin on every side.
 QImage ShapeMask(TShadowShape Shape, const TRect& Box, int Margin, const TPointArray& Points,
                  int RoundSize, int DonutPercent) {
-  QImage Mask(int(Box.Width()) + 2 * Margin, int(Box.Height()) + 2 * Margin,
-              QImage::Format_Grayscale8);
+  QImage Mask(SatAdd(Box.Width(), 2 * std::int64_t(Margin)),
+              SatAdd(Box.Height(), 2 * std::int64_t(Margin)), QImage::Format_Grayscale8);
   if (Mask.isNull()) return Mask;
   Mask.fill(0);
   QPainter P(&Mask);

@@ -1,4 +1,5 @@
-// Parsing of one subcommand's arguments: positional values and --options.
+// Parsing of one subcommand's arguments: positional values and --options, and the
+// strict forms of the values options take.
 #pragma once
 
 #include <QString>
@@ -6,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace plotiva::cli {
 
@@ -16,14 +18,15 @@ public:
 };
 
 struct TOptionDef {
-  QString Long;      // "--size"
-  QString Short;     // "-o" or empty
+  QString Long;  // "--size"
+  QString Short; // "-o" or empty
   bool TakesValue = false;
 };
 
 class TArguments {
 public:
-  // Raises EUsageError for unknown options and options missing their value.
+  // Raises EUsageError for unknown options, options missing their value and an
+  // option with a value given twice.
   TArguments(const QStringList& Args, const std::vector<TOptionDef>& Options);
 
   bool Has(const QString& LongName) const { return FValues.count(LongName) != 0; }
@@ -40,7 +43,24 @@ struct TSize {
   int Height = 0;
 };
 
-// "WxH" with both parts from 1 to 32767.
+// The largest picture side the command line draws: pictures up to 8192 by 8192
+// pixels render in seconds and stay within the canvas' pixel budget.
+constexpr int MaxPictureSide = 8192;
+
+// "WxH": digits only, both from 1 to MaxPictureSide.
 std::optional<TSize> ParseSize(const QString& Text);
+
+// Digits with an optional leading minus, from Min to Max; otherwise a usage error
+// naming the option and the range.
+long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min,
+                           long long Max);
+
+// A comma-separated list in which every entry has text (a usage error naming the
+// option otherwise) and there are at most MaxCount entries.
+QStringList ParseList(const QString& Option, const QString& Text, int MaxCount);
+
+// Text as a one-line message quotes it: control characters become '?' and a text
+// longer than MaxLength is cut, ending in "...".
+QString Quoted(const QString& Text, qsizetype MaxLength = 80);
 
 } // namespace plotiva::cli

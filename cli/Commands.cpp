@@ -3,14 +3,18 @@
 #include "cli/Arguments.h"
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/SaveFile.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Palettes.h"
 #include "engine/Series.h"
 #include "functions/Registration.h"
+#include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -26,6 +30,11 @@ constexpr int ExitUsage = 2;
 
 const TOptionDef HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
 
+// More series than this make a chart nobody can read, and take long to draw.
+constexpr int MaxSeries = 1000;
+// Errors are one line; a path or value in one is never echoed at any length.
+constexpr int MaxMessageLength = 1000;
+
 struct TNewChartOptions {
   TSize Size{400, 250};
   bool View3D = false;
@@ -40,17 +49,19 @@ struct TNewChartOptions {
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
   const int Index = FindSubStyle(Series.ClassInfo(), Style);
   if (Index < 0)
-    throw EKelError(
-        QStringLiteral("--series: %1 has no style '%2'").arg(Series.ClassInfo().Name, Style));
+    throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
+                        .arg(Series.ClassInfo().Name, Quoted(Style)));
   Series.ApplySubStyle(Index);
 }
 
-// Adds a series of the registered class Name to Chart; unknown names and classes
-// that are not series are user errors.
+// Adds a series of the registered series type Name to Chart; unknown names, classes
+// that are not series and base classes without a gallery entry (which draw
+// nothing) are user errors.
 TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) {
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
-  if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TChartSeries::StaticClassInfo()))
-    throw EKelError(QStringLiteral("--series: '%1' is not a registered series class").arg(Name));
+  if (!Class || !SeriesTypeRegistry().Find(*Class))
+    throw EKelError(
+        QStringLiteral("--series: '%1' is not a registered series class").arg(Quoted(Name)));
   auto* Series =
       static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
   Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
@@ -122,8 +133,7 @@ void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Spec,
     Prop->SetValue(Function, PropertyValueFromText(*Prop, Text));
   }
   if (Sources.empty() && Default) Sources.push_back(Default);
-  Target.SetFunction(&Function);
-  (void)Object.release();
+  Target.SetFunction(std::unique_ptr<TKelFunction>(static_cast<TKelFunction*>(Object.release())));
   for (TChartSeries* Source : Sources)
     Target.AddDataSource(Source);
   Function.EndUpdate();
@@ -161,19 +171,6 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
   return Host.Render();
 }
 
-// A whole number in [Min, Max], or a usage error naming the option.
-long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min,
-                           long long Max) {
-  bool Ok = false;
-  const long long Value = Text.toLongLong(&Ok);
-  if (!Ok || Value < Min || Value > Max)
-    throw EUsageError(QStringLiteral("bad %1 '%2', expected a whole number from %3 to %4")
-                          .arg(Option, Text)
-                          .arg(Min)
-                          .arg(Max));
-  return Value;
-}
-
 int RunNew(const QStringList& Args, TCommandContext& Context) {
   const TArguments Parsed(Args, {HelpOption,
                                  {QStringLiteral("--output"), QStringLiteral("-o"), true},
@@ -186,20 +183,24 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--palette"), QString(), true},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
-    throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
+    throw EUsageError(
+        QStringLiteral("unexpected argument '%1'").arg(Quoted(Parsed.Positional().first())));
   const auto Output = Parsed.Value(QStringLiteral("--output"));
   if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TNewChartOptions Options;
   Options.View3D = Parsed.Has(QStringLiteral("--3d"));
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
     const auto Parsed = ParseSize(*Text);
-    if (!Parsed) throw EUsageError(QStringLiteral("bad --size '%1', expected WxH").arg(*Text));
+    if (!Parsed)
+      throw EUsageError(QStringLiteral("bad --size '%1', expected WxH with W and H from 1 to %2")
+                            .arg(Quoted(*Text))
+                            .arg(MaxPictureSide));
     Options.Size = *Parsed;
   }
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
-    Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
+    Options.SeriesClasses = ParseList(QStringLiteral("--series"), *Text, MaxSeries);
   if (const auto Text = Parsed.Value(QStringLiteral("--function")))
-    Options.Functions = Text->split(u',', Qt::SkipEmptyParts);
+    Options.Functions = ParseList(QStringLiteral("--function"), *Text, MaxSeries);
   Options.Smooth = Parsed.Has(QStringLiteral("--smooth"));
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
@@ -229,13 +230,21 @@ void PrintGeneralHelp(QTextStream& Out) {
 
 void CheckPngOutput(const QString& Path) {
   if (QFileInfo(Path).suffix().toLower() != u"png")
-    throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(Path));
+    throw EKelError(
+        FormatMsg(TMsg::CannotWriteFile, {Path, QStringLiteral("only .png output is available")}));
 }
 
+// The PNG is encoded in memory, so the encoder never meets a failing disk (nor
+// prints its own complaint about one); SaveFile replaces the file only once all
+// of it is written.
 void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context) {
-  QImageWriter Writer(Path, "png");
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  QImageWriter Writer(&Buffer, "png");
   if (!Writer.write(Image))
-    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(Path, Writer.errorString()));
+    throw EKelError(FormatMsg(TMsg::CannotWriteFile, {Path, Writer.errorString()}));
+  SaveFile(Path, Bytes);
   Context.Out << "Wrote " << QFileInfo(Path).absoluteFilePath() << " (" << Image.width() << "x"
               << Image.height() << ")\n";
 }
@@ -254,7 +263,8 @@ const std::vector<TCommand>& Commands() {
        QStringLiteral(
            "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
            "[--function CLASS[:Name=Value;...][,...]] [--smooth] [--samples N] [--seed S] "
-           "[--3d] [--palette INDEX|NAME] [--size WxH]"),
+           "[--3d] [--palette INDEX|NAME] [--size WxH] "
+           "(at most 1000 series; W and H from 1 to 8192)"),
        RunNew},
       {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
        QStringLiteral(
@@ -281,7 +291,8 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   for (const TCommand& C : Commands())
     if (C.Name == Args.first()) Command = &C;
   if (!Command) {
-    Context.Err << "plotiva: unknown command '" << Args.first() << "' (see plotiva --help)\n";
+    Context.Err << "plotiva: unknown command '" << Quoted(Args.first())
+                << "' (see plotiva --help)\n";
     return ExitUsage;
   }
   const QStringList Rest = Args.mid(1);
@@ -300,10 +311,12 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
                 << "\n";
     return ExitUsage;
   } catch (const EKelError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.Message() << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << Quoted(E.Message(), MaxMessageLength)
+                << "\n";
     return ExitUserError;
   } catch (const std::exception& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\n";
+    Context.Err << "plotiva " << Command->Name << ": "
+                << Quoted(QString::fromUtf8(E.what()), MaxMessageLength) << "\n";
     return ExitUserError;
   }
 }

@@ -1,5 +1,6 @@
 // plotiva gallery: every registered series (or function) type with its
 // sub-styles, as a contact sheet of live samples or as a list.
+#include "canvas/Filter.h"
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "core/Exceptions.h"
@@ -76,8 +77,14 @@ QImage RenderSheet(const TSheetOptions& Options) {
   int MaxCols = 1;
   for (const TKelSeriesType* Entry : Entries)
     MaxCols = std::max<int>(MaxCols, int(RowStyles(*Entry).size()));
-  QImage Sheet(CaptionWidth + MaxCols * Options.Cell.Width,
-               std::max<int>(1, int(Entries.size())) * Options.Cell.Height, QImage::Format_RGB32);
+  // One row per registered entry: the sheet grows with the registries, within the
+  // pixel budget of every picture.
+  QString Error;
+  QImage Sheet =
+      NewFilterImage(CaptionWidth + std::int64_t(MaxCols) * Options.Cell.Width,
+                     std::max<std::int64_t>(1, std::int64_t(Entries.size())) * Options.Cell.Height,
+                     QImage::Format_RGB32, Error);
+  if (Sheet.isNull()) throw EKelError(Error);
   Sheet.setDotsPerMeterX(3780);
   Sheet.setDotsPerMeterY(3780);
   Sheet.fill(Qt::white);
@@ -175,8 +182,8 @@ int RunGallery(const QStringList& Args, TCommandContext& Context) {
   if (const auto Text = Parsed.Value(QStringLiteral("--cell"))) {
     const auto Cell = ParseSize(*Text);
     if (!Cell || Cell->Width < 40 || Cell->Height < 30 || Cell->Width > 2000 || Cell->Height > 2000)
-      throw EUsageError(
-          QStringLiteral("bad --cell '%1', expected WxH from 40x30 to 2000x2000").arg(*Text));
+      throw EUsageError(QStringLiteral("bad --cell '%1', expected WxH from 40x30 to 2000x2000")
+                            .arg(Quoted(*Text)));
     Options.Cell = *Cell;
   }
   CheckPngOutput(*Output);

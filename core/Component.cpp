@@ -133,9 +133,25 @@ TComponent* TComponent::Component(int Index) const {
 
 TComponent* TComponent::FindComponent(const QString& AName) const {
   if (AName.isEmpty()) return nullptr;
+  const QString Key = AName.toCaseFolded();
+  const auto Found = FNameIndex.find(Key);
+  if (Found == FNameIndex.end()) return nullptr;
+  if (FNameIndex.count(Key) == 1) return *Found;
+  // Several components share the name: the first one owned wins.
   for (TComponent* C : FComponents)
     if (C->FName.compare(AName, Qt::CaseInsensitive) == 0) return C;
   return nullptr;
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+  if (!AComponent->FName.isEmpty()) FNameIndex.insert(AComponent->FName.toCaseFolded(), AComponent);
+}
+
+// A name that goes may be the smallest free one again.
+void TComponent::UnindexName(TComponent* AComponent) {
+  if (AComponent->FName.isEmpty()) return;
+  FNameIndex.remove(AComponent->FName.toCaseFolded(), AComponent);
+  FNextNumber.clear();
 }
 
 void TComponent::SetName(const QString& NewName) {
@@ -146,10 +162,13 @@ void TComponent::SetName(const QString& NewName) {
     FOwner->ValidateRename(this, FName, NewName);
   else
     ValidateRename(nullptr, FName, NewName);
+  if (FOwner) FOwner->UnindexName(this);
   FName = NewName;
+  if (FOwner) FOwner->IndexName(this);
 }
 
-void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) {
+void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName,
+                                const QString& NewName) {
   if (AComponent && !NewName.isEmpty() && CurName.compare(NewName, Qt::CaseInsensitive) != 0) {
     if (TComponent* Existing = FindComponent(NewName); Existing && Existing != AComponent)
       throw EComponentError(FormatMsg(TMsg::ComponentNameExists, {NewName}));
@@ -172,12 +191,20 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::Insert(TComponent* AComponent) {
   FComponents.push_back(AComponent);
+  ++FComponentsGeneration;
   AComponent->FOwner = this;
+  IndexName(AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent) {
+  UnindexName(AComponent);
+  ++FComponentsGeneration;
   AComponent->FOwner = nullptr;
-  EraseOne(FComponents, AComponent);
+  // Components are usually removed last first (DestroyComponents).
+  if (!FComponents.empty() && FComponents.back() == AComponent)
+    FComponents.pop_back();
+  else
+    EraseOne(FComponents, AComponent);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
@@ -196,11 +223,17 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == TOperation::opRemove && AComponent) RemoveFreeNotification(AComponent);
-  // A copy: a handler may insert or remove components.
+  // A copy: a handler may insert or remove components. Only when one did is each
+  // remaining child looked up, so that notices stay linear in the child count.
   const std::vector<TComponent*> Children = FComponents;
-  for (TComponent* Child : Children)
-    if (Child != AComponent && std::find(FComponents.begin(), FComponents.end(), Child) != FComponents.end())
-      Child->Notification(AComponent, Operation);
+  const std::uint64_t Generation = FComponentsGeneration;
+  for (TComponent* Child : Children) {
+    if (Child == AComponent) continue;
+    if (FComponentsGeneration != Generation &&
+        std::find(FComponents.begin(), FComponents.end(), Child) == FComponents.end())
+      continue;
+    Child->Notification(AComponent, Operation);
+  }
 }
 
 void TComponent::SetDesigning(bool Value) {
@@ -208,7 +241,8 @@ void TComponent::SetDesigning(bool Value) {
     FState |= csDesigning;
   else
     FState &= ~unsigned(csDesigning);
-  for (TComponent* Child : FComponents) Child->SetDesigning(Value);
+  for (TComponent* Child : FComponents)
+    Child->SetDesigning(Value);
 }
 
 void TComponent::EndLoading() {
@@ -219,8 +253,9 @@ void TComponent::EndLoading() {
 
 QString MakeUniqueName(const TComponent* Owner, const QString& Base) {
   if (!Owner) return Base + u'1';
-  for (long long N = 1;; ++N) {
-    const QString Candidate = Base + QString::number(N);
+  long long& Next = Owner->FNextNumber[Base.toCaseFolded()];
+  for (Next = std::max(Next, 1LL);; ++Next) {
+    const QString Candidate = Base + QString::number(Next);
     if (!Owner->FindComponent(Candidate)) return Candidate;
   }
 }
@@ -244,13 +279,17 @@ const TClassInfo& TCollectionItem::StaticClassInfo() {
   return Info;
 }
 
-int TCollectionItem::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
+int TCollectionItem::Index() const {
+  return FCollection ? FCollection->IndexOf(this) : -1;
+}
 
 void TCollectionItem::SetIndex(int Value) {
   if (FCollection) FCollection->Move(Index(), Value);
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
+TPersistent* TCollectionItem::GetOwner() const {
+  return FCollection;
+}
 
 void TCollectionItem::Changed() {
   if (FCollection) FCollection->Changed();
@@ -273,7 +312,9 @@ TCollectionItem* TCollection::Item(int Index) const {
   return FItems[std::size_t(Index)].get();
 }
 
-TCollectionItem* TCollection::Add() { return AddItem(FFactory(this)); }
+TCollectionItem* TCollection::Add() {
+  return AddItem(FFactory(this));
+}
 
 TCollectionItem* TCollection::AddItem(std::unique_ptr<TCollectionItem> Item) {
   FItems.push_back(std::move(Item));

@@ -5,7 +5,9 @@
 #include "core/Changes.h"
 #include "core/Properties.h"
 
+#include <QHash>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,7 +17,9 @@
 #define KEL_CLASS_INFO()                                                                           \
 public:                                                                                            \
   static const ::plotiva::TClassInfo& StaticClassInfo();                                           \
-  const ::plotiva::TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+  const ::plotiva::TClassInfo& ClassInfo() const override {                                        \
+    return StaticClassInfo();                                                                      \
+  }
 
 namespace plotiva {
 
@@ -183,7 +187,8 @@ protected:
   // component may be partly destroyed: compare its address, never call it.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Checked before a rename; the default enforces unique names within the owner.
-  virtual void ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName);
+  virtual void ValidateRename(TComponent* AComponent, const QString& CurName,
+                              const QString& NewName);
 
 private:
   friend class TComponentRefBase;
@@ -191,10 +196,21 @@ private:
   void Remove(TComponent* AComponent);
   void DestroyComponents();
 
+  friend QString MakeUniqueName(const TComponent* Owner, const QString& Base);
+  void IndexName(TComponent* AComponent);
+  void UnindexName(TComponent* AComponent);
+
   TComponent* FOwner = nullptr;
   QString FName;
   unsigned FState = 0;
-  std::vector<TComponent*> FComponents; // owned
+  std::vector<TComponent*> FComponents;    // owned
+  std::uint64_t FComponentsGeneration = 0; // counts changes of FComponents
+  // The owned components by case-folded name, so that lookups and new unique names
+  // stay fast with thousands of components.
+  QMultiHash<QString, TComponent*> FNameIndex;
+  // Per case-folded base name, a number below which every name Base+N is taken.
+  // Valid while names are only added; cleared when one is removed or renamed.
+  mutable QHash<QString, long long> FNextNumber;
   std::vector<TComponent*> FFreeNotifies;
   std::vector<TComponentRefBase*> FReferences;
 };

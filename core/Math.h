@@ -28,6 +28,13 @@ inline std::int64_t KelRound64(double Value) {
   return static_cast<std::int64_t>(std::nearbyint(Value));
 }
 
+// A 64-bit integer kept within the 32-bit range (sizes of extreme rectangles).
+inline std::int32_t SatInt(std::int64_t Value) {
+  constexpr std::int64_t Min = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
+  return std::int32_t(Value < Min ? Min : Value > Max ? Max : Value);
+}
+
 // Truncation toward zero, saturating like KelRound.
 inline std::int32_t KelTrunc(double Value) {
   if (std::isnan(Value)) return 0;

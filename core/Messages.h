@@ -82,6 +82,7 @@ enum class TMsg : int {
   PolynomialDegreeRange,
   CannotProcessFitting,
   AnswerVectorIndexRange,
+  CannotWriteFile,
   Count // not a message
 };
 

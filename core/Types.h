@@ -1,6 +1,7 @@
 // Value types shared by every subsystem: colours, integer and float geometry.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -126,8 +127,15 @@ enum class TCanvas3DPlane { cpX, cpY, cpZ };
 enum class TEdgeStyle { edFlat, edCurved, edNone };
 enum class TKelCanvasSurfaceStyle { tcsSolid, tcsWire, tcsDot };
 
-inline TRect MakeRect(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom) {
+inline TRect MakeRect(std::int32_t Left, std::int32_t Top, std::int32_t Right,
+                      std::int32_t Bottom) {
   return TRect{Left, Top, Right, Bottom};
+}
+
+// The rectangle both cover (empty when they do not meet).
+inline TRect Intersect(const TRect& A, const TRect& B) {
+  return MakeRect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+                  std::min(A.Bottom, B.Bottom));
 }
 
 } // namespace plotiva

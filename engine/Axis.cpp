@@ -295,7 +295,9 @@ void TChartAxis::SetLogarithmic(bool Value) {
 }
 
 void TChartAxis::SetLogarithmicBase(double Value) {
-  if (Value == 1 || !(Value > 0)) throw EAxisException(MsgText(TMsg::AxisLogarithmicBase));
+  // A base this close to 1 has no useful steps (and endless ones): refused like 1.
+  if (!(Value > 0) || std::abs(Value - 1) < MinLogBaseDistance)
+    throw EAxisException(MsgText(TMsg::AxisLogarithmicBase));
   Change(FLogarithmicBase, Value);
 }
 

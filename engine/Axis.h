@@ -64,6 +64,8 @@ constexpr double MinAxisRange = 1e-10;
 constexpr int MaxPixelPos = 32767;
 // More labels than this are never generated.
 constexpr int MaxAxisLabels = 10000;
+// Logarithmic bases nearer to 1 than this are refused.
+constexpr double MinLogBaseDistance = 1e-3;
 // Length in days of each date-time step (dtNone has none).
 double DateTimeStepLength(TDateTimeStep Step);
 // The next value of 0.1, 0.2, 0.5, 1, 2, 5, 10, ... above X (1 for infinity).

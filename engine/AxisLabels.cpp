@@ -268,6 +268,10 @@ double TChartAxis::CalcIncrement() {
   return Result;
 }
 
+namespace {
+constexpr int MaxIncrementSteps = 4096;
+} // namespace
+
 double TChartAxis::CalcXYIncrement(int MaxLabelSize) const {
   int MaxNumLabels = 1;
   if (MaxLabelSize > 0 && IAxisSize > 0) {
@@ -313,7 +317,13 @@ double TChartAxis::CalcXYIncrement(int MaxLabelSize) const {
   }
   if (FLabelsSeparation > 0) {
     std::int64_t N = MaxNumLabels + 1;
-    for (;;) {
+    // Nice steps grow by half at least; only a base near 1 creeps, and after so
+    // many steps the increment takes the spacing that fits outright.
+    for (int Steps = 0;; ++Steps) {
+      if (Steps == MaxIncrementSteps) {
+        Inc = std::max(Inc, std::abs(IRange) / MaxNumLabels);
+        break;
+      }
       const double Q = IRange / Inc;
       const bool TooLarge = !(std::abs(Q) < 2147483647.0);
       if (!TooLarge) N = KelRound64(Q);

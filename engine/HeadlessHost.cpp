@@ -1,5 +1,8 @@
 #include "engine/HeadlessHost.h"
 
+#include "canvas/Filter.h"
+#include "core/Exceptions.h"
+
 #include <algorithm>
 
 namespace plotiva {
@@ -14,9 +17,15 @@ THeadlessHost::~THeadlessHost() {
   if (FPanel.Host() == this) FPanel.SetHost(nullptr);
 }
 
+// A picture beyond the pixel budget, or one memory cannot hold, is refused with the
+// canvas' memory message before anything is painted.
 void THeadlessHost::AllocateImage(int Width, int Height) {
+  QString Error;
+  QImage Image =
+      NewFilterImage(std::max(1, Width), std::max(1, Height), QImage::Format_RGB32, Error);
+  if (Image.isNull()) throw EChartException(Error);
   FSurface.Flush();
-  FImage = QImage(std::max(1, Width), std::max(1, Height), QImage::Format_RGB32);
+  FImage = std::move(Image);
   FImage.setDotsPerMeterX(3780);
   FImage.setDotsPerMeterY(3780);
   FImage.fill(Qt::white);

@@ -16,6 +16,8 @@ public:
   THeadlessHost& operator=(const THeadlessHost&) = delete;
   ~THeadlessHost() override;
 
+  // The constructor and Resize raise EChartException "Not enough memory for a
+  // picture of W by H pixels" beyond the pixel budget (MaxFilterPixels).
   // Resizes both the image and the panel.
   void Resize(int Width, int Height);
   // Paints the panel as a window would and returns the picture.

@@ -42,14 +42,25 @@ TKelFunction::~TKelFunction() {
   if (FParent && FParent->FKelFunction.get() == this) (void)FParent->FKelFunction.release();
 }
 
+void TKelFunction::LeaveOwners() {
+  if (FParent && FParent->FKelFunction.get() == this) (void)FParent->FKelFunction.release();
+  FParent = nullptr;
+  if (TComponent* Current = Owner()) Current->RemoveComponent(this);
+}
+
 void TKelFunction::SetParentSeries(TChartSeries* Value) {
   if (Value == FParent) return;
   if (Value) {
-    Value->SetFunction(this);
-  } else if (FParent) {
-    (void)FParent->FKelFunction.release();
-    FParent = nullptr;
+    Value->SetFunction(std::unique_ptr<TKelFunction>(this));
+    return;
   }
+  // Without a parent series the function stays owned: by the series' owner (where
+  // a file keeps it), or else by the series itself.
+  TChartSeries* Previous = FParent;
+  TComponent* NewOwner = Previous->Owner() ? Previous->Owner() : Previous;
+  LeaveOwners();
+  if (NewOwner->FindComponent(Name())) SetName(QString());
+  NewOwner->InsertComponent(this);
 }
 
 void TKelFunction::DressGalleryChart(TCustomChart& Chart) {

@@ -66,7 +66,9 @@ public:
   virtual TFunctionPeriodAlign DefaultPeriodAlign() const { return TFunctionPeriodAlign::paCenter; }
 
   TChartSeries* ParentSeries() const { return FParent; }
-  // Makes Value's function this one (the series takes ownership).
+  // Makes this Value's function; Value takes it from its previous parent series or
+  // owner (a function with neither must have been made with new). Null leaves the
+  // function to the previous series' owner, or to that series when it has none.
   void SetParentSeries(TChartSeries* Value);
 
   // ---- what the editors read (fixed by each class) ---------------------------------
@@ -146,6 +148,8 @@ protected:
 
 private:
   friend class TChartSeries;
+  // Gives up the parent series' and the owner's hold, before a new owner takes it.
+  void LeaveOwners();
   // Range-clamped source indexes: false when the range holds nothing.
   bool ResolveRange(const TChartSeries& Source, int& FirstIndex, int& LastIndex) const;
   void AddByPosition(const TSourceSeriesList& Sources);

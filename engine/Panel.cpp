@@ -231,12 +231,14 @@ void TCustomKelPanel::CalcChartRect(const TRect& Bounds) {
   if (FBorder->Visible()) W += FBorder->Width();
   TRect M = FMargins;
   if (FMarginUnits == TKelUnits::muPercent) {
-    const int BW = int(Bounds.Width()), BH = int(Bounds.Height());
-    M = MakeRect(KelDiv(M.Left * BW, 100), KelDiv(M.Top * BH, 100), KelDiv(M.Right * BW, 100),
-                 KelDiv(M.Bottom * BH, 100));
+    const std::int64_t BW = Bounds.Width(), BH = Bounds.Height();
+    M = MakeRect(SatInt(M.Left * BW / 100), SatInt(M.Top * BH / 100), SatInt(M.Right * BW / 100),
+                 SatInt(M.Bottom * BH / 100));
   }
-  ChartRect = MakeRect(Bounds.Left + W + M.Left, Bounds.Top + W + M.Top, Bounds.Right - W - M.Right,
-                       Bounds.Bottom - W - M.Bottom);
+  ChartRect = MakeRect(SatAdd(Bounds.Left, std::int64_t(W) + M.Left),
+                       SatAdd(Bounds.Top, std::int64_t(W) + M.Top),
+                       SatAdd(Bounds.Right, -(std::int64_t(W) + M.Right)),
+                       SatAdd(Bounds.Bottom, -(std::int64_t(W) + M.Bottom)));
   if (FShadow->Visible()) {
     const int H = FShadow->HorizSize(), V = FShadow->VertSize();
     if (H > 0)
@@ -266,10 +268,10 @@ void TCustomKelPanel::ReCalcWidthHeight() {
   ChartRect.Left = std::max(ChartRect.Left, FChartBounds.Left);
   ChartRect.Top = std::max(ChartRect.Top, FChartBounds.Top);
   // Equal edges are repaired too: the plotting area is never empty.
-  if (ChartRect.Right <= ChartRect.Left) ChartRect.Right = ChartRect.Left + 1;
-  if (ChartRect.Bottom <= ChartRect.Top) ChartRect.Bottom = ChartRect.Top + 1;
-  FChartWidth = int(ChartRect.Width());
-  FChartHeight = int(ChartRect.Height());
+  if (ChartRect.Right <= ChartRect.Left) ChartRect.Right = SatAdd(ChartRect.Left, 1);
+  if (ChartRect.Bottom <= ChartRect.Top) ChartRect.Bottom = SatAdd(ChartRect.Top, 1);
+  FChartWidth = SatInt(ChartRect.Width());
+  FChartHeight = SatInt(ChartRect.Height());
   FChartXCenter = ChartRect.Left + KelDiv(FChartWidth, 2);
   FChartYCenter = ChartRect.Top + KelDiv(FChartHeight, 2);
 }

@@ -385,8 +385,9 @@ public:
   // True while the series recomputes its points from its sources or function.
   bool Refilling() const { return IRefilling > 0; }
   TKelFunction* FunctionType() const { return FKelFunction.get(); }
-  // Takes ownership of AFunction and frees the previous one (not when it is the same).
-  virtual void SetFunction(TKelFunction* AFunction);
+  // Takes AFunction from its previous parent series or owner and frees the previous
+  // function (not when it is the same); null just frees it.
+  virtual void SetFunction(std::unique_ptr<TKelFunction> AFunction);
   // A function series whose sources gained or lost single points since its last
   // calculation (it recalculates at the start of the next paint).
   bool FunctionStale() const { return FFunctionStale; }
@@ -491,10 +492,14 @@ private:
   friend class TKelSeriesSource;
   friend class TKelFunction;
   void CheckPointIndex(int ValueIndex) const;
+  void KeepVisibleRangeInside();
   // Keeps colours, labels and visuals aligned with a point inserted at Index.
   void InsertPointSlots(int Index, const QString& Label, TColor Color);
   std::vector<TColor>& EnsureColors();
-  bool DependsOn(const TChartSeries& Other, std::vector<const TChartSeries*>& Seen) const;
+  // Whether Other is among the sources of this series' sources, however deep.
+  bool DependsOn(const TChartSeries& Other) const;
+  // Passes one change on to the dependents (NotifyDependents decides when).
+  void UpdateDependents(TSeriesChange Change, int ValueIndex);
   void ValidateDataSource(TComponent* Source) const;
   void AddSource(TComponent* Source, bool Replace);
   void LinkSource(TComponent* Source);

@@ -8,7 +8,10 @@
 #include "engine/SeriesSource.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <algorithm>
+#include <deque>
+#include <unordered_set>
 
 namespace plotiva {
 
@@ -22,8 +25,60 @@ QString SourceName(const TComponent& Source) {
 
 // ---- dependents -------------------------------------------------------------------------
 
+namespace {
+
+// A change of a series that its dependents have still to hear about.
+struct TPendingChange {
+  TComponentRef<TChartSeries> Series;
+  TSeriesChange Change;
+  int ValueIndex;
+};
+
+// Changes pass from a series to its dependents, which pass them on to theirs. Up to
+// a few levels that happens directly; deeper changes wait in a queue that the
+// outermost notification works through, so a long chain cannot exhaust the stack.
+struct TDependentsCascade {
+  static constexpr int MaxDirectLevels = 16;
+  int Depth = 0;
+  std::deque<TPendingChange> Pending;
+};
+
+TDependentsCascade& Cascade() {
+  static TDependentsCascade Instance;
+  return Instance;
+}
+
+} // namespace
+
 void TChartSeries::NotifyDependents(TSeriesChange Change, int ValueIndex) {
   if (Updating() || FLinkedSeries->Count() == 0) return;
+  TDependentsCascade& C = Cascade();
+  if (C.Depth >= TDependentsCascade::MaxDirectLevels) {
+    C.Pending.push_back({TComponentRef<TChartSeries>(this), Change, ValueIndex});
+    return;
+  }
+  if (C.Depth > 0) {
+    ++C.Depth;
+    const auto Leave = qScopeGuard([&C] { --C.Depth; });
+    UpdateDependents(Change, ValueIndex);
+    return;
+  }
+  // The outermost notification: a failed update leaves nothing queued behind.
+  const auto Reset = qScopeGuard([&C] {
+    C.Pending.clear();
+    C.Depth = 0;
+  });
+  C.Pending.push_back({TComponentRef<TChartSeries>(this), Change, ValueIndex});
+  while (!C.Pending.empty()) {
+    const TPendingChange Next = C.Pending.front();
+    C.Pending.pop_front();
+    if (!Next.Series) continue; // destroyed meanwhile
+    C.Depth = 1;
+    Next.Series->UpdateDependents(Next.Change, Next.ValueIndex);
+  }
+}
+
+void TChartSeries::UpdateDependents(TSeriesChange Change, int ValueIndex) {
   for (TChartSeries* L : std::vector<TChartSeries*>(FLinkedSeries->Items())) {
     if (FLinkedSeries->IndexOf(L) < 0) continue; // unlinked by an earlier dependent
     const TSeriesRecalcOptions Options = L->FRecalcOptions;
@@ -188,14 +243,20 @@ void TChartSeries::ValidateDataSource(TComponent* Source) const {
   }
 }
 
-bool TChartSeries::DependsOn(const TChartSeries& Other,
-                             std::vector<const TChartSeries*>& Seen) const {
-  if (std::find(Seen.begin(), Seen.end(), this) != Seen.end()) return false;
-  Seen.push_back(this);
-  if (!FDataSources) return false;
-  for (TComponent* C : FDataSources->Items()) {
-    const auto* S = dynamic_cast<const TChartSeries*>(C);
-    if (S && (S == &Other || S->DependsOn(Other, Seen))) return true;
+// A walk over the sources with a list of series still to visit, not a recursion:
+// chains of sources may be as long as a file makes them.
+bool TChartSeries::DependsOn(const TChartSeries& Other) const {
+  std::unordered_set<const TChartSeries*> Seen{this};
+  std::vector<const TChartSeries*> ToVisit{this};
+  while (!ToVisit.empty()) {
+    const TChartSeries* Current = ToVisit.back();
+    ToVisit.pop_back();
+    if (!Current->FDataSources) continue;
+    for (TComponent* C : Current->FDataSources->Items()) {
+      const auto* S = dynamic_cast<const TChartSeries*>(C);
+      if (S == &Other) return true;
+      if (S && Seen.insert(S).second) ToVisit.push_back(S);
+    }
   }
   return false;
 }
@@ -204,8 +265,7 @@ void TChartSeries::AddSource(TComponent* Source, bool Replace) {
   ValidateDataSource(Source);
   if (DataSources().IndexOf(Source) >= 0) return;
   if (auto* S = dynamic_cast<TChartSeries*>(Source)) {
-    std::vector<const TChartSeries*> Seen;
-    if (S->DependsOn(*this, Seen)) throw EChartException(MsgText(TMsg::CircularSeriesSources));
+    if (S->DependsOn(*this)) throw EChartException(MsgText(TMsg::CircularSeriesSources));
   }
   if (Replace && !IsLoading()) DataSources().Clear();
   DataSources().FItems.push_back(Source);
@@ -308,15 +368,17 @@ void TChartSeries::SetXLabelsSource(const QString& Value) {
 
 // ---- functions --------------------------------------------------------------------------
 
-void TChartSeries::SetFunction(TKelFunction* AFunction) {
-  if (AFunction == FKelFunction.get()) return; // the same function: nothing to free
+void TChartSeries::SetFunction(std::unique_ptr<TKelFunction> AFunction) {
+  if (AFunction && AFunction.get() == FKelFunction.get()) {
+    (void)AFunction.release(); // the same function, already owned here
+    return;
+  }
   std::unique_ptr<TKelFunction> Previous = std::move(FKelFunction);
   if (Previous) Previous->FParent = nullptr;
   if (AFunction) {
-    if (TChartSeries* OldParent = AFunction->FParent) (void)OldParent->FKelFunction.release();
-    if (TComponent* Owner = AFunction->Owner()) Owner->RemoveComponent(AFunction);
-    FKelFunction.reset(AFunction);
+    AFunction->LeaveOwners();
     AFunction->FParent = this;
+    FKelFunction = std::move(AFunction);
   }
   Previous.reset();
   ManualData = false;
@@ -383,7 +445,7 @@ void TChartSeries::Assign(const TPersistent& Source) {
   SetLegendTitle(Other->LegendTitle());
   SetShowInLegend(Other->ShowInLegend());
   AssignFormat(*Other);
-  if (Other->FKelFunction && !FKelFunction) SetFunction(Other->FKelFunction.get());
+  if (Other->FKelFunction && !FKelFunction) SetFunction(std::move(Other->FKelFunction));
   ManualData = Other->ManualData;
   if (!Other->HasDataSources() || Other->ManualData) {
     if (Other->ManualData || !(Other->ComponentState() & csDesigning)) RecalcFromSource(*Other);

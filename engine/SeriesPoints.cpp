@@ -114,6 +114,7 @@ void TChartSeries::Delete(int ValueIndex) {
   if (FColors && ValueIndex < int(FColors->size())) FColors->erase(FColors->begin() + ValueIndex);
   FLabels.Delete(ValueIndex);
   FVisuals.Delete(ValueIndex);
+  KeepVisibleRangeInside();
   NotifyDependents(TSeriesChange::scDeleted, ValueIndex);
   if (Active()) Repaint();
 }
@@ -134,9 +135,17 @@ void TChartSeries::Delete(int Start, int Quantity, bool RemoveGap) {
   }
   FLabels.Delete(Start, Quantity);
   FVisuals.Delete(Start, Quantity);
+  KeepVisibleRangeInside();
   NotifyDependents(TSeriesChange::scDeleted, -1);
   if (Active()) Repaint();
   if (RemoveGap) NotMandatoryValueList().FillSequence();
+}
+
+// The next paint computes the range again; until then it must not point past the
+// points that are left (none left: no range).
+void TChartSeries::KeepVisibleRangeInside() {
+  FLastVisibleIndex = std::min(FLastVisibleIndex, Count() - 1);
+  FFirstVisibleIndex = std::min(FFirstVisibleIndex, FLastVisibleIndex);
 }
 
 void TChartSeries::Clear() {
@@ -200,7 +209,9 @@ void TChartSeries::SetXLabel(int ValueIndex, const QString& Value) {
   Repaint();
 }
 
-bool TChartSeries::IsNull(int ValueIndex) const { return ValueColor(ValueIndex) == clNone; }
+bool TChartSeries::IsNull(int ValueIndex) const {
+  return ValueColor(ValueIndex) == clNone;
+}
 
 TColor TChartSeries::ValueColor(int ValueIndex) const {
   CheckPointIndex(ValueIndex);

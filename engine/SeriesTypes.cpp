@@ -209,9 +209,9 @@ TKelFunction* CreateSeriesFunction(TChartSeries& Series, const TClassInfo& Funct
   // The series keeps its function; the name is unique among the series' owner's.
   std::unique_ptr<TKelFunction> Function = CreateOfClass<TKelFunction>(FunctionClass, nullptr);
   Function->SetName(MakeUniqueName(Series.Owner(), QStringLiteral("KelFunction")));
-  // The series takes ownership.
-  Function->SetParentSeries(&Series);
-  return Function.release();
+  TKelFunction* Result = Function.get();
+  Series.SetFunction(std::move(Function));
+  return Result;
 }
 
 TChartSeries* DuplicateSeries(const TChartSeries& Series, TComponent* Owner,

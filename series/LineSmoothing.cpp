@@ -71,7 +71,7 @@ void TCustomSeries::SetUpSmoothing() {
     FSmoothSeries->CopyPointsFrom(*this);
     OldDataSource = DataSource();
     FOldManualData = ManualData;
-    SetFunction(Function.release());
+    SetFunction(std::move(Function));
     SetDataSource(FSmoothSeries.get());
   } else {
     // Points put in after a Clear are the new originals.

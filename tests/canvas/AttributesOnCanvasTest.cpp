@@ -11,6 +11,7 @@
 #include "core/Color.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace plotiva;
 using namespace plotiva::test;
@@ -48,11 +49,40 @@ TEST(AttributesOnCanvas, PenPatterns) {
        },
        ".#...#...#...#......"},
       {"hidden", [](TChartPen& P) { P.Hide(); }, "...................."},
+      // The gap is longer than any line: one dot.
+      {"small dots spaced as far as an integer goes",
+       [](TChartPen& P) {
+         P.SetSmallDots(true);
+         P.SetSmallSpace(2147483646);
+       },
+       ".#.................."},
   };
   for (const Case& C : Cases) {
     TChartPen Pen;
     C.Setup(Pen);
     EXPECT_EQ(LineDrawnWith(Pen), C.Pixels) << C.Name;
+  }
+}
+
+TEST(AttributesOnCanvas, UserDashesOfAnyLength) {
+  const double Huge = 1e300, NaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<double> Dashes;
+    std::string Pixels;
+  };
+  const Case Cases[] = {
+      {{2, 3}, ".##...##...##...#..."},
+      {{Huge, Huge}, ".################..."}, // a dash longer than the line
+      {{1, Huge}, ".#.................."},   // a gap longer than the line
+      {{NaN, -5}, ".#.#.#.#.#.#.#.#...."},   // nonsense lengths count as one pixel
+  };
+  for (const Case& C : Cases) {
+    TScreen S(20, 3);
+    S.Canvas.Pen().SetStyle(TPenStyle::psUserStyle);
+    S.Canvas.Handle()->SetPenGeometry(Qt::FlatCap, Qt::MiterJoin, C.Dashes);
+    S.Canvas.MoveTo(1, 1);
+    S.Canvas.LineTo(17, 1);
+    EXPECT_EQ(PixelMap(S.Snapshot(), 0, 1, 20, 2, BasicLegend())[0], C.Pixels) << C.Dashes[0];
   }
 }
 

@@ -1,13 +1,18 @@
 // Runs the plotiva program as a user would and checks status, output and files.
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -17,8 +22,10 @@ struct TRun {
   QString Err;
 };
 
-TRun RunPlotiva(const QStringList& Args) {
+// Runs plotiva; Prepare runs in the child process before the program starts.
+TRun RunPlotiva(const QStringList& Args, const std::function<void()>& Prepare = {}) {
   QProcess Process;
+  if (Prepare) Process.setChildProcessModifier(Prepare);
   Process.start(QString::fromLocal8Bit(qgetenv("PLOTIVA_EXE")), Args);
   TRun Result;
   if (!Process.waitForFinished(60000)) return Result;
@@ -53,6 +60,19 @@ TEST(Cli, BadUsageExitsWithTwoAndOneLine) {
       {"new", "-o", "x.png", "--bogus"},        // unknown option
       {"new", "-o"},                            // option without its value
       {"render", "a.kel", "-o", "a.png"},       // not built yet
+      // Sizes are plain digits, each side from 1 to 8192.
+      {"new", "-o", "x.png", "--size", " 10x 10"},
+      {"new", "-o", "x.png", "--size", "+10x+10"},
+      {"new", "-o", "x.png", "--size", "10x10 "},
+      {"new", "-o", "x.png", "--size", "8193x10"},
+      {"new", "-o", "x.png", "--size", "10x32767"},
+      {"new", "-o", "x.png", "--samples", " 5"},
+      // Empty series entries, and a second value for one option.
+      {"new", "-o", "x.png", "--series", ""},
+      {"new", "-o", "x.png", "--series", "TLineSeries,"},
+      {"new", "-o", "x.png", "--series", ",TLineSeries"},
+      {"new", "-o", "x.png", "-o", "y.png"},
+      {"new", "-o", "x.png", "--size", "10x10", "--size=20x20"},
   };
   for (const QStringList& Args : Cases) {
     const TRun Run = RunPlotiva(Args);
@@ -89,7 +109,7 @@ TEST(Cli, NewDrawsTheChartIn2DOrIn3D) {
 TEST(Cli, UserErrorsExitWithOneAndAMessage) {
   const TRun Unwritable = RunPlotiva({"new", "-o", "/nonexistent-folder/x.png"});
   EXPECT_EQ(Unwritable.Status, 1);
-  EXPECT_TRUE(Unwritable.Err.startsWith("plotiva new: cannot write"))
+  EXPECT_TRUE(Unwritable.Err.startsWith("plotiva new: Cannot write"))
       << Unwritable.Err.toStdString();
   EXPECT_EQ(Unwritable.Err.count('\n'), 1);
   const TRun WrongFormat =
@@ -123,7 +143,9 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
     int Status;
   } Cases[] = {
       {{"--series", "TNoSuchSeries"}, 1},
-      {{"--series", "TChartAxis"}, 1}, // registered, but not a series
+      {{"--series", "TChartAxis"}, 1},   // registered, but not a series
+      {{"--series", "TChartSeries"}, 1}, // base classes that draw nothing
+      {{"--series", "TCustomSeries"}, 1},
       {{"--series", "TLineSeries:NoSuchStyle"}, 1},
       {{"--series", "TLineSeries:9"}, 1}, // styles 0 to 8
       {{"--series", "TLineSeries", "--palette", "17"}, 1},
@@ -250,4 +272,62 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
   EXPECT_EQ(List[4].toObject()["description"].toString(), "Horizontal\rArea");
+}
+
+TEST(Cli, FailedWritesFailAndKeepTheOldFile) {
+  QTemporaryDir Dir;
+  // A name linked to a device that refuses the bytes.
+  const QString Full = Dir.filePath("full.png");
+  ASSERT_TRUE(QFile::link("/dev/full", Full));
+  const TRun OnFull = RunPlotiva({"new", "-o", Full});
+  EXPECT_EQ(OnFull.Status, 1);
+  EXPECT_EQ(OnFull.Err,
+            QStringLiteral("plotiva new: Cannot write '%1': No space left on device\n").arg(Full));
+  EXPECT_TRUE(OnFull.Out.isEmpty()) << "no success line";
+
+  // A file-size limit stops the write halfway; the previous picture stays as it was.
+  const QString Limited = Dir.filePath("limited.png");
+  ASSERT_EQ(RunPlotiva({"new", "-o", Limited, "--size", "100x80"}).Status, 0);
+  QFile OldFile(Limited);
+  ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly));
+  const QByteArray Old = OldFile.readAll();
+  OldFile.close();
+  const TRun OverLimit = RunPlotiva({"new", "-o", Limited, "--3d", "--size", "800x600"}, [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{512, 512}; // the new picture is several times larger
+    setrlimit(RLIMIT_FSIZE, &Limit);
+  });
+  EXPECT_EQ(OverLimit.Status, 1);
+  EXPECT_EQ(OverLimit.Err,
+            QStringLiteral("plotiva new: Cannot write '%1': File too large\n").arg(Limited));
+  ASSERT_TRUE(OldFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(OldFile.readAll(), Old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::System),
+            (QStringList{"full.png", "limited.png"}))
+      << "no temporary file left";
+}
+
+TEST(Cli, UsageErrorsStateTheLimitsAndQuoteArgumentsShortly) {
+  const TRun BadSize = RunPlotiva({"new", "-o", "x.png", "--size", "32767x32767"});
+  EXPECT_EQ(BadSize.Status, 2);
+  EXPECT_TRUE(BadSize.Err.startsWith(
+      "plotiva new: bad --size '32767x32767', expected WxH with W and H from 1 to 8192\n"))
+      << BadSize.Err.toStdString();
+  QStringList Many;
+  for (int i = 0; i < 1001; ++i)
+    Many << "TLineSeries";
+  const TRun TooMany = RunPlotiva({"new", "-o", "x.png", "--series", Many.join(',')});
+  EXPECT_EQ(TooMany.Status, 2);
+  EXPECT_TRUE(
+      TooMany.Err.startsWith("plotiva new: --series takes at most 1000 entries, not 1001\n"))
+      << TooMany.Err.left(200).toStdString();
+  // A 120 KB argument with a line break in it: one short line, cut with "...".
+  const QString Long = QString(60000, u'a') + u'\n' + QString(60000, u'b');
+  const TRun Echo = RunPlotiva({"new", "-o", "x.png", "--size", Long});
+  EXPECT_EQ(Echo.Status, 2);
+  const QString FirstLine = Echo.Err.section(u'\n', 0, 0);
+  EXPECT_EQ(FirstLine, QStringLiteral("plotiva new: bad --size '%1...', expected WxH with W and H "
+                                      "from 1 to 8192")
+                           .arg(QString(77, u'a')));
+  EXPECT_TRUE(Echo.Err.section(u'\n', 1).startsWith("Usage: plotiva new")) << "then the usage";
 }

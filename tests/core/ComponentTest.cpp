@@ -128,3 +128,26 @@ TEST(MakeUniqueName, TakesTheSmallestFreeNumberIgnoringCase) {
   EXPECT_EQ(MakeUniqueName(&Owner, QStringLiteral("ChartTool")), QStringLiteral("ChartTool1"));
   EXPECT_EQ(MakeUniqueName(nullptr, QStringLiteral("Series")), QStringLiteral("Series1"));
 }
+
+TEST(MakeUniqueName, StaysExactAndQuickWithThousandsOfComponents) {
+  // Each name and each notice used to look at every sibling: this took hours.
+  TComponent Owner;
+  constexpr int Count = 10000;
+  std::vector<TComponent*> Made;
+  for (int i = 0; i < Count; ++i) {
+    auto* C = new TComponent(&Owner);
+    C->SetName(MakeUniqueName(&Owner, QStringLiteral("Series")));
+    Made.push_back(C);
+  }
+  EXPECT_EQ(Made.front()->Name(), QStringLiteral("Series1"));
+  EXPECT_EQ(Made.back()->Name(), QStringLiteral("Series10000"));
+  // Freed numbers are taken again, smallest first, whether a component went or was renamed.
+  delete Made[4];
+  Made[8999]->SetName(QStringLiteral("Other"));
+  EXPECT_EQ(MakeUniqueName(&Owner, QStringLiteral("Series")), QStringLiteral("Series5"));
+  (new TComponent(&Owner))->SetName(QStringLiteral("Series5"));
+  EXPECT_EQ(MakeUniqueName(&Owner, QStringLiteral("SERIES")), QStringLiteral("SERIES9000"));
+  EXPECT_EQ(Owner.FindComponent(QStringLiteral("other")), Made[8999]);
+  EXPECT_EQ(Owner.FindComponent(QStringLiteral("series9000")), nullptr);
+  EXPECT_EQ(Owner.FindComponent(QStringLiteral("SERIES77")), Made[76]);
+}

@@ -393,3 +393,26 @@ TEST(AxisInteraction, SetMinMaxScrollAndCustomAxes) {
   EXPECT_EQ(B->MasterAxis(), nullptr);
   EXPECT_EQ(T.Chart.Axes().Count(), 7);
 }
+
+TEST(AxisLabels, LogarithmicBasesNearOneAreRefusedAndStepsStayBounded) {
+  TAxisChart T;
+  TChartAxis& A = *T.Chart.LeftAxis();
+  for (double Base : {1.0000000001, 0.9999999999, 1.0005, 0.9995}) {
+    try {
+      A.SetLogarithmicBase(Base);
+      ADD_FAILURE() << "accepted " << Base;
+    } catch (const EAxisException& E) {
+      EXPECT_EQ(E.Message(), "Axis Logarithmic Base should be <> 1 and > 0");
+    }
+  }
+  EXPECT_EQ(A.LogarithmicBase(), 10);
+  // The nearest base accepted, from a tiny increment over a huge range: hundreds of
+  // thousands of base steps, cut short to a spacing that fits.
+  A.SetLogarithmicBase(1.002);
+  A.SetLogarithmic(true);
+  A.SetIncrement(1e-10);
+  T.Place(A, MakeRect(0, 0, 100, 300), 1, 1e300);
+  const double Inc = A.CalcIncrement();
+  EXPECT_GT(Inc, 1e-10);
+  EXPECT_LE(A.IRange / Inc, 300) << "fewer labels than pixels";
+}

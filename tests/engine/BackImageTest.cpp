@@ -134,3 +134,35 @@ TEST(BackImage, PixelsOfATiledPanel) {
   EXPECT_EQ(PixelColor(Image, 3, 2), clBlue);
   EXPECT_EQ(PixelColor(Image, 38, 28), clRed);
 }
+
+// A one-pixel tile inside the back wall under a huge 3D zoom: the zoomed wall is
+// millions of pixels across, but only what the picture shows is tiled.
+TEST(BackImage, TilesUnderAHugeZoomCoverOnlyWhatIsSeen) {
+  const auto MakeChart = [](TChart& Chart) {
+    Chart.SetView3D(true);
+    Chart.View3DOptions().SetOrthogonal(true);
+    Chart.View3DOptions().SetZoom(100000);
+    Chart.SetBackImageInside(true);
+    Chart.SetBackImageMode(TKelBackImageMode::pbmTile);
+    Chart.BackImage()->SetGraphic(Picture(1, 1, Qt::red));
+  };
+  TChart Painted;
+  MakeChart(Painted);
+  THeadlessHost Host(Painted, 200, 150);
+  const QImage& Image = Host.Render();
+  // The zoomed wall covers the whole picture: red all over but for the bevel.
+  EXPECT_EQ(PixelColor(Image, 100, 75), clRed);
+  EXPECT_GT(CountPixels(Image, clRed), 100 * 75);
+
+  // On a canvas that cannot say what it shows, a budget still ends the tiling.
+  TTrace Trace;
+  TChart Traced;
+  auto Owned = std::make_unique<TTracingCanvas>(Trace);
+  TTracingCanvas* Canvas = Owned.get();
+  Traced.SetCanvas(std::move(Owned));
+  MakeChart(Traced);
+  Traced.Draw(nullptr, MakeRect(0, 0, 200, 150));
+  const std::size_t Draws = Canvas->CallsOf("Draw").size();
+  EXPECT_GT(Draws, 0u);
+  EXPECT_LE(Draws, 4u * 4096);
+}

@@ -2,10 +2,13 @@
 // points, canvas ownership, font zoom, rounded border and bevel pixels.
 #include "ChartTestDoubles.h"
 #include "canvas/KelCanvas3D.h"
+#include "canvas/Filter.h"
+#include "core/Exceptions.h"
 #include "core/Color.h"
 #include "engine/HeadlessHost.h"
 #include "support/TestSupport.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -410,4 +413,33 @@ TEST(CustomKelPanel, BevelAndBorderPixels) {
     for (const TProbe& P : Case.Probes)
       EXPECT_EQ(PixelColor(Image, P.X, P.Y), P.Color) << Case.Name << " at " << P.X << "," << P.Y;
   }
+}
+
+// Margins read from a file may be absurd: the percentages are taken in 64 bits, so
+// 10,000,000 % of 400 pixels is 40,000,000 pixels, not an overflow.
+TEST(CustomKelPanel, HugePercentMarginsDoNotOverflow) {
+  TCustomKelPanel Panel;
+  Panel.SetBevelOuter(TPanelBevel::bvNone);
+  Panel.SetMarginLeft(10000000);
+  Panel.SetMarginTop(4);
+  Panel.SetMarginRight(3);
+  Panel.SetMarginBottom(4);
+  EXPECT_EQ(ChartRectOf(Panel), MakeRect(40000000, 10, 40000001, 240));
+}
+
+TEST(HeadlessHost, PicturesBeyondThePixelBudgetAreRefused) {
+  const std::int64_t Saved = MaxFilterPixels();
+  const auto Restore = qScopeGuard([Saved] { SetMaxFilterPixels(Saved); });
+  SetMaxFilterPixels(200 * 100);
+  TCustomKelPanel Panel;
+  EXPECT_NO_THROW(THeadlessHost(Panel, 200, 100));
+  try {
+    THeadlessHost Host(Panel, 201, 100);
+    ADD_FAILURE() << "no error";
+  } catch (const EChartException& E) {
+    EXPECT_EQ(E.Message(), "Not enough memory for a picture of 201 by 100 pixels");
+  }
+  THeadlessHost Host(Panel, 100, 100);
+  EXPECT_THROW(Host.Resize(300, 300), EChartException);
+  EXPECT_EQ(Host.Image().size(), QSize(100, 100)) << "the previous picture stays";
 }

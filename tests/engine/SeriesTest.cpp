@@ -796,8 +796,8 @@ TEST(SeriesFunction, SettingTheSameFunctionFreesNothing) {
   Source.Add(5);
   int Destroyed = 0;
   auto* F = new TTestFunction(&Destroyed);
-  Result.SetFunction(F);
-  Result.SetFunction(F);
+  Result.SetFunction(std::unique_ptr<TKelFunction>(F));
+  Result.SetFunction(std::unique_ptr<TKelFunction>(F));
   EXPECT_EQ(Destroyed, 0);
   EXPECT_EQ(Result.FunctionType(), F);
   EXPECT_EQ(F->ParentSeries(), &Result);
@@ -807,7 +807,7 @@ TEST(SeriesFunction, SettingTheSameFunctionFreesNothing) {
   EXPECT_EQ(Values(Result.YValues()), (std::vector<double>{7}));
   Source.RefreshSeries();
   EXPECT_EQ(Values(Result.YValues()), (std::vector<double>{8}));
-  Result.SetFunction(new TTestFunction(&Destroyed));
+  Result.SetFunction(std::make_unique<TTestFunction>(&Destroyed));
   EXPECT_EQ(Destroyed, 1);
   Result.SetFunction(nullptr);
   EXPECT_EQ(Destroyed, 2);
@@ -1036,4 +1036,99 @@ TEST(Series, ExtraListsFollowAddsCopiesAndReplacement) {
   EXPECT_EQ(&Copy.MandatoryValueList(), New);
   EXPECT_EQ(&Copy.ValuesList()[1], New);
   EXPECT_EQ(New->Name(), "Y");
+}
+
+TEST(SeriesFunction, AFunctionAlwaysHasOneOwner) {
+  int Destroyed = 0;
+  {
+    TChart Chart;
+    auto* First = new TChartSeries(&Chart);
+    auto* Second = new TChartSeries(&Chart);
+    Chart.AddSeries(First);
+    Chart.AddSeries(Second);
+    auto Owned = std::make_unique<TTestFunction>(&Destroyed);
+    TTestFunction* F = Owned.get();
+    First->SetFunction(std::move(Owned));
+    EXPECT_EQ(F->ParentSeries(), First);
+    // Without a parent series the function stays with the series' owner.
+    F->SetParentSeries(nullptr);
+    EXPECT_EQ(First->FunctionType(), nullptr);
+    EXPECT_EQ(F->ParentSeries(), nullptr);
+    EXPECT_EQ(F->Owner(), &Chart);
+    // Given to a series, it leaves the owner; it moves on from series to series.
+    F->SetParentSeries(Second);
+    EXPECT_EQ(Second->FunctionType(), F);
+    EXPECT_EQ(F->Owner(), nullptr);
+    F->SetParentSeries(First);
+    EXPECT_EQ(Second->FunctionType(), nullptr);
+    EXPECT_EQ(First->FunctionType(), F);
+    EXPECT_EQ(Destroyed, 0);
+  }
+  EXPECT_EQ(Destroyed, 1);
+  {
+    // A series without an owner keeps its former function itself.
+    TChartSeries Lone;
+    auto Owned = std::make_unique<TTestFunction>(&Destroyed);
+    TTestFunction* F = Owned.get();
+    Lone.SetFunction(std::move(Owned));
+    F->SetParentSeries(nullptr);
+    EXPECT_EQ(F->Owner(), &Lone);
+  }
+  EXPECT_EQ(Destroyed, 2);
+}
+
+TEST(SeriesLinks, AHundredThousandLevelChainFollowsItsRoot) {
+  constexpr int Levels = 100000;
+  std::vector<std::unique_ptr<TChartSeries>> Chain;
+  for (int i = 0; i < Levels; ++i)
+    Chain.push_back(std::make_unique<TChartSeries>());
+  // Linked from the top down, so each new source has no sources of its own yet.
+  for (int i = Levels - 1; i > 0; --i)
+    Chain[std::size_t(i)]->SetDataSource(Chain[std::size_t(i) - 1].get());
+  TChartSeries& Root = *Chain.front();
+  TChartSeries& Top = *Chain.back();
+  Root.Add(5);
+  Root.Add(7);
+  EXPECT_EQ(Values(Top.YValues()), (std::vector<double>{5, 7}));
+  Root.Delete(0);
+  EXPECT_EQ(Values(Top.YValues()), (std::vector<double>{7}));
+  Root.RefreshSeries();
+  EXPECT_EQ(Values(Top.YValues()), (std::vector<double>{7}));
+  EXPECT_EQ(ErrorOf([&] { Root.SetDataSource(&Top); }),
+            "Circular Series dependences are not allowed");
+  Root.Clear();
+  EXPECT_EQ(Top.Count(), 0);
+  while (!Chain.empty()) // the top first: nothing left to tell
+    Chain.pop_back();
+}
+
+namespace {
+class TVisibleRangeProbe : public TChartSeries {
+public:
+  using TChartSeries::FFirstVisibleIndex;
+  using TChartSeries::FLastVisibleIndex;
+};
+} // namespace
+
+TEST(Series, TheVisibleRangeStaysWithinThePointsLeft) {
+  const std::function<void(TChartSeries&)> Deletes[] = {
+      [](TChartSeries& S) { S.Delete(0, S.Count()); },
+      [](TChartSeries& S) {
+        while (S.Count() > 0)
+          S.Delete(S.Count() - 1);
+      },
+  };
+  for (const auto& DeleteAll : Deletes) {
+    TVisibleRangeProbe S;
+    for (double V : {3, 1, 4, 1, 5})
+      S.Add(V);
+    S.CalcFirstLastVisibleIndex();
+    ASSERT_EQ(S.FLastVisibleIndex, 4);
+    S.Delete(4);
+    EXPECT_EQ(S.FFirstVisibleIndex, 0);
+    EXPECT_EQ(S.FLastVisibleIndex, 3);
+    DeleteAll(S);
+    EXPECT_EQ(S.FFirstVisibleIndex, -1);
+    EXPECT_EQ(S.FLastVisibleIndex, -1);
+  }
 }

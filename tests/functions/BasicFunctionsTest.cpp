@@ -136,7 +136,7 @@ TEST(FunctionPeriods, SlidingWindows) {
   TChartSeries& Source = F.Source(expected::PeriodX, expected::PeriodY);
   auto* Moving = new TMovingAverage;
   TChartSeries& Result = F.NewSeries();
-  Result.SetFunction(Moving);
+  Result.SetFunction(std::unique_ptr<TKelFunction>(Moving));
   EXPECT_EQ(Moving->Period(), 1);
   EXPECT_EQ(Moving->PeriodAlign(), TFunctionPeriodAlign::paLast);
   Moving->SetPeriod(4);
@@ -343,7 +343,7 @@ TEST(FunctionRecalculation, SingleInsertionsRecalculateOnceBeforeThePaint) {
   TChartSeries& Source = F.Source({0, 1}, {1, 2});
   TChartSeries& Result = F.NewSeries();
   auto* Counting = new TCountingFunction;
-  Result.SetFunction(Counting);
+  Result.SetFunction(std::unique_ptr<TKelFunction>(Counting));
   Result.SetDataSource(&Source);
   const int Before = Counting->Runs;
   for (int i = 2; i < 50; ++i)
@@ -403,7 +403,7 @@ TEST(FunctionOrientation, HorizontalSourcesAndParents) {
   Source.AddXY(-3, 4);
   auto& Result = F.NewSeries<THorizLineSeries>();
   auto* Add = new TAddKelFunction;
-  Result.SetFunction(Add);
+  Result.SetFunction(std::unique_ptr<TKelFunction>(Add));
   Result.SetDataSource(&Source);
   EXPECT_EQ(Values(Result.XValues()), (std::vector<double>{9, 9}));
   EXPECT_EQ(Values(Result.YValues()), (std::vector<double>{1, 4}));

@@ -53,7 +53,7 @@ struct TFunctionChart {
     auto* Function = dynamic_cast<F*>(Object.get());
     if (!Function) throw std::logic_error("not a function class");
     (void)Object.release();
-    S.SetFunction(Function);
+    S.SetFunction(std::unique_ptr<TKelFunction>(Function));
     if (Parent) *Parent = &S;
     return *Function;
   }
