@@ -197,7 +197,7 @@ private:
   void DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color);
   TColor AreaFillColor(TColor Color) const;
   void DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
-  bool PointerHit(int ValueIndex, int X, int Y) const;
+  bool PointerHit(int ValueIndex, int X, int Y) const override;
   bool SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0, int Bottom1) const;
 
   std::unique_ptr<TChartBrush> FAreaBrush;
