@@ -79,7 +79,6 @@ public:
   explicit TChartAxisPen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
   TPenLineMode LineMode() const { return FLineMode; }
   void SetLineMode(TPenLineMode Value) { SetField(FLineMode, Value); }
-  void Assign(const TPersistent& Source) override;
 
 private:
   TPenLineMode FLineMode = TPenLineMode::lmLine;
@@ -97,7 +96,6 @@ public:
   void SetDrawEvery(int Value) { SetField(FDrawEvery, Value); }
   double ZPosition() const { return FZPosition; }
   void SetZPosition(double Value) { SetField(FZPosition, Value); }
-  void Assign(const TPersistent& Source) override;
 
 private:
   bool FCentered = false;
@@ -125,7 +123,6 @@ public:
   // Inside the rectangle the title was last drawn in.
   bool Clicked(int X, int Y) const;
   bool ShouldDraw() const { return Visible() && !FCaption.isEmpty(); }
-  void Assign(const TPersistent& Source) override;
   TRect LastRect{};
 
 private:
@@ -369,8 +366,6 @@ public:
   bool Clicked(int X, int Y);
   bool Clicked(const TPoint& P) { return Clicked(P.X, P.Y); }
 
-  void Assign(const TPersistent& Source) override;
-
   // ---- working state of the current paint ---------------------------------------
   double IMinimum = 0;
   double IMaximum = 0;
@@ -612,9 +607,7 @@ private:
 };
 
 template <class T> void TChartAxis::Change(T& Field, const T& Value) {
-  if (Field == Value) return;
-  Field = Value;
-  AttributeChanged();
+  SetIfChanged(Field, Value, [this] { AttributeChanged(); });
 }
 
 } // namespace plotiva

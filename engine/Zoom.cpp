@@ -18,7 +18,9 @@ TShiftState& PanKeyShift() {
 
 const TClassInfo& TZoomPanning::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TZoomPanning>("TZoomPanning", &TPersistent::StaticClassInfo()).Build();
+      TClassBuilder<TZoomPanning>("TZoomPanning", &TPersistent::StaticClassInfo())
+          .CopyRoot()
+          .Build();
   return Info;
 }
 
@@ -106,10 +108,6 @@ TKelZoomBrush* TKelZoom::Brush() {
   return FBrush.get();
 }
 
-void TKelZoom::Assign(const TPersistent& Source) {
-  AssignPublishedProperties(*this, Source);
-}
-
 const TClassInfo& TKelPanning::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TKelPanning>("TKelPanning", &TZoomPanning::StaticClassInfo())
@@ -119,10 +117,6 @@ const TClassInfo& TKelPanning::StaticClassInfo() {
           .Creatable()
           .Build();
   return Info;
-}
-
-void TKelPanning::Assign(const TPersistent& Source) {
-  AssignPublishedProperties(*this, Source);
 }
 
 } // namespace plotiva

@@ -117,8 +117,6 @@ public:
   TZoomSnapshots& AxesHistory();
   TZoomSnapshots* ExistingAxesHistory() const { return FAxesHistory.get(); }
 
-  void Assign(const TPersistent& Source) override;
-
 private:
   bool FAllow = true;
   bool FAnimated = false;
@@ -143,8 +141,6 @@ public:
   void SetInsideBounds(bool Value) { FInsideBounds = Value; }
   TPanMouseWheel MouseWheel() const { return FMouseWheel; }
   void SetMouseWheel(TPanMouseWheel Value) { FMouseWheel = Value; }
-
-  void Assign(const TPersistent& Source) override;
 
 private:
   bool FInsideBounds = false;
