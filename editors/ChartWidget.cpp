@@ -51,8 +51,37 @@ void TChartWidget::SetRoundRegion(int Radius, int Width, int Height) {
   setMask(QRegion(Path.toFillPolygon().toPolygon()));
 }
 
+Qt::CursorShape KelCursorShape(int Cursor) {
+  switch (Cursor) {
+  case crNoDrop:
+  case crNo:
+    return Qt::ForbiddenCursor;
+  case crHSplit:
+    return Qt::SplitHCursor;
+  case crVSplit:
+    return Qt::SplitVCursor;
+  case crHandPoint:
+    return Qt::PointingHandCursor;
+  case crSizeAll:
+    return Qt::SizeAllCursor;
+  case crKelHand:
+    return KelCursorRegistered(Cursor) ? Qt::OpenHandCursor : Qt::ArrowCursor;
+  default:
+    return Qt::ArrowCursor;
+  }
+}
+
 void TChartWidget::SetCursor(int Cursor) {
-  setCursor(Qt::CursorShape(Cursor));
+  setCursor(KelCursorShape(Cursor));
+}
+
+void TChartWidget::CaptureMouse(bool Capture) {
+  if (Capture == FCapturing) return;
+  FCapturing = Capture;
+  if (Capture)
+    grabMouse();
+  else
+    releaseMouse();
 }
 
 TPoint TChartWidget::CursorPos() const {
@@ -93,6 +122,19 @@ void TChartWidget::keyPressEvent(QKeyEvent* Event) {
 }
 void TChartWidget::keyReleaseEvent(QKeyEvent* Event) {
   ForwardKeyEvent(FPanel, *Event);
+}
+
+void TChartWidget::focusOutEvent(QFocusEvent*) {
+  FPanel.CancelMouseDrag();
+}
+
+bool TChartWidget::event(QEvent* Event) {
+  // Another window took the mouse: a drag in progress cannot end normally.
+  if (Event->type() == QEvent::UngrabMouse && FCapturing) {
+    FCapturing = false;
+    FPanel.CancelMouseDrag();
+  }
+  return QWidget::event(Event);
 }
 
 void TChartWidget::wheelEvent(QWheelEvent* Event) {

@@ -10,6 +10,9 @@
 
 namespace plotiva {
 
+// The Qt cursor of a panel cursor id.
+Qt::CursorShape KelCursorShape(int Cursor);
+
 class TChartWidget : public QWidget, public IKelPanelHost {
 public:
   // Shows Panel (not owned) until the widget goes.
@@ -24,6 +27,8 @@ public:
   void SetRoundRegion(int Radius, int Width, int Height) override;
   void SetCursor(int Cursor) override;
   void SetFocus() override { setFocus(Qt::MouseFocusReason); }
+  void CaptureMouse(bool Capture) override;
+  void RepaintNow() override { repaint(); }
   TPoint CursorPos() const override;
   int ColorDepth() const override { return depth(); }
 
@@ -38,6 +43,8 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
+  bool event(QEvent* Event) override;
 
 private:
   // The image the panel's buffer is shown on, sized like the widget.
@@ -46,6 +53,7 @@ private:
   TCustomKelPanel& FPanel;
   QImage FImage;
   TDeviceContext FSurface;
+  bool FCapturing = false;
 };
 
 } // namespace plotiva

@@ -42,7 +42,9 @@ void ForwardMouseEvent(TCustomKelPanel& Panel, const QMouseEvent& Event) {
     Panel.MouseMove(Shift, P.x(), P.y());
     break;
   case QEvent::MouseButtonDblClick:
+    // A double click is also a press that says so, which fires a series' OnDblClick.
     Panel.DblClick();
+    Panel.MouseDown(KelMouseButton(Event.button()), Shift | ssDouble, P.x(), P.y());
     break;
   default:
     break;
@@ -51,10 +53,19 @@ void ForwardMouseEvent(TCustomKelPanel& Panel, const QMouseEvent& Event) {
 
 void ForwardKeyEvent(TCustomKelPanel& Panel, const QKeyEvent& Event) {
   const TShiftState Shift = KelShiftState(Event.modifiers(), Qt::NoButton);
-  if (Event.type() == QEvent::KeyPress)
-    Panel.KeyDown(Event.key(), Shift);
-  else if (Event.type() == QEvent::KeyRelease)
-    Panel.KeyUp(Event.key(), Shift);
+  int Key = Event.key();
+  if (Event.type() == QEvent::KeyRelease) {
+    Panel.KeyUp(Key, Shift);
+    return;
+  }
+  if (Event.type() != QEvent::KeyPress) return;
+  Panel.KeyDown(Key, Shift);
+  // A key that types a character also gives that character, unless the key
+  // handlers swallowed the key.
+  if (Key != 0 && !Event.text().isEmpty()) {
+    int Char = Event.text().at(0).unicode();
+    Panel.KeyPress(Char);
+  }
 }
 
 bool ForwardWheelEvent(TCustomKelPanel& Panel, const QWheelEvent& Event) {

@@ -186,6 +186,8 @@ TChartAxis::TChartAxis(TCustomAxisPanel* Chart, const QString& Identifier, bool 
                        bool OtherSide, TCollection* Collection)
     : TCollectionItem(Collection), FChart(Chart), FIdentifier(Identifier), FHorizontal(Horizontal),
       FOtherSide(OtherSide) {
+  static std::uint64_t NextSerial = 0;
+  FSerialId = ++NextSerial;
   const auto Repaint = [this](TGraphicsObject&) { AttributeChanged(); };
   FAxisPen = std::make_unique<TChartAxisPen>(Repaint);
   FGrid = std::make_unique<TAxisGridPen>(Repaint);

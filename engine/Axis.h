@@ -11,6 +11,7 @@
 #include "engine/Shapes.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -185,6 +186,9 @@ public:
   QString Identifier() const;
   virtual bool IsDepthAxis() const { return false; }
   bool IsCustom() const { return Collection() != nullptr; }
+  // Unique for the life of the process: no other axis, not even one made later at
+  // the same address, has it.
+  std::uint64_t SerialId() const { return FSerialId; }
 
   // ---- published ------------------------------------------------------------------
   bool Automatic() const { return FAutomatic; }
@@ -512,6 +516,7 @@ private:
   std::unique_ptr<TChartAxisTitle> FTitle;
   TChartAxis* FMasterAxis = nullptr;
   bool FSettingMinMax = false;
+  std::uint64_t FSerialId;
   int FAlternateRow = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/AxisPanel.h"
 
+#include "core/Color.h"
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "core/Messages.h"
@@ -303,7 +304,6 @@ void TCustomAxisPanel::InternalDraw(const TRect& UserRect) {
     DrawAxes();
   }
   if (!IsEmbedded() && !FullRotation) PaintTitlesAndLegend(false);
-  if (Zoom().Active()) DrawZoomRectangle();
   NotifyStage(TChartToolEvent::tsAfterDraw);
   C.ResetState();
   NotifyAfterDraw();
@@ -511,9 +511,65 @@ void TCustomAxisPanel::DrawZoomRectangle() {
   TCanvas3D& C = Canvas();
   TFrontPlaneScope Front(C);
   TKelZoom& Z = Zoom();
-  C.AssignVisiblePen(*Z.Pen());
-  C.AssignBrush(*Z.Brush());
+  // Not-XOR with the back colour's complement: white where the band crosses the
+  // background, and a second drawing restores every pixel.
+  const TColor Inverse = 0xFFFFFF - (ColorToRGB(BackColor()) & 0xFFFFFF);
+  const TKelZoomBrush* Fill = Z.ExistingBrush();
+  if (Fill)
+    C.AssignBrushColor(*Fill, Inverse ^ ColorToRGB(Fill->Color()), BackColor());
+  else
+    C.Brush().SetStyle(TBrushStyle::bsClear);
+  C.AssignVisiblePenColor(*Z.Pen(), Inverse ^ ColorToRGB(Z.Pen()->Color()));
+  C.Pen().SetMode(TPenMode::pmNotXor);
+  if (!Fill || Fill->Style() == TBrushStyle::bsClear)
+    C.SetBackMode(TCanvasBackMode::cbmTransparent);
   C.Rectangle(Z.X0, Z.Y0, Z.X1, Z.Y1);
+  C.Pen().SetMode(TPenMode::pmCopy);
+}
+
+void TCustomAxisPanel::DrawOverlay() {
+  if (Zoom().Active()) DrawZoomRectangle();
+}
+
+namespace {
+// Calls Call on every active element of a snapshot of List, skipping those that
+// left the list meanwhile; stops early when Stop says so.
+template <class T, class F, class S>
+bool EachActive(const TChartElementList<T>& List, F Call, S Stop) {
+  for (T* Element : std::vector<T*>(List.Items())) {
+    if (List.IndexOf(Element) < 0 || !Element->Active()) continue;
+    Call(*Element);
+    if (Stop()) return false;
+  }
+  return true;
+}
+} // namespace
+
+void TCustomAxisPanel::ToolsMouse(TToolMouseAction Action, TMouseButton Button, TShiftState Shift,
+                                  int X, int Y) {
+  const auto Stop = [this] { return CancelMouse(); };
+  const auto Call = [&](auto& Element) { Element.ChartMouse(Action, Button, Shift, X, Y); };
+  if (EachActive(FTools, Call, Stop)) EachActive(FAnimations, Call, Stop);
+}
+
+void TCustomAxisPanel::ToolsWheel(TToolWheelAction Action, int WheelDelta, int X, int Y) {
+  // A flag left over from an earlier event must not stop this one.
+  SetCancelMouse(false);
+  EachActive(
+      FTools, [&](TKelCustomTool& Tool) { Tool.ChartWheel(Action, WheelDelta, X, Y); },
+      [this] { return CancelMouse(); });
+}
+
+void TCustomAxisPanel::ToolsKey(TToolKeyAction Action, int& Key, TShiftState Shift) {
+  EachActive(
+      FTools, [&](TKelCustomTool& Tool) { Tool.ChartKey(Action, Key, Shift); },
+      [] { return false; });
+}
+
+void TCustomAxisPanel::ToolsDrag(TToolDragAction Action, TComponent* Target, int X, int Y) {
+  EachActive(
+      FTools, [&](TKelCustomTool& Tool) { Tool.ChartDrag(Action, Target, X, Y); },
+      [] { return false; });
 }
 
 } // namespace plotiva

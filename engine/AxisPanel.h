@@ -150,8 +150,16 @@ protected:
   void PaintShown() override;
   // Draws every visible axis inside the "Axes" group.
   void DrawAxes();
-  // Draws the rubber band of a zoom in progress.
+  // Draws the rubber band of a zoom in progress, inverting, so that drawing it
+  // twice erases it.
   virtual void DrawZoomRectangle();
+  void DrawOverlay() override;
+  // Input for the tools in list order (the mouse then for the animations). Mouse
+  // and wheel stop once CancelMouse is set; the wheel clears it first.
+  void ToolsMouse(TToolMouseAction Action, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ToolsWheel(TToolWheelAction Action, int WheelDelta, int X, int Y);
+  void ToolsKey(TToolKeyAction Action, int& Key, TShiftState Shift);
+  void ToolsDrag(TToolDragAction Action, TComponent* Target, int X, int Y);
   // Draws the marks of ASeries when they are visible and it has points.
   void DrawSeriesMarks(TChartSeries& ASeries);
   // The box series and marks are clipped to.

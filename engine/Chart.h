@@ -7,9 +7,49 @@
 #include "engine/Titles.h"
 #include "engine/Walls.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace plotiva {
+
+enum class TChartClickedPartStyle {
+  cpNone,
+  cpLegend,
+  cpAxis,
+  cpSeries,
+  cpTitle,
+  cpFoot,
+  cpChartRect,
+  cpSeriesMarks,
+  cpSeriesPointer,
+  cpSubTitle,
+  cpSubFoot,
+  cpAxisTitle
+};
+
+// What lies under a point of the chart.
+struct TChartClickedPart {
+  TChartClickedPartStyle Part = TChartClickedPartStyle::cpNone;
+  // Point, mark or legend item; -1 for none.
+  int PointIndex = -1;
+  TChartSeries* ASeries = nullptr;
+  TChartAxis* AAxis = nullptr;
+};
+
+// An axis' range settings before the first zoom or pan, to return to on undo. The
+// axis is known by its serial id, so adding or removing custom axes meanwhile
+// cannot put a range on the wrong axis.
+struct TAxisSavedScales {
+  std::uint64_t AxisId = 0;
+  bool Auto = true;
+  bool AutoMin = true;
+  bool AutoMax = true;
+  double Min = 0;
+  double Max = 0;
+};
+using TAllAxisSavedScales = std::vector<TAxisSavedScales>;
 
 class TCustomChart : public TCustomAxisPanel {
   KEL_CLASS_INFO()
@@ -39,7 +79,38 @@ public:
   int ColorPaletteIndex() const { return FColorPaletteIndex; }
   // Applies the palette of a new index.
   void SetColorPaletteIndex(int Value);
+  // No saved scales are pending.
   bool RestoredAxisScales = true;
+  TAllAxisSavedScales FSavedScales;
+
+  // ---- mouse, zoom and scroll -------------------------------------------------------
+  // What lies under Pos: legend, series (pointer, marks), axes, titles, plotting area.
+  void CalcClickedPart(const TPoint& Pos, TChartClickedPart& Part);
+  // Zooms so that the pixel rectangle Rect becomes the plotting area.
+  void ZoomRect(const TRect& Rect);
+  // Narrows (above 100) or widens (below 100) every range around its middle;
+  // 150 and above, or not a number, change nothing.
+  void ZoomPercent(double PercentZoom);
+  // Turns the zoom corners into axis ranges.
+  virtual void ZoomToRectangle();
+  // One step back with a history, otherwise back to the ranges before the first zoom.
+  void UndoZoom() override;
+  void CancelMouseDrag() override;
+
+  std::function<void(TChartAxis& Sender, double& AMin, double& AMax, bool& AllowScroll)>
+      OnAllowScroll;
+  std::function<void(TCustomChart& Sender, TChartAxis& Axis, TMouseButton, TShiftState, int X,
+                     int Y)>
+      OnClickAxis;
+  std::function<void(TCustomChart& Sender, TMouseButton, TShiftState, int X, int Y)>
+      OnClickBackground;
+  std::function<void(TCustomChart& Sender, TMouseButton, TShiftState, int X, int Y)> OnClickLegend;
+  std::function<void(TCustomChart& Sender, TChartSeries& Series, int ValueIndex, TMouseButton,
+                     TShiftState, int X, int Y)>
+      OnClickSeries;
+  std::function<void(TCustomChart& Sender, TChartTitle& ATitle, TMouseButton, TShiftState, int X,
+                     int Y)>
+      OnClickTitle;
 
   // The back wall's colour, or the panel's when the back wall is transparent.
   TColor BackColor() const override;
@@ -64,9 +135,45 @@ public:
 protected:
   // A chart being read keeps the palette its stream gives, none otherwise.
   void LoadingStarted() override;
+  void AfterMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void AfterMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void AfterMouseMove(TShiftState Shift, int X, int Y) override;
+  void AfterKey(TToolKeyAction Action, int& Key, TShiftState Shift) override;
+  void AfterWheel(int WheelDelta, int X, int Y) override;
+  void AfterWheelStep(bool Up, TShiftState Shift, int X, int Y) override;
+  void AfterDrag(TToolDragAction Action, TComponent* Target, int X, int Y) override;
 
 private:
   friend class TColorPalettes;
+  // ---- interaction (ChartInput.cpp) -----------------------------------------------
+  // Minimum and maximum per standard axis: left, top, right, bottom.
+  struct TZoomValues {
+    double Min[4];
+    double Max[4];
+  };
+  void FindClickedPart(const TPoint& Pos, bool OnlyClickable, TChartClickedPart& Part);
+  // Fires the click events of a pressed part; true when one of them consumed it.
+  bool ClickPart(const TChartClickedPart& Part, TMouseButton Button, TShiftState Shift, int X,
+                 int Y);
+  bool FireBackgroundClick(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Starts a rubber band or a pan; true when one started.
+  bool StartZoomOrPan(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MoveZoomBand(int X, int Y);
+  void MovePan(int X, int Y);
+  void EndZoom(int X, int Y);
+  // Pans the axes of one orientation between two pixels; true when allowed and moved.
+  bool PanDirection(bool Horizontal, int From, int To);
+  // The range the user's OnAllowScroll lets an axis take; false to leave the axis.
+  bool AllowScroll(TChartAxis& Axis, double& AMin, double& AMax);
+  void WheelScroll(bool Up);
+  void ApplyZoom(const TZoomValues& Values);
+  void SetZoomRange(TChartAxis& Axis, double AMin, double AMax);
+  void SaveAxisScales();
+  void RestoreAxisScales();
+  void AddZoomSnapshot();
+  // Shows the band where it is now: the window repaints from its buffer.
+  void RefreshZoomBand();
+
   // Whether the side at X turns towards the viewer: the plane through X from the
   // front to the back wall turns clockwise on screen.
   bool SideTurnsClockwise(int X) const;

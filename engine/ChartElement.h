@@ -7,6 +7,7 @@
 #include "core/Component.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
+#include "engine/EngineTypes.h"
 
 #include <algorithm>
 #include <memory>
@@ -74,6 +75,13 @@ public:
   using TCustomChartElement::TCustomChartElement;
   ~TKelCustomTool() override;
   virtual void ChartStageEvent(TChartToolEvent Stage) {}
+  // Input on the chart; a tool that uses a mouse or wheel event sets the chart's
+  // CancelMouse. The base ignores everything.
+  virtual void ChartMouse(TToolMouseAction Action, TMouseButton Button, TShiftState Shift, int X,
+                          int Y) {}
+  virtual void ChartDrag(TToolDragAction Action, TComponent* Target, int X, int Y) {}
+  virtual void ChartKey(TToolKeyAction Action, int& Key, TShiftState Shift) {}
+  virtual void ChartWheel(TToolWheelAction Action, int WheelDelta, int X, int Y) {}
   // The tool gallery's texts; they belong to the class (see ToolDescription).
   virtual QString Description() const { return QString(); }
   virtual QString LongDescription() const { return QString(); }
@@ -90,6 +98,9 @@ public:
   using TCustomChartElement::TCustomChartElement;
   ~TKelCustomAnimation() override;
   virtual void ChartStageEvent(TChartToolEvent Stage) {}
+  // Mouse input, after the tools; the base ignores it.
+  virtual void ChartMouse(TToolMouseAction Action, TMouseButton Button, TShiftState Shift, int X,
+                          int Y) {}
   // The animation gallery's texts; they belong to the class.
   virtual QString Description() const { return QString(); }
   virtual QString LongDescription() const { return QString(); }

@@ -2,6 +2,23 @@
 
 namespace plotiva {
 
+namespace {
+bool& HandRegistered() {
+  static bool Registered = false;
+  return Registered;
+}
+} // namespace
+
+bool KelCursorRegistered(int Cursor) {
+  return Cursor == crKelHand && HandRegistered();
+}
+void RegisterKelCursors() {
+  HandRegistered() = true;
+}
+void UnregisterKelCursors() {
+  HandRegistered() = false;
+}
+
 const TEnumInfo MouseButtonInfo{QStringLiteral("TMouseButton"), {"mbLeft", "mbRight", "mbMiddle"}};
 const TEnumInfo ShiftStateInfo{
     QStringLiteral("TShiftState"),

@@ -30,6 +30,28 @@ enum class TKelUnits { muPercent, muPixels };
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+// What a tool is told about input (fixed ordinals).
+enum class TToolMouseAction { tmDown, tmMove, tmUp };
+enum class TToolKeyAction { tkDown, tkUp, tkPress };
+enum class TToolWheelAction { twDown, twWheel, twUp };
+enum class TToolDragAction { tdOver, tdDrop, tdStart, tdEnd };
+
+// Cursor ids: 0 the default, negative the platform's shapes, crKelHand the
+// library's own hand.
+constexpr int crDefault = 0;
+constexpr int crNoDrop = -13;
+constexpr int crHSplit = -14;
+constexpr int crVSplit = -15;
+constexpr int crHandPoint = -21;
+constexpr int crSizeAll = -22;
+constexpr int crNo = -18;
+constexpr int crKelHand = 2020;
+// The library's own cursors known to the window system: crKelHand from start-up
+// (RegisterEngineClasses) until UnregisterKelCursors.
+bool KelCursorRegistered(int Cursor);
+void UnregisterKelCursors();
+void RegisterKelCursors();
+
 extern const TEnumInfo MouseButtonInfo;
 extern const TEnumInfo ShiftStateInfo;
 extern const TEnumInfo PanelBevelInfo;

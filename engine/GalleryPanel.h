@@ -19,10 +19,6 @@ class TChartGalleryPanel;
 class TDeviceContext;
 struct TKelSeriesType;
 
-// Cursors of the gallery's sample charts.
-constexpr int crHandPoint = -21;
-constexpr int crNo = -18;
-
 // One sample chart, placed in a cell of its panel.
 class TGalleryChart : public TCustomChart {
   KEL_CLASS_INFO()

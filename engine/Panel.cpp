@@ -199,6 +199,7 @@ TRect TCustomKelPanel::GetRectangle() const {
 
 void TCustomKelPanel::Draw() {
   Draw(FHost ? FHost->ControlSurface() : nullptr, GetRectangle());
+  DrawOverlay();
 }
 
 void TCustomKelPanel::Draw(TDeviceContext* UserCanvas, const TRect& UserRect) {
@@ -278,8 +279,10 @@ void TCustomKelPanel::ReCalcWidthHeight() {
 
 void TCustomKelPanel::Paint() {
   if (FPrinting) return;
-  if (InternalCanvas->ReDrawBitmap()) return;
-  Draw();
+  if (InternalCanvas->ReDrawBitmap())
+    DrawOverlay();
+  else
+    Draw();
 }
 
 void TCustomKelPanel::Invalidate() {
@@ -356,9 +359,11 @@ void TCustomKelPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   FCancelMouse = false;
   if (FTabStop && FHost) FHost->SetFocus();
   DoMouseDown(Button, Shift, X, Y);
-  if (FCancelMouse) return;
-  TKelMouseEvent Event = MakeMouseEvent(TKelMouseEventKind::meDown, Button, Shift, X, Y);
-  BroadcastEvent(Event);
+  if (!FCancelMouse) {
+    TKelMouseEvent Event = MakeMouseEvent(TKelMouseEventKind::meDown, Button, Shift, X, Y);
+    BroadcastEvent(Event);
+  }
+  AfterMouseDown(Button, Shift, X, Y);
 }
 
 void TCustomKelPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -366,15 +371,18 @@ void TCustomKelPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   DoMouseUp(Button, Shift, X, Y);
   TKelMouseEvent Event = MakeMouseEvent(TKelMouseEventKind::meUp, Button, Shift, X, Y);
   BroadcastEvent(Event);
+  AfterMouseUp(Button, Shift, X, Y);
 }
 
 void TCustomKelPanel::MouseMove(TShiftState Shift, int X, int Y) {
   FCancelMouse = false;
   DoMouseMove(Shift, X, Y);
-  if (IEventListeners.IsEmpty() || (ComponentState() & csDesigning)) return;
-  TKelMouseEvent Event =
-      MakeMouseEvent(TKelMouseEventKind::meMove, TMouseButton::mbLeft, Shift, X, Y);
-  BroadcastEvent(Event);
+  if (!IEventListeners.IsEmpty() && !(ComponentState() & csDesigning)) {
+    TKelMouseEvent Event =
+        MakeMouseEvent(TKelMouseEventKind::meMove, TMouseButton::mbLeft, Shift, X, Y);
+    BroadcastEvent(Event);
+  }
+  AfterMouseMove(Shift, X, Y);
 }
 
 void TCustomKelPanel::DblClick() {
@@ -389,17 +397,37 @@ void TCustomKelPanel::MouseLeave() {
   BroadcastEvent(Event);
 }
 
-void TCustomKelPanel::KeyDown(int Key, TShiftState Shift) {
+void TCustomKelPanel::KeyDown(int& Key, TShiftState Shift) {
   DoKeyDown(Key, Shift);
+  AfterKey(TToolKeyAction::tkDown, Key, Shift);
 }
 
-void TCustomKelPanel::KeyUp(int Key, TShiftState Shift) {
+void TCustomKelPanel::KeyUp(int& Key, TShiftState Shift) {
   DoKeyUp(Key, Shift);
+  AfterKey(TToolKeyAction::tkUp, Key, Shift);
+}
+
+void TCustomKelPanel::KeyPress(int& Key) {
+  AfterKey(TToolKeyAction::tkPress, Key, 0);
 }
 
 bool TCustomKelPanel::MouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) {
   FCancelMouse = false;
-  return DoMouseWheel(Shift, WheelDelta, X, Y);
+  const bool Used = DoMouseWheel(Shift, WheelDelta, X, Y);
+  AfterWheel(WheelDelta, X, Y);
+  return Used;
+}
+
+bool TCustomKelPanel::DoMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) {
+  // Fine-grained wheels send less than a notch at a time: steps come per 120 in total.
+  constexpr int Notch = 120;
+  IWheelDelta += WheelDelta;
+  bool Stepped = false;
+  for (; IWheelDelta >= Notch; IWheelDelta -= Notch, Stepped = true)
+    MouseWheelUp(Shift, X, Y);
+  for (; IWheelDelta <= -Notch; IWheelDelta += Notch, Stepped = true)
+    MouseWheelDown(Shift, X, Y);
+  return Stepped;
 }
 
 // ---- TCustomKelPanelExtended --------------------------------------------------------------
@@ -438,6 +466,12 @@ TCustomKelPanelExtended::TCustomKelPanelExtended(TComponent* AOwner)
 }
 
 TCustomKelPanelExtended::~TCustomKelPanelExtended() = default;
+
+void TCustomKelPanelExtended::UndoZoom() {
+  if (OnUndoZoom) OnUndoZoom(*this);
+  Invalidate();
+  FZoomed = false;
+}
 
 TKelGradient* TCustomKelPanelExtended::Gradient() {
   return FGradient.Get();

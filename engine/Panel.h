@@ -36,8 +36,13 @@ public:
   virtual TColor ParentColor() const { return clNone; }
   // Rounded window corners of Radius over (0, 0, Width, Height); 0 or less removes them.
   virtual void SetRoundRegion(int Radius, int Width, int Height) {}
+  // Cursor ids as in EngineTypes.h.
   virtual void SetCursor(int Cursor) {}
   virtual void SetFocus() {}
+  // Keeps the mouse events coming to the window while a button is held (or stops).
+  virtual void CaptureMouse(bool Capture) {}
+  // Paints the panel before returning (animations); a plain request otherwise.
+  virtual void RepaintNow() { RequestRepaint(); }
   // The mouse position in client coordinates.
   virtual TPoint CursorPos() const { return TPoint{}; }
   // Bits per pixel of the device.
@@ -194,15 +199,29 @@ public:
   void BroadcastEvent(TKelEvent& Event);
 
   // ---- input entry points (the host forwards its window events) -------------------
+  // Each runs the panel's own handler, tells the listeners, then the derived
+  // panel's handler (the After... hooks).
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   void MouseMove(TShiftState Shift, int X, int Y);
   void DblClick();
   void MouseLeave();
-  void KeyDown(int Key, TShiftState Shift);
-  void KeyUp(int Key, TShiftState Shift);
-  // True when the wheel turn was used.
+  // Keys by reference: a handler may change or clear (0) the key.
+  void KeyDown(int& Key, TShiftState Shift);
+  void KeyUp(int& Key, TShiftState Shift);
+  void KeyPress(int& Key);
+  // A wheel turn: its own handling takes one step per 120 units turned (up for
+  // positive), then the tools hear the turn. True when the turn was used.
   bool MouseWheel(TShiftState Shift, int WheelDelta, int X, int Y);
+  void MouseWheelDown(TShiftState Shift, int X, int Y) { AfterWheelStep(false, Shift, X, Y); }
+  void MouseWheelUp(TShiftState Shift, int X, int Y) { AfterWheelStep(true, Shift, X, Y); }
+  void DragStart() { AfterDrag(TToolDragAction::tdStart, nullptr, 0, 0); }
+  void DragEnd(TComponent* Target, int X, int Y) {
+    AfterDrag(TToolDragAction::tdEnd, Target, X, Y);
+  }
+  // The window lost the mouse capture or the focus: drags in progress end
+  // without effect.
+  virtual void CancelMouseDrag() {}
 
   std::function<void(TCustomKelPanel& Sender, TMouseButton, TShiftState, int X, int Y)> OnMouseDown;
   std::function<void(TCustomKelPanel& Sender, TMouseButton, TShiftState, int X, int Y)> OnMouseUp;
@@ -212,13 +231,24 @@ public:
 
 protected:
   void Loaded() override;
-  // The chart-level handlers of derived panels run here, before the broadcast.
+  // The control's own handlers: the panel's events, before the listeners hear.
   virtual void DoMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void DoMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void DoMouseMove(TShiftState Shift, int X, int Y);
-  virtual void DoKeyDown(int Key, TShiftState Shift) {}
-  virtual void DoKeyUp(int Key, TShiftState Shift) {}
-  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) { return false; }
+  virtual void DoKeyDown(int& Key, TShiftState Shift) {}
+  virtual void DoKeyUp(int& Key, TShiftState Shift) {}
+  // Takes a wheel step per 120 units turned; true when a step was taken.
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y);
+  // The derived panel's handlers, after the listeners.
+  virtual void AfterMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {}
+  virtual void AfterMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {}
+  virtual void AfterMouseMove(TShiftState Shift, int X, int Y) {}
+  virtual void AfterKey(TToolKeyAction Action, int& Key, TShiftState Shift) {}
+  virtual void AfterWheel(int WheelDelta, int X, int Y) {}
+  virtual void AfterWheelStep(bool Up, TShiftState Shift, int X, int Y) {}
+  virtual void AfterDrag(TToolDragAction Action, TComponent* Target, int X, int Y) {}
+  // Drawn over the shown picture, never into the reused buffer (the rubber band).
+  virtual void DrawOverlay() {}
   // The paint pipeline; empty here.
   virtual void InternalDraw(const TRect& UserRect) {}
   // After a paint has been shown (changes made here repaint as usual).
@@ -273,6 +303,7 @@ private:
   bool FView3D = true;
   std::unique_ptr<TView3DOptions> FView3DOptions;
   int FWidth3D = 0;
+  int IWheelDelta = 0;
   bool IRounding = false;
   bool FCustomChartRect = false;
   bool FIsEmbedded = false;
@@ -297,6 +328,8 @@ public:
   void SetZoom(TKelZoom* Value) { FZoom->Assign(*Value); }
   bool Zoomed() const { return FZoomed; }
   void SetZoomed(bool Value) { FZoomed = Value; }
+  // Tells OnUndoZoom, repaints and clears Zoomed; a chart restores its ranges first.
+  virtual void UndoZoom();
   // Created on first read.
   TBackImage* BackImage();
   TBackImage* ExistingBackImage() const { return FBackImage.Existing(); }

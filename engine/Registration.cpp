@@ -13,6 +13,7 @@ namespace plotiva {
 
 void RegisterEngineClasses() {
   RegisterCanvasClasses();
+  RegisterKelCursors();
   TClassRegistry& R = TClassRegistry::Instance();
   R.Register(TChartValueList::StaticClassInfo());
   for (const TClassInfo* PanelClass : {&TCustomKelPanel::StaticClassInfo(),

@@ -286,6 +286,10 @@ public:
   // The point under (X, Y), or -1 (series types hit-test).
   virtual int Clicked(int X, int Y) { return -1; }
   int Clicked(const TPoint& P) { return Clicked(P.X, P.Y); }
+  // Whether (X, Y) lies on the symbol of point ValueIndex; series without symbols: never.
+  virtual bool PointerHit(int ValueIndex, int X, int Y) const { return false; }
+  // A zoom series turns zoom rectangles into values itself.
+  bool ZoomSeries() const { return FZoomSeries; }
   void GetCursorValues(double& X, double& Y) const;
   int GetCursorValueIndex();
 
@@ -518,6 +522,11 @@ private:
   QString FColorSource;
   QString FLabelsSource;
   int FCursor = 0;
+
+protected:
+  bool FZoomSeries = false;
+
+private:
   std::unique_ptr<TDataSourcesList> FDataSources;
   int FDepth = -1;
   TLabelsList FLabels;

@@ -11,6 +11,11 @@ const TEnumInfo PanningModeInfo{QStringLiteral("TPanningMode"),
 const TEnumInfo PanMouseWheelInfo{QStringLiteral("TPanMouseWheel"),
                                   {"pmwNormal", "pmwInverted", "pmwNone"}};
 
+TShiftState& PanKeyShift() {
+  static TShiftState Keys = 0;
+  return Keys;
+}
+
 const TClassInfo& TZoomPanning::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TZoomPanning>("TZoomPanning", &TPersistent::StaticClassInfo())
@@ -65,11 +70,16 @@ const TClassInfo& TKelZoom::StaticClassInfo() {
           .ExistsWhen(&TKelZoom::ExistingBrush)
           .Enumeration("Direction", &TKelZoom::Direction, &TKelZoom::SetDirection,
                        KelZoomDirectionInfo, TKelZoomDirection::tzdBoth)
+          .Boolean("History", &TKelZoom::History, &TKelZoom::SetHistory, false)
+          .Boolean("KeepAspectRatio", &TKelZoom::KeepAspectRatio, &TKelZoom::SetKeepAspectRatio,
+                   false)
+          .SetOf("KeyShift", &TKelZoom::KeyShift, &TKelZoom::SetKeyShift, ShiftStateInfo, 0)
           .Integer("MinimumPixels", &TKelZoom::MinimumPixels, &TKelZoom::SetMinimumPixels, 16)
           .Enumeration("MouseButton", &TKelZoom::MouseButton, &TKelZoom::SetMouseButton,
                        MouseButtonInfo, TMouseButton::mbLeft)
           .Object<TKelZoomPen>("Pen", &TKelZoom::Pen, &TKelZoom::SetPen)
           .ExistsWhen(&TKelZoom::ExistingPen)
+          .Boolean("UpLeftZooms", &TKelZoom::UpLeftZooms, &TKelZoom::SetUpLeftZooms, false)
           .Creatable()
           .Build();
   return Info;
@@ -77,6 +87,16 @@ const TClassInfo& TKelZoom::StaticClassInfo() {
 
 TKelZoom::TKelZoom() = default;
 TKelZoom::~TKelZoom() = default;
+
+void TKelZoom::SetHistory(bool Value) {
+  FHistory = Value;
+  if (!Value && FAxesHistory) FAxesHistory->Clear();
+}
+
+TZoomSnapshots& TKelZoom::AxesHistory() {
+  if (!FAxesHistory) FAxesHistory = std::make_unique<TZoomSnapshots>();
+  return *FAxesHistory;
+}
 
 TKelZoomPen* TKelZoom::Pen() {
   if (!FPen) FPen = std::make_unique<TKelZoomPen>();

@@ -6,7 +6,9 @@
 #include "core/Component.h"
 #include "engine/EngineTypes.h"
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace plotiva {
 
@@ -47,6 +49,36 @@ public:
   explicit TKelZoomBrush(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
 };
 
+// The axis ranges after one zoom: left, top, right and bottom minimum and maximum,
+// then each custom axis.
+struct TZoomSnapshot {
+  std::array<double, 8> AxesMinMax{};
+  int CustomCount = 0;
+  std::vector<std::array<double, 2>> CustomMinMax;
+};
+
+// The zoom history, newest last.
+class TZoomSnapshots {
+public:
+  int Count() const { return int(FItems.size()); }
+  const TZoomSnapshot& Item(int Index) const { return FItems[size_t(Index)]; }
+  void Add(TZoomSnapshot Snapshot) { FItems.push_back(std::move(Snapshot)); }
+  void DeleteLast() {
+    if (!FItems.empty()) FItems.pop_back();
+  }
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<TZoomSnapshot> FItems;
+};
+
+// Each animated zoom step moves a range this fraction of the way to its target.
+constexpr double AnimatedZoomDivisor = 3.0;
+// Steps beyond this are not animated, so a stored huge step count cannot freeze the window.
+constexpr int MaxAnimatedZoomSteps = 100;
+// Keys that must be held to start a pan (none unless the application sets some).
+TShiftState& PanKeyShift();
+
 class TKelZoom : public TZoomPanning {
   KEL_CLASS_INFO()
 public:
@@ -61,6 +93,13 @@ public:
   void SetAnimatedSteps(int Value) { FAnimatedSteps = Value; }
   TKelZoomDirection Direction() const { return FDirection; }
   void SetDirection(TKelZoomDirection Value) { FDirection = Value; }
+  bool History() const { return FHistory; }
+  // Switching the history off forgets its snapshots.
+  void SetHistory(bool Value);
+  bool KeepAspectRatio() const { return FKeepAspectRatio; }
+  void SetKeepAspectRatio(bool Value) { FKeepAspectRatio = Value; }
+  TShiftState KeyShift() const { return FKeyShift; }
+  void SetKeyShift(TShiftState Value) { FKeyShift = Value; }
   int MinimumPixels() const { return FMinimumPixels; }
   void SetMinimumPixels(int Value) { FMinimumPixels = Value; }
   TMouseButton MouseButton() const { return FMouseButton; }
@@ -72,16 +111,26 @@ public:
   TKelZoomBrush* Brush();
   TKelZoomBrush* ExistingBrush() const { return FBrush.get(); }
   void SetBrush(TKelZoomBrush* Value) { Brush()->Assign(*Value); }
+  bool UpLeftZooms() const { return FUpLeftZooms; }
+  void SetUpLeftZooms(bool Value) { FUpLeftZooms = Value; }
+  // Created on first read.
+  TZoomSnapshots& AxesHistory();
+  TZoomSnapshots* ExistingAxesHistory() const { return FAxesHistory.get(); }
 
 private:
   bool FAllow = true;
   bool FAnimated = false;
   int FAnimatedSteps = 8;
   TKelZoomDirection FDirection = TKelZoomDirection::tzdBoth;
+  bool FHistory = false;
+  bool FKeepAspectRatio = false;
+  TShiftState FKeyShift = 0;
   int FMinimumPixels = 16;
   TMouseButton FMouseButton = TMouseButton::mbLeft;
   std::unique_ptr<TKelZoomPen> FPen;
   std::unique_ptr<TKelZoomBrush> FBrush;
+  bool FUpLeftZooms = false;
+  std::unique_ptr<TZoomSnapshots> FAxesHistory;
 };
 
 class TKelPanning : public TZoomPanning {

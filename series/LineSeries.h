@@ -205,7 +205,7 @@ private:
   bool SmoothingApplies() const;
   void SetUpSmoothing();
   void RestoreSmoothing();
-  bool PointerHit(int ValueIndex, int X, int Y) const;
+  bool PointerHit(int ValueIndex, int X, int Y) const override;
   bool SegmentHit(int X, int Y, const TPoint& P0, const TPoint& P1, int Bottom0, int Bottom1) const;
 
   std::unique_ptr<TChartBrush> FAreaBrush;

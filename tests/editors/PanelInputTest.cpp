@@ -25,10 +25,10 @@ protected:
   void DoMouseMove(TShiftState Shift, int X, int Y) override {
     Log << QStringLiteral("move %1 %2,%3").arg(Shift).arg(X).arg(Y);
   }
-  void DoKeyDown(int Key, TShiftState Shift) override {
+  void DoKeyDown(int& Key, TShiftState Shift) override {
     Log << QStringLiteral("key down %1 %2").arg(Key).arg(Shift);
   }
-  void DoKeyUp(int Key, TShiftState Shift) override {
+  void DoKeyUp(int& Key, TShiftState Shift) override {
     Log << QStringLiteral("key up %1 %2").arg(Key).arg(Shift);
   }
   bool DoMouseWheel(TShiftState Shift, int Delta, int X, int Y) override {

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "engine/HeadlessHost.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -174,17 +175,21 @@ TEST(CustomAxisPanel, SeriesSharingADepthSlotAreDrawnPointByPoint) {
             Expected("+Series A_point_0 B_point_0 A_point_1 B_point_1 B_point_2 -Series"));
 }
 
-TEST(CustomAxisPanel, TheZoomBandIsDrawnAfterTheTitlesAndBeforeTheLastStage) {
+TEST(CustomAxisPanel, TheZoomBandIsDrawnOverTheShownPictureNotIntoIt) {
   TTracedChart T;
   T.Chart.Zoom().Activate(30, 40);
   T.Chart.Zoom().X1 = 130;
   T.Chart.Zoom().Y1 = 90;
   T.Paint();
+  const auto IsBand = [](const TCanvasCall& Call) { return Call.Points.front() == TPoint{30, 40}; };
+  const auto Painted = T.Canvas->CallsOf("Rectangle");
+  EXPECT_TRUE(std::none_of(Painted.begin(), Painted.end(), IsBand)) << "the buffer stays clean";
+  T.Chart.Draw(); // the screen's paint: the picture, then the band over it
   const auto Rectangles = T.Canvas->CallsOf("Rectangle");
   ASSERT_FALSE(Rectangles.empty());
   const TCanvasCall& Band = Rectangles.back();
-  EXPECT_EQ(Band.Points.front(), (TPoint{30, 40}));
-  EXPECT_EQ(Band.PenColor, clWhite);
+  EXPECT_TRUE(IsBand(Band));
+  EXPECT_EQ(Band.PenMode, TPenMode::pmNotXor);
   EXPECT_EQ(Band.BrushStyle, TBrushStyle::bsClear);
   EXPECT_TRUE(Band.Elements.isEmpty());
 }
