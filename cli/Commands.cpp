@@ -34,7 +34,7 @@ struct TNewChartOptions {
 
 // Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
-  auto* Custom = dynamic_cast<TCustomSeries*>(&Series);
+  auto* Custom = dynamic_cast<TCustomLineSeries*>(&Series);
   const QStringList Names = Custom ? Custom->SubStyleNames() : QStringList();
   const auto Found = std::find_if(Names.begin(), Names.end(), [&](const QString& N) {
     return N.compare(Style, Qt::CaseInsensitive) == 0;

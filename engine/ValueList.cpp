@@ -142,8 +142,17 @@ void TChartValueList::Recalc() const {
   if (!FModified) return;
   bool Any = false;
   FMinValue = FMaxValue = FTotal = FTotalABS = 0;
+  FNaNCount = 0;
+  FInOrder = true;
+  const bool Ascending = FOrder == TChartListOrder::loAscending;
+  double Previous = 0;
   for (const double V : FValue) {
-    if (std::isnan(V)) continue;
+    if (std::isnan(V)) {
+      ++FNaNCount;
+      continue;
+    }
+    if (Any && (Ascending ? V < Previous : V > Previous)) FInOrder = false;
+    Previous = V;
     if (!Any) {
       FMinValue = FMaxValue = FTotal = V;
       FTotalABS = std::fabs(V);
@@ -220,16 +229,21 @@ void TChartValueList::SwapPoints(int A, int B) {
 
 bool TChartValueList::IsInOrder() const {
   if (FOrder == TChartListOrder::loNone) return true;
-  const bool Ascending = FOrder == TChartListOrder::loAscending;
-  bool Any = false;
-  double Previous = 0;
-  for (const double V : FValue) {
-    if (std::isnan(V)) continue;
-    if (Any && (Ascending ? V < Previous : V > Previous)) return false;
-    Previous = V;
-    Any = true;
-  }
-  return true;
+  Recalc();
+  return FInOrder;
+}
+
+int TChartValueList::NaNCount() const {
+  Recalc();
+  return FNaNCount;
+}
+
+void TChartValueList::TakeValues(std::vector<double>&& Values) {
+  if (Values.size() > std::size_t(std::numeric_limits<int>::max()))
+    throw std::length_error("a value list holds at most 2^31-1 values");
+  FValue = std::move(Values);
+  FModified = true;
+  Sort();
 }
 
 void TChartValueList::Sort() {
@@ -284,6 +298,7 @@ void TChartValueList::Assign(const TPersistent& Source) {
     return;
   }
   FOrder = List->FOrder;
+  FModified = true;
   SetDateTime(List->FDateTime);
   FValueSource = List->FValueSource;
 }

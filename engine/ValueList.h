@@ -76,6 +76,10 @@ public:
   void Delete(int Start, int Quantity);
   // Count 0 and the storage released.
   void ClearValues();
+  // Takes the filled array as the list's storage without copying it, then sorts
+  // the owner's points when the values are out of Order. The owner keeps its
+  // other lists the same length.
+  void TakeValues(std::vector<double>&& Values);
 
   // Index of the first value equal to Value in [FirstIndex, LastIndex] (clamped
   // to the list), or -1.
@@ -89,6 +93,8 @@ public:
   double Total() const;
   double TotalABS() const;
   double Range() const { return MaxValue() - MinValue(); }
+  // Entries that are not numbers.
+  int NaNCount() const;
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
@@ -119,7 +125,10 @@ public:
   const QString& Name() const { return FName; }
   void SetName(const QString& Value) { FName = Value; }
   TChartListOrder Order() const { return FOrder; }
-  void SetOrder(TChartListOrder Value) { FOrder = Value; }
+  void SetOrder(TChartListOrder Value) {
+    FOrder = Value;
+    FModified = true;
+  }
   const QString& ValueSource() const { return FValueSource; }
   void SetValueSource(const QString& Value) { FValueSource = Value; }
   // Obsolete: always 1 and never stored. Reading another value from an old file
@@ -132,7 +141,10 @@ public:
   bool DefaultDateTime() const { return FDefaultDateTime; }
   TChartListOrder DefaultOrder() const { return FDefaultOrder; }
   void InitDateTime(bool Value) { FDateTime = FDefaultDateTime = Value; }
-  void InitOrder(TChartListOrder Value) { FOrder = FDefaultOrder = Value; }
+  void InitOrder(TChartListOrder Value) {
+    FOrder = FDefaultOrder = Value;
+    FModified = true;
+  }
 
 private:
   void CheckIndex(int Index) const;
@@ -154,6 +166,8 @@ private:
   QString FValueSource;
   mutable bool FModified = true; // the cached statistics are stale
   mutable double FMaxValue = 0, FMinValue = 0, FTotal = 0, FTotalABS = 0;
+  mutable int FNaNCount = 0;
+  mutable bool FInOrder = true; // the numbers follow loAscending / loDescending
 };
 
 } // namespace plotiva

@@ -26,6 +26,8 @@ constexpr int MaxCoordinate = 32767;
 // Cuts the segment A-B to the square of +-MaxCoordinate where it crosses it;
 // false when nothing of the segment is inside.
 bool ClipToCoordinateLimit(TPoint& A, TPoint& B);
+// Squared distance from P to the segment A-B, its end points included.
+double SegmentDistance2(const TPoint& P, const TPoint& A, const TPoint& B);
 
 class TCustomLineSeries : public TChartSeries {
   KEL_CLASS_INFO()
@@ -35,10 +37,19 @@ public:
   TTreatNullsStyle TreatNulls() const { return FTreatNulls; }
   void SetTreatNulls(TTreatNullsStyle Value);
   TChartPen& LinePen() const { return Pen(); }
-  void SetLinePen(TChartPen* Value) { SetPen(Value); }
+  virtual void SetLinePen(TChartPen* Value) { SetPen(Value); }
+
+  // The gallery's sub-style names, 0 being "Normal", and what each one sets.
+  virtual QStringList SubStyleNames() const { return {QStringLiteral("Normal")}; }
+  virtual void SetSubStyle(int Index) {}
+
+protected:
+  // A type's own TreatNulls, also the value left out of files.
+  void InitTreatNulls(TTreatNullsStyle Value) { FTreatNulls = FDefaultTreatNulls = Value; }
 
 private:
   TTreatNullsStyle FTreatNulls = TTreatNullsStyle::tnDontPaint;
+  TTreatNullsStyle FDefaultTreatNulls = TTreatNullsStyle::tnDontPaint;
 };
 
 class TCustomSeries : public TCustomLineSeries {
@@ -135,10 +146,6 @@ public:
   // Puts back the default area and line brushes.
   virtual void ResetBrush();
   void Assign(const TPersistent& Source) override;
-
-  // The gallery's sub-style names, 0 being "Normal", and what each one sets.
-  virtual QStringList SubStyleNames() const { return {QStringLiteral("Normal")}; }
-  virtual void SetSubStyle(int Index) {}
 
 protected:
   template <class T> void Change(T& Field, const T& Value) {
