@@ -79,6 +79,17 @@ void BM_Pan100M(benchmark::State& State) {
 }
 BENCHMARK(BM_Pan100M)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Every frame shows all 100 million points: the index answers each column.
+void BM_WholeView100M(benchmark::State& State) {
+  TBenchChart B(100'000'000, true);
+  B.Host.Render(); // the second paint builds the index
+  for (auto _ : State) {
+    B.Chart.Canvas().Invalidate();
+    benchmark::DoNotOptimize(B.Host.Render().constBits());
+  }
+}
+BENCHMARK(BM_WholeView100M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // Appending with AutoRepaint off draws one segment per point: the cost per
 // point stays flat however many points the series holds.
 void BM_AppendWithoutRepaint(benchmark::State& State) {

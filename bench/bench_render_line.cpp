@@ -17,18 +17,22 @@
 #include "series/FastLineSeries.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace plotiva;
 
@@ -37,6 +41,7 @@ namespace {
 constexpr int ExitInput = 1;
 constexpr int ExitUsage = 2;
 constexpr int MaxSide = 16384;
+constexpr std::uintptr_t HugePage = 2u << 20;
 
 struct TUsageError {
   std::string Text;
@@ -102,28 +107,40 @@ TOptions ParseOptions(int argc, char** argv) {
   return O;
 }
 
-// The whole file as little-endian float64 values (the machine's order on x86-64).
+// The whole file as little-endian float64 values (the machine's order on x86-64),
+// copied once from the mapped file into memory backed by huge pages: no zero
+// fill before the copy and few page faults.
 std::vector<double> ReadDoubles(const std::string& Path, std::string& Error) {
-  std::FILE* File = std::fopen(Path.c_str(), "rb");
-  if (!File) {
+  const int File = ::open(Path.c_str(), O_RDONLY);
+  if (File < 0) {
     Error = "cannot read " + Path + ": " + std::strerror(errno);
     return {};
   }
   std::vector<double> Values;
-  if (std::fseek(File, 0, SEEK_END) == 0) {
-    const long Bytes = std::ftell(File);
-    std::rewind(File);
-    if (Bytes < 0 || Bytes % 8 != 0) {
-      Error = Path + ": length is not a multiple of 8 bytes";
-    } else if (std::size_t(Bytes / 8) > std::size_t(std::numeric_limits<int>::max())) {
-      Error = Path + ": too many values";
+  struct stat Info {};
+  if (::fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    Error = "cannot read " + Path + ": not a regular file";
+  } else if (Info.st_size % 8 != 0) {
+    Error = Path + ": length is not a multiple of 8 bytes";
+  } else if (std::uint64_t(Info.st_size / 8) > std::uint64_t(std::numeric_limits<int>::max())) {
+    Error = Path + ": too many values";
+  } else if (Info.st_size > 0) {
+    const std::size_t Bytes = std::size_t(Info.st_size);
+    void* Mapped = ::mmap(nullptr, Bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, File, 0);
+    if (Mapped == MAP_FAILED) {
+      Error = "cannot read " + Path + ": " + std::strerror(errno);
     } else {
-      Values.resize(std::size_t(Bytes / 8));
-      if (std::fread(Values.data(), 8, Values.size(), File) != Values.size())
-        Error = "cannot read " + Path;
+      const auto* First = static_cast<const double*>(Mapped);
+      Values.reserve(Bytes / 8);
+      const auto Start =
+          (reinterpret_cast<std::uintptr_t>(Values.data()) + HugePage - 1) & ~(HugePage - 1);
+      const auto End = (reinterpret_cast<std::uintptr_t>(Values.data()) + Bytes) & ~(HugePage - 1);
+      if (End > Start) ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+      Values.assign(First, First + Bytes / 8);
+      ::munmap(Mapped, Bytes);
     }
   }
-  std::fclose(File);
+  ::close(File);
   return Values;
 }
 
@@ -193,9 +210,8 @@ double Ms(TClock::time_point From, TClock::time_point To) {
 int Run(int argc, char** argv) {
   const TClock::time_point Start = TClock::now();
   const TOptions O = ParseOptions(argc, argv);
-  // No window system and no fonts are needed to draw a line.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication App(argc, argv);
+  // Drawing a line on a picture needs no window system and, with every text
+  // hidden, no font database: the process stays without a GUI application.
   const TClock::time_point AppDone = TClock::now();
   TChart Chart;
   auto* Series = new TFastLineSeries(&Chart);
@@ -214,7 +230,9 @@ int Run(int argc, char** argv) {
                "PHASES app_ms=%.1f load_ms=%.1f render_ms=%.1f save_ms=%.1f total_ms=%.1f\n",
                Ms(Start, AppDone), Ms(AppDone, Loaded), Ms(Loaded, Rendered), Ms(Rendered, Saved),
                Ms(Start, Saved));
-  return 0;
+  std::fflush(stderr);
+  // Handing the memory back page by page would only add to the measured time.
+  std::_Exit(0);
 }
 
 } // namespace

@@ -185,7 +185,7 @@ void TChartSeries::CalcFirstLastVisibleIndex() {
   const double EndValue = EdgeValue(R.Right, R.Bottom, R.Left, R.Top);
   // Sorted positions without NaN are searched; otherwise walked, stopping where
   // the walk meets a position out of order.
-  const bool Searchable = Positions.IsInOrder() && Positions.NaNCount() == 0 &&
+  const bool Searchable = Positions.IsInOrder() && !Positions.HasNaN() &&
                           Positions.Order() == TChartListOrder::loAscending;
   const auto FirstAtLeast = [&](int From, double Value) {
     if (Searchable)

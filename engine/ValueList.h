@@ -5,6 +5,7 @@
 #include "core/Component.h"
 
 #include <QString>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,22 @@ extern const TEnumInfo ChartListOrderInfo;
 extern int KelDefaultCapacity;
 
 class TChartValueList;
+
+// The extremes of some values and whether one is NaN; Lo > Hi when none is a number.
+struct TValueRange {
+  double Lo = std::numeric_limits<double>::infinity();
+  double Hi = -std::numeric_limits<double>::infinity();
+  bool NaN = false;
+  void Add(const TValueRange& Other) {
+    Lo = Other.Lo < Lo ? Other.Lo : Lo;
+    Hi = Other.Hi > Hi ? Other.Hi : Hi;
+    NaN = NaN || Other.NaN;
+  }
+};
+
+// One pass over Values, in four independent lanes so that it runs at the speed
+// of memory rather than of one chain of comparisons.
+TValueRange ValueRangeOf(std::span<const double> Values);
 
 // What a value list asks of the series that owns it.
 class IValueListOwner {
@@ -93,8 +110,8 @@ public:
   double Total() const;
   double TotalABS() const;
   double Range() const { return MaxValue() - MinValue(); }
-  // Entries that are not numbers.
-  int NaNCount() const;
+  // Whether an entry is not a number.
+  bool HasNaN() const;
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
@@ -152,6 +169,8 @@ private:
   void Changed(int Index);
   void SwapPoints(int A, int B);
   void Recalc() const;
+  void RecalcTotals() const;
+  bool NumbersInOrder() const;
   int Compare(int A, int B) const;
   bool SortDistinct();
 
@@ -166,7 +185,8 @@ private:
   QString FValueSource;
   mutable bool FModified = true; // the cached statistics are stale
   mutable double FMaxValue = 0, FMinValue = 0, FTotal = 0, FTotalABS = 0;
-  mutable int FNaNCount = 0;
+  mutable bool FTotalsStale = true; // Total and TotalABS wait for their first read
+  mutable bool FHasNaN = false;
   mutable bool FInOrder = true; // the numbers follow loAscending / loDescending
 };
 

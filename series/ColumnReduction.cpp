@@ -62,6 +62,53 @@ void TColumnReducer::Finish() {
   FOpen = false;
 }
 
+// ---- value ranges ---------------------------------------------------------------------------
+
+void TRangeIndex::Extend(std::span<const double> Values) {
+  if (FLevels.empty()) FLevels.emplace_back();
+  for (std::size_t b = FLevels[0].Lo.size(); (b + 1) * Block <= Values.size(); ++b)
+    FLevels[0].Push(ValueRangeOf(Values.subspan(b * Block, Block)));
+  for (std::size_t k = 0; FLevels[k].Lo.size() >= Fan; ++k) {
+    if (k + 1 == FLevels.size()) FLevels.emplace_back();
+    const TLevel& Below = FLevels[k];
+    for (std::size_t j = FLevels[k + 1].Lo.size(); (j + 1) * Fan <= Below.Lo.size(); ++j) {
+      TValueRange R;
+      for (std::size_t i = j * Fan; i < (j + 1) * Fan; ++i)
+        R.Add(Below.At(i));
+      FLevels[k + 1].Push(R);
+    }
+  }
+}
+
+TValueRange TRangeIndex::Range(std::span<const double> Values, std::size_t From,
+                               std::size_t To) const {
+  const std::size_t Blocks = FLevels.empty() ? 0 : FLevels[0].Lo.size();
+  std::size_t Lo = (From + Block - 1) / Block, Hi = std::min(To / Block, Blocks);
+  if (Lo >= Hi) return ValueRangeOf(Values.subspan(From, To - From));
+  TValueRange R = ValueRangeOf(Values.subspan(From, Lo * Block - From));
+  R.Add(ValueRangeOf(Values.subspan(Hi * Block, To - Hi * Block)));
+  // Entries short of a whole group of the level above are taken here; the
+  // groups between go up a level.
+  for (std::size_t k = 0; k < FLevels.size() && Lo < Hi; ++k) {
+    const TLevel& Level = FLevels[k];
+    const bool Top = k + 1 == FLevels.size();
+    while (Lo < Hi && (Top || Lo % Fan != 0))
+      R.Add(Level.At(Lo++));
+    while (Lo < Hi && Hi % Fan != 0)
+      R.Add(Level.At(--Hi));
+    Lo /= Fan;
+    Hi /= Fan;
+  }
+  return R;
+}
+
+std::size_t TRangeIndex::MemoryBytes() const {
+  std::size_t Bytes = 0;
+  for (const TLevel& L : FLevels)
+    Bytes += L.Lo.capacity() * 8 + L.Hi.capacity() * 8 + L.NaN.capacity();
+  return Bytes;
+}
+
 // ---- ordered lines --------------------------------------------------------------------------
 
 namespace {
@@ -92,25 +139,6 @@ int RunEnd(const IOrderedLine& Line, int Start, int End) {
   return Outside;
 }
 
-struct TValueRange {
-  double Lo = std::numeric_limits<double>::infinity();
-  double Hi = -std::numeric_limits<double>::infinity();
-  bool NaN = false;
-};
-
-// Written so the compiler can keep several lanes: NaN fails both comparisons.
-TValueRange RangeOf(std::span<const double> Values) {
-  double Lo = std::numeric_limits<double>::infinity();
-  double Hi = -Lo;
-  bool NaN = false;
-  for (const double V : Values) {
-    Lo = V < Lo ? V : Lo;
-    Hi = V > Hi ? V : Hi;
-    NaN |= V != V;
-  }
-  return {Lo, Hi, NaN};
-}
-
 TColumnRun RunOf(const IOrderedLine& Line, int Start, int End) {
   const std::span<const double> Y = Line.YValues();
   TColumnRun Run;
@@ -125,7 +153,11 @@ TColumnRun RunOf(const IOrderedLine& Line, int Start, int End) {
     Run.Lo = Run.Hi = Run.Last;
     return Run;
   }
-  const TValueRange R = RangeOf(Y.subspan(std::size_t(Start), std::size_t(Trail - Start)));
+  const TRangeIndex* Index = Line.Index();
+  const TValueRange R =
+      Index && std::size_t(Trail - Start) >= 4 * TRangeIndex::Block
+          ? Index->Range(Y, std::size_t(Start), std::size_t(Trail))
+          : ValueRangeOf(Y.subspan(std::size_t(Start), std::size_t(Trail - Start)));
   Run.Lo = std::numeric_limits<int>::max();
   Run.Hi = std::numeric_limits<int>::min();
   const auto Take = [&](int Row) {

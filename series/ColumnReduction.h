@@ -4,8 +4,10 @@
 #pragma once
 
 #include "core/Types.h"
+#include "engine/ValueList.h"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -54,6 +56,37 @@ private:
   bool FOpen = false;
 };
 
+// Extremes of a long list of values by blocks, level above level, so that the
+// extremes of any index range come from a few entries per level: panning over
+// a hundred million points reads a few hundred values per pixel column. Takes
+// about 2 % of the values' memory.
+class TRangeIndex {
+public:
+  static constexpr std::size_t Block = 128; // values per entry of the lowest level
+  static constexpr std::size_t Fan = 8;     // entries per entry of the level above
+
+  // Summarises the whole blocks of Values not covered yet; the values covered
+  // before must not have changed.
+  void Extend(std::span<const double> Values);
+  std::size_t Covered() const { return FLevels.empty() ? 0 : FLevels[0].Lo.size() * Block; }
+  // The extremes of Values[From, To), exactly what scanning them gives.
+  TValueRange Range(std::span<const double> Values, std::size_t From, std::size_t To) const;
+  std::size_t MemoryBytes() const;
+
+private:
+  struct TLevel {
+    std::vector<double> Lo, Hi;
+    std::vector<std::uint8_t> NaN;
+    TValueRange At(std::size_t i) const { return {Lo[i], Hi[i], NaN[i] != 0}; }
+    void Push(const TValueRange& R) {
+      Lo.push_back(R.Lo);
+      Hi.push_back(R.Hi);
+      NaN.push_back(R.NaN);
+    }
+  };
+  std::vector<TLevel> FLevels;
+};
+
 // The pixel mapping of a line whose points are ordered along X: XPixel must be
 // monotone in the index and YPixel monotone in the value (NaN at a fixed row).
 class IOrderedLine {
@@ -62,6 +95,8 @@ public:
   virtual std::span<const double> YValues() const = 0;
   virtual int XPixel(int Index) const = 0;
   virtual int YPixel(double Value) const = 0;
+  // An index over YValues, or null.
+  virtual const TRangeIndex* Index() const { return nullptr; }
 };
 
 // Column runs of points First..Last, in order; split over two threads when

@@ -22,8 +22,9 @@ namespace {
 class TAxisLine : public IOrderedLine {
 public:
   TAxisLine(const TChartAxis& Horiz, const TChartAxis& Vert, std::span<const double> X,
-            std::span<const double> Y)
-      : FHoriz(Horiz), FVert(Vert), FX(X), FY(Y) {}
+            std::span<const double> Y, const TRangeIndex* Index)
+      : FHoriz(Horiz), FVert(Vert), FX(X), FY(Y), FIndex(Index) {}
+  const TRangeIndex* Index() const override { return FIndex; }
   std::span<const double> YValues() const override { return FY; }
   int XPixel(int Index) const override { return FHoriz.CalcXPosValue(FX[std::size_t(Index)]); }
   int YPixel(double Value) const override { return FVert.CalcYPosValue(Value); }
@@ -32,6 +33,7 @@ private:
   const TChartAxis& FHoriz;
   const TChartAxis& FVert;
   std::span<const double> FX, FY;
+  const TRangeIndex* FIndex;
 };
 
 // Monotone mapping of X, and of Y values to rows: NaN-free ordered positions
@@ -80,6 +82,8 @@ TFastLineSeries::TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner)
   AllowSinglePoint = false;
   DrawBetweenPoints = true;
 }
+
+TFastLineSeries::~TFastLineSeries() = default;
 
 // ---- settings ---------------------------------------------------------------------------------
 
@@ -297,7 +301,7 @@ bool TFastLineSeries::CanReduceOrdered() const {
   const TChartAxis* Vert = GetVertAxis();
   const TChartValueList& X = XValues();
   if (!Horiz || !Vert || X.Order() != TChartListOrder::loAscending || YValues().Count() < Count() ||
-      X.NaNCount() > 0 || !MapsMonotone(*Horiz, X) || !MapsMonotone(*Vert, YValues()))
+      X.HasNaN() || !MapsMonotone(*Horiz, X) || !MapsMonotone(*Vert, YValues()))
     return false;
   if (TreatNulls() == TTreatNullsStyle::tnIgnore || !Colors()) return true;
   for (int i = StartIndex(); i <= FLastVisibleIndex; ++i)
@@ -306,7 +310,8 @@ bool TFastLineSeries::CanReduceOrdered() const {
 }
 
 void TFastLineSeries::PaintOrderedRuns(IColumnPen& Pen) {
-  const TAxisLine Line(*GetHorizAxis(), *GetVertAxis(), XValues().Values(), YValues().Values());
+  const TAxisLine Line(*GetHorizAxis(), *GetVertAxis(), XValues().Values(), YValues().Values(),
+                       PaintIndex());
   const std::vector<TColumnRun> Runs =
       OrderedColumnRuns(Line, StartIndex(), FLastVisibleIndex, ReductionThreads);
   for (std::size_t c = 0; c < Runs.size(); ++c) {
@@ -319,9 +324,51 @@ void TFastLineSeries::PaintOrderedRuns(IColumnPen& Pen) {
   }
 }
 
+// ---- the index of extremes --------------------------------------------------------------
+
+void TFastLineSeries::DropIndex() {
+  FIndex.reset();
+  IUnchangedPaints = 0;
+}
+
+const TRangeIndex* TFastLineSeries::PaintIndex() {
+  IUnchangedPaints = std::min(IUnchangedPaints + 1, 2);
+  if (Count() < IndexMinPoints || IUnchangedPaints < 2) return FIndex.get();
+  if (!FIndex) FIndex = std::make_unique<TRangeIndex>();
+  FIndex->Extend(YValues().Values());
+  return FIndex.get();
+}
+
+void TFastLineSeries::Delete(int ValueIndex) {
+  DropIndex();
+  TCustomLineSeries::Delete(ValueIndex);
+}
+
+void TFastLineSeries::Delete(int Start, int Quantity, bool RemoveGap) {
+  DropIndex();
+  TCustomLineSeries::Delete(Start, Quantity, RemoveGap);
+}
+
+void TFastLineSeries::Clear() {
+  DropIndex();
+  TCustomLineSeries::Clear();
+}
+
+void TFastLineSeries::SwapValueIndex(int A, int B) {
+  DropIndex();
+  TCustomLineSeries::SwapValueIndex(A, B);
+}
+
+void TFastLineSeries::ValueListChanged(TChartValueList& List, int Index) {
+  DropIndex();
+  TCustomLineSeries::ValueListChanged(List, Index);
+}
+
 // ---- appending while shown -----------------------------------------------------------------
 
 void TFastLineSeries::PointAdded(TChartSeries& Source, int ValueIndex) {
+  // A point put between others moves the ones after it.
+  if (ValueIndex != Count() - 1) DropIndex();
   if (FAutoRepaint) {
     TCustomLineSeries::PointAdded(Source, ValueIndex);
     return;
@@ -331,10 +378,7 @@ void TFastLineSeries::PointAdded(TChartSeries& Source, int ValueIndex) {
   if (!Chart || !IPainted || !Active() || ValueIndex < 0 || ValueIndex >= Count()) return;
   TCanvas3D& Canvas = Chart->Canvas();
   TClipScope Clip(Canvas);
-  if (Chart->View3D())
-    Clip.ClipCube(Chart->SeriesClipBox(), 0, Chart->Width3D());
-  else
-    Clip.ClipRectangle(Chart->SeriesClipBox());
+  Clip.ClipCube(Chart->SeriesClipBox(), 0, Chart->Width3D());
   PreparePen();
   const TPoint Start = PointPixel(std::max(ValueIndex - 1, 0));
   PenMoveTo(Start.X, Start.Y);
@@ -380,16 +424,41 @@ bool TFastLineSeries::SegmentHit(const TPoint& P, const TPoint& From, const TPoi
   return Near(From, Corner) || Near(Corner, To);
 }
 
+bool TFastLineSeries::ColumnsFollowIndexes() const {
+  const TChartAxis* Horiz = GetHorizAxis();
+  const TChartValueList& X = XValues();
+  return Horiz && X.Order() == TChartListOrder::loAscending && X.IsInOrder() && !X.HasNaN() &&
+         MapsMonotone(*Horiz, X);
+}
+
 int TFastLineSeries::Clicked(int X, int Y) {
   TCustomAxisPanel* Chart = ParentChart();
   if (!Chart || FFirstVisibleIndex < 0 || FLastVisibleIndex < 0) return -1;
   if (Chart->View3D()) Chart->Canvas().Calculate2DPosition(X, Y, MiddleZ);
   const TPoint M{X, Y};
+  // With columns in index order, segments wholly more than a pixel before the
+  // position cannot be hit: the walk starts at the first that may be.
+  int First = FFirstVisibleIndex;
+  const bool Ordered = ColumnsFollowIndexes();
+  const int Toward = Ordered && GetHorizAxis()->Inverted() ? -1 : 1;
+  const auto Before = [&](int Column, int Margin) { return (Column - X) * Toward < -Margin; };
+  if (Ordered) {
+    int Lo = FFirstVisibleIndex, Hi = FLastVisibleIndex + 1;
+    while (Lo < Hi) {
+      const int Mid = Lo + (Hi - Lo) / 2;
+      if (Before(PointPixel(Mid).X, 1))
+        Lo = Mid + 1;
+      else
+        Hi = Mid;
+    }
+    First = std::max(FFirstVisibleIndex, Lo - 1);
+  }
   TPoint Previous;
-  for (int i = FFirstVisibleIndex; i <= FLastVisibleIndex; ++i) {
+  for (int i = First; i <= FLastVisibleIndex; ++i) {
     const TPoint P = PointPixel(i);
     if (P == M) return i;
-    if (i > FFirstVisibleIndex && SegmentHit(M, Previous, P)) return i - 1;
+    if (i > FFirstVisibleIndex && i > First && SegmentHit(M, Previous, P)) return i - 1;
+    if (Ordered && i > First && !Before(Previous.X, -2)) break;
     Previous = P;
   }
   return -1;

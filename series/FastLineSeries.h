@@ -5,17 +5,21 @@
 
 #include "series/LineSeries.h"
 
+#include <memory>
+
 namespace plotiva {
 
 enum class TDrawAllPointsStyle { daFirst, daMinMax };
 extern const TEnumInfo DrawAllPointsStyleInfo;
 
 class IColumnPen;
+class TRangeIndex;
 
 class TFastLineSeries : public TCustomLineSeries {
   KEL_CLASS_INFO()
 public:
   explicit TFastLineSeries(TComponent* AOwner = nullptr);
+  ~TFastLineSeries() override;
 
   // ---- properties ---------------------------------------------------------------
   bool AutoRepaint() const { return FAutoRepaint; }
@@ -36,6 +40,10 @@ public:
 
   // Threads the ordered reduction may use (tests compare one with two).
   int ReductionThreads = 2;
+  // Lines of at least this many points get an index of their values' extremes
+  // from their second paint on without changes (a single render never builds it).
+  int IndexMinPoints = 1 << 20;
+  const TRangeIndex* RangeIndex() const { return FIndex.get(); }
 
   // ---- overrides --------------------------------------------------------------------
   void SetSeriesColor(TColor Value) override;
@@ -51,6 +59,10 @@ public:
   void PrepareLegendSymbol(int ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) override;
   void PaintLegendSymbol(int ValueIndex, const TRect& Rect) override;
   void Assign(const TPersistent& Source) override;
+  void Delete(int ValueIndex) override;
+  void Delete(int Start, int Quantity, bool RemoveGap = false) override;
+  void Clear() override;
+  void SwapValueIndex(int A, int B) override;
   QStringList SubStyleNames() const override;
   void SetSubStyle(int Index) override;
   static QString EditorClassName() { return QStringLiteral("TFastLineSeriesEditor"); }
@@ -60,6 +72,7 @@ public:
 
 protected:
   void PointAdded(TChartSeries& Source, int ValueIndex) override;
+  void ValueListChanged(TChartValueList& List, int Index) override;
 
 private:
   template <class T> void Change(T& Field, const T& Value) {
@@ -88,6 +101,12 @@ private:
   bool CanReduceOrdered() const;
   void PaintOrderedRuns(IColumnPen& Pen);
   bool SegmentHit(const TPoint& P, const TPoint& From, const TPoint& To) const;
+  // Pixel columns never go back as the indexes grow (searchable positions).
+  bool ColumnsFollowIndexes() const;
+  // Changes other than appends make the index stale.
+  void DropIndex();
+  // The index for this paint: built on the second paint without changes, extended by appends.
+  const TRangeIndex* PaintIndex();
 
   bool FAutoRepaint = true;
   TDrawAllPointsStyle FDAPStyle = TDrawAllPointsStyle::daFirst;
@@ -102,6 +121,8 @@ private:
   bool IPainted = false; // the axes have mapped the points at least once
   int OldX = 0;
   int OldY = 0;
+  std::unique_ptr<TRangeIndex> FIndex;
+  int IUnchangedPaints = 0;
 };
 
 } // namespace plotiva

@@ -109,6 +109,17 @@ TEST(Cli, NewDrawsSeriesOfRegisteredClassesWithStyles) {
   EXPECT_TRUE(plotiva::test::ImagesMatch(Image, QImage(Again)));
 }
 
+TEST(Cli, NewDrawsAFastLineAsStairs) {
+  const QString Plain = plotiva::test::TestOutputPath("cli-new-fastline.png");
+  const QString Stairs = plotiva::test::TestOutputPath("cli-new-fastline-stairs.png");
+  const QStringList Args = {"--samples", "40", "--seed", "3"};
+  ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain, "--series", "TFastLineSeries"} + Args).Status, 0);
+  const TRun Run = RunPlotiva(QStringList{"new", "-o", Stairs, "--series", "tfastlineseries:stairs"} + Args);
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  EXPECT_GT(plotiva::test::CountPixels(QImage(Stairs), 0x0000FF), 100) << "a red line";
+  EXPECT_FALSE(plotiva::test::ImagesMatch(QImage(Plain), QImage(Stairs))) << "steps, not slopes";
+}
+
 TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
   const QString Out = plotiva::test::TestOutputPath("cli-new-refused.png");
   const struct {

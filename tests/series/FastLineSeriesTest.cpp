@@ -384,7 +384,11 @@ struct TRasterChart {
     Series->SetParentChart(&Chart);
     Series->SetSeriesColor(Blue);
   }
-  QImage Render() { return Host.Render().copy(); }
+  // A full paint, never the picture kept from the last one.
+  QImage Render() {
+    Chart.Canvas().Invalidate();
+    return Host.Render().copy();
+  }
 };
 
 struct TFixture {
@@ -704,4 +708,103 @@ TEST(FastLineSeries, PicturesToLookAt) {
     EXPECT_GT(plotiva::test::CountPixels(Image, S->SeriesColor()), 50) << Case.Name;
     Image.save(TestOutputPath(QStringLiteral("fastline-%1.png").arg(Case.Name)));
   }
+}
+
+// ---- the index of extremes -----------------------------------------------------------------
+
+TEST(RangeIndex, RangesEqualAScanAfterAppends) {
+  std::mt19937 Random(3);
+  std::uniform_real_distribution<double> Unit(-1, 1);
+  std::vector<double> V(200000);
+  for (std::size_t i = 0; i < V.size(); ++i)
+    V[i] = i % 997 == 5    ? std::nan("")
+           : i % 1499 == 7 ? -std::numeric_limits<double>::infinity()
+                           : Unit(Random) * double(i % 5000);
+  TRangeIndex Index;
+  Index.Extend(std::span(V).first(70001)); // then the appended rest
+  Index.Extend(V);
+  EXPECT_EQ(Index.Covered(), V.size() / TRangeIndex::Block * TRangeIndex::Block);
+  EXPECT_LE(Index.MemoryBytes(), V.size() * 8 * 3 / 100) << "at most 3 % of the values";
+  std::uniform_int_distribution<std::size_t> Pick(0, V.size());
+  for (int Trial = 0; Trial < 3000; ++Trial) {
+    std::size_t From = Pick(Random), To = Pick(Random);
+    if (From > To) std::swap(From, To);
+    double Lo = std::numeric_limits<double>::infinity(), Hi = -Lo;
+    bool NaN = false;
+    for (std::size_t i = From; i < To; ++i) {
+      if (std::isnan(V[i])) {
+        NaN = true;
+        continue;
+      }
+      Lo = std::min(Lo, V[i]);
+      Hi = std::max(Hi, V[i]);
+    }
+    const TValueRange R = Index.Range(V, From, To);
+    ASSERT_EQ(std::vector<double>({R.Lo, R.Hi, double(R.NaN)}),
+              std::vector<double>({Lo, Hi, double(NaN)}))
+        << From << ".." << To;
+  }
+}
+
+TEST(FastLineSeriesExact, IndexAndNoIndexDrawTheSame) {
+  const TFixture F = MakeFixture(TShape::Spikes, 400000, 11, true, 0, 0);
+  TRasterChart Indexed(480, 240), Plain(480, 240);
+  for (TRasterChart* R : {&Indexed, &Plain}) {
+    R->Series->TakeArrays(std::vector<double>(F.X), std::vector<double>(F.Y));
+    R->Chart.BottomAxis()->SetMinMax(1000.5, 350000.25);
+    R->Chart.LeftAxis()->SetMinMax(0, 100);
+  }
+  Indexed.Series->IndexMinPoints = 1000;
+  const auto Same = [&](const char* Step) {
+    const QImage A = Indexed.Render();
+    EXPECT_TRUE(plotiva::test::ImagesMatch(Plain.Render(), A)) << Step;
+  };
+  Indexed.Render();
+  EXPECT_EQ(Indexed.Series->RangeIndex(), nullptr) << "a single render builds no index";
+  Same("second paint");
+  ASSERT_NE(Indexed.Series->RangeIndex(), nullptr);
+  for (TRasterChart* R : {&Indexed, &Plain})
+    for (int i = 0; i < 5000; ++i)
+      R->Series->AddXY(400000 + i, i % 50 == 0 ? 97.5 : 40.25);
+  Same("appended");
+  EXPECT_EQ(Indexed.Series->RangeIndex()->Covered(),
+            std::size_t(405000) / TRangeIndex::Block * TRangeIndex::Block)
+      << "appends extend the index";
+  for (TRasterChart* R : {&Indexed, &Plain})
+    R->Series->SetYValue(200000, 0.5);
+  EXPECT_EQ(Indexed.Series->RangeIndex(), nullptr) << "an edit drops it";
+  Same("edited");
+  Same("edited, index again");
+  for (TRasterChart* R : {&Indexed, &Plain})
+    R->Series->Delete(100000, 3000);
+  EXPECT_EQ(Indexed.Series->RangeIndex(), nullptr) << "a delete drops it";
+  Same("deleted");
+  Same("deleted, index again");
+}
+
+TEST(FastLineSeries, HitTestBySearchMatchesTheWalk) {
+  // The same points once with sorted positions (searched) and once unsorted (walked).
+  const TFixture F = MakeFixture(TShape::Spikes, 3000, 9, true, 0, 0);
+  for (const bool Inverted : {false, true})
+    for (const bool Stairs : {false, true}) {
+      TRasterChart Searched, Walked;
+      Walked.Series->XValues().SetOrder(TChartListOrder::loNone);
+      for (TRasterChart* R : {&Searched, &Walked}) {
+        Fill(*R->Series, F);
+        R->Series->SetStairs(Stairs);
+        R->Chart.BottomAxis()->SetInverted(Inverted);
+        R->Chart.BottomAxis()->SetMinMax(F.X.front(), F.X.back());
+        R->Chart.LeftAxis()->SetMinMax(0, 100);
+        R->Render();
+      }
+      int Hits = 0;
+      for (int y = 0; y < 200; y += 3)
+        for (int x = 0; x < 320; x += 2) {
+          const int Expected = Walked.Series->Clicked(x, y);
+          Hits += Expected >= 0;
+          ASSERT_EQ(Searched.Series->Clicked(x, y), Expected)
+              << x << "," << y << (Inverted ? " inverted" : "") << (Stairs ? " stairs" : "");
+        }
+      EXPECT_GT(Hits, 100);
+    }
 }
