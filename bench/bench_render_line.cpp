@@ -42,6 +42,7 @@ constexpr int ExitInput = 1;
 constexpr int ExitUsage = 2;
 constexpr int MaxSide = 16384;
 constexpr std::uintptr_t HugePage = 2u << 20;
+constexpr std::size_t MapWindow = 16u << 20; // a multiple of the page size
 
 struct TUsageError {
   std::string Text;
@@ -125,19 +126,24 @@ std::vector<double> ReadDoubles(const std::string& Path, std::string& Error) {
   } else if (std::uint64_t(Info.st_size / 8) > std::uint64_t(std::numeric_limits<int>::max())) {
     Error = Path + ": too many values";
   } else if (Info.st_size > 0) {
+    // Window by window, so the mapped file never stands beside the whole copy.
     const std::size_t Bytes = std::size_t(Info.st_size);
-    void* Mapped = ::mmap(nullptr, Bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, File, 0);
-    if (Mapped == MAP_FAILED) {
-      Error = "cannot read " + Path + ": " + std::strerror(errno);
-    } else {
+    Values.reserve(Bytes / 8);
+    const auto Start =
+        (reinterpret_cast<std::uintptr_t>(Values.data()) + HugePage - 1) & ~(HugePage - 1);
+    const auto End = (reinterpret_cast<std::uintptr_t>(Values.data()) + Bytes) & ~(HugePage - 1);
+    if (End > Start) ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+    for (std::size_t Offset = 0; Offset < Bytes && Error.empty(); Offset += MapWindow) {
+      const std::size_t Length = std::min(MapWindow, Bytes - Offset);
+      void* Mapped =
+          ::mmap(nullptr, Length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, File, off_t(Offset));
+      if (Mapped == MAP_FAILED) {
+        Error = "cannot read " + Path + ": " + std::strerror(errno);
+        break;
+      }
       const auto* First = static_cast<const double*>(Mapped);
-      Values.reserve(Bytes / 8);
-      const auto Start =
-          (reinterpret_cast<std::uintptr_t>(Values.data()) + HugePage - 1) & ~(HugePage - 1);
-      const auto End = (reinterpret_cast<std::uintptr_t>(Values.data()) + Bytes) & ~(HugePage - 1);
-      if (End > Start) ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
-      Values.assign(First, First + Bytes / 8);
-      ::munmap(Mapped, Bytes);
+      Values.insert(Values.end(), First, First + Length / 8);
+      ::munmap(Mapped, Length);
     }
   }
   ::close(File);

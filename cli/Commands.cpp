@@ -3,9 +3,9 @@
 #include "cli/Arguments.h"
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
-#include "core/Random.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Palettes.h"
 #include "engine/Series.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
@@ -29,20 +29,17 @@ struct TNewChartOptions {
   TSize Size{400, 250};
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
-  int Samples = 0; // 0: each series' own preferred count
+  int Samples = 0;           // 0: each series' own preferred count
+  int Palette = NewChartPaletteIndex;
 };
 
-// Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
+// Applies the gallery sub-style given by name ("Stairs", "Stack"..., ignoring case) or number.
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
-  auto* Custom = dynamic_cast<TCustomLineSeries*>(&Series);
-  const QStringList Names = Custom ? Custom->SubStyleNames() : QStringList();
-  const auto Found = std::find_if(Names.begin(), Names.end(), [&](const QString& N) {
-    return N.compare(Style, Qt::CaseInsensitive) == 0;
-  });
-  if (Found == Names.end())
-    throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
-                        .arg(Series.ClassInfo().Name, Style));
-  Custom->SetSubStyle(int(Found - Names.begin()));
+  const int Index = FindSubStyle(Series.ClassInfo(), Style);
+  if (Index < 0)
+    throw EKelError(
+        QStringLiteral("--series: %1 has no style '%2'").arg(Series.ClassInfo().Name, Style));
+  Series.ApplySubStyle(Index);
 }
 
 // Adds a series of the registered class Name to Chart; unknown names and classes
@@ -51,7 +48,8 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
   if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TChartSeries::StaticClassInfo()))
     throw EKelError(QStringLiteral("--series: '%1' is not a registered series class").arg(Name));
-  auto* Series = static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
+  auto* Series =
+      static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
   Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
   Chart.AddSeries(Series);
   Series->FillSampleValues(Samples);
@@ -62,6 +60,7 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
 QImage RenderNewChart(const TNewChartOptions& Options) {
   TChart Chart;
   Chart.SetView3D(Options.View3D);
+  Chart.SetColorPaletteIndex(Options.Palette);
   // Styles come after all series exist: some (stacking) apply to the whole chart.
   std::vector<std::pair<TChartSeries*, QString>> Styles;
   for (const QString& Entry : Options.SeriesClasses)
@@ -74,7 +73,8 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
 }
 
 // A whole number in [Min, Max], or a usage error naming the option.
-long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min, long long Max) {
+long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min,
+                           long long Max) {
   bool Ok = false;
   const long long Value = Text.toLongLong(&Ok);
   if (!Ok || Value < Min || Value > Max)
@@ -92,6 +92,7 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--samples"), QString(), true},
                                  {QStringLiteral("--seed"), QString(), true},
                                  {QStringLiteral("--3d"), QString(), false},
+                                 {QStringLiteral("--palette"), QString(), true},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
     throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
@@ -108,18 +109,14 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
     Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
+  std::optional<std::uint32_t> Seed;
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
-    GlobalRandom().SetSeed(
-        std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
-  RegisterSeriesClasses();
-  const QString Suffix = QFileInfo(*Output).suffix().toLower();
-  if (Suffix != u"png") throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
-  QImageWriter Writer(*Output, "png");
-  const QImage Image = RenderNewChart(Options);
-  if (!Writer.write(Image))
-    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width << "x"
-              << Options.Size.Height << ")\n";
+    Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
+  StartChartLibrary(Seed);
+  if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
+    Options.Palette = ParsePalette(*Text);
+  CheckPngOutput(*Output);
+  WritePng(RenderNewChart(Options), *Output, Context);
   return ExitOk;
 }
 
@@ -127,12 +124,26 @@ void PrintGeneralHelp(QTextStream& Out) {
   Out << "Usage: plotiva COMMAND [OPTIONS]\n\n"
          "Charts from the command line.\n\nCommands:\n";
   for (const TCommand& C : Commands())
-    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)") << "\n";
+    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)")
+        << "\n";
   Out << "\nOptions:\n  --help     show this help (also after a command)\n"
          "  --version  show the version\n";
 }
 
 } // namespace
+
+void CheckPngOutput(const QString& Path) {
+  if (QFileInfo(Path).suffix().toLower() != u"png")
+    throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(Path));
+}
+
+void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context) {
+  QImageWriter Writer(Path, "png");
+  if (!Writer.write(Image))
+    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(Path, Writer.errorString()));
+  Context.Out << "Wrote " << QFileInfo(Path).absoluteFilePath() << " (" << Image.width() << "x"
+              << Image.height() << ")\n";
+}
 
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
@@ -145,9 +156,14 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples N] [--seed S] [--3d] "
-                      "[--size WxH]"),
+       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
+                      "[--samples N] [--seed S] [--3d] [--palette INDEX|NAME] [--size WxH]"),
        RunNew},
+      {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
+       QStringLiteral(
+           "plotiva gallery (-o SHEET.png [--3d] [--smooth] [--palette INDEX|NAME] [--functions] "
+           "[--cell WxH] | --list [--json])"),
+       RunGallery},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
   };
@@ -155,7 +171,8 @@ const std::vector<TCommand>& Commands() {
 }
 
 int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
-  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
+  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" ||
+      Args.first() == u"help") {
     PrintGeneralHelp(Context.Out);
     return Args.isEmpty() ? ExitUsage : ExitOk;
   }
@@ -182,7 +199,8 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   try {
     return Command->Run(Rest, Context);
   } catch (const EUsageError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage
+                << "\n";
     return ExitUsage;
   } catch (const EKelError& E) {
     Context.Err << "plotiva " << Command->Name << ": " << E.Message() << "\n";

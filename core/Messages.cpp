@@ -42,6 +42,43 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::AxisDateTimeLogarithmic, "DateTime Axis cannot be Logarithmic"},
     {TMsg::AxisLogarithmicNegative, "Logarithmic Axis Min and Max values should be >= 0"},
     {TMsg::AxisLabelsSeparationNegative, "Labels Separation % must be greater than 0"},
+    {TMsg::PalettePlotiva, "Plotiva"},
+    {TMsg::PaletteExcel, "Excel"},
+    {TMsg::PaletteVictorian, "Victorian"},
+    {TMsg::PalettePastels, "Pastels"},
+    {TMsg::PaletteSolid, "Solid"},
+    {TMsg::PaletteClassic, "Classic"},
+    {TMsg::PaletteWeb, "Web"},
+    {TMsg::PaletteModern, "Modern"},
+    {TMsg::PaletteRainbow, "Rainbow"},
+    {TMsg::PaletteWinXP, "Win. XP"},
+    {TMsg::PaletteMacOS, "Mac OS"},
+    {TMsg::PaletteWinVista, "Win. Vista"},
+    {TMsg::PaletteGrayScale, "Gray scale"},
+    {TMsg::PaletteOpera, "Opera"},
+    {TMsg::PaletteWarm, "Warm"},
+    {TMsg::PaletteCool, "Cool"},
+    {TMsg::PaletteBlackIsBack, "BlackIsBack"},
+    {TMsg::PaletteDefault, "Default"},
+    {TMsg::GalleryStandard, "Standard"},
+    {TMsg::GalleryExtended, "Extended"},
+    {TMsg::GalleryFinancial, "Financial"},
+    {TMsg::GalleryStats, "Stats"},
+    {TMsg::Gallery3D, "3D"},
+    {TMsg::GalleryOther, "Other"},
+    {TMsg::GalleryGauges, "Gauges"},
+    {TMsg::GalleryMaps, "Maps"},
+    {TMsg::GalleryMath, "Math"},
+    {TMsg::GalleryLine, "Line"},
+    {TMsg::GalleryHorizLine, "Horizontal\rLine"},
+    {TMsg::GalleryArea, "Area"},
+    {TMsg::GalleryPoint, "Point"},
+    {TMsg::GalleryHorizArea, "Horizontal\rArea"},
+    {TMsg::GallerySeries, "Series"},
+    {TMsg::GalleryFunctions, "Functions"},
+    {TMsg::GallerySearch, "Search"},
+    {TMsg::GallerySearchHint, "type to search"},
+    {TMsg::GallerySmooth, "&Smooth"},
 }};
 
 constexpr bool TableInOrder() {
@@ -54,13 +91,16 @@ static_assert(TableInOrder(), "message table must follow the order of TMsg");
 std::array<QString, MsgCount>& CurrentTexts() {
   static std::array<QString, MsgCount> Texts = [] {
     std::array<QString, MsgCount> Result;
-    for (int i = 0; i < MsgCount; ++i) Result[i] = QString::fromUtf8(EnglishTexts[i].English);
+    for (int i = 0; i < MsgCount; ++i)
+      Result[i] = QString::fromUtf8(EnglishTexts[i].English);
     return Result;
   }();
   return Texts;
 }
 
-bool ValidId(TMsg Id) { return static_cast<int>(Id) >= 0 && static_cast<int>(Id) < MsgCount; }
+bool ValidId(TMsg Id) {
+  return static_cast<int>(Id) >= 0 && static_cast<int>(Id) < MsgCount;
+}
 
 QString ArgAsText(const TFormatArg& Arg) {
   const auto& V = Arg.Value();
@@ -71,7 +111,9 @@ QString ArgAsText(const TFormatArg& Arg) {
 
 } // namespace
 
-QString MsgText(TMsg Id) { return ValidId(Id) ? CurrentTexts()[static_cast<int>(Id)] : QString(); }
+QString MsgText(TMsg Id) {
+  return ValidId(Id) ? CurrentTexts()[static_cast<int>(Id)] : QString();
+}
 
 QString MsgEnglish(TMsg Id) {
   return ValidId(Id) ? QString::fromUtf8(EnglishTexts[static_cast<int>(Id)].English) : QString();
@@ -82,7 +124,8 @@ void SetMsgText(TMsg Id, const QString& Text) {
 }
 
 void ResetMsgTexts() {
-  for (int i = 0; i < MsgCount; ++i) CurrentTexts()[i] = QString::fromUtf8(EnglishTexts[i].English);
+  for (int i = 0; i < MsgCount; ++i)
+    CurrentTexts()[i] = QString::fromUtf8(EnglishTexts[i].English);
 }
 
 bool TryFormatText(const QString& Format, std::initializer_list<TFormatArg> Args, QString& Out) {

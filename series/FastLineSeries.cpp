@@ -114,12 +114,12 @@ void TFastLineSeries::Assign(const TPersistent& Source) {
   TCustomLineSeries::Assign(Source);
 }
 
-QStringList TFastLineSeries::SubStyleNames() const {
-  return {QStringLiteral("Normal"), QStringLiteral("Marks"), QStringLiteral("Dotted"),
-          QStringLiteral("Stairs")};
+void TFastLineSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
+  TCustomLineSeries::ListSubStyles(Callback);
+  ListNames(Callback, {"Marks", "Dotted", "Stairs"});
 }
 
-void TFastLineSeries::SetSubStyle(int Index) {
+void TFastLineSeries::ApplySubStyle(int Index) {
   switch (Index) {
   case 1:
     Marks().SetVisible(true);

@@ -63,8 +63,8 @@ public:
   void Delete(int Start, int Quantity, bool RemoveGap = false) override;
   void Clear() override;
   void SwapValueIndex(int A, int B) override;
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  void ApplySubStyle(int Index) override;
   static QString EditorClassName() { return QStringLiteral("TFastLineSeriesEditor"); }
 
   // Whether a paint draws every point's line the reduced way (exact or min/max).

@@ -38,10 +38,8 @@ public:
   void SetTreatNulls(TTreatNullsStyle Value);
   TChartPen& LinePen() const { return Pen(); }
   virtual void SetLinePen(TChartPen* Value) { SetPen(Value); }
-
-  // The gallery's sub-style names, 0 being "Normal", and what each one sets.
-  virtual QStringList SubStyleNames() const { return {QStringLiteral("Normal")}; }
-  virtual void SetSubStyle(int Index) {}
+  // Every line type offers its plain look first.
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
 
 protected:
   // A type's own TreatNulls, also the value left out of files.
@@ -244,8 +242,8 @@ class TLineSeries : public TCustomSeries {
   KEL_CLASS_INFO()
 public:
   explicit TLineSeries(TComponent* AOwner = nullptr);
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  void ApplySubStyle(int Index) override;
 };
 
 class THorizLineSeries : public TLineSeries {
@@ -259,8 +257,8 @@ class TPointSeries : public TCustomSeries {
 public:
   explicit TPointSeries(TComponent* AOwner = nullptr);
   void SetColorEachPoint(bool Value) override;
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  void ApplySubStyle(int Index) override;
 };
 
 class TAreaSeries : public TCustomSeries {
@@ -279,8 +277,10 @@ public:
 
   bool SameStackAs(const TCustomSeries& Other) const override;
   void AssignZOrder() override;
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  // Samples fill with a gradient between two palette colours.
+  void DressForGallery(bool Enabled) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  void ApplySubStyle(int Index) override;
 
 protected:
   bool UsesOrigin(double& Origin) const override;

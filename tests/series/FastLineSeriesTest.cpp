@@ -703,7 +703,7 @@ TEST(FastLineSeries, PicturesToLookAt) {
     auto* S = new TFastLineSeries(&Chart);
     S->SetParentChart(&Chart);
     S->FillSampleValues(Case.SubStyle == 1 ? 12 : 200);
-    S->SetSubStyle(Case.SubStyle);
+    S->ApplySubStyle(Case.SubStyle);
     const QImage Image = Host.Render();
     EXPECT_GT(plotiva::test::CountPixels(Image, S->SeriesColor()), 50) << Case.Name;
     Image.save(TestOutputPath(QStringLiteral("fastline-%1.png").arg(Case.Name)));
