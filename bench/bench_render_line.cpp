@@ -42,7 +42,7 @@ constexpr int ExitInput = 1;
 constexpr int ExitUsage = 2;
 constexpr int MaxSide = 16384;
 constexpr std::uintptr_t HugePage = 2u << 20;
-constexpr std::size_t MapWindow = 16u << 20; // a multiple of the page size
+constexpr std::size_t MapWindow = 2u << 20; // a multiple of the page size
 
 struct TUsageError {
   std::string Text;
