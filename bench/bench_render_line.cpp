@@ -171,6 +171,7 @@ void PrepareChart(TChart& Chart, TFastLineSeries& Series, const TOptions& O) {
   Chart.SetAxisVisible(false);
   Chart.Walls().SetVisible(false);
   Chart.SetBevelOuter(TPanelBevel::bvNone);
+  Chart.SetColor(clWhite);
   // The host's picture is the only one: no second buffer.
   Chart.Canvas().SetUseBuffer(false);
   Series.SetParentChart(&Chart);
