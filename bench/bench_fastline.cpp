@@ -1,7 +1,7 @@
 // The fast line series on large data: a whole paint of 10 million points (ordered
 // X with the column search, unordered X with the per-point pass), pan frames over
 // 100 million points, and appending points one by one without repaints.
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "engine/Axis.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"

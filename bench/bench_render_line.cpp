@@ -5,7 +5,7 @@
 // The arrays are read straight into the series' value lists. Writes OUT.png, a
 // sidecar OUT.map.json with the pixel mapping of both axes, and the phase times
 // on standard error. Exit 1 on bad input, 2 on bad usage.
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "canvas/PngWriter.h"
 #include "core/Color.h"
 #include "core/Exceptions.h"

@@ -1,7 +1,7 @@
 #include "series/FastLineSeries.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Color.h"
 #include "core/Math.h"
 #include "engine/Axis.h"

@@ -6,7 +6,7 @@
 #include "series/FastLineSeries.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "canvas/RecordingCanvas.h"
 #include "core/Color.h"
 #include "core/Math.h"
