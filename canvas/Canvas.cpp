@@ -54,6 +54,18 @@ TRect PolygonBoundingRect(std::span<const TPoint> Points) {
 
 // TKelCanvas ----------------------------------------------------------------------------
 
+namespace {
+bool FastPenOffered = true;
+} // namespace
+
+bool FastPenAvailable() {
+  return FastPenOffered;
+}
+
+void SetFastPenAvailable(bool Value) {
+  FastPenOffered = Value;
+}
+
 TKelCanvas::TKelCanvas() : FOwnSurface(std::make_unique<TDeviceContext>()) {
   SetReferenceCanvas(nullptr);
 }

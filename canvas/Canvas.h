@@ -85,6 +85,11 @@ using TKelCanvasCalcPoints =
 using TKelCanvasTriPoints =
     std::function<void(int Index, TTrianglePoints3D& Points, TTriangleColors3D& Colors)>;
 
+// Whether the drawing surfaces offer the fast pen: quick lines drawn with the
+// surface's cached pen, recoloured in place. On by default; tests switch it off.
+bool FastPenAvailable();
+void SetFastPenAvailable(bool Value);
+
 // The abstract canvas. Pen, brush and font belong to the reference surface
 // (a TDeviceContext); without one the canvas uses a surface of its own that only
 // measures text.

@@ -35,6 +35,28 @@ private:
   TCanvas3D& FCanvas;
 };
 
+// The canvas' quick-line mode for the lines of one paint, with a flag that says so.
+class TQuickLineScope {
+public:
+  TQuickLineScope(TCanvas3D& Canvas, bool On, bool& Flag) : FCanvas(Canvas), FOn(On), FFlag(Flag) {
+    if (!FOn) return;
+    FCanvas.SetQuickLineMode(true);
+    FFlag = true;
+  }
+  TQuickLineScope(const TQuickLineScope&) = delete;
+  TQuickLineScope& operator=(const TQuickLineScope&) = delete;
+  ~TQuickLineScope() {
+    if (!FOn) return;
+    FCanvas.SetQuickLineMode(false);
+    FFlag = false;
+  }
+
+private:
+  TCanvas3D& FCanvas;
+  bool FOn;
+  bool& FFlag;
+};
+
 // A clip that is released at the end of the scope unless released before.
 class TClipScope {
 public:

@@ -486,8 +486,27 @@ void TKelCanvas3D::ClipEllipse(const TRect& Rect, bool Inverted) {
   PushClip(ShapeRegion(EllipsePath(Rect)), Inverted ? Exclusive : IntersectRegions);
 }
 
+namespace {
+
+// Four distinct corners joined by horizontal and vertical edges.
+bool IsUprightRectangle(std::span<const TPoint> P) {
+  if (P.size() != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TPoint& A = P[i];
+    const TPoint& B = P[(i + 1) % 4];
+    if ((A.X == B.X) == (A.Y == B.Y)) return false;
+  }
+  return P[0].X != P[2].X && P[0].Y != P[2].Y;
+}
+
+} // namespace
+
 void TKelCanvas3D::ClipPolygon(std::span<const TPoint> Points, bool Inverted) {
-  PushClip(ShapeRegion(PolygonPath(Points)), Inverted ? Subtract : IntersectRegions);
+  // An upright rectangle (a 2D chart's clip box) stays one rectangle of the
+  // region, so thin lines are written straight into the picture.
+  const QRegion Region = IsUprightRectangle(Points) ? QRegion(ToQRect(PolygonBoundingRect(Points)))
+                                                    : ShapeRegion(PolygonPath(Points));
+  PushClip(Region, Inverted ? Subtract : IntersectRegions);
 }
 
 void TKelCanvas3D::ClipCube(const TRect& Rect, int MinZ, int MaxZ) {

@@ -48,6 +48,8 @@ private:
 class TCustomAxisPanel : public TCustomKelPanelExtended {
   KEL_CLASS_INFO()
 public:
+  // The box series and marks are clipped to.
+  TRect SeriesClipBox() const;
   explicit TCustomAxisPanel(TComponent* AOwner = nullptr);
   ~TCustomAxisPanel() override;
 
@@ -162,8 +164,6 @@ protected:
   void ToolsDrag(TToolDragAction Action, TComponent* Target, int X, int Y);
   // Draws the marks of ASeries when they are visible and it has points.
   void DrawSeriesMarks(TChartSeries& ASeries);
-  // The box series and marks are clipped to.
-  TRect SeriesClipBox() const;
 
 private:
   friend class TKelCustomTool;

@@ -178,6 +178,9 @@ public:
   int AddArray(std::span<const double> Values);
   int AddArray(std::span<const int> Values);
   int AddArray(std::span<const double> XValues, std::span<const double> YValues);
+  // Bulk loading: an empty series takes the arrays as its lists' storage without
+  // copying them (the longer one is cut to the shorter); otherwise as AddArray.
+  int TakeArrays(std::vector<double>&& XValues, std::vector<double>&& YValues);
   void SetNull(int ValueIndex, bool Null = true);
 
   // ---- removing points --------------------------------------------------------------

@@ -100,6 +100,24 @@ int TChartSeries::AddArray(std::span<const double> XValues, std::span<const doub
   return int(Pairs);
 }
 
+int TChartSeries::TakeArrays(std::vector<double>&& XValues, std::vector<double>&& YValues) {
+  if (Count() > 0 || FValuesList.Count() > 2) return AddArray(XValues, YValues);
+  const std::size_t Pairs = std::min(XValues.size(), YValues.size());
+  XValues.resize(Pairs);
+  YValues.resize(Pairs);
+  // The positions come last: sorting by them moves the points of every list.
+  if (FNotMandatory == FX) {
+    FY->TakeValues(std::move(YValues));
+    FX->TakeValues(std::move(XValues));
+  } else {
+    FX->TakeValues(std::move(XValues));
+    FY->TakeValues(std::move(YValues));
+  }
+  NotifyDependents(TSeriesChange::scRefreshed, -1);
+  if (Active()) Repaint();
+  return int(Pairs);
+}
+
 void TChartSeries::SetNull(int ValueIndex, bool Null) {
   SetValueColor(ValueIndex, Null ? clNone : clAutoColor);
 }

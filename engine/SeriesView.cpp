@@ -163,19 +163,27 @@ void TChartSeries::CalcFirstLastVisibleIndex() {
   const auto V = Positions.Values();
   const TRect& R = ParentChart()->ChartRect;
   const double StartValue = EdgeValue(R.Left, R.Top, R.Right, R.Bottom);
-  int First = 0;
-  if (V[0] <= StartValue)
-    while (V[std::size_t(First)] < StartValue)
-      if (++First > n) return;
-  FFirstVisibleIndex = First;
   const double EndValue = EdgeValue(R.Right, R.Bottom, R.Left, R.Top);
+  // Sorted positions without NaN are searched; otherwise walked, stopping where
+  // the walk meets a position out of order.
+  const bool Searchable = Positions.IsInOrder() && !Positions.HasNaN() &&
+                          Positions.Order() == TChartListOrder::loAscending;
+  const auto FirstAtLeast = [&](int From, double Value) {
+    if (Searchable)
+      return int(std::lower_bound(V.begin() + From, V.begin() + n + 1, Value) - V.begin());
+    int i = From;
+    while (i <= n && V[std::size_t(i)] < Value)
+      ++i;
+    return i;
+  };
+  const int First = V[0] <= StartValue ? FirstAtLeast(0, StartValue) : 0;
+  if (First > n) return;
+  FFirstVisibleIndex = First;
   if (V[std::size_t(n)] <= EndValue) {
     FLastVisibleIndex = n;
     return;
   }
-  int Last = First;
-  while (Last < n && V[std::size_t(Last)] < EndValue)
-    ++Last;
+  int Last = std::min(FirstAtLeast(First, EndValue), n);
   if (!DrawBetweenPoints)
     while (Last > 0 && V[std::size_t(Last)] > EndValue)
       --Last;

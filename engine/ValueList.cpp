@@ -6,6 +6,9 @@
 #include "engine/Sort.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -142,27 +145,130 @@ int TChartValueList::Locate(double Value, int FirstIndex, int LastIndex) const {
   return -1;
 }
 
-// NaN stands for "no value" and would poison every sum and comparison.
+namespace {
+
+// Scans of long lists run two values to a register (SSE2, part of every x86-64).
+// MINPD and MAXPD return their second operand when either is NaN, so a NaN
+// never replaces an extreme, exactly as "v < Lo ? v : Lo" does.
+struct TOrderScan {
+  bool Monotone = true; // never going against the order
+  bool NaN = false;
+};
+
+// Whether V never goes down (Step 1) or never goes up (Step -1), and whether it
+// holds NaN; the order means something only without NaN.
+TOrderScan ScanOrder(const std::vector<double>& V, int Step) {
+  const std::size_t n = V.size();
+  const double* P = V.data();
+  std::size_t i = 1;
+  int Against = 0, NaN = n > 0 && P[0] != P[0];
+#if defined(__SSE2__)
+  __m128d Wrong = _mm_setzero_pd(), Odd = _mm_setzero_pd();
+  for (; i + 2 <= n; i += 2) {
+    const __m128d Cur = _mm_loadu_pd(P + i), Prev = _mm_loadu_pd(P + i - 1);
+    Wrong = _mm_or_pd(Wrong, Step > 0 ? _mm_cmplt_pd(Cur, Prev) : _mm_cmpgt_pd(Cur, Prev));
+    Odd = _mm_or_pd(Odd, _mm_cmpunord_pd(Cur, Cur));
+  }
+  Against = _mm_movemask_pd(Wrong);
+  NaN |= _mm_movemask_pd(Odd);
+#endif
+  for (; i < n; ++i) {
+    Against |= Step > 0 ? P[i] < P[i - 1] : P[i] > P[i - 1];
+    NaN |= P[i] != P[i];
+  }
+  return {Against == 0, NaN != 0};
+}
+
+} // namespace
+
+TValueRange ValueRangeOf(std::span<const double> Values) {
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  const std::size_t n = Values.size();
+  const double* P = Values.data();
+  std::size_t i = 0;
+  TValueRange R;
+#if defined(__SSE2__)
+  __m128d Lo0 = _mm_set1_pd(Inf), Lo1 = Lo0, Hi0 = _mm_set1_pd(-Inf), Hi1 = Hi0;
+  __m128d Odd = _mm_setzero_pd();
+  for (; i + 4 <= n; i += 4) {
+    const __m128d A = _mm_loadu_pd(P + i), B = _mm_loadu_pd(P + i + 2);
+    Lo0 = _mm_min_pd(A, Lo0);
+    Lo1 = _mm_min_pd(B, Lo1);
+    Hi0 = _mm_max_pd(A, Hi0);
+    Hi1 = _mm_max_pd(B, Hi1);
+    Odd = _mm_or_pd(Odd, _mm_or_pd(_mm_cmpunord_pd(A, A), _mm_cmpunord_pd(B, B)));
+  }
+  alignas(16) double Lo[4], Hi[4];
+  _mm_store_pd(Lo, Lo0);
+  _mm_store_pd(Lo + 2, Lo1);
+  _mm_store_pd(Hi, Hi0);
+  _mm_store_pd(Hi + 2, Hi1);
+  for (int k = 0; k < 4; ++k)
+    R.Add({Lo[k], Hi[k], false});
+  R.NaN = _mm_movemask_pd(Odd) != 0;
+#endif
+  for (; i < n; ++i) {
+    const double v = P[i];
+    R.Lo = v < R.Lo ? v : R.Lo;
+    R.Hi = v > R.Hi ? v : R.Hi;
+    R.NaN = R.NaN || v != v;
+  }
+  return R;
+}
+
 void TChartValueList::Recalc() const {
   if (!FModified) return;
+  // A sorted list without NaN has its extremes at its ends: one pass checks both.
+  if (FOrder != TChartListOrder::loNone && !FValue.empty()) {
+    const int Step = FOrder == TChartListOrder::loAscending ? 1 : -1;
+    const TOrderScan Scan = ScanOrder(FValue, Step);
+    if (Scan.Monotone && !Scan.NaN) {
+      FMinValue = Step > 0 ? FValue.front() : FValue.back();
+      FMaxValue = Step > 0 ? FValue.back() : FValue.front();
+      FHasNaN = false;
+      FInOrder = true;
+      FTotalsStale = true;
+      FModified = false;
+      return;
+    }
+  }
+  const TValueRange R = ValueRangeOf(FValue);
+  const bool Numbers = R.Lo <= R.Hi;
+  FMinValue = Numbers ? R.Lo : 0;
+  FMaxValue = Numbers ? R.Hi : 0;
+  FHasNaN = R.NaN;
+  FInOrder = FOrder == TChartListOrder::loNone || NumbersInOrder();
+  FTotalsStale = true;
+  FModified = false;
+}
+
+// The order of the values that are numbers, NaN entries passed over.
+bool TChartValueList::NumbersInOrder() const {
+  const bool Ascending = FOrder == TChartListOrder::loAscending;
   bool Any = false;
-  FMinValue = FMaxValue = FTotal = FTotalABS = 0;
+  double Previous = 0;
   for (const double V : FValue) {
     if (std::isnan(V)) continue;
-    if (!Any) {
-      FMinValue = FMaxValue = FTotal = V;
-      FTotalABS = std::fabs(V);
-      Any = true;
-      continue;
-    }
-    if (V < FMinValue)
-      FMinValue = V;
-    else if (V > FMaxValue)
-      FMaxValue = V;
-    FTotal += V;
-    FTotalABS += std::fabs(V);
+    if (Any && (Ascending ? V < Previous : V > Previous)) return false;
+    Previous = V;
+    Any = true;
   }
-  FModified = false;
+  return true;
+}
+
+// Sums are kept apart: they run one value after another and few callers need them.
+void TChartValueList::RecalcTotals() const {
+  Recalc();
+  if (!FTotalsStale) return;
+  bool Any = false;
+  FTotal = FTotalABS = 0;
+  for (const double V : FValue) {
+    if (std::isnan(V)) continue;
+    FTotal = Any ? FTotal + V : V;
+    FTotalABS = Any ? FTotalABS + std::fabs(V) : std::fabs(V);
+    Any = true;
+  }
+  FTotalsStale = false;
 }
 
 double TChartValueList::MaxValue() const {
@@ -176,12 +282,12 @@ double TChartValueList::MinValue() const {
 }
 
 double TChartValueList::Total() const {
-  Recalc();
+  RecalcTotals();
   return FTotal;
 }
 
 double TChartValueList::TotalABS() const {
-  Recalc();
+  RecalcTotals();
   return FTotalABS;
 }
 
@@ -225,16 +331,21 @@ void TChartValueList::SwapPoints(int A, int B) {
 
 bool TChartValueList::IsInOrder() const {
   if (FOrder == TChartListOrder::loNone) return true;
-  const bool Ascending = FOrder == TChartListOrder::loAscending;
-  bool Any = false;
-  double Previous = 0;
-  for (const double V : FValue) {
-    if (std::isnan(V)) continue;
-    if (Any && (Ascending ? V < Previous : V > Previous)) return false;
-    Previous = V;
-    Any = true;
-  }
-  return true;
+  Recalc();
+  return FInOrder;
+}
+
+bool TChartValueList::HasNaN() const {
+  Recalc();
+  return FHasNaN;
+}
+
+void TChartValueList::TakeValues(std::vector<double>&& Values) {
+  if (Values.size() > std::size_t(std::numeric_limits<int>::max()))
+    throw std::length_error("a value list holds at most 2^31-1 values");
+  FValue = std::move(Values);
+  FModified = true;
+  Sort();
 }
 
 void TChartValueList::Sort() {
@@ -289,6 +400,7 @@ void TChartValueList::Assign(const TPersistent& Source) {
     return;
   }
   FOrder = List->FOrder;
+  FModified = true;
   SetDateTime(List->FDateTime);
   FValueSource = List->FValueSource;
 }

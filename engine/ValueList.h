@@ -5,6 +5,7 @@
 #include "core/Component.h"
 
 #include <QString>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,22 @@ extern const TEnumInfo ChartListOrderInfo;
 extern int KelDefaultCapacity;
 
 class TChartValueList;
+
+// The extremes of some values and whether one is NaN; Lo > Hi when none is a number.
+struct TValueRange {
+  double Lo = std::numeric_limits<double>::infinity();
+  double Hi = -std::numeric_limits<double>::infinity();
+  bool NaN = false;
+  void Add(const TValueRange& Other) {
+    Lo = Other.Lo < Lo ? Other.Lo : Lo;
+    Hi = Other.Hi > Hi ? Other.Hi : Hi;
+    NaN = NaN || Other.NaN;
+  }
+};
+
+// One pass over Values, in four independent lanes so that it runs at the speed
+// of memory rather than of one chain of comparisons.
+TValueRange ValueRangeOf(std::span<const double> Values);
 
 // What a value list asks of the series that owns it.
 class IValueListOwner {
@@ -78,6 +95,10 @@ public:
   void ClearValues();
   // Replaces every value (a copy of another list's points).
   void SetValues(std::span<const double> Values);
+  // Takes the filled array as the list's storage without copying it, then sorts
+  // the owner's points when the values are out of Order. The owner keeps its
+  // other lists the same length.
+  void TakeValues(std::vector<double>&& Values);
 
   // Index of the first value equal to Value in [FirstIndex, LastIndex] (clamped
   // to the list), or -1.
@@ -91,6 +112,8 @@ public:
   double Total() const;
   double TotalABS() const;
   double Range() const { return MaxValue() - MinValue(); }
+  // Whether an entry is not a number.
+  bool HasNaN() const;
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
@@ -121,7 +144,10 @@ public:
   const QString& Name() const { return FName; }
   void SetName(const QString& Value) { FName = Value; }
   TChartListOrder Order() const { return FOrder; }
-  void SetOrder(TChartListOrder Value) { FOrder = Value; }
+  void SetOrder(TChartListOrder Value) {
+    FOrder = Value;
+    FModified = true;
+  }
   const QString& ValueSource() const { return FValueSource; }
   void SetValueSource(const QString& Value) { FValueSource = Value; }
   // Obsolete: always 1 and never stored. Reading another value from an old file
@@ -134,7 +160,10 @@ public:
   bool DefaultDateTime() const { return FDefaultDateTime; }
   TChartListOrder DefaultOrder() const { return FDefaultOrder; }
   void InitDateTime(bool Value) { FDateTime = FDefaultDateTime = Value; }
-  void InitOrder(TChartListOrder Value) { FOrder = FDefaultOrder = Value; }
+  void InitOrder(TChartListOrder Value) {
+    FOrder = FDefaultOrder = Value;
+    FModified = true;
+  }
 
 private:
   void CheckIndex(int Index) const;
@@ -142,6 +171,8 @@ private:
   void Changed(int Index);
   void SwapPoints(int A, int B);
   void Recalc() const;
+  void RecalcTotals() const;
+  bool NumbersInOrder() const;
   int Compare(int A, int B) const;
   bool SortDistinct();
 
@@ -156,6 +187,9 @@ private:
   QString FValueSource;
   mutable bool FModified = true; // the cached statistics are stale
   mutable double FMaxValue = 0, FMinValue = 0, FTotal = 0, FTotalABS = 0;
+  mutable bool FTotalsStale = true; // Total and TotalABS wait for their first read
+  mutable bool FHasNaN = false;
+  mutable bool FInOrder = true; // the numbers follow loAscending / loDescending
 };
 
 } // namespace plotiva

@@ -56,9 +56,6 @@ bool ClipToCoordinateLimit(TPoint& A, TPoint& B) {
   return true;
 }
 
-namespace {
-
-// Squared distance from P to the segment A-B.
 double SegmentDistance2(const TPoint& P, const TPoint& A, const TPoint& B) {
   const double dx = double(B.X) - A.X, dy = double(B.Y) - A.Y;
   const double Len2 = dx * dx + dy * dy;
@@ -67,6 +64,8 @@ double SegmentDistance2(const TPoint& P, const TPoint& A, const TPoint& B) {
   const double ex = A.X + t * dx - P.X, ey = A.Y + t * dy - P.Y;
   return ex * ex + ey * ey;
 }
+
+namespace {
 
 bool InPolygon(const std::vector<TPoint>& Points, int X, int Y) {
   QPolygon Poly;
@@ -87,6 +86,7 @@ const TClassInfo& TCustomLineSeries::StaticClassInfo() {
               "LinePen", [](S& Self) { return &Self.LinePen(); }, &S::SetLinePen)
           .Enumeration("TreatNulls", &S::TreatNulls, &S::SetTreatNulls, TreatNullsStyleInfo,
                        TTreatNullsStyle::tnDontPaint)
+          .DefaultFrom([](const S& Self) { return Self.FDefaultTreatNulls; })
           .Build();
   return Info;
 }

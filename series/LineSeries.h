@@ -26,6 +26,8 @@ constexpr int MaxCoordinate = 32767;
 // Cuts the segment A-B to the square of +-MaxCoordinate where it crosses it;
 // false when nothing of the segment is inside.
 bool ClipToCoordinateLimit(TPoint& A, TPoint& B);
+// Squared distance from P to the segment A-B, its end points included.
+double SegmentDistance2(const TPoint& P, const TPoint& A, const TPoint& B);
 
 class TCustomLineSeries : public TChartSeries {
   KEL_CLASS_INFO()
@@ -35,12 +37,17 @@ public:
   TTreatNullsStyle TreatNulls() const { return FTreatNulls; }
   void SetTreatNulls(TTreatNullsStyle Value);
   TChartPen& LinePen() const { return Pen(); }
-  void SetLinePen(TChartPen* Value) { SetPen(Value); }
+  virtual void SetLinePen(TChartPen* Value) { SetPen(Value); }
   // Every line type offers its plain look first.
   void ListSubStyles(const TSubStyleCallback& Callback) const override;
 
+protected:
+  // A type's own TreatNulls, also the value left out of files.
+  void InitTreatNulls(TTreatNullsStyle Value) { FTreatNulls = FDefaultTreatNulls = Value; }
+
 private:
   TTreatNullsStyle FTreatNulls = TTreatNullsStyle::tnDontPaint;
+  TTreatNullsStyle FDefaultTreatNulls = TTreatNullsStyle::tnDontPaint;
 };
 
 class TCustomSeries : public TCustomLineSeries {

@@ -3,6 +3,7 @@
 #include "core/ClassRegistry.h"
 #include "engine/Registration.h"
 #include "engine/SeriesTypes.h"
+#include "series/FastLineSeries.h"
 #include "series/LineSeries.h"
 
 namespace plotiva {
@@ -14,7 +15,7 @@ void RegisterSeriesClasses() {
        {&TCustomLineSeries::StaticClassInfo(), &TCustomSeries::StaticClassInfo(),
         &TLineSeries::StaticClassInfo(), &THorizLineSeries::StaticClassInfo(),
         &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
-        &THorizAreaSeries::StaticClassInfo()})
+        &THorizAreaSeries::StaticClassInfo(), &TFastLineSeries::StaticClassInfo()})
     R.Register(*Class);
 }
 

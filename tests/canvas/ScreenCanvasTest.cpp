@@ -5,6 +5,7 @@
 #include "core/Color.h"
 #include "core/Exceptions.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -226,6 +227,30 @@ TEST(ScreenCanvas, ClipStackNestsAndPopsPastEmpty) {
   S.Canvas.Brush().SetColor(clYellow);
   S.Canvas.FillRect(MakeRect(19, 0, 20, 4));
   EXPECT_EQ(PixelMap(S.Snapshot(), 0, 1, 20, 2, BasicLegend()), TMap({"..bbbbbbbbbb.......y"}));
+}
+
+TEST(ScreenCanvas, UprightPolygonClipsLikeItsRectangle) {
+  // Long steep lines from inside to far outside, clipped by a rectangle given
+  // as a rectangle, as a polygon in either turn, and as a cube in 2D.
+  const auto Render = [](const std::function<void(TKelCanvas3D&)>& Clip) {
+    TScreen S(60, 40);
+    Clip(S.Canvas);
+    S.Canvas.Pen().SetColor(clBlue);
+    for (const TPoint To : {TPoint{3000, -32000}, TPoint{-500, 30000}, TPoint{31000, 35}}) {
+      S.Canvas.MoveTo(30, 20);
+      S.Canvas.LineTo(To.X, To.Y);
+    }
+    return S.Snapshot();
+  };
+  const TRect Box = MakeRect(9, 7, 51, 33);
+  const QImage Rect = Render([&](TKelCanvas3D& C) { C.ClipRectangle(Box); });
+  // Rows 20 up to 7 and down to 32, columns 30 to 50, sharing the start pixel.
+  EXPECT_EQ(CountPixels(Rect, clBlue), 14 + 13 + 21 - 2) << "to the box edges, nothing beyond";
+  const TPoint Clockwise[] = {{9, 7}, {51, 7}, {51, 33}, {9, 33}};
+  const TPoint Counter[] = {{9, 7}, {9, 33}, {51, 33}, {51, 7}};
+  EXPECT_TRUE(ImagesMatch(Rect, Render([&](TKelCanvas3D& C) { C.ClipPolygon(Clockwise, false); })));
+  EXPECT_TRUE(ImagesMatch(Rect, Render([&](TKelCanvas3D& C) { C.ClipPolygon(Counter, false); })));
+  EXPECT_TRUE(ImagesMatch(Rect, Render([&](TKelCanvas3D& C) { C.ClipCube(Box, 0, 0); })));
 }
 
 TEST(ScreenCanvas, EachCanvasHasItsOwnClipStack) {

@@ -136,6 +136,19 @@ TEST(Cli, NewDrawsSeriesOfRegisteredClassesWithStyles) {
   EXPECT_TRUE(plotiva::test::ImagesMatch(Image, QImage(Again)));
 }
 
+TEST(Cli, NewDrawsAFastLineAsStairs) {
+  const QString Plain = plotiva::test::TestOutputPath("cli-new-fastline.png");
+  const QString Stairs = plotiva::test::TestOutputPath("cli-new-fastline-stairs.png");
+  const QStringList Args = {"--samples", "40", "--seed", "3"};
+  ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain, "--series", "TFastLineSeries"} + Args).Status, 0);
+  const TRun Run = RunPlotiva(QStringList{"new", "-o", Stairs, "--series", "tfastlineseries:stairs"} + Args);
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  const QString Empty = plotiva::test::TestOutputPath("cli-new-fastline-empty.png");
+  ASSERT_EQ(RunPlotiva({"new", "-o", Empty}).Status, 0);
+  EXPECT_FALSE(plotiva::test::ImagesMatch(QImage(Empty), QImage(Plain))) << "a line is drawn";
+  EXPECT_FALSE(plotiva::test::ImagesMatch(QImage(Plain), QImage(Stairs))) << "steps, not slopes";
+}
+
 TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
   const QString Out = plotiva::test::TestOutputPath("cli-new-refused.png");
   const struct {
