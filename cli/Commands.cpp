@@ -7,13 +7,13 @@
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
-#include "series/LineSeries.h"
 #include "series/Registration.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <algorithm>
+#include <optional>
 
 namespace plotiva::cli {
 
@@ -29,20 +29,30 @@ struct TNewChartOptions {
   TSize Size{400, 250};
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
-  int Samples = 0; // 0: each series' own preferred count
+  int Samples = 0;           // 0: each series' own preferred count
+  std::optional<TLegendAlignment> Legend = TLegendAlignment::laRight; // none: hidden
 };
+
+// "left", "right", "top", "bottom" or "none" (hidden); anything else is bad usage.
+std::optional<TLegendAlignment> ParseLegendSide(const QString& Text) {
+  if (Text == u"none") return std::nullopt;
+  const std::optional<std::int64_t> Side = LegendAlignmentInfo.ValueOf(QStringLiteral("la") + Text);
+  if (!Side || Text.isEmpty() || Text != Text.toLower())
+    throw EUsageError(
+        QStringLiteral("bad --legend '%1', expected left, right, top, bottom or none").arg(Text));
+  return TLegendAlignment(*Side);
+}
 
 // Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
-  auto* Custom = dynamic_cast<TCustomSeries*>(&Series);
-  const QStringList Names = Custom ? Custom->SubStyleNames() : QStringList();
+  const QStringList Names = Series.SubStyleNames();
   const auto Found = std::find_if(Names.begin(), Names.end(), [&](const QString& N) {
     return N.compare(Style, Qt::CaseInsensitive) == 0;
   });
   if (Found == Names.end())
-    throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
-                        .arg(Series.ClassInfo().Name, Style));
-  Custom->SetSubStyle(int(Found - Names.begin()));
+    throw EKelError(
+        QStringLiteral("--series: %1 has no style '%2'").arg(Series.ClassInfo().Name, Style));
+  Series.SetSubStyle(int(Found - Names.begin()));
 }
 
 // Adds a series of the registered class Name to Chart; unknown names and classes
@@ -51,7 +61,8 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
   if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TChartSeries::StaticClassInfo()))
     throw EKelError(QStringLiteral("--series: '%1' is not a registered series class").arg(Name));
-  auto* Series = static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
+  auto* Series =
+      static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
   Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
   Chart.AddSeries(Series);
   Series->FillSampleValues(Samples);
@@ -69,12 +80,15 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
                         Entry.section(u':', 1));
   for (const auto& [Series, Style] : Styles)
     if (!Style.isEmpty()) ApplySubStyle(*Series, Style);
+  Chart.Legend().SetVisible(Options.Legend.has_value());
+  if (Options.Legend) Chart.Legend().SetAlignment(*Options.Legend);
   THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
   return Host.Render();
 }
 
 // A whole number in [Min, Max], or a usage error naming the option.
-long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min, long long Max) {
+long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min,
+                           long long Max) {
   bool Ok = false;
   const long long Value = Text.toLongLong(&Ok);
   if (!Ok || Value < Min || Value > Max)
@@ -92,6 +106,7 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--samples"), QString(), true},
                                  {QStringLiteral("--seed"), QString(), true},
                                  {QStringLiteral("--3d"), QString(), false},
+                                 {QStringLiteral("--legend"), QString(), true},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
     throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
@@ -106,6 +121,8 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   }
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
     Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
+  if (const auto Text = Parsed.Value(QStringLiteral("--legend")))
+    Options.Legend = ParseLegendSide(*Text);
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
@@ -113,13 +130,15 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
         std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
   RegisterSeriesClasses();
   const QString Suffix = QFileInfo(*Output).suffix().toLower();
-  if (Suffix != u"png") throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
+  if (Suffix != u"png")
+    throw EKelError(
+        QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
   QImageWriter Writer(*Output, "png");
   const QImage Image = RenderNewChart(Options);
   if (!Writer.write(Image))
     throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width << "x"
-              << Options.Size.Height << ")\n";
+  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width
+              << "x" << Options.Size.Height << ")\n";
   return ExitOk;
 }
 
@@ -127,7 +146,8 @@ void PrintGeneralHelp(QTextStream& Out) {
   Out << "Usage: plotiva COMMAND [OPTIONS]\n\n"
          "Charts from the command line.\n\nCommands:\n";
   for (const TCommand& C : Commands())
-    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)") << "\n";
+    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)")
+        << "\n";
   Out << "\nOptions:\n  --help     show this help (also after a command)\n"
          "  --version  show the version\n";
 }
@@ -145,8 +165,9 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples N] [--seed S] [--3d] "
-                      "[--size WxH]"),
+       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples "
+                      "N] [--seed S] [--3d] "
+                      "[--legend left|right|top|bottom|none] [--size WxH]"),
        RunNew},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
@@ -155,7 +176,8 @@ const std::vector<TCommand>& Commands() {
 }
 
 int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
-  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
+  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" ||
+      Args.first() == u"help") {
     PrintGeneralHelp(Context.Out);
     return Args.isEmpty() ? ExitUsage : ExitOk;
   }
@@ -182,7 +204,8 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   try {
     return Command->Run(Rest, Context);
   } catch (const EUsageError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage
+                << "\n";
     return ExitUsage;
   } catch (const EKelError& E) {
     Context.Err << "plotiva " << Command->Name << ": " << E.Message() << "\n";

@@ -42,6 +42,7 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::AxisDateTimeLogarithmic, "DateTime Axis cannot be Logarithmic"},
     {TMsg::AxisLogarithmicNegative, "Logarithmic Axis Min and Max values should be >= 0"},
     {TMsg::AxisLabelsSeparationNegative, "Labels Separation % must be greater than 0"},
+    {TMsg::LegendFirstValueNegative, "First Legend Value must be > 0"},
 }};
 
 constexpr bool TableInOrder() {
@@ -54,13 +55,16 @@ static_assert(TableInOrder(), "message table must follow the order of TMsg");
 std::array<QString, MsgCount>& CurrentTexts() {
   static std::array<QString, MsgCount> Texts = [] {
     std::array<QString, MsgCount> Result;
-    for (int i = 0; i < MsgCount; ++i) Result[i] = QString::fromUtf8(EnglishTexts[i].English);
+    for (int i = 0; i < MsgCount; ++i)
+      Result[i] = QString::fromUtf8(EnglishTexts[i].English);
     return Result;
   }();
   return Texts;
 }
 
-bool ValidId(TMsg Id) { return static_cast<int>(Id) >= 0 && static_cast<int>(Id) < MsgCount; }
+bool ValidId(TMsg Id) {
+  return static_cast<int>(Id) >= 0 && static_cast<int>(Id) < MsgCount;
+}
 
 QString ArgAsText(const TFormatArg& Arg) {
   const auto& V = Arg.Value();
@@ -71,7 +75,9 @@ QString ArgAsText(const TFormatArg& Arg) {
 
 } // namespace
 
-QString MsgText(TMsg Id) { return ValidId(Id) ? CurrentTexts()[static_cast<int>(Id)] : QString(); }
+QString MsgText(TMsg Id) {
+  return ValidId(Id) ? CurrentTexts()[static_cast<int>(Id)] : QString();
+}
 
 QString MsgEnglish(TMsg Id) {
   return ValidId(Id) ? QString::fromUtf8(EnglishTexts[static_cast<int>(Id)].English) : QString();
@@ -82,7 +88,8 @@ void SetMsgText(TMsg Id, const QString& Text) {
 }
 
 void ResetMsgTexts() {
-  for (int i = 0; i < MsgCount; ++i) CurrentTexts()[i] = QString::fromUtf8(EnglishTexts[i].English);
+  for (int i = 0; i < MsgCount; ++i)
+    CurrentTexts()[i] = QString::fromUtf8(EnglishTexts[i].English);
 }
 
 bool TryFormatText(const QString& Format, std::initializer_list<TFormatArg> Args, QString& Out) {

@@ -24,6 +24,7 @@ namespace plotiva {
 
 class TChartAxis;
 class TChartSeries;
+class TCustomChartLegend;
 class TCustomAxisPanel;
 class TDataSourcesList;
 
@@ -323,6 +324,9 @@ public:
   bool AllowSinglePoint = true;
 
   // ---- legend ---------------------------------------------------------------------
+  // A legend of the series' own that formats its value texts (not owned; its owner
+  // clears this before it goes).
+  const TCustomChartLegend* ILegend = nullptr;
   virtual int CountLegendItems() const { return Count(); }
   virtual int LegendToValueIndex(int LegendIndex) const { return LegendIndex; }
   virtual QString LegendString(int LegendIndex, TLegendTextStyle Style) const;
@@ -375,6 +379,11 @@ public:
   bool ForceSaveData = false;
   void AssignFormat(const TChartSeries& Source);
   void Assign(const TPersistent& Source) override;
+
+  // ---- gallery --------------------------------------------------------------------------
+  // The gallery's sub-style names, 0 being "Normal", and what each one sets.
+  virtual QStringList SubStyleNames() const { return {QStringLiteral("Normal")}; }
+  virtual void SetSubStyle(int Index) {}
 
   // ---- sample values ----------------------------------------------------------------
   // 0 takes the preferred count; a negative count raises.

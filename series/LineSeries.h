@@ -129,16 +129,14 @@ public:
   using TCustomLineSeries::Clicked;
   int Clicked(int X, int Y) override;
   void DrawLegend(int ValueIndex, const TRect& Rect) override;
+  // A line's symbol is outlined in the colour the line is drawn in.
+  void PrepareLegendSymbol(int ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) override;
   // Marks stand at the series' front; vertical series lift them by the callout,
   // horizontal ones move them sideways.
   void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) override;
   // Puts back the default area and line brushes.
   virtual void ResetBrush();
   void Assign(const TPersistent& Source) override;
-
-  // The gallery's sub-style names, 0 being "Normal", and what each one sets.
-  virtual QStringList SubStyleNames() const { return {QStringLiteral("Normal")}; }
-  virtual void SetSubStyle(int Index) {}
 
 protected:
   template <class T> void Change(T& Field, const T& Value) {

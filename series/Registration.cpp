@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "engine/Registration.h"
+#include "series/BarSeries.h"
 #include "series/LineSeries.h"
 
 namespace plotiva {
@@ -13,7 +14,8 @@ void RegisterSeriesClasses() {
        {&TCustomLineSeries::StaticClassInfo(), &TCustomSeries::StaticClassInfo(),
         &TLineSeries::StaticClassInfo(), &THorizLineSeries::StaticClassInfo(),
         &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
-        &THorizAreaSeries::StaticClassInfo()})
+        &THorizAreaSeries::StaticClassInfo(), &TCustomBarSeries::StaticClassInfo(),
+        &TBarSeries::StaticClassInfo(), &THorizBarSeries::StaticClassInfo()})
     R.Register(*Class);
 }
 

@@ -86,9 +86,11 @@ TEST(Cli, NewDrawsTheChartIn2DOrIn3D) {
 TEST(Cli, UserErrorsExitWithOneAndAMessage) {
   const TRun Unwritable = RunPlotiva({"new", "-o", "/nonexistent-folder/x.png"});
   EXPECT_EQ(Unwritable.Status, 1);
-  EXPECT_TRUE(Unwritable.Err.startsWith("plotiva new: cannot write")) << Unwritable.Err.toStdString();
+  EXPECT_TRUE(Unwritable.Err.startsWith("plotiva new: cannot write"))
+      << Unwritable.Err.toStdString();
   EXPECT_EQ(Unwritable.Err.count('\n'), 1);
-  const TRun WrongFormat = RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.unknownformat")});
+  const TRun WrongFormat =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.unknownformat")});
   EXPECT_EQ(WrongFormat.Status, 1);
 }
 
@@ -97,7 +99,8 @@ TEST(Cli, NewDrawsSeriesOfRegisteredClassesWithStyles) {
   const QString Areas = plotiva::test::TestOutputPath("cli-new-areas.png");
   const QString Again = plotiva::test::TestOutputPath("cli-new-areas-again.png");
   ASSERT_EQ(RunPlotiva({"new", "-o", Empty}).Status, 0);
-  const QStringList Args = {"--series", "TAreaSeries:Stack,tareaseries", "--samples", "6", "--seed", "11"};
+  const QStringList Args = {"--series", "TAreaSeries:Stack,tareaseries", "--samples", "6", "--seed",
+                            "11"};
   const TRun Run = RunPlotiva(QStringList{"new", "-o", Areas} + Args);
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
   ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Again} + Args).Status, 0);
@@ -125,5 +128,39 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
     const TRun Run = RunPlotiva(QStringList{"new", "-o", Out} + C.Args);
     EXPECT_EQ(Run.Status, C.Status) << C.Args.join(' ').toStdString();
     EXPECT_TRUE(Run.Err.startsWith("plotiva new: ")) << Run.Err.toStdString();
+  }
+}
+
+TEST(Cli, NewDrawsBothBarClassesWithAStyle) {
+  const QString Out = plotiva::test::TestOutputPath("cli-new-bars.png");
+  const TRun Run = RunPlotiva(
+      {"new", "-o", Out, "--series", "TBarSeries:Stack,TBarSeries,THorizBarSeries", "--seed", "3"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  const QImage Image(Out);
+  // The first three palette colours: red and green bars stacked, yellow bars across.
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x0000FF), 300) << "red bars";
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x008000), 300) << "green bars";
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x00FFFF), 300) << "yellow bars";
+}
+
+TEST(Cli, NewPlacesTheLegendOnEachSideOrHidesIt) {
+  const QStringList Sides = {"left", "right", "top", "bottom", "none"};
+  std::vector<QImage> Images;
+  for (const QString& Side : Sides) {
+    const QString Out = plotiva::test::TestOutputPath("cli-new-legend-" + Side + ".png");
+    const TRun Run = RunPlotiva(
+        {"new", "-o", Out, "--series", "TBarSeries,TLineSeries", "--seed", "5", "--legend", Side});
+    ASSERT_EQ(Run.Status, 0) << Side.toStdString() << ": " << Run.Err.toStdString();
+    Images.push_back(QImage(Out));
+  }
+  for (size_t a = 0; a < Images.size(); ++a)
+    for (size_t b = a + 1; b < Images.size(); ++b)
+      EXPECT_FALSE(plotiva::test::ImagesMatch(Images[a], Images[b]))
+          << Sides[int(a)].toStdString() << " and " << Sides[int(b)].toStdString() << " look alike";
+  for (const char* Bad : {"middle", "Left", ""}) {
+    const TRun Run =
+        RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.png"), "--legend", Bad});
+    EXPECT_EQ(Run.Status, 2) << Bad;
+    EXPECT_TRUE(Run.Err.startsWith("plotiva new: bad --legend")) << Run.Err.toStdString();
   }
 }
