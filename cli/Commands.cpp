@@ -3,9 +3,9 @@
 #include "cli/Arguments.h"
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
-#include "core/Random.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Palettes.h"
 #include "engine/Series.h"
 #include "series/Registration.h"
 
@@ -30,6 +30,7 @@ struct TNewChartOptions {
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
   int Samples = 0;           // 0: each series' own preferred count
+  int Palette = NewChartPaletteIndex;
   std::optional<TLegendAlignment> Legend = TLegendAlignment::laRight; // none: hidden
 };
 
@@ -43,16 +44,13 @@ std::optional<TLegendAlignment> ParseLegendSide(const QString& Text) {
   return TLegendAlignment(*Side);
 }
 
-// Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
+// Applies the gallery sub-style given by name ("Stairs", "Stack"..., ignoring case) or number.
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
-  const QStringList Names = Series.SubStyleNames();
-  const auto Found = std::find_if(Names.begin(), Names.end(), [&](const QString& N) {
-    return N.compare(Style, Qt::CaseInsensitive) == 0;
-  });
-  if (Found == Names.end())
+  const int Index = FindSubStyle(Series.ClassInfo(), Style);
+  if (Index < 0)
     throw EKelError(
         QStringLiteral("--series: %1 has no style '%2'").arg(Series.ClassInfo().Name, Style));
-  Series.SetSubStyle(int(Found - Names.begin()));
+  Series.ApplySubStyle(Index);
 }
 
 // Adds a series of the registered class Name to Chart; unknown names and classes
@@ -73,6 +71,7 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
 QImage RenderNewChart(const TNewChartOptions& Options) {
   TChart Chart;
   Chart.SetView3D(Options.View3D);
+  Chart.SetColorPaletteIndex(Options.Palette);
   // Styles come after all series exist: some (stacking) apply to the whole chart.
   std::vector<std::pair<TChartSeries*, QString>> Styles;
   for (const QString& Entry : Options.SeriesClasses)
@@ -107,6 +106,7 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--seed"), QString(), true},
                                  {QStringLiteral("--3d"), QString(), false},
                                  {QStringLiteral("--legend"), QString(), true},
+                                 {QStringLiteral("--palette"), QString(), true},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
     throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
@@ -125,20 +125,14 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
     Options.Legend = ParseLegendSide(*Text);
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
+  std::optional<std::uint32_t> Seed;
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
-    GlobalRandom().SetSeed(
-        std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
-  RegisterSeriesClasses();
-  const QString Suffix = QFileInfo(*Output).suffix().toLower();
-  if (Suffix != u"png")
-    throw EKelError(
-        QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
-  QImageWriter Writer(*Output, "png");
-  const QImage Image = RenderNewChart(Options);
-  if (!Writer.write(Image))
-    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width
-              << "x" << Options.Size.Height << ")\n";
+    Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
+  StartChartLibrary(Seed);
+  if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
+    Options.Palette = ParsePalette(*Text);
+  CheckPngOutput(*Output);
+  WritePng(RenderNewChart(Options), *Output, Context);
   return ExitOk;
 }
 
@@ -154,6 +148,19 @@ void PrintGeneralHelp(QTextStream& Out) {
 
 } // namespace
 
+void CheckPngOutput(const QString& Path) {
+  if (QFileInfo(Path).suffix().toLower() != u"png")
+    throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(Path));
+}
+
+void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context) {
+  QImageWriter Writer(Path, "png");
+  if (!Writer.write(Image))
+    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(Path, Writer.errorString()));
+  Context.Out << "Wrote " << QFileInfo(Path).absoluteFilePath() << " (" << Image.width() << "x"
+              << Image.height() << ")\n";
+}
+
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
@@ -165,10 +172,15 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples "
-                      "N] [--seed S] [--3d] "
+       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
+                      "[--samples N] [--seed S] [--3d] [--palette INDEX|NAME] "
                       "[--legend left|right|top|bottom|none] [--size WxH]"),
        RunNew},
+      {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
+       QStringLiteral(
+           "plotiva gallery (-o SHEET.png [--3d] [--smooth] [--palette INDEX|NAME] [--functions] "
+           "[--cell WxH] | --list [--json])"),
+       RunGallery},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
   };

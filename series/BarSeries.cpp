@@ -1106,19 +1106,28 @@ void TCustomBarSeries::GenerateSampleValues(int NumValues, bool OnlyMandatory) {
   TChartSeries::GenerateSampleValues(NumValues, OnlyMandatory || !WithPositions);
 }
 
-QStringList TCustomBarSeries::SubStyleNames() const {
-  return {"Normal", "Colors",     "Pyramid",      "Ellipse", "Inv. Pyramid", "Gradient",
-          "Stack",  "Stack 100%", "Self Stacked", "Sides",   "Side All"};
+void TCustomBarSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
+  ListNames(Callback, {"Normal", "Colors", "Pyramid", "Ellipse", "Inv. Pyramid", "Gradient",
+                       "Stack", "Stack 100%", "Self Stacked", "Sides", "Side All"});
 }
 
-void TCustomBarSeries::SetSubStyle(int Index) {
+void TCustomBarSeries::DressForGallery(bool Enabled) {
+  TChartSeries::DressForGallery(Enabled);
+  SetBarWidthPercent(85);
+  SetBarStyle(TBarStyle::bsRectGradient);
+  FGradient->SetVisible(true);
+  SetMultiBar(TMultiBar::mbNone);
+  SetDarkPen(130);
+}
+
+void TCustomBarSeries::ApplySubStyle(int Index) {
   const auto MultiBarEntry = [&](TMultiBar Mode) {
     SetMultiBar(Mode);
     // One series shows no arrangement: add a second one to show it.
     TCustomAxisPanel* Chart = ParentChart();
     if (!Chart || Chart->SeriesCount() != 1) return;
-    const TClassInfo& Class = ClassInfo();
-    std::unique_ptr<TPersistent> Made = Class.Factory(Owner());
+    // Owned like this series (or by the chart), which frees it.
+    std::unique_ptr<TPersistent> Made = ClassInfo().Factory(Owner() ? Owner() : Chart);
     auto* Second = dynamic_cast<TCustomBarSeries*>(Made.get());
     if (!Second) return;
     Made.release();

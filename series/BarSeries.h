@@ -168,8 +168,10 @@ public:
   using TChartSeries::Clicked;
   int Clicked(int X, int Y) override;
   int NumSampleValues() const override;
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  // Multi-bar entries add a second series to a chart of one, so the effect shows.
+  void ApplySubStyle(int Index) override;
+  void DressForGallery(bool Enabled) override;
 
 protected:
   template <class T> void Change(T& Field, const T& Value) {

@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "engine/Registration.h"
+#include "engine/SeriesTypes.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
 
@@ -17,6 +18,29 @@ void RegisterSeriesClasses() {
         &THorizAreaSeries::StaticClassInfo(), &TCustomBarSeries::StaticClassInfo(),
         &TBarSeries::StaticClassInfo(), &THorizBarSeries::StaticClassInfo()})
     R.Register(*Class);
+}
+
+void RegisterSeriesTypes() {
+  // The gallery shows the entries of a page in this order; each series family
+  // takes its place in this list.
+  RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
+  RegisterStandardSeriesType(TBarSeries::StaticClassInfo(), TMsg::GalleryBar);
+  RegisterSeriesType(THorizBarSeries::StaticClassInfo(), TMsg::GalleryHorizBar,
+                     TMsg::GalleryStandard, 1);
+  RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
+  RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
+  // pie, fast line
+  RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
+                     TMsg::GalleryStandard, 1);
+  RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
+                     TMsg::GalleryStandard, 1);
+}
+
+void StartChartLibrary(std::optional<std::uint32_t> Seed) {
+  StartChartRegistries(Seed);
+  RegisterSeriesClasses();
+  RegisterSeriesTypes();
+  // Function and tool types register after the series types.
 }
 
 } // namespace plotiva
