@@ -72,8 +72,6 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::GalleryMath, "Math"},
     {TMsg::GalleryLine, "Line"},
     {TMsg::GalleryHorizLine, "Horizontal\rLine"},
-    {TMsg::GalleryBar, "Bar"},
-    {TMsg::GalleryHorizBar, "Horizontal\rBar"},
     {TMsg::GalleryArea, "Area"},
     {TMsg::GalleryPoint, "Point"},
     {TMsg::GalleryHorizArea, "Horizontal\rArea"},

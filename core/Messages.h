@@ -69,8 +69,6 @@ enum class TMsg : int {
   GalleryMath,
   GalleryLine,
   GalleryHorizLine,
-  GalleryBar,
-  GalleryHorizBar,
   GalleryArea,
   GalleryPoint,
   GalleryHorizArea,

@@ -24,9 +24,7 @@ void RegisterSeriesTypes() {
   // The gallery shows the entries of a page in this order; each series family
   // takes its place in this list.
   RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
-  RegisterStandardSeriesType(TBarSeries::StaticClassInfo(), TMsg::GalleryBar);
-  RegisterSeriesType(THorizBarSeries::StaticClassInfo(), TMsg::GalleryHorizBar,
-                     TMsg::GalleryStandard, 1);
+  // bar and horizontal bar
   RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
   RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
   // pie, fast line

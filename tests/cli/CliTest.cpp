@@ -141,9 +141,9 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
 
 TEST(Cli, NewDrawsBothBarClassesWithAStyle) {
   const QString Out = plotiva::test::TestOutputPath("cli-new-bars.png");
-  const TRun Run = RunPlotiva(
-      {"new", "-o", Out, "--series", "TBarSeries:Stack,TBarSeries,THorizBarSeries", "--seed", "3",
-       "--palette", "0"});
+  const TRun Run =
+      RunPlotiva({"new", "-o", Out, "--series", "TBarSeries:Stack,TBarSeries,THorizBarSeries",
+                  "--seed", "3", "--palette", "0"});
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
   const QImage Image(Out);
   // The first three palette colours: red and green bars stacked, yellow bars across.
@@ -172,6 +172,7 @@ TEST(Cli, NewPlacesTheLegendOnEachSideOrHidesIt) {
     EXPECT_EQ(Run.Status, 2) << Bad;
     EXPECT_TRUE(Run.Err.startsWith("plotiva new: bad --legend")) << Run.Err.toStdString();
   }
+}
 
 TEST(Cli, StylesAndPalettesByNameOrNumberAlike) {
   const QStringList Common = {"--samples", "5", "--seed", "3"};
