@@ -334,27 +334,46 @@ void TKelCanvas::Line(int X0, int Y0, int X1, int Y1) {
   LineTo(X1, Y1);
 }
 
-// The markup renderer knows line breaks (<br>) and drops every other tag and
-// decodes the common entities; each line is drawn below the previous one.
-void TKelCanvas::TextOut(int X, int Y, const QString& Text, bool AllowHtml) {
-  if (!AllowHtml) {
-    TextOut(X, Y, Text);
-    return;
-  }
+namespace {
+
+// The plain lines of a markup text: split at line breaks (<br>), every other tag
+// dropped and the common entities decoded.
+QStringList MarkupLines(const QString& Text) {
   static const QRegularExpression Break(QStringLiteral("<br\\s*/?>"),
                                         QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression Tag(QStringLiteral("<[^>]*>"));
-  const int LineHeight = FontHeight();
-  int LineY = Y;
-  for (QString Line : Text.split(Break)) {
+  QStringList Lines = Text.split(Break);
+  for (QString& Line : Lines) {
     Line.remove(Tag);
     Line.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
         .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
         .replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
         .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  }
+  return Lines;
+}
+
+} // namespace
+
+// The markup renderer draws each line below the previous one.
+void TKelCanvas::TextOut(int X, int Y, const QString& Text, bool AllowHtml) {
+  if (!AllowHtml) {
+    TextOut(X, Y, Text);
+    return;
+  }
+  const int LineHeight = FontHeight();
+  int LineY = Y;
+  for (const QString& Line : MarkupLines(Text)) {
     TextOut(X, LineY, Line);
     LineY += LineHeight;
   }
+}
+
+int TKelCanvas::HtmlTextWidth(const QString& Text) {
+  int Widest = 0;
+  for (const QString& Line : MarkupLines(Text))
+    Widest = std::max(Widest, TextWidth(Line));
+  return Widest;
 }
 
 TPointArray TKelCanvas::GetArrowPoints(double ArrowPercent, const TPoint& FromPoint,

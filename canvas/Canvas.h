@@ -197,6 +197,8 @@ public:
   }
   // With AllowHtml the text goes through the simple markup renderer.
   void TextOut(int X, int Y, const QString& Text, bool AllowHtml);
+  // The width of the widest line the markup renderer would draw for Text.
+  int HtmlTextWidth(const QString& Text);
   // Seven points of an arrow from FromPoint to ToPoint; empty when they coincide.
   static TPointArray GetArrowPoints(double ArrowPercent, const TPoint& FromPoint,
                                     const TPoint& ToPoint, int ArrowWidth, int ArrowHeight);

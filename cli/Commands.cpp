@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <algorithm>
+#include <optional>
 
 namespace plotiva::cli {
 
@@ -43,7 +44,18 @@ struct TNewChartOptions {
   bool Smooth = false;       // line and area series drawn as smooth curves
   int Samples = 0;           // 0: each series' own preferred count
   int Palette = NewChartPaletteIndex;
+  std::optional<TLegendAlignment> Legend = TLegendAlignment::laRight; // none: hidden
 };
+
+// "left", "right", "top", "bottom" or "none" (hidden); anything else is bad usage.
+std::optional<TLegendAlignment> ParseLegendSide(const QString& Text) {
+  if (Text == u"none") return std::nullopt;
+  const std::optional<std::int64_t> Side = LegendAlignmentInfo.ValueOf(QStringLiteral("la") + Text);
+  if (!Side || Text.isEmpty() || Text != Text.toLower())
+    throw EUsageError(
+        QStringLiteral("bad --legend '%1', expected left, right, top, bottom or none").arg(Text));
+  return TLegendAlignment(*Side);
+}
 
 // Applies the gallery sub-style given by name ("Stairs", "Stack"..., ignoring case) or number.
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
@@ -165,6 +177,8 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
   if (Options.Smooth)
     for (const auto& Entry : Styles)
       if (auto* Custom = dynamic_cast<TCustomSeries*>(Entry.first)) Custom->SetSmoothed(true);
+  Chart.Legend().SetVisible(Options.Legend.has_value());
+  if (Options.Legend) Chart.Legend().SetAlignment(*Options.Legend);
   THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
   // Smoothing takes over the points after the first paint.
   if (Options.Smooth) Host.Render();
@@ -180,6 +194,7 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
                                  {QStringLiteral("--function"), QString(), true},
                                  {QStringLiteral("--smooth"), QString(), false},
                                  {QStringLiteral("--3d"), QString(), false},
+                                 {QStringLiteral("--legend"), QString(), true},
                                  {QStringLiteral("--palette"), QString(), true},
                                  {QStringLiteral("--size"), QString(), true}});
   if (!Parsed.Positional().isEmpty())
@@ -202,6 +217,8 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   if (const auto Text = Parsed.Value(QStringLiteral("--function")))
     Options.Functions = ParseList(QStringLiteral("--function"), *Text, MaxSeries);
   Options.Smooth = Parsed.Has(QStringLiteral("--smooth"));
+  if (const auto Text = Parsed.Value(QStringLiteral("--legend")))
+    Options.Legend = ParseLegendSide(*Text);
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
   std::optional<std::uint32_t> Seed;
@@ -263,7 +280,7 @@ const std::vector<TCommand>& Commands() {
        QStringLiteral(
            "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
            "[--function CLASS[:Name=Value;...][,...]] [--smooth] [--samples N] [--seed S] "
-           "[--3d] [--palette INDEX|NAME] [--size WxH] "
+           "[--3d] [--palette INDEX|NAME] [--legend left|right|top|bottom|none] [--size WxH] "
            "(at most 1000 series; W and H from 1 to 8192)"),
        RunNew},
       {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),

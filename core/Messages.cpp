@@ -42,6 +42,7 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::AxisDateTimeLogarithmic, "DateTime Axis cannot be Logarithmic"},
     {TMsg::AxisLogarithmicNegative, "Logarithmic Axis Min and Max values should be >= 0"},
     {TMsg::AxisLabelsSeparationNegative, "Labels Separation % must be greater than 0"},
+    {TMsg::LegendFirstValueNegative, "First Legend Value must be > 0"},
     {TMsg::PalettePlotiva, "Plotiva"},
     {TMsg::PaletteExcel, "Excel"},
     {TMsg::PaletteVictorian, "Victorian"},

@@ -39,6 +39,7 @@ enum class TMsg : int {
   AxisDateTimeLogarithmic,
   AxisLogarithmicNegative,
   AxisLabelsSeparationNegative,
+  LegendFirstValueNegative,
   PalettePlotiva,
   PaletteExcel,
   PaletteVictorian,

@@ -183,6 +183,29 @@ int TCustomAxisPanel::CountActiveSeries() const {
                            [](const TChartSeries* S) { return S->Active(); }));
 }
 
+TChartSeries* TCustomAxisPanel::GetASeries() const {
+  for (TChartSeries* S : FSeriesList)
+    if (S->Active()) return S;
+  return nullptr;
+}
+
+TChartSeries* TCustomAxisPanel::SeriesLegend(int ItemIndex, bool OnlyActive) const {
+  int Index = 0;
+  for (TChartSeries* S : FSeriesList)
+    if (S->ShowInLegend() && (!OnlyActive || S->Active()) && Index++ == ItemIndex) return S;
+  return nullptr;
+}
+
+QString TCustomAxisPanel::SeriesTitleLegend(int ItemIndex, bool OnlyActive) const {
+  const TChartSeries* S = SeriesLegend(ItemIndex, OnlyActive);
+  if (!S) return QString();
+  if (!S->LegendTitle().isEmpty()) return S->LegendTitle();
+  if (!S->Title().trimmed().isEmpty())
+    return QString(S->Title()).replace(LegendColumnSeparator, QChar(' '));
+  if (!S->Name().isEmpty()) return S->Name();
+  return QStringLiteral("Series%1").arg(FSeriesList.IndexOf(S) + 1);
+}
+
 std::vector<TChartSeries*> TCustomAxisPanel::ActiveSeries() const {
   std::vector<TChartSeries*> Result;
   std::copy_if(FSeriesList.begin(), FSeriesList.end(), std::back_inserter(Result),

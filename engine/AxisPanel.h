@@ -31,6 +31,8 @@ public:
   bool ScaleLastPage() const { return FScaleLastPage; }
   void SetScaleLastPage(bool Value);
   int Count() const;
+  // The index of the current page's first point.
+  int FirstValueIndex() const { return (FCurrent - 1) * FMaxPointsPerPage; }
   void Next();
   void Previous();
 
@@ -93,6 +95,8 @@ public:
   TChartDepthAxis* DepthAxis() const { return FDepthAxis; }
   TChartDepthAxis* DepthTopAxis() const { return FDepthTopAxis; }
   const TChartSeriesList& SeriesList() const { return FSeriesList; }
+  // The groups of the series list (the legend lists them with lsSeriesGroups).
+  TSeriesGroups& SeriesGroups() { return FSeriesList.Groups(); }
   int SeriesCount() const { return FSeriesList.Count(); }
   TChartSeries* Series(int Index) const { return FSeriesList.Item(Index); }
   // Makes the chart the series' parent (the series stays with its owner).
@@ -103,6 +107,15 @@ public:
   const TChartTools& Tools() const { return FTools; }
   const TChartAnimations& Animations() const { return FAnimations; }
   int CountActiveSeries() const;
+  // The first active series, or none.
+  TChartSeries* GetASeries() const;
+  // The ItemIndex-th series shown in the legend, counting only active ones when
+  // OnlyActive; none when there are fewer.
+  TChartSeries* SeriesLegend(int ItemIndex, bool OnlyActive) const;
+  TChartSeries* ActiveSeriesLegend(int ItemIndex) const { return SeriesLegend(ItemIndex, true); }
+  // The legend title of SeriesLegend(ItemIndex, OnlyActive): its LegendTitle, Title,
+  // Name or "Series" and its position; empty without series.
+  QString SeriesTitleLegend(int ItemIndex, bool OnlyActive) const;
 
   // ---- paint state --------------------------------------------------------------
   int MaxZOrder() const { return FMaxZOrder; }
@@ -112,6 +125,8 @@ public:
   bool InvertedRotation = false;
   bool DoNotBroadcast = false;
   TColor LegendColor = clWhite;
+  // The pen legend symbols are drawn with; none leaves the series' own pen.
+  const TChartPen* LegendPen = nullptr;
   std::vector<TColor> ColorPalette;
 
   // ---- virtual operations -------------------------------------------------------
@@ -127,7 +142,9 @@ public:
   virtual void DrawLegendSymbol(const TRect& Rect) = 0;
   virtual void PaintWalls() = 0;
   virtual void CheckDatasource(TChartSeries& ASeries) {}
-  virtual QString FormattedValueLegend(TChartSeries* ASeries, int ValueIndex) { return QString(); }
+  virtual QString FormattedValueLegend(const TChartSeries* ASeries, int ValueIndex) {
+    return QString();
+  }
   virtual bool IsFreeSeriesColor(TColor AColor, bool CheckBackground,
                                  const TChartSeries* ASeries) const = 0;
 

@@ -91,7 +91,20 @@ void TCustomChart::LoadingStarted() {
 }
 
 void TCustomChart::DrawLegendSymbol(const TRect& Rect) {
-  Canvas().Rectangle(Rect);
+  FLegend->Symbol().Draw(Canvas(), Canvas().Brush().Color(), Rect);
+}
+
+QString TCustomChart::FormattedLegend(int SeriesOrValueIndex) {
+  QString Text = FLegend->FormattedLegend(SeriesOrValueIndex);
+  if (OnGetLegendText)
+    OnGetLegendText(*this, FLegend->InternalLegendStyle(), SeriesOrValueIndex, Text);
+  return Text;
+}
+
+QString TCustomChart::FormattedValueLegend(const TChartSeries* ASeries, int ValueIndex) {
+  if (!ASeries) return QString();
+  const TCustomChartLegend* Own = ASeries->ILegend;
+  return (Own ? *Own : *FLegend).FormattedValue(ASeries, ValueIndex);
 }
 
 // ---- wall space ---------------------------------------------------------------------------

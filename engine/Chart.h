@@ -122,9 +122,21 @@ public:
   int AxisWallSize(const TChartAxis& Axis) const override;
   void PaintTitlesAndLegend(bool BeforeSeries) override;
   void DrawLegendSymbol(const TRect& Rect) override;
+  // The legend's text of an item, then OnGetLegendText.
+  QString FormattedLegend(int SeriesOrValueIndex);
+  // The series' own legend formats its values when it has one, else the chart's.
+  QString FormattedValueLegend(const TChartSeries* ASeries, int ValueIndex) override;
   void PaintWalls() override;
   bool IsFreeSeriesColor(TColor AColor, bool CheckBackground,
                          const TChartSeries* ASeries) const override;
+
+  std::function<void(TCustomAxisPanel& Sender, TLegendStyle LegendStyle, int Index,
+                     QString& LegendText)>
+      OnGetLegendText;
+  // X is the text position, XColor the symbol's left.
+  std::function<void(TCustomChart& Sender, int Index, int& X, int& Y, int& XColor)> OnGetLegendPos;
+  // May move or resize the legend after its layout.
+  std::function<void(TCustomChart& Sender, TRect& Rect)> OnGetLegendRect;
 
   // ---- walls ------------------------------------------------------------------------
   void DrawLeftWall();

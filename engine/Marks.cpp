@@ -653,8 +653,12 @@ QString ComposeMarkText(const TChartSeries& Series, int ValueIndex) {
   case TSeriesMarksStyle::smsLabelValue:
     return LabelOrValue() + S + Value();
   case TSeriesMarksStyle::smsLegend: {
-    QString Text = Series.LegendString(ValueIndex, TLegendTextStyle::ltsLeftValue);
-    Text.replace(MarkLineSeparator, QChar(' '));
+    // As the legend (the series' own, else the chart's) writes the point.
+    TCustomAxisPanel* Chart = Series.ParentChart();
+    const QString Text =
+        Chart ? Chart->FormattedValueLegend(&Series, ValueIndex)
+              : QString(Series.LegendString(ValueIndex, TLegendTextStyle::ltsLeftValue))
+                    .replace(MarkLineSeparator, QChar(' '));
     return M.MultiLine() ? Text : WithoutColumns(Text);
   }
   case TSeriesMarksStyle::smsPercentTotal:

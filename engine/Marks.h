@@ -181,6 +181,8 @@ public:
 
   TChartSeries* ParentSeries() const { return FSeries; }
   void SetParentChart(TCustomKelPanel* Value) override;
+  // Series types whose marks show by default set it once at creation.
+  void InitialVisible(bool Value) { InitVisible(Value); }
 
   TSeriesMarksStyle Style() const { return FStyle; }
   void SetStyle(TSeriesMarksStyle Value) { SetShapeField(FStyle, Value); }

@@ -26,6 +26,7 @@ namespace plotiva {
 
 class TChartAxis;
 class TChartSeries;
+class TCustomChartLegend;
 class TCustomAxisPanel;
 class TDataSourcesList;
 
@@ -342,6 +343,9 @@ public:
   bool AllowSinglePoint = true;
 
   // ---- legend ---------------------------------------------------------------------
+  // A legend of the series' own that formats its value texts (not owned; its owner
+  // clears this before it goes).
+  const TCustomChartLegend* ILegend = nullptr;
   virtual int CountLegendItems() const { return Count(); }
   virtual int LegendToValueIndex(int LegendIndex) const { return LegendIndex; }
   virtual QString LegendString(int LegendIndex, TLegendTextStyle Style) const;

@@ -271,6 +271,7 @@ void TChartSeries::DrawLegend(int ValueIndex, const TRect& Rect) {
   TBrushStyle Style = Brush().Style();
   Canvas.AssignVisiblePen(Pen());
   PrepareLegendSymbol(ValueIndex, BackColor, Style);
+  if (Chart->LegendPen) Canvas.AssignVisiblePen(*Chart->LegendPen);
   if (BackColor == clAutoColor)
     BackColor = Chart->LegendColor == clAutoColor ? Chart->Color() : Chart->LegendColor;
   // A style the symbol asks for is lent to the series brush for this one symbol;

@@ -19,22 +19,7 @@ const TClassInfo& TChartTitle::StaticClassInfo() {
           .Object<TChartPen>("Frame", &T::Frame, &T::SetFrame)
           .Stored([](const T&) { return false; })
           .NotCopied() // the shape's Pen
-          .Add([] {
-            // Lines of text, stored as one text with line breaks.
-            TPropInfo Info;
-            Info.Name = QStringLiteral("Text");
-            Info.Kind = TPropKind::String;
-            Info.Get = [](const TPersistent& O) {
-              return TPropValue(static_cast<const T&>(O).Text().join('\n'));
-            };
-            Info.Set = [](TPersistent& O, const TPropValue& V) {
-              const QString* S = std::get_if<QString>(&V);
-              if (!S) throw EPropertyError(QStringLiteral("Invalid property value"));
-              static_cast<T&>(O).SetText(S->isEmpty() ? QStringList() : S->split('\n'));
-            };
-            Info.NotCopied = true; // copied as lines, which one text cannot always hold
-            return Info;
-          }())
+          .Add(TextLinesProperty<T>("Text"))
           .Integer("VertMargin", &T::VertMargin, &T::SetVertMargin, 5)
           .Creatable()
           .Build();

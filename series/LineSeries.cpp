@@ -806,6 +806,13 @@ void TCustomSeries::DrawLegend(int ValueIndex, const TRect& Rect) {
   Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
 }
 
+void TCustomSeries::PrepareLegendSymbol(int ValueIndex, TColor&, TBrushStyle&) {
+  if (TCustomAxisPanel* Chart = ParentChart()) {
+    const TColor Color = ValueIndex < 0 ? SeriesColor() : GetValueColor(ValueIndex);
+    Chart->Canvas().AssignVisiblePenColor(Pen(), LineColor(Color));
+  }
+}
+
 // ---- marks
 // --------------------------------------------------------------------------------------------
 

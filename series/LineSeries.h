@@ -141,6 +141,8 @@ public:
   using TCustomLineSeries::Clicked;
   int Clicked(int X, int Y) override;
   void DrawLegend(int ValueIndex, const TRect& Rect) override;
+  // A line's symbol is outlined in the colour the line is drawn in.
+  void PrepareLegendSymbol(int ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) override;
   // Marks stand at the series' front; vertical series lift them by the callout,
   // horizontal ones move them sideways.
   void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) override;

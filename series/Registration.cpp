@@ -4,6 +4,7 @@
 #include "engine/Registration.h"
 #include "engine/SeriesTypes.h"
 #include "series/FastLineSeries.h"
+#include "series/BarSeries.h"
 #include "series/LineSeries.h"
 
 namespace plotiva {
@@ -15,7 +16,9 @@ void RegisterSeriesClasses() {
        {&TCustomLineSeries::StaticClassInfo(), &TCustomSeries::StaticClassInfo(),
         &TLineSeries::StaticClassInfo(), &THorizLineSeries::StaticClassInfo(),
         &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
-        &THorizAreaSeries::StaticClassInfo(), &TFastLineSeries::StaticClassInfo()})
+        &THorizAreaSeries::StaticClassInfo(), &TCustomBarSeries::StaticClassInfo(),
+        &TBarSeries::StaticClassInfo(), &THorizBarSeries::StaticClassInfo(),
+        &TFastLineSeries::StaticClassInfo()})
     R.Register(*Class);
 }
 

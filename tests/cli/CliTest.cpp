@@ -217,6 +217,41 @@ TEST(Cli, NewRefusesBadFunctions) {
   }
 }
 
+TEST(Cli, NewDrawsBothBarClassesWithAStyle) {
+  const QString Out = plotiva::test::TestOutputPath("cli-new-bars.png");
+  const TRun Run =
+      RunPlotiva({"new", "-o", Out, "--series", "TBarSeries:Stack,TBarSeries,THorizBarSeries",
+                  "--seed", "3", "--palette", "0"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  const QImage Image(Out);
+  // The first three palette colours: red and green bars stacked, yellow bars across.
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x0000FF), 300) << "red bars";
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x008000), 300) << "green bars";
+  EXPECT_GT(plotiva::test::CountPixels(Image, 0x00FFFF), 300) << "yellow bars";
+}
+
+TEST(Cli, NewPlacesTheLegendOnEachSideOrHidesIt) {
+  const QStringList Sides = {"left", "right", "top", "bottom", "none"};
+  std::vector<QImage> Images;
+  for (const QString& Side : Sides) {
+    const QString Out = plotiva::test::TestOutputPath("cli-new-legend-" + Side + ".png");
+    const TRun Run = RunPlotiva(
+        {"new", "-o", Out, "--series", "TBarSeries,TLineSeries", "--seed", "5", "--legend", Side});
+    ASSERT_EQ(Run.Status, 0) << Side.toStdString() << ": " << Run.Err.toStdString();
+    Images.push_back(QImage(Out));
+  }
+  for (size_t a = 0; a < Images.size(); ++a)
+    for (size_t b = a + 1; b < Images.size(); ++b)
+      EXPECT_FALSE(plotiva::test::ImagesMatch(Images[a], Images[b]))
+          << Sides[int(a)].toStdString() << " and " << Sides[int(b)].toStdString() << " look alike";
+  for (const char* Bad : {"middle", "Left", ""}) {
+    const TRun Run =
+        RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.png"), "--legend", Bad});
+    EXPECT_EQ(Run.Status, 2) << Bad;
+    EXPECT_TRUE(Run.Err.startsWith("plotiva new: bad --legend")) << Run.Err.toStdString();
+  }
+}
+
 TEST(Cli, StylesAndPalettesByNameOrNumberAlike) {
   const QStringList Common = {"--samples", "5", "--seed", "3"};
   const struct {

@@ -81,7 +81,8 @@ TEST(CustomAxisPanel, OnePaintRunsStagesAndElementGroupsInOrder) {
   T.Chart.Title().SetCaption("Sales");
   TFakeSeries& S = T.AddSeries("S1", 3);
   S.Marks().SetVisible(true);
-  EXPECT_EQ(T.Paint(), Expected("+Panel -Panel s2 +Legend -Legend +Titles +Title -Title -Titles "
+  EXPECT_EQ(T.Paint(), Expected("+Panel -Panel s2 +Legend +Items +0 -0 +1 -1 +2 -2 -Items -Legend "
+                                "+Titles +Title -Title -Titles "
                                 "+Walls +Back -Back +Left -Left +Bottom -Bottom -Walls "
                                 "s3 +Axes +Bottom -Bottom +Left -Left -Axes "
                                 "s1 +Series +S1 +0 S1_point_0 -0 +1 S1_point_1 -1 +2 S1_point_2 -2 "
@@ -124,7 +125,7 @@ TEST(CustomAxisPanel, PaintVariants) {
          T.Chart.SetAxisVisible(false);
        },
        "+Panel -Panel s2 +Walls +Back -Back +Left -Left +Bottom -Bottom -Walls "
-       "s3 s1 +Series +S1 +0 S1_point_0 -0 -S1 -Series s4 +Legend -Legend s0"},
+       "s3 s1 +Series +S1 +0 S1_point_0 -0 -S1 -Series s4 +Legend +Items +0 -0 -Items -Legend s0"},
       {"horizontal legend after the titles",
        [](TTracedChart& T) {
          T.AddSeries("S1", 0);

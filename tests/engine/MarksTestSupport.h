@@ -38,6 +38,7 @@ struct TMarksChart {
     Chart.SetCanvas(std::move(Owned));
     Chart.SetView3D(false);
     Chart.SetBevelOuter(TPanelBevel::bvNone);
+    Chart.Legend().SetVisible(false); // the marks' places are the point here
     Series = new TMarkedSeries(&Chart);
     Series->SetParentChart(&Chart);
     Series->Marks().SetVisible(true);

@@ -1,0 +1,80 @@
+// Painting bars and a legend of values must scale with the points: stacked and
+// self-stacked bars and a bottom legend of one series' values, 10^4 against 10^5
+// points (compare the two times; the larger should take at most about ten times as long).
+#include "engine/Chart.h"
+#include "engine/HeadlessHost.h"
+#include "series/BarSeries.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace plotiva;
+
+namespace {
+
+// The engine draws text through Qt's font machinery, which needs an application.
+QGuiApplication& App() {
+  static int Argc = 1;
+  static char Name[] = "bench_bars";
+  static char* Argv[] = {Name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication Instance(Argc, Argv);
+  return Instance;
+}
+
+void FillBars(TCustomBarSeries& S, int N, int Seed) {
+  TSeriesUpdate Update(S);
+  for (int i = 0; i < N; ++i)
+    S.Add(((i * 37 + Seed) % 101) - 30);
+}
+
+void PaintBars(benchmark::State& State, TMultiBar Mode, int SeriesCount) {
+  App();
+  const int N = int(State.range(0));
+  TChart Chart;
+  Chart.SetView3D(false);
+  Chart.Legend().SetVisible(false);
+  std::vector<std::unique_ptr<TBarSeries>> Series;
+  for (int s = 0; s < SeriesCount; ++s) {
+    Series.push_back(std::make_unique<TBarSeries>());
+    Series.back()->Marks().SetVisible(false);
+    Chart.AddSeries(Series.back().get());
+    FillBars(*Series.back(), N, s);
+  }
+  Series.front()->SetMultiBar(Mode);
+  THeadlessHost Host(Chart, 800, 500);
+  for (auto _ : State)
+    benchmark::DoNotOptimize(Host.Render().constBits());
+  State.SetItemsProcessed(State.iterations() * N * SeriesCount);
+}
+
+void BM_StackedBars(benchmark::State& State) {
+  PaintBars(State, TMultiBar::mbStacked, 3);
+}
+BENCHMARK(BM_StackedBars)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SelfStackedBars(benchmark::State& State) {
+  PaintBars(State, TMultiBar::mbSelfStack, 1);
+}
+BENCHMARK(BM_SelfStackedBars)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A bottom legend lists the values of one series (at most ten rows are shown).
+void BM_BottomLegendOfValues(benchmark::State& State) {
+  App();
+  const int N = int(State.range(0));
+  TChart Chart;
+  Chart.SetView3D(false);
+  Chart.Legend().SetAlignment(TLegendAlignment::laBottom);
+  TBarSeries S;
+  S.Marks().SetVisible(false);
+  Chart.AddSeries(&S);
+  FillBars(S, N, 0);
+  THeadlessHost Host(Chart, 800, 500);
+  for (auto _ : State)
+    benchmark::DoNotOptimize(Host.Render().constBits());
+  State.SetItemsProcessed(State.iterations() * N);
+}
+BENCHMARK(BM_BottomLegendOfValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
