@@ -42,6 +42,13 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::AxisDateTimeLogarithmic, "DateTime Axis cannot be Logarithmic"},
     {TMsg::AxisLogarithmicNegative, "Logarithmic Axis Min and Max values should be >= 0"},
     {TMsg::AxisLabelsSeparationNegative, "Labels Separation % must be greater than 0"},
+    {TMsg::CannotWriteFile, "Cannot write '%s': %s"},
+    {TMsg::ExportPanelNotSet, "Panel property is not set in Export format"},
+    {TMsg::JpegDpiInvalid, "Image DPI setting failed: Invalid identifier"},
+    {TMsg::MailFailed, "Can not email Plotiva. Mapi Error: %d"},
+    {TMsg::PictureEncodeFailed, "The picture could not be encoded as %s"},
+    {TMsg::PcxTooLarge, "A PCX picture can be at most 65535 by 65535 pixels, not %d by %d"},
+    {TMsg::NoPrinter, "There is no printer to print on"},
 }};
 
 constexpr bool TableInOrder() {
@@ -54,13 +61,16 @@ static_assert(TableInOrder(), "message table must follow the order of TMsg");
 std::array<QString, MsgCount>& CurrentTexts() {
   static std::array<QString, MsgCount> Texts = [] {
     std::array<QString, MsgCount> Result;
-    for (int i = 0; i < MsgCount; ++i) Result[i] = QString::fromUtf8(EnglishTexts[i].English);
+    for (int i = 0; i < MsgCount; ++i)
+      Result[i] = QString::fromUtf8(EnglishTexts[i].English);
     return Result;
   }();
   return Texts;
 }
 
-bool ValidId(TMsg Id) { return static_cast<int>(Id) >= 0 && static_cast<int>(Id) < MsgCount; }
+bool ValidId(TMsg Id) {
+  return static_cast<int>(Id) >= 0 && static_cast<int>(Id) < MsgCount;
+}
 
 QString ArgAsText(const TFormatArg& Arg) {
   const auto& V = Arg.Value();
@@ -71,7 +81,9 @@ QString ArgAsText(const TFormatArg& Arg) {
 
 } // namespace
 
-QString MsgText(TMsg Id) { return ValidId(Id) ? CurrentTexts()[static_cast<int>(Id)] : QString(); }
+QString MsgText(TMsg Id) {
+  return ValidId(Id) ? CurrentTexts()[static_cast<int>(Id)] : QString();
+}
 
 QString MsgEnglish(TMsg Id) {
   return ValidId(Id) ? QString::fromUtf8(EnglishTexts[static_cast<int>(Id)].English) : QString();
@@ -82,7 +94,8 @@ void SetMsgText(TMsg Id, const QString& Text) {
 }
 
 void ResetMsgTexts() {
-  for (int i = 0; i < MsgCount; ++i) CurrentTexts()[i] = QString::fromUtf8(EnglishTexts[i].English);
+  for (int i = 0; i < MsgCount; ++i)
+    CurrentTexts()[i] = QString::fromUtf8(EnglishTexts[i].English);
 }
 
 bool TryFormatText(const QString& Format, std::initializer_list<TFormatArg> Args, QString& Out) {

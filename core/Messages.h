@@ -39,6 +39,13 @@ enum class TMsg : int {
   AxisDateTimeLogarithmic,
   AxisLogarithmicNegative,
   AxisLabelsSeparationNegative,
+  CannotWriteFile,
+  ExportPanelNotSet,
+  JpegDpiInvalid,
+  MailFailed,
+  PictureEncodeFailed,
+  PcxTooLarge,
+  NoPrinter,
   Count // not a message
 };
 
