@@ -1,18 +1,20 @@
 #include "cli/Commands.h"
 
 #include "cli/Arguments.h"
+#include "cli/PictureOutput.h"
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
 #include "core/Random.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
+#include "print/ChartPrinting.h"
+#include "print/QtPrinter.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <algorithm>
 
 namespace plotiva::cli {
@@ -29,7 +31,7 @@ struct TNewChartOptions {
   TSize Size{400, 250};
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
-  int Samples = 0; // 0: each series' own preferred count
+  int Samples = 0;           // 0: each series' own preferred count
 };
 
 // Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
@@ -40,8 +42,8 @@ void ApplySubStyle(TChartSeries& Series, const QString& Style) {
     return N.compare(Style, Qt::CaseInsensitive) == 0;
   });
   if (Found == Names.end())
-    throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
-                        .arg(Series.ClassInfo().Name, Style));
+    throw EKelError(
+        QStringLiteral("--series: %1 has no style '%2'").arg(Series.ClassInfo().Name, Style));
   Custom->SetSubStyle(int(Found - Names.begin()));
 }
 
@@ -51,17 +53,18 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
   if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TChartSeries::StaticClassInfo()))
     throw EKelError(QStringLiteral("--series: '%1' is not a registered series class").arg(Name));
-  auto* Series = static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
+  auto* Series =
+      static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
   Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
   Chart.AddSeries(Series);
   Series->FillSampleValues(Samples);
   return *Series;
 }
 
-// Paints a new chart with the requested series as a window of the given size would show it.
-QImage RenderNewChart(const TNewChartOptions& Options) {
-  TChart Chart;
+// Fills Chart with the requested series at the requested size.
+void FillNewChart(TChart& Chart, const TNewChartOptions& Options) {
   Chart.SetView3D(Options.View3D);
+  Chart.SetBounds(Options.Size.Width, Options.Size.Height);
   // Styles come after all series exist: some (stacking) apply to the whole chart.
   std::vector<std::pair<TChartSeries*, QString>> Styles;
   for (const QString& Entry : Options.SeriesClasses)
@@ -69,12 +72,11 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
                         Entry.section(u':', 1));
   for (const auto& [Series, Style] : Styles)
     if (!Style.isEmpty()) ApplySubStyle(*Series, Style);
-  THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
-  return Host.Render();
 }
 
 // A whole number in [Min, Max], or a usage error naming the option.
-long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min, long long Max) {
+long long ParseWholeNumber(const QString& Option, const QString& Text, long long Min,
+                           long long Max) {
   bool Ok = false;
   const long long Value = Text.toLongLong(&Ok);
   if (!Ok || Value < Min || Value > Max)
@@ -85,18 +87,19 @@ long long ParseWholeNumber(const QString& Option, const QString& Text, long long
   return Value;
 }
 
-int RunNew(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {HelpOption,
-                                 {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                 {QStringLiteral("--series"), QString(), true},
-                                 {QStringLiteral("--samples"), QString(), true},
-                                 {QStringLiteral("--seed"), QString(), true},
-                                 {QStringLiteral("--3d"), QString(), false},
-                                 {QStringLiteral("--size"), QString(), true}});
+// The options of a new chart, shared by the commands that build one.
+std::vector<TOptionDef> NewChartOptionDefs() {
+  return {HelpOption,
+          {QStringLiteral("--series"), QString(), true},
+          {QStringLiteral("--samples"), QString(), true},
+          {QStringLiteral("--seed"), QString(), true},
+          {QStringLiteral("--3d"), QString(), false},
+          {QStringLiteral("--size"), QString(), true}};
+}
+
+TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
   if (!Parsed.Positional().isEmpty())
     throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
-  const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TNewChartOptions Options;
   Options.View3D = Parsed.Has(QStringLiteral("--3d"));
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
@@ -112,14 +115,89 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
     GlobalRandom().SetSeed(
         std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
   RegisterSeriesClasses();
-  const QString Suffix = QFileInfo(*Output).suffix().toLower();
-  if (Suffix != u"png") throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(*Output));
-  QImageWriter Writer(*Output, "png");
-  const QImage Image = RenderNewChart(Options);
-  if (!Writer.write(Image))
-    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(*Output, Writer.errorString()));
-  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width << "x"
-              << Options.Size.Height << ")\n";
+  return Options;
+}
+
+int RunNew(const QStringList& Args, TCommandContext& Context) {
+  std::vector<TOptionDef> Defs = NewChartOptionDefs();
+  Defs.push_back({QStringLiteral("--output"), QStringLiteral("-o"), true});
+  Defs.insert(Defs.end(), PictureOptionDefs().begin(), PictureOptionDefs().end());
+  const TArguments Parsed(Args, Defs);
+  const auto Output = Parsed.Value(QStringLiteral("--output"));
+  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
+  const TNewChartOptions Options = ParseNewChartOptions(Parsed);
+  TChart Chart;
+  FillNewChart(Chart, Options);
+  // Painted once as a window of that size shows it, so the picture reuses the paint.
+  THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
+  Host.Render();
+  SavePicture(Chart, *Output, Options.Size.Width, Options.Size.Height, Parsed);
+  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width
+              << "x" << Options.Size.Height << ")\n";
+  return ExitOk;
+}
+
+// "A-B" (or "A") as a page range.
+std::pair<int, int> ParsePages(const QString& Text) {
+  const QStringList Parts = Text.split(u'-');
+  if (Parts.size() > 2)
+    throw EUsageError(QStringLiteral("bad --pages '%1', expected A-B").arg(Text));
+  const int From = int(ParseWholeNumber(QStringLiteral("--pages"), Parts[0], 1, 1000000));
+  const int To = Parts.size() == 2
+                     ? int(ParseWholeNumber(QStringLiteral("--pages"), Parts[1], 1, 1000000))
+                     : From;
+  return {From, To};
+}
+
+TRect ParseMargins(const QString& Text) {
+  const QStringList Parts = Text.split(u',');
+  if (Parts.size() != 4)
+    throw EUsageError(QStringLiteral("bad --margins '%1', expected L,T,R,B").arg(Text));
+  int M[4];
+  for (int i = 0; i < 4; ++i)
+    M[i] = int(ParseWholeNumber(QStringLiteral("--margins"), Parts[i], 0, 99));
+  if (M[0] + M[2] > 99 || M[1] + M[3] > 99)
+    throw EUsageError(
+        QStringLiteral("bad --margins '%1': opposite margins leave no room").arg(Text));
+  return MakeRect(M[0], M[1], M[2], M[3]);
+}
+
+int RunPrint(const QStringList& Args, TCommandContext& Context) {
+  std::vector<TOptionDef> Defs = NewChartOptionDefs();
+  Defs.insert(Defs.end(), {{QStringLiteral("--output"), QStringLiteral("-o"), true},
+                           {QStringLiteral("--printer"), QString(), true},
+                           {QStringLiteral("--pages"), QString(), true},
+                           {QStringLiteral("--margins"), QString(), true},
+                           {QStringLiteral("--landscape"), QString(), false},
+                           {QStringLiteral("--detail"), QString(), true}});
+  const TArguments Parsed(Args, Defs);
+  const auto Output = Parsed.Value(QStringLiteral("--output"));
+  const auto PrinterName = Parsed.Value(QStringLiteral("--printer"));
+  if (bool(Output) == bool(PrinterName))
+    throw EUsageError(QStringLiteral("give either -o OUT.pdf or --printer NAME"));
+  if (Output && QFileInfo(*Output).suffix().compare(u"pdf", Qt::CaseInsensitive) != 0)
+    throw EUsageError(QStringLiteral("-o takes a .pdf file"));
+  const TNewChartOptions Options = ParseNewChartOptions(Parsed);
+  TChart Chart;
+  FillNewChart(Chart, Options);
+  if (const auto Text = Parsed.Value(QStringLiteral("--margins"))) {
+    Chart.PrintMargins = ParseMargins(*Text);
+    Chart.SetPrintProportional(false);
+  }
+  if (const auto Text = Parsed.Value(QStringLiteral("--detail")))
+    Chart.SetPrintResolution(int(ParseWholeNumber(QStringLiteral("--detail"), *Text, -100, 99)));
+  const auto Printer = Output ? TQtPrinter::ToPdf(*Output, QPageSize(QPageSize::A4), 600)
+                              : TQtPrinter::Named(*PrinterName);
+  if (Parsed.Has(QStringLiteral("--landscape")))
+    Printer->SetOrientation(TPrinterOrientation::poLandscape);
+  if (const auto Text = Parsed.Value(QStringLiteral("--pages"))) {
+    const auto [From, To] = ParsePages(*Text);
+    PrintPages(Chart, Printer.get(), From, To);
+  } else {
+    Print(Chart, Printer.get());
+  }
+  Context.Out << "Printed to " << (Output ? QFileInfo(*Output).absoluteFilePath() : *PrinterName)
+              << "\n";
   return ExitOk;
 }
 
@@ -127,7 +205,8 @@ void PrintGeneralHelp(QTextStream& Out) {
   Out << "Usage: plotiva COMMAND [OPTIONS]\n\n"
          "Charts from the command line.\n\nCommands:\n";
   for (const TCommand& C : Commands())
-    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)") << "\n";
+    Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)")
+        << "\n";
   Out << "\nOptions:\n  --help     show this help (also after a command)\n"
          "  --version  show the version\n";
 }
@@ -145,9 +224,16 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples N] [--seed S] [--3d] "
-                      "[--size WxH]"),
+       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples "
+                      "N] [--seed S] [--3d] "
+                      "[--size WxH] [--dpi N] [--quality N] [--gray] [--compression N] [--colors "
+                      "N] [--dither NAME] "
+                      "[--reduction NAME]"),
        RunNew},
+      {QStringLiteral("print"), QStringLiteral("print a new chart to a PDF file or a printer"),
+       QStringLiteral("plotiva print (-o OUT.pdf | --printer NAME) [--series ...] [--size WxH] "
+                      "[--pages A-B] [--margins L,T,R,B] [--landscape] [--detail N]"),
+       RunPrint},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
   };
@@ -155,7 +241,8 @@ const std::vector<TCommand>& Commands() {
 }
 
 int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
-  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" || Args.first() == u"help") {
+  if (Args.isEmpty() || Args.first() == u"--help" || Args.first() == u"-h" ||
+      Args.first() == u"help") {
     PrintGeneralHelp(Context.Out);
     return Args.isEmpty() ? ExitUsage : ExitOk;
   }
@@ -182,7 +269,8 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   try {
     return Command->Run(Rest, Context);
   } catch (const EUsageError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage
+                << "\n";
     return ExitUsage;
   } catch (const EKelError& E) {
     Context.Err << "plotiva " << Command->Name << ": " << E.Message() << "\n";

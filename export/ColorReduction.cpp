@@ -5,7 +5,6 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 #include <vector>
 
 namespace plotiva {
@@ -121,15 +120,15 @@ const TKernel& KernelOf(TKelDitherMode Mode) {
   return Kernels[std::clamp(int(Mode), 0, int(Kernels.size()) - 1)];
 }
 
-// Nearest palette entry by squared RGB distance (the first of equals), remembered
-// per colour.
+// Nearest palette entry by squared RGB distance (the first of equals). Answers are
+// remembered in a fixed-size table: dithered pictures meet millions of colours.
 class TNearestColor {
 public:
-  explicit TNearestColor(const QVector<QRgb>& Palette) : FPalette(Palette) {}
+  explicit TNearestColor(const QVector<QRgb>& Palette) : FPalette(Palette), FCache(1 << 16) {}
   uchar operator()(QRgb Color) {
     Color |= 0xFF000000u;
-    const auto Found = FCache.find(Color);
-    if (Found != FCache.end()) return Found->second;
+    TEntry& Slot = FCache[(Color * 2654435761u) >> 16];
+    if (Slot.Color == Color) return Slot.Index;
     int Best = 0;
     long long BestDistance = -1;
     for (int i = 0; i < FPalette.size(); ++i) {
@@ -142,13 +141,17 @@ public:
         Best = i;
       }
     }
-    FCache.emplace(Color, uchar(Best));
+    Slot = TEntry{Color, uchar(Best)};
     return uchar(Best);
   }
 
 private:
+  struct TEntry {
+    QRgb Color = 0; // never a real colour: those carry an opaque alpha
+    uchar Index = 0;
+  };
   const QVector<QRgb>& FPalette;
-  std::unordered_map<QRgb, uchar> FCache;
+  std::vector<TEntry> FCache;
 };
 
 QImage IndexedLike(const QImage& Image, const QVector<QRgb>& Palette) {

@@ -9,6 +9,9 @@
 #include "core/SaveFile.h"
 #include "engine/Panel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace plotiva {
 
 namespace {
@@ -91,6 +94,15 @@ void SaveToBitmapFile(TCustomKelPanel& Panel, const QString& FileName, const TRe
 
 void SaveToBitmapFile(TCustomKelPanel& Panel, const QString& FileName) {
   SaveToBitmapFile(Panel, FileName, Panel.GetRectangle());
+}
+
+void CopyToClipboardBitmap(TCustomKelPanel& Panel, const TRect& R) {
+  QGuiApplication::clipboard()->setImage(
+      KelCreateBitmap(Panel, clWhite, R, TKelPixelFormat::pfDevice, 0));
+}
+
+void CopyToClipboardBitmap(TCustomKelPanel& Panel) {
+  CopyToClipboardBitmap(Panel, Panel.GetRectangle());
 }
 
 } // namespace plotiva

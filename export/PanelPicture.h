@@ -33,4 +33,8 @@ void DrawToMetaCanvas(TCustomKelPanel& Panel, TDeviceContext& ACanvas, const TRe
 void SaveToBitmapFile(TCustomKelPanel& Panel, const QString& FileName);
 void SaveToBitmapFile(TCustomKelPanel& Panel, const QString& FileName, const TRect& R);
 
+// The white-background bitmap of R (default: the panel) on the clipboard.
+void CopyToClipboardBitmap(TCustomKelPanel& Panel);
+void CopyToClipboardBitmap(TCustomKelPanel& Panel, const TRect& R);
+
 } // namespace plotiva

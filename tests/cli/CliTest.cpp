@@ -86,9 +86,11 @@ TEST(Cli, NewDrawsTheChartIn2DOrIn3D) {
 TEST(Cli, UserErrorsExitWithOneAndAMessage) {
   const TRun Unwritable = RunPlotiva({"new", "-o", "/nonexistent-folder/x.png"});
   EXPECT_EQ(Unwritable.Status, 1);
-  EXPECT_TRUE(Unwritable.Err.startsWith("plotiva new: cannot write")) << Unwritable.Err.toStdString();
+  EXPECT_TRUE(Unwritable.Err.startsWith("plotiva new: Cannot write"))
+      << Unwritable.Err.toStdString();
   EXPECT_EQ(Unwritable.Err.count('\n'), 1);
-  const TRun WrongFormat = RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.unknownformat")});
+  const TRun WrongFormat =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.unknownformat")});
   EXPECT_EQ(WrongFormat.Status, 1);
 }
 
@@ -97,7 +99,8 @@ TEST(Cli, NewDrawsSeriesOfRegisteredClassesWithStyles) {
   const QString Areas = plotiva::test::TestOutputPath("cli-new-areas.png");
   const QString Again = plotiva::test::TestOutputPath("cli-new-areas-again.png");
   ASSERT_EQ(RunPlotiva({"new", "-o", Empty}).Status, 0);
-  const QStringList Args = {"--series", "TAreaSeries:Stack,tareaseries", "--samples", "6", "--seed", "11"};
+  const QStringList Args = {"--series", "TAreaSeries:Stack,tareaseries", "--samples", "6", "--seed",
+                            "11"};
   const TRun Run = RunPlotiva(QStringList{"new", "-o", Areas} + Args);
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
   ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Again} + Args).Status, 0);
@@ -126,4 +129,61 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
     EXPECT_EQ(Run.Status, C.Status) << C.Args.join(' ').toStdString();
     EXPECT_TRUE(Run.Err.startsWith("plotiva new: ")) << Run.Err.toStdString();
   }
+}
+
+TEST(Cli, NewWritesEveryPictureFormatWithItsOptions) {
+  struct TCase {
+    const char* File;
+    QStringList Options;
+    QByteArray Start;
+  };
+  const TCase Cases[] = {
+      {"cli-new.bmp", {"--colors", "8", "--dpi", "300"}, "BM"},
+      {"cli-new.jpg",
+       {"--quality", "80", "--gray", "--dpi", "96"},
+       QByteArray::fromHex("FFD8FFE000104A4649460001020100600060")},
+      {"cli-new.gif", {"--dither", "burkes", "--reduction", "netscape"}, "GIF89a"},
+      {"cli-new.pcx", {}, QByteArray::fromHex("0A050108")},
+      {"cli-new-level.png", {"--compression", "1"}, QByteArray::fromHex("89504E47")},
+  };
+  for (const TCase& C : Cases) {
+    const QString Path = plotiva::test::TestOutputPath(C.File);
+    QFile::remove(Path);
+    const TRun Run = RunPlotiva(QStringList({"new", "-o", Path, "--size", "120x80"}) + C.Options);
+    EXPECT_EQ(Run.Status, 0) << C.File << ": " << Run.Err.toStdString();
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << C.File;
+    EXPECT_TRUE(File.readAll().startsWith(C.Start)) << C.File;
+  }
+  const TRun Wrong =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.png"), "--quality", "50"});
+  EXPECT_EQ(Wrong.Status, 2);
+  EXPECT_TRUE(Wrong.Err.contains("--quality does not apply to .png output"))
+      << Wrong.Err.toStdString();
+  const TRun BadDither =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.gif"), "--dither", "fancy"});
+  EXPECT_EQ(BadDither.Status, 2);
+}
+
+TEST(Cli, PrintWritesAPdfPage) {
+  const QString Path = plotiva::test::TestOutputPath("cli-print.pdf");
+  QFile::remove(Path);
+  const TRun Run = RunPlotiva(
+      {"print", "-o", Path, "--margins", "10,10,10,50", "--detail", "-50", "--landscape"});
+  EXPECT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(File.read(5) == "%PDF-");
+  QProcess Pages;
+  Pages.start("qpdf", {"--show-npages", Path});
+  ASSERT_TRUE(Pages.waitForFinished(60000));
+  EXPECT_EQ(Pages.readAllStandardOutput().trimmed(), "1");
+
+  EXPECT_EQ(RunPlotiva({"print", "--margins", "60,0,60,0", "-o", Path}).Status, 2);
+  EXPECT_EQ(RunPlotiva({"print"}).Status, 2);
+  EXPECT_EQ(RunPlotiva({"print", "-o", plotiva::test::TestOutputPath("x.png")}).Status, 2);
+  const TRun NoPrinter = RunPlotiva({"print", "--printer", "no-such-printer-here"});
+  EXPECT_EQ(NoPrinter.Status, 1);
+  EXPECT_TRUE(NoPrinter.Err.contains("There is no printer to print on"))
+      << NoPrinter.Err.toStdString();
 }

@@ -161,6 +161,14 @@ TEST(ExportFormats, ClipboardHoldsEachFormatsPicture) {
   }
 }
 
+TEST(PanelPicture, BitmapOfARectangleOnTheClipboard) {
+  TExportChart Fixture;
+  CopyToClipboardBitmap(Fixture.Chart, MakeRect(0, 0, 50, 40));
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(50, 40));
+  CopyToClipboardBitmap(Fixture.Chart);
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(161, 101));
+}
+
 TEST(PanelPicture, BufferShortcutGivesTheDrawnPixels) {
   TExportChart Fixture;
   const QImage Drawn = KelCreateBitmap(Fixture.Chart, clAutoColor, MakeRect(0, 0, 161, 101),
