@@ -2,6 +2,7 @@
 // format writes (read back by an independent reader, check_pictures.py).
 #include "ExportTestSupport.h"
 
+#include "canvas/FilterPoint.h"
 #include "core/Exceptions.h"
 #include "export/PanelPicture.h"
 #include "export/PictureFormats.h"
@@ -159,6 +160,27 @@ TEST(ExportFormats, ClipboardHoldsEachFormatsPicture) {
     EXPECT_TRUE(Data->data(C.Mime).startsWith(C.Start)) << C.Mime;
     EXPECT_EQ(qvariant_cast<QImage>(Data->imageData()).size(), QSize(161, 101)) << C.Mime;
   }
+}
+
+TEST(ExportFormats, BitmapFiltersApplyBeforeTheColourDepth) {
+  TExportChart Fixture;
+  TBMPExportFormat Format;
+  Format.Panel = &Fixture.Chart;
+  Format.Width = 161;
+  Format.Height = 101;
+  const QImage Plain = Format.Bitmap(*Format.Own());
+  Format.Own()->Filters->Add<TInvertFilter>();
+  const QImage Inverted = Format.Bitmap(*Format.Own());
+  ASSERT_EQ(Plain.size(), Inverted.size());
+  for (const QPoint P : {QPoint(0, 0), QPoint(80, 50), QPoint(160, 100)}) {
+    const QRgb A = Plain.pixel(P), B = Inverted.pixel(P);
+    EXPECT_EQ(qRed(A) + qRed(B), 255);
+    EXPECT_EQ(qBlue(A) + qBlue(B), 255);
+  }
+  Format.Own()->Monochrome = true;
+  const QImage Mono = Format.Bitmap(*Format.Own());
+  EXPECT_EQ(Mono.format(), QImage::Format_Indexed8);
+  EXPECT_EQ(Mono.colorCount(), 2);
 }
 
 TEST(PanelPicture, BitmapOfARectangleOnTheClipboard) {
