@@ -139,6 +139,27 @@ void TExportDialogModel::StoreDialogSize(ISettingsStore& Settings, QSize Size) {
   Settings.WriteInteger(EditorSettingsKey, QStringLiteral("ExportHeight"), Size.height());
 }
 
+// ---- saving a chart ------------------------------------------------------------------------
+
+QString SaveChartWithDialog(TCustomKelPanel& Chart, const TStoreChart& StoreChart,
+                            const TAskSaveFile& Ask) {
+  const auto Formats = MakeExportFormats(&Chart, 1);
+  const QString Filter = ChartSaveFilter(Formats);
+  const QStringList Filters = QtFileFilters(Filter);
+  QString Selected = Filters.value(0);
+  QString FileName = Ask(Filters, Selected);
+  if (FileName.isEmpty()) return {};
+  const int Index = std::max(1, FilterIndexOfQtFilter(Filter, Selected));
+  TKelExportFormat* Format = FormatOfFilterIndex(Formats, Index);
+  if (QFileInfo(FileName).suffix().isEmpty())
+    FileName += u'.' + (Format ? Format->FileExtension().toLower() : QStringLiteral("kel"));
+  if (Format)
+    Format->SaveToFile(FileName);
+  else
+    StoreChart(FileName);
+  return FileName;
+}
+
 // ---- native and data pages -----------------------------------------------------------------
 
 QString NativeExtension(TNativeForm Form) {

@@ -6,6 +6,7 @@
 #include "export/ExportFormat.h"
 
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,20 @@ private:
   int FHeight = 0;
   double FRatio = 0;
 };
+
+// ---- saving a chart ------------------------------------------------------------------------
+
+// Asks for a file among Filters (Qt dialog entries); Selected comes back as the
+// chosen entry. Empty: cancelled.
+using TAskSaveFile = std::function<QString(const QStringList& Filters, QString& Selected)>;
+// Writes the chart file itself.
+using TStoreChart = std::function<void(const QString& FileName)>;
+// The save dialog of a chart: the chart file first (written by StoreChart), then
+// every export format, which saves the file itself. A name without extension gets
+// the chosen entry's ("kel" for the chart file). Returns the file name, empty when
+// cancelled.
+QString SaveChartWithDialog(TCustomKelPanel& Chart, const TStoreChart& StoreChart,
+                            const TAskSaveFile& Ask);
 
 // ---- native page -------------------------------------------------------------------------
 

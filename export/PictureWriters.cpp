@@ -136,7 +136,11 @@ QByteArray EncodeBMP(const QImage& Image, TKelPixelFormat Format) {
   const int PaletteSize = Bits <= 8 ? 1 << Bits : 0;
   const bool BitFields = Bits == 16;
   const quint32 DataOffset = 14 + 40 + (BitFields ? 12 : 0) + PaletteSize * 4;
-  const quint32 DataSize = quint32(Stride) * quint32(Pixels.height());
+  // The file's sizes are 32-bit fields.
+  const quint64 Size64 = quint64(Stride) * quint64(Pixels.height()) + DataOffset;
+  if (Size64 > 0xFFFFFFFFull)
+    throw EKelError(FormatMsg(TMsg::PictureEncodeFailed, {QStringLiteral("bmp")}));
+  const quint32 DataSize = quint32(Size64 - DataOffset);
 
   QByteArray Out;
   Out.append("BM");

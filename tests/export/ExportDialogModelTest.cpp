@@ -95,6 +95,37 @@ TEST(ExportDialogModel, DialogSizeSetting) {
   EXPECT_EQ(TExportDialogModel::StoredDialogSize(Settings, QSize(1, 1)), QSize(640, 480));
 }
 
+TEST(ExportDialogModel, SaveChartOffersTheChartFileFirst) {
+  TExportChart Fixture;
+  QStringList Offered;
+  QString Stored;
+  const TStoreChart Store = [&](const QString& FileName) { Stored = FileName; };
+  const QString Base = test::ExportOutput("saved-chart");
+  const QString Chosen =
+      SaveChartWithDialog(Fixture.Chart, Store, [&](const QStringList& Filters, QString& Selected) {
+        Offered = Filters;
+        EXPECT_EQ(Selected, "Plotiva Pro files (*.kel)");
+        return Base;
+      });
+  EXPECT_EQ(Offered.value(0), "Plotiva Pro files (*.kel)");
+  EXPECT_EQ(Offered.value(2), "PCX files (*.pcx)");
+  EXPECT_EQ(Chosen, Base + ".kel");
+  EXPECT_EQ(Stored, Base + ".kel");
+
+  Stored.clear();
+  const QString Pcx =
+      SaveChartWithDialog(Fixture.Chart, Store, [&](const QStringList&, QString& Selected) {
+        Selected = "PCX files (*.pcx)";
+        return Base;
+      });
+  EXPECT_EQ(Pcx, Base + ".pcx");
+  EXPECT_TRUE(Stored.isEmpty());
+  EXPECT_TRUE(test::ReadAll(Pcx).startsWith(QByteArray::fromHex("0A050108")));
+  EXPECT_TRUE(SaveChartWithDialog(Fixture.Chart, Store, [](const QStringList&, QString&) {
+                return QString();
+              }).isEmpty());
+}
+
 TEST(ExportDialogRules, NativeAndDataPages) {
   EXPECT_EQ(NativeFilter(TNativeForm::nfBinary), "Plotiva files (*.kel)|*.kel");
   EXPECT_EQ(NativeFilter(TNativeForm::nfXML), "Plotiva files (*.xml)|*.xml");
