@@ -4,9 +4,9 @@
 #include "cli/PictureOutput.h"
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
-#include "core/Random.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
+#include "engine/Palettes.h"
 #include "engine/Series.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <algorithm>
 
 namespace plotiva::cli {
@@ -32,19 +33,16 @@ struct TNewChartOptions {
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
   int Samples = 0;           // 0: each series' own preferred count
+  int Palette = NewChartPaletteIndex;
 };
 
-// Applies the gallery sub-style named Style ("Stairs", "Stack"...) ignoring case.
+// Applies the gallery sub-style given by name ("Stairs", "Stack"..., ignoring case) or number.
 void ApplySubStyle(TChartSeries& Series, const QString& Style) {
-  auto* Custom = dynamic_cast<TCustomSeries*>(&Series);
-  const QStringList Names = Custom ? Custom->SubStyleNames() : QStringList();
-  const auto Found = std::find_if(Names.begin(), Names.end(), [&](const QString& N) {
-    return N.compare(Style, Qt::CaseInsensitive) == 0;
-  });
-  if (Found == Names.end())
+  const int Index = FindSubStyle(Series.ClassInfo(), Style);
+  if (Index < 0)
     throw EKelError(
         QStringLiteral("--series: %1 has no style '%2'").arg(Series.ClassInfo().Name, Style));
-  Custom->SetSubStyle(int(Found - Names.begin()));
+  Series.ApplySubStyle(Index);
 }
 
 // Adds a series of the registered class Name to Chart; unknown names and classes
@@ -65,6 +63,7 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
 void FillNewChart(TChart& Chart, const TNewChartOptions& Options) {
   Chart.SetView3D(Options.View3D);
   Chart.SetBounds(Options.Size.Width, Options.Size.Height);
+  Chart.SetColorPaletteIndex(Options.Palette);
   // Styles come after all series exist: some (stacking) apply to the whole chart.
   std::vector<std::pair<TChartSeries*, QString>> Styles;
   for (const QString& Entry : Options.SeriesClasses)
@@ -94,6 +93,7 @@ std::vector<TOptionDef> NewChartOptionDefs() {
           {QStringLiteral("--samples"), QString(), true},
           {QStringLiteral("--seed"), QString(), true},
           {QStringLiteral("--3d"), QString(), false},
+          {QStringLiteral("--palette"), QString(), true},
           {QStringLiteral("--size"), QString(), true}};
 }
 
@@ -111,10 +111,12 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
     Options.SeriesClasses = Text->split(u',', Qt::SkipEmptyParts);
   if (const auto Text = Parsed.Value(QStringLiteral("--samples")))
     Options.Samples = int(ParseWholeNumber(QStringLiteral("--samples"), *Text, 1, 100000));
+  std::optional<std::uint32_t> Seed;
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
-    GlobalRandom().SetSeed(
-        std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL)));
-  RegisterSeriesClasses();
+    Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
+  StartChartLibrary(Seed);
+  if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
+    Options.Palette = ParsePalette(*Text);
   return Options;
 }
 
@@ -198,6 +200,14 @@ int RunPrint(const QStringList& Args, TCommandContext& Context) {
   }
   Context.Out << "Printed to " << (Output ? QFileInfo(*Output).absoluteFilePath() : *PrinterName)
               << "\n";
+=======
+  Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
+  StartChartLibrary(Seed);
+  if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
+    Options.Palette = ParsePalette(*Text);
+  CheckPngOutput(*Output);
+  WritePng(RenderNewChart(Options), *Output, Context);
+>>>>>>> main
   return ExitOk;
 }
 
@@ -213,6 +223,19 @@ void PrintGeneralHelp(QTextStream& Out) {
 
 } // namespace
 
+void CheckPngOutput(const QString& Path) {
+  if (QFileInfo(Path).suffix().toLower() != u"png")
+    throw EKelError(QStringLiteral("cannot write '%1': only .png output is available").arg(Path));
+}
+
+void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context) {
+  QImageWriter Writer(Path, "png");
+  if (!Writer.write(Image))
+    throw EKelError(QStringLiteral("cannot write '%1': %2").arg(Path, Writer.errorString()));
+  Context.Out << "Wrote " << QFileInfo(Path).absoluteFilePath() << " (" << Image.width() << "x"
+              << Image.height() << ")\n";
+}
+
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
@@ -224,16 +247,21 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral("plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] [--samples "
-                      "N] [--seed S] [--3d] "
-                      "[--size WxH] [--dpi N] [--quality N] [--gray] [--compression N] [--colors "
-                      "N] [--dither NAME] "
-                      "[--reduction NAME]"),
+       QStringLiteral(
+           "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
+           "[--samples N] [--seed S] [--3d] [--palette INDEX|NAME] [--size WxH] [--dpi N] "
+           "[--quality N] [--gray] [--compression N] [--colors N] [--dither NAME] "
+           "[--reduction NAME]"),
        RunNew},
       {QStringLiteral("print"), QStringLiteral("print a new chart to a PDF file or a printer"),
        QStringLiteral("plotiva print (-o OUT.pdf | --printer NAME) [--series ...] [--size WxH] "
                       "[--pages A-B] [--margins L,T,R,B] [--landscape] [--detail N]"),
        RunPrint},
+      {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
+       QStringLiteral(
+           "plotiva gallery (-o SHEET.png [--3d] [--smooth] [--palette INDEX|NAME] [--functions] "
+           "[--cell WxH] | --list [--json])"),
+       RunGallery},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
        QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
   };

@@ -1,6 +1,7 @@
 // The plotiva subcommands.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -23,6 +24,15 @@ struct TCommand {
 };
 
 const std::vector<TCommand>& Commands();
+
+// plotiva gallery.
+int RunGallery(const QStringList& Args, TCommandContext& Context);
+// A user error unless Path names a .png file (the one picture format so far).
+void CheckPngOutput(const QString& Path);
+// Writes Image as PNG and says where; a user error when it cannot.
+void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context);
+// The palette given by index or name (ignoring case); a user error otherwise.
+int ParsePalette(const QString& Text);
 
 // Runs the whole command line (without the program name); returns the exit status:
 // 0 success, 1 a user error, 2 bad usage.

@@ -153,10 +153,15 @@ public:
   bool IsDestroying() const { return FState & csDestroying; }
   void SetDesigning(bool Value);
   // Brackets reading from a stream; Loaded is called when it ends.
-  void BeginLoading() { FState |= csLoading | csReading; }
+  void BeginLoading() {
+    FState |= csLoading | csReading;
+    LoadingStarted();
+  }
   void EndLoading();
 
 protected:
+  // Called when reading begins, before any property is read.
+  virtual void LoadingStarted() {}
   virtual void Loaded() {}
   // Called when a component this one owns or asked to hear about is inserted or
   // removed. The default passes it on to every owned component. A removed

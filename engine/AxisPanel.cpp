@@ -171,6 +171,12 @@ void TCustomAxisPanel::RemoveSeries(TChartSeries* ASeries) {
   if (ASeries && ASeries->ParentChart() == this) ASeries->SetParentChart(nullptr);
 }
 
+void TCustomAxisPanel::ExchangeSeries(int Index1, int Index2) {
+  FSeriesList.Exchange(Index1, Index2);
+  BroadcastSeriesEvent(TChartSeriesEvent::seSwap, FSeriesList.Item(Index1));
+  Invalidate();
+}
+
 int TCustomAxisPanel::CountActiveSeries() const {
   return int(std::count_if(FSeriesList.begin(), FSeriesList.end(),
                            [](const TChartSeries* S) { return S->Active(); }));

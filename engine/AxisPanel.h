@@ -96,6 +96,8 @@ public:
   // Makes the chart the series' parent (the series stays with its owner).
   void AddSeries(TChartSeries* ASeries);
   void RemoveSeries(TChartSeries* ASeries);
+  // Swaps the drawing places of two series and tells the listeners (seSwap).
+  void ExchangeSeries(int Index1, int Index2);
   const TChartTools& Tools() const { return FTools; }
   const TChartAnimations& Animations() const { return FAnimations; }
   int CountActiveSeries() const;

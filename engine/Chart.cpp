@@ -2,9 +2,11 @@
 
 #include "canvas/Blend.h"
 #include "canvas/View3DOptions.h"
+#include "core/Color.h"
 #include "core/Math.h"
 #include "engine/BackImage.h"
 #include "engine/PaintGuards.h"
+#include "engine/Palettes.h"
 
 #include <cmath>
 #include <numbers>
@@ -17,7 +19,9 @@ const TClassInfo& TCustomChart::StaticClassInfo() {
       TClassBuilder<C>("TCustomChart", &TCustomAxisPanel::StaticClassInfo())
           .Color("BackColor", &C::BackColor, &C::SetBackColor, std::nullopt)
           .Stored([](const C&) { return false; })
-          .Integer("ColorPaletteIndex", &C::ColorPaletteIndex, &C::SetColorPaletteIndex, 0)
+          .Integer("ColorPaletteIndex", &C::ColorPaletteIndex, &C::SetColorPaletteIndex,
+                   std::nullopt)
+          .Stored([](const C& Chart) { return Chart.ColorPaletteIndex() >= 0; })
           .Object<TChartFootTitle>(
               "Foot", [](C& Self) { return &Self.Foot(); }, &C::SetFoot)
           .Object<TChartPen>(
@@ -48,7 +52,9 @@ TCustomChart::TCustomChart(TComponent* AOwner)
       FSubTitle(std::make_unique<TChartTitle>(this)),
       FFoot(std::make_unique<TChartFootTitle>(this)),
       FSubFoot(std::make_unique<TChartFootTitle>(this)),
-      FWalls(std::make_unique<TChartWalls>(this)), FLegend(std::make_unique<TChartLegend>(this)) {}
+      FWalls(std::make_unique<TChartWalls>(this)), FLegend(std::make_unique<TChartLegend>(this)) {
+  SetColorPaletteIndex(NewChartPaletteIndex);
+}
 
 TCustomChart::~TCustomChart() = default;
 
@@ -63,9 +69,25 @@ void TCustomChart::SetBackColor(TColor Value) {
 
 bool TCustomChart::IsFreeSeriesColor(TColor AColor, bool CheckBackground,
                                      const TChartSeries* ASeries) const {
+  // System colours resolve first: a button-face background takes its grey.
+  const TColor RGB = ColorToRGB(AColor);
   for (const TChartSeries* S : SeriesList())
-    if (S != ASeries && S->SeriesColor() == AColor) return false;
-  return !CheckBackground || (AColor != Color() && AColor != BackWall().Color());
+    if (S != ASeries && ColorToRGB(S->SeriesColor()) == RGB) return false;
+  return !CheckBackground || (RGB != ColorToRGB(Color()) && RGB != ColorToRGB(BackWall().Color()));
+}
+
+void TCustomChart::SetColorPaletteIndex(int Value) {
+  if (FColorPaletteIndex == Value) return;
+  FColorPaletteIndex = Value;
+  TColorArray Colors;
+  TColorPalettes::GetPalette(Value, Colors);
+  TColorPalettes::ApplyPalette(*this, Colors);
+}
+
+void TCustomChart::LoadingStarted() {
+  TCustomAxisPanel::LoadingStarted();
+  FColorPaletteIndex = -1;
+  ColorPalette.clear();
 }
 
 void TCustomChart::DrawLegendSymbol(const TRect& Rect) {

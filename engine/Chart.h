@@ -35,8 +35,10 @@ public:
   TChartRightWall& RightWall() const { return FWalls->Right(); }
   // The back wall's pen.
   TChartPen& Frame() const { return BackWall().Pen(); }
+  // The palette last applied by index; -1 when the chart's palette came otherwise.
   int ColorPaletteIndex() const { return FColorPaletteIndex; }
-  void SetColorPaletteIndex(int Value) { SetPanelField(FColorPaletteIndex, Value); }
+  // Applies the palette of a new index.
+  void SetColorPaletteIndex(int Value);
   bool RestoredAxisScales = true;
 
   // The back wall's colour, or the panel's when the back wall is transparent.
@@ -59,7 +61,12 @@ public:
   void DrawBackWall();
   void DrawBottomWall();
 
+protected:
+  // A chart being read keeps the palette its stream gives, none otherwise.
+  void LoadingStarted() override;
+
 private:
+  friend class TColorPalettes;
   // Whether the side at X turns towards the viewer: the plane through X from the
   // front to the back wall turns clockwise on screen.
   bool SideTurnsClockwise(int X) const;
@@ -74,7 +81,7 @@ private:
   template <class F> void DrawWall(TCustomChartWall& Wall, const char* Name, TRect Bounds, F Draw);
   void DrawBackWallEffects(TChartBackWall& Wall, const TRect& R);
 
-  int FColorPaletteIndex = 0;
+  int FColorPaletteIndex = -1;
   std::unique_ptr<TChartTitle> FTitle;
   std::unique_ptr<TChartTitle> FSubTitle;
   std::unique_ptr<TChartFootTitle> FFoot;

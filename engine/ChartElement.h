@@ -74,6 +74,9 @@ public:
   using TCustomChartElement::TCustomChartElement;
   ~TKelCustomTool() override;
   virtual void ChartStageEvent(TChartToolEvent Stage) {}
+  // The tool gallery's texts; they belong to the class (see ToolDescription).
+  virtual QString Description() const { return QString(); }
+  virtual QString LongDescription() const { return QString(); }
 
 protected:
   void AddToChart(TCustomAxisPanel& Chart) override;
@@ -87,6 +90,9 @@ public:
   using TCustomChartElement::TCustomChartElement;
   ~TKelCustomAnimation() override;
   virtual void ChartStageEvent(TChartToolEvent Stage) {}
+  // The animation gallery's texts; they belong to the class.
+  virtual QString Description() const { return QString(); }
+  virtual QString LongDescription() const { return QString(); }
 
 protected:
   void AddToChart(TCustomAxisPanel& Chart) override;
@@ -107,6 +113,12 @@ public:
     if (std::find(FItems.begin(), FItems.end(), Element) == FItems.end()) FItems.push_back(Element);
   }
   void Remove(T* Element) { std::erase(FItems, Element); }
+  // Swaps two elements; bad indexes raise as Item does.
+  void Exchange(int A, int B) {
+    Item(A);
+    Item(B);
+    std::swap(FItems[size_t(A)], FItems[size_t(B)]);
+  }
   void Clear() { FItems.clear(); }
   int IndexOf(const T* Element) const {
     const auto It = std::find(FItems.begin(), FItems.end(), Element);

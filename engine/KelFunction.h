@@ -7,6 +7,7 @@
 namespace plotiva {
 
 class TChartSeries;
+class TCustomChart;
 
 class TKelFunction : public TComponent {
   KEL_CLASS_INFO()
@@ -27,6 +28,9 @@ public:
   virtual bool AcceptsSource(const TChartSeries& Series) const { return true; }
   // The parent series was cleared: forget any state of the last calculation.
   virtual void ClearState() {}
+  // Makes the series of a gallery sample chart of this function type look their
+  // part; the base dresses each as a plain series sample.
+  virtual void DressGalleryChart(TCustomChart& Chart);
 
 private:
   friend class TChartSeries;

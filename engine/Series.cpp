@@ -28,6 +28,7 @@ const TClassInfo& TCustomChartSeries::StaticClassInfo() {
       TClassBuilder<S>("TCustomChartSeries", &TCustomChartElement::StaticClassInfo())
           .String("LegendTitle", &S::LegendTitle, &S::SetLegendTitle)
           .Boolean("ShowInLegend", &S::ShowInLegend, &S::SetShowInLegend, true)
+          .Integer("Tag", &S::Tag, &S::SetTag, 0)
           .String("Title", &S::Title, &S::SetTitle)
           .Build();
   return Info;

@@ -10,12 +10,14 @@
 #include "engine/EngineTypes.h"
 #include "engine/KelFunction.h"
 #include "engine/Marks.h"
+#include "engine/Palettes.h"
 #include "engine/SeriesGroups.h"
 #include "engine/SeriesSource.h"
 #include "engine/ValueLists.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -73,13 +75,17 @@ enum class TLegendTextStyle {
 };
 extern const TEnumInfo LegendTextStyleInfo;
 
-// The process-wide palette used by charts without a palette of their own.
-const std::vector<TColor>& DefaultColorPalette();
 // The colour at Index of the chart's palette (the default palette without chart).
 TColor GetDefaultColor(const TCustomAxisPanel* Chart, int Index);
 // The first palette colour the chart's series do not use yet (the last one when all are).
 TColor GetFreeSeriesColor(const TCustomAxisPanel& Chart, bool CheckBackground,
                           const TChartSeries* Series);
+
+// The sub-style names of a series class in index order; none for other classes.
+QStringList SubStyleNames(const TClassInfo& SeriesClass);
+// The index of the sub-style named Name (ignoring case) or given by its number; -1 when
+// the class has no such sub-style.
+int FindSubStyle(const TClassInfo& SeriesClass, const QString& NameOrNumber);
 
 // Separates the columns of a legend text.
 inline constexpr QChar LegendColumnSeparator = QChar(6);
@@ -100,6 +106,9 @@ public:
   void SetShowInLegend(bool Value);
   TChartSeriesStyle Style() const { return FStyle; }
   void SetStyle(TChartSeriesStyle Value) { FStyle = Value & 0x3Fu; }
+  // A number free for the user's own use (data sources keep their keys here).
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
 
   // Extra pixels the axes keep free for this series at each end.
   virtual void GetHorizMargins(int& Left, int& Right) {
@@ -122,6 +131,7 @@ private:
   QString FLegendTitle;
   bool FShowInLegend = true;
   TChartSeriesStyle FStyle = 0;
+  int FTag = 0;
 };
 
 class TChartSeries : public TCustomChartSeries, public IValueListOwner {
@@ -386,6 +396,18 @@ public:
   TRandomBounds RandomBounds(int NumValues) const;
   int INumSampleValues = 0;
 
+  // ---- gallery ----------------------------------------------------------------------
+  // Sub-styles belong to the class: the names in index order (0 the plain style)
+  // and the look each index gives. The base has none.
+  using TSubStyleCallback = std::function<void(const QString& Name)>;
+  virtual void ListSubStyles(const TSubStyleCallback& Callback) const {}
+  virtual void ApplySubStyle(int Index) {}
+  // Makes the series a gallery sample: 4 values, quiet marks, a colour by its place
+  // in the chart (silver when the sample cannot be chosen).
+  virtual void DressForGallery(bool Enabled);
+  // Adapts the look to a 2D or 3D gallery; the base sets the chart's 3D view.
+  virtual void SetGallery3D(bool Is3D);
+
   // ---- mouse ------------------------------------------------------------------------
   int Cursor() const { return FCursor; }
   void SetCursor(int Value) { FCursor = Value; }
@@ -438,6 +460,9 @@ protected:
   TChartValueList& NewValueList(const QString& Name);
   // Horizontal series: X carries the values and Y the positions.
   void SetHorizontal();
+  // Tells Callback each of Names in order (sub-style lists).
+  static void ListNames(const TSubStyleCallback& Callback,
+                        std::initializer_list<const char*> Names);
   int FFirstVisibleIndex = -1;
   int FLastVisibleIndex = -1;
 

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "engine/AxisPanel.h"
+#include "engine/Chart.h"
 #include "engine/Series.h"
 #include "engine/SeriesSource.h"
 
@@ -269,6 +270,11 @@ void TChartSeries::SetFunction(TKelFunction* AFunction) {
   Previous.reset();
   ManualData = false;
   CheckDataSource();
+}
+
+void TKelFunction::DressGalleryChart(TCustomChart& Chart) {
+  for (TChartSeries* Series : Chart.SeriesList())
+    Series->DressForGallery(true);
 }
 
 const TClassInfo& TKelFunction::StaticClassInfo() {

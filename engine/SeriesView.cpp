@@ -18,19 +18,6 @@ namespace plotiva {
 
 // ---- palette ----------------------------------------------------------------------------
 
-const std::vector<TColor>& DefaultColorPalette() {
-  static const std::vector<TColor> Palette = [] {
-    std::vector<TColor> Result;
-    for (std::uint32_t RGB :
-         {0xFF0000u, 0x008000u, 0xFFFF00u, 0x0000FFu, 0xFFFFFFu, 0x808080u, 0xFF00FFu,
-          0x008080u, 0x000080u, 0x800000u, 0x00FF00u, 0x808000u, 0x800080u, 0xC0C0C0u,
-          0x00FFFFu, 0x000000u, 0xC0DCC0u, 0xA6CAF0u, 0xFFFBF0u, 0xA0A0A4u})
-      Result.push_back(RRGGBB(RGB));
-    return Result;
-  }();
-  return Palette;
-}
-
 namespace {
 const std::vector<TColor>& EffectivePalette(const TCustomAxisPanel* Chart) {
   return Chart && !Chart->ColorPalette.empty() ? Chart->ColorPalette : DefaultColorPalette();
@@ -419,6 +406,55 @@ void TChartSeries::GenerateSampleValues(int NumValues, bool OnlyMandatory) {
       AddXY(B.tmpY, B.tmpX);
     B.tmpX += B.StepX;
   }
+}
+
+// ---- gallery ----------------------------------------------------------------------------
+
+void TChartSeries::DressForGallery(bool Enabled) {
+  FillSampleValues(4);
+  Marks().SetVisible(false);
+  Marks().Font().SetSize(7);
+  Marks().SetArrowLength(4);
+  Marks().SetDrawEvery(2);
+  FColorEachPoint = true;
+  if (!Enabled) {
+    SetSeriesColor(clSilver);
+    return;
+  }
+  const TCustomAxisPanel* Chart = ParentChart();
+  const bool First = Chart && Chart->SeriesList().First() == this;
+  SetSeriesColor(GetDefaultColor(Chart, First ? 0 : 3));
+}
+
+void TChartSeries::SetGallery3D(bool Is3D) {
+  if (TCustomAxisPanel* Chart = ParentChart()) Chart->SetView3D(Is3D);
+}
+
+void TChartSeries::ListNames(const TSubStyleCallback& Callback,
+                             std::initializer_list<const char*> Names) {
+  for (const char* Name : Names)
+    Callback(QString::fromUtf8(Name));
+}
+
+QStringList SubStyleNames(const TClassInfo& SeriesClass) {
+  QStringList Names;
+  if (SeriesClass.IsAbstract() || !SeriesClass.InheritsFrom(TChartSeries::StaticClassInfo()))
+    return Names;
+  // The names belong to the class; a sample instance answers for it.
+  const std::unique_ptr<TPersistent> Sample = SeriesClass.Factory(nullptr);
+  static_cast<const TChartSeries&>(*Sample).ListSubStyles(
+      [&Names](const QString& Name) { Names.append(Name); });
+  return Names;
+}
+
+int FindSubStyle(const TClassInfo& SeriesClass, const QString& NameOrNumber) {
+  const QStringList Names = SubStyleNames(SeriesClass);
+  bool IsNumber = false;
+  const int Number = NameOrNumber.trimmed().toInt(&IsNumber);
+  if (IsNumber) return Number >= 0 && Number < Names.size() ? Number : -1;
+  for (int i = 0; i < Names.size(); ++i)
+    if (Names[i].compare(NameOrNumber.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  return -1;
 }
 
 } // namespace plotiva

@@ -93,6 +93,10 @@ const TClassInfo& TCustomLineSeries::StaticClassInfo() {
 
 TCustomLineSeries::TCustomLineSeries(TComponent* AOwner) : TChartSeries(AOwner) {}
 
+void TCustomLineSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
+  ListNames(Callback, {"Normal"});
+}
+
 void TCustomLineSeries::SetTreatNulls(TTreatNullsStyle Value) {
   if (FTreatNulls == Value) return;
   FTreatNulls = Value;
@@ -840,12 +844,13 @@ TLineSeries::TLineSeries(TComponent* AOwner) : TCustomSeries(AOwner) {
   DrawBetweenPoints = true;
 }
 
-QStringList TLineSeries::SubStyleNames() const {
-  return {"Normal", "Stairs", "Points",    "Height", "Hollow",
-          "Colors", "Marks",  "No Border", "Outline"};
+void TLineSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
+  TCustomLineSeries::ListSubStyles(Callback);
+  ListNames(Callback,
+            {"Stairs", "Points", "Height", "Hollow", "Colors", "Marks", "No Border", "Outline"});
 }
 
-void TLineSeries::SetSubStyle(int Index) {
+void TLineSeries::ApplySubStyle(int Index) {
   switch (Index) {
   case 1:
     SetStairs(true);
@@ -913,11 +918,27 @@ void TPointSeries::SetColorEachPoint(bool Value) {
   if (Value) Pointer().SetColor(clAutoColor);
 }
 
-QStringList TPointSeries::SubStyleNames() const {
-  return {"Normal", "Colors", "Marks", "Hollow", "No Border", "Gradient"};
+void TPointSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
+  TCustomLineSeries::ListSubStyles(Callback);
+  ListNames(Callback, {"Colors", "Marks", "Hollow", "No Border", "Gradient", "Flat", "Triangle",
+                       "Star", "Circle", "Down Triangle", "Cross", "Diamond", "Hexagon"});
 }
 
-void TPointSeries::SetSubStyle(int Index) {
+void TPointSeries::ApplySubStyle(int Index) {
+  // Indexes past the gradient choose the symbol.
+  static constexpr TSeriesPointerStyle Shapes[] = {
+      TSeriesPointerStyle::psTriangle, TSeriesPointerStyle::psStar,
+      TSeriesPointerStyle::psCircle,   TSeriesPointerStyle::psDownTriangle,
+      TSeriesPointerStyle::psCross,    TSeriesPointerStyle::psDiamond,
+      TSeriesPointerStyle::psHexagon};
+  if (Index >= 7 && Index < 7 + int(std::size(Shapes))) {
+    Pointer().SetStyle(Shapes[Index - 7]);
+    if (Shapes[Index - 7] == TSeriesPointerStyle::psCircle) {
+      Pointer().SetHorizSize(8);
+      Pointer().SetVertSize(8);
+    }
+    return;
+  }
   switch (Index) {
   case 1:
     SetColorEachPoint(true);
@@ -933,6 +954,9 @@ void TPointSeries::SetSubStyle(int Index) {
     break;
   case 5:
     Pointer().Gradient()->SetVisible(true);
+    break;
+  case 6:
+    Pointer().SetDraw3D(false);
     break;
   default:
     break;
@@ -1018,12 +1042,22 @@ void TAreaSeries::AssignZOrder() {
   if (TakeOwnSlot() && FirstMember) ShareSlot(FirstMember->IZOrder);
 }
 
-QStringList TAreaSeries::SubStyleNames() const {
-  return {"Normal",   "Stairs", "Marks",      "Colors", "Hollow",
-          "No Lines", "Stack",  "Stack 100%", "Points", "Gradient"};
+void TAreaSeries::DressForGallery(bool Enabled) {
+  TCustomSeries::DressForGallery(Enabled);
+  if (!Enabled) return;
+  TKelGradient& Gradient = *AreaChartBrush().Gradient();
+  Gradient.SetStartColor(SeriesColor());
+  Gradient.SetEndColor(GetDefaultColor(ParentChart(), 1));
+  Gradient.SetVisible(true);
 }
 
-void TAreaSeries::SetSubStyle(int Index) {
+void TAreaSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
+  TCustomLineSeries::ListSubStyles(Callback);
+  ListNames(Callback, {"Stairs", "Marks", "Colors", "Hollow", "No Lines", "Stack", "Stack 100%",
+                       "Points", "Gradient"});
+}
+
+void TAreaSeries::ApplySubStyle(int Index) {
   switch (Index) {
   case 1:
     SetStairs(true);

@@ -36,6 +36,8 @@ public:
   void SetTreatNulls(TTreatNullsStyle Value);
   TChartPen& LinePen() const { return Pen(); }
   void SetLinePen(TChartPen* Value) { SetPen(Value); }
+  // Every line type offers its plain look first.
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
 
 private:
   TTreatNullsStyle FTreatNulls = TTreatNullsStyle::tnDontPaint;
@@ -136,10 +138,6 @@ public:
   virtual void ResetBrush();
   void Assign(const TPersistent& Source) override;
 
-  // The gallery's sub-style names, 0 being "Normal", and what each one sets.
-  virtual QStringList SubStyleNames() const { return {QStringLiteral("Normal")}; }
-  virtual void SetSubStyle(int Index) {}
-
 protected:
   template <class T> void Change(T& Field, const T& Value) {
     if (Field == Value) return;
@@ -237,8 +235,8 @@ class TLineSeries : public TCustomSeries {
   KEL_CLASS_INFO()
 public:
   explicit TLineSeries(TComponent* AOwner = nullptr);
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  void ApplySubStyle(int Index) override;
 };
 
 class THorizLineSeries : public TLineSeries {
@@ -252,8 +250,8 @@ class TPointSeries : public TCustomSeries {
 public:
   explicit TPointSeries(TComponent* AOwner = nullptr);
   void SetColorEachPoint(bool Value) override;
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  void ApplySubStyle(int Index) override;
 };
 
 class TAreaSeries : public TCustomSeries {
@@ -272,8 +270,10 @@ public:
 
   bool SameStackAs(const TCustomSeries& Other) const override;
   void AssignZOrder() override;
-  QStringList SubStyleNames() const override;
-  void SetSubStyle(int Index) override;
+  // Samples fill with a gradient between two palette colours.
+  void DressForGallery(bool Enabled) override;
+  void ListSubStyles(const TSubStyleCallback& Callback) const override;
+  void ApplySubStyle(int Index) override;
 
 protected:
   bool UsesOrigin(double& Origin) const override;

@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "engine/Registration.h"
+#include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
 
 namespace plotiva {
@@ -15,6 +16,27 @@ void RegisterSeriesClasses() {
         &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
         &THorizAreaSeries::StaticClassInfo()})
     R.Register(*Class);
+}
+
+void RegisterSeriesTypes() {
+  // The gallery shows the entries of a page in this order; each series family
+  // takes its place in this list.
+  RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
+  // bar and horizontal bar
+  RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
+  RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
+  // pie, fast line
+  RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
+                     TMsg::GalleryStandard, 1);
+  RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
+                     TMsg::GalleryStandard, 1);
+}
+
+void StartChartLibrary(std::optional<std::uint32_t> Seed) {
+  StartChartRegistries(Seed);
+  RegisterSeriesClasses();
+  RegisterSeriesTypes();
+  // Function and tool types register after the series types.
 }
 
 } // namespace plotiva

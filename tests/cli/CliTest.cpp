@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -99,13 +102,14 @@ TEST(Cli, NewDrawsSeriesOfRegisteredClassesWithStyles) {
   const QString Areas = plotiva::test::TestOutputPath("cli-new-areas.png");
   const QString Again = plotiva::test::TestOutputPath("cli-new-areas-again.png");
   ASSERT_EQ(RunPlotiva({"new", "-o", Empty}).Status, 0);
-  const QStringList Args = {"--series", "TAreaSeries:Stack,tareaseries", "--samples", "6", "--seed",
-                            "11"};
+  const QStringList Args = {
+      "--series", "TAreaSeries:Stack,tareaseries", "--samples", "6", "--seed", "11", "--palette",
+      "0"};
   const TRun Run = RunPlotiva(QStringList{"new", "-o", Areas} + Args);
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
   ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Again} + Args).Status, 0);
   const QImage Image(Areas);
-  // The first two palette colours fill the stacked areas; the same seed draws the same chart.
+  // The first two default colours fill the stacked areas; the same seed draws the same chart.
   EXPECT_GT(plotiva::test::CountPixels(Image, 0x0000FF), 500) << "red area";
   EXPECT_GT(plotiva::test::CountPixels(Image, 0x008000), 500) << "green area";
   EXPECT_EQ(plotiva::test::CountPixels(QImage(Empty), 0x0000FF), 0);
@@ -121,6 +125,9 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
       {{"--series", "TNoSuchSeries"}, 1},
       {{"--series", "TChartAxis"}, 1}, // registered, but not a series
       {{"--series", "TLineSeries:NoSuchStyle"}, 1},
+      {{"--series", "TLineSeries:9"}, 1}, // styles 0 to 8
+      {{"--series", "TLineSeries", "--palette", "17"}, 1},
+      {{"--series", "TLineSeries", "--palette", "Sepia"}, 1},
       {{"--series", "TLineSeries", "--samples", "0"}, 2},
       {{"--series", "TLineSeries", "--seed", "x"}, 2},
   };
@@ -128,6 +135,7 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
     const TRun Run = RunPlotiva(QStringList{"new", "-o", Out} + C.Args);
     EXPECT_EQ(Run.Status, C.Status) << C.Args.join(' ').toStdString();
     EXPECT_TRUE(Run.Err.startsWith("plotiva new: ")) << Run.Err.toStdString();
+    EXPECT_EQ(Run.Err.count('\n'), C.Status == 1 ? 1 : 2) << Run.Err.toStdString();
   }
 }
 
@@ -186,4 +194,72 @@ TEST(Cli, PrintWritesAPdfPage) {
   EXPECT_EQ(NoPrinter.Status, 1);
   EXPECT_TRUE(NoPrinter.Err.contains("There is no printer to print on"))
       << NoPrinter.Err.toStdString();
+TEST(Cli, StylesAndPalettesByNameOrNumberAlike) {
+  const QStringList Common = {"--samples", "5", "--seed", "3"};
+  const struct {
+    const char* File;
+    QStringList Args;
+  } Pairs[][2] = {
+      {{"cli-style-name.png", {"--series", "TAreaSeries:Stack 100%,TAreaSeries"}},
+       {"cli-style-number.png", {"--series", "TAreaSeries:7,TAreaSeries"}}},
+      {{"cli-palette-name.png", {"--series", "TLineSeries", "--palette", "warm"}},
+       {"cli-palette-number.png", {"--series", "TLineSeries", "--palette", "14"}}},
+  };
+  for (const auto& Pair : Pairs) {
+    QImage Images[2];
+    for (int i = 0; i < 2; ++i) {
+      const QString Path = plotiva::test::TestOutputPath(Pair[i].File);
+      const TRun Run = RunPlotiva(QStringList{"new", "-o", Path} + Common + Pair[i].Args);
+      ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+      Images[i] = QImage(Path);
+    }
+    EXPECT_TRUE(plotiva::test::ImagesMatch(Images[0], Images[1])) << Pair[0].File;
+  }
+  // Warm starts with F3EA8D; a new chart otherwise starts with Opera's 4466A3.
+  EXPECT_GT(plotiva::test::CountPixels(
+                QImage(plotiva::test::TestOutputPath("cli-palette-name.png")), 0x8DEAF3),
+            50);
+}
+
+TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
+  const QString Sheet = plotiva::test::TestOutputPath("cli-gallery.png");
+  QFile::remove(Sheet);
+  const TRun Run = RunPlotiva({"gallery", "-o", Sheet, "--cell", "100x80"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  // Five line-family types; the point series' 14 sub-styles are the widest row,
+  // after a caption column of 150.
+  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 5 * 80));
+  const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
+  ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
+  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 5 * 120));
+  const TRun NoFunctions = RunPlotiva({"gallery", "-o", Sheet, "--functions"});
+  EXPECT_EQ(NoFunctions.Status, 1) << "none registered yet";
+  EXPECT_EQ(NoFunctions.Err.count('\n'), 1);
+  const TRun BadPalette = RunPlotiva({"gallery", "-o", Sheet, "--palette", "99"});
+  EXPECT_EQ(BadPalette.Status, 1);
+  EXPECT_EQ(RunPlotiva({"gallery"}).Status, 2) << "neither -o nor --list";
+  EXPECT_EQ(RunPlotiva({"gallery", "-o", Sheet, "--cell", "5x5"}).Status, 2);
+}
+
+TEST(Cli, GalleryListsTypesAsTextOrJson) {
+  const TRun Text = RunPlotiva({"gallery", "--list"});
+  ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
+  const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(Lines.size(), 5);
+  EXPECT_EQ(Lines[0],
+            "series\tStandard\tLine\tTLineSeries\t-\t2\t0\tNormal, Stairs, Points, Height, "
+            "Hollow, Colors, Marks, No Border, Outline");
+  EXPECT_TRUE(
+      Lines[3].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+  const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
+  ASSERT_EQ(Json.Status, 0);
+  const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
+  ASSERT_EQ(List.size(), 5);
+  const QJsonObject Area = List[1].toObject();
+  EXPECT_EQ(Area["seriesClass"].toString(), "TAreaSeries");
+  EXPECT_TRUE(Area["functionClass"].isNull());
+  EXPECT_EQ(Area["description"].toString(), "Area");
+  EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
+  EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
+  EXPECT_EQ(List[4].toObject()["description"].toString(), "Horizontal\rArea");
 }

@@ -43,12 +43,14 @@ TEST(Chart, PublishedPropertiesWithTheirDefaults) {
       {"Walls.Left.Dark3D", true},
       {"Walls.Back.EndPosition", std::int64_t(100)},
       {"Zoom.AnimatedSteps", std::int64_t(8)},
+      {"ColorPaletteIndex", std::int64_t(13)},
   };
   for (const TCase& Case : Cases)
     EXPECT_EQ(ReadPropertyPath(Chart, Case.Path), Case.Value) << Case.Path;
+  // Only the palette index is written: it is stored whenever it names a palette.
   for (const TPropInfo* P : Info.Properties())
     if (P->IsOrdinal() && !P->IsReadOnly())
-      EXPECT_FALSE(P->ShouldWrite(Chart)) << P->Name.toStdString();
+      EXPECT_EQ(P->ShouldWrite(Chart), P->Name == "ColorPaletteIndex") << P->Name.toStdString();
   WritePropertyPath(Chart, "Walls.Bottom.Size", TPropValue(std::int64_t(4)));
   EXPECT_EQ(Chart.BottomWall().Size(), 4);
   EXPECT_THROW(WritePropertyPath(Chart, "Chart3DPercent", TPropValue(std::int64_t(0))),
