@@ -200,14 +200,6 @@ int RunPrint(const QStringList& Args, TCommandContext& Context) {
   }
   Context.Out << "Printed to " << (Output ? QFileInfo(*Output).absoluteFilePath() : *PrinterName)
               << "\n";
-=======
-  Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
-  StartChartLibrary(Seed);
-  if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
-    Options.Palette = ParsePalette(*Text);
-  CheckPngOutput(*Output);
-  WritePng(RenderNewChart(Options), *Output, Context);
->>>>>>> main
   return ExitOk;
 }
 

@@ -194,6 +194,8 @@ TEST(Cli, PrintWritesAPdfPage) {
   EXPECT_EQ(NoPrinter.Status, 1);
   EXPECT_TRUE(NoPrinter.Err.contains("There is no printer to print on"))
       << NoPrinter.Err.toStdString();
+}
+
 TEST(Cli, StylesAndPalettesByNameOrNumberAlike) {
   const QStringList Common = {"--samples", "5", "--seed", "3"};
   const struct {
