@@ -1,5 +1,5 @@
 // Projection and line drawing run once per point of every series: keep them cheap.
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "canvas/View3DOptions.h"
 
 #include <QGuiApplication>

@@ -9,15 +9,19 @@ const TClassInfo& TChartBrush::StaticClassInfo() {
       TClassBuilder<TChartBrush>("TChartBrush", &TBrush::StaticClassInfo())
           .Color("BackColor", &TChartBrush::BackColor, &TChartBrush::SetBackColor, clNone)
           .Object<TKelGradient>("Gradient", &TChartBrush::Gradient, &TChartBrush::SetGradient)
-          .ExistsWhen(&TChartBrush::ExistingGradient)
+          .ExistsWhen(&TChartBrush::ExistingGradient, TMissingPart::Free)
           .Object<TKelPicture>("Image", &TChartBrush::Image, &TChartBrush::SetImage)
-          .ExistsWhen(&TChartBrush::ExistingImage)
+          // A picture the source never made is an empty one.
+          .ExistsWhen(&TChartBrush::ExistingImage, TMissingPart::Reset)
           .Creatable()
           .Build();
   return Info;
 }
 
-TChartBrush::TChartBrush(std::function<void(TGraphicsObject&)> OnChangeEvent) {
+TChartBrush::TChartBrush(std::function<void(TGraphicsObject&)> OnChangeEvent)
+    : FGradient(
+          [this] { return std::make_unique<TKelGradient>([this](TPersistent&) { Changed(); }); }),
+      FImage([this] { return std::make_unique<TKelPicture>([this](TPicture&) { Changed(); }); }) {
   OnChange = std::move(OnChangeEvent);
   InitColor(clAutoColor);
 }
@@ -25,31 +29,19 @@ TChartBrush::TChartBrush(std::function<void(TGraphicsObject&)> OnChangeEvent) {
 TChartBrush::~TChartBrush() = default;
 
 TKelGradient* TChartBrush::Gradient() {
-  if (!FGradient) FGradient = std::make_unique<TKelGradient>([this](TPersistent&) { Changed(); });
-  return FGradient.get();
+  return FGradient.Get();
 }
 
 void TChartBrush::SetGradient(TKelGradient* Value) {
-  if (Value) {
-    if (Value != FGradient.get()) Gradient()->Assign(*Value);
-  } else if (FGradient) {
-    FGradient.reset();
-    Changed();
-  }
+  if (FGradient.Set(Value)) Changed();
 }
 
 TKelPicture* TChartBrush::Image() {
-  if (!FImage) FImage = std::make_unique<TKelPicture>([this](TPicture&) { Changed(); });
-  return FImage.get();
+  return FImage.Get();
 }
 
 void TChartBrush::SetImage(TKelPicture* Value) {
-  if (Value) {
-    if (Value != FImage.get()) Image()->Assign(*Value);
-  } else if (FImage) {
-    FImage.reset();
-    Changed();
-  }
+  if (FImage.Set(Value)) Changed();
 }
 
 void TChartBrush::Clear() {
@@ -59,29 +51,6 @@ void TChartBrush::Clear() {
     SetStyle(TBrushStyle::bsClear);
     SetImage(nullptr);
     SetGradient(nullptr);
-    Differs = Batch.Changed();
-  }
-  if (Differs) Changed();
-}
-
-void TChartBrush::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TChartBrush*>(&Source);
-  if (!Other) {
-    TBrush::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  bool Differs;
-  {
-    TChangeBatch Batch(OnChange);
-    // A picture the source never made is an empty one.
-    if (Other->FImage)
-      Image()->Assign(*Other->FImage);
-    else if (FImage)
-      FImage->Assign(TKelPicture());
-    SetBackColor(Other->FBackColor);
-    SetGradient(Other->FGradient.get());
-    TBrush::Assign(Source);
     Differs = Batch.Changed();
   }
   if (Differs) Changed();

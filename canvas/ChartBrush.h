@@ -4,6 +4,7 @@
 
 #include "canvas/Gradient.h"
 #include "canvas/Graphics.h"
+#include "core/LazyPart.h"
 
 #include <memory>
 
@@ -23,11 +24,11 @@ public:
 
   // Created on first read and owned; they tell the brush's owner about changes.
   TKelGradient* Gradient();
-  TKelGradient* ExistingGradient() const { return FGradient.get(); }
+  TKelGradient* ExistingGradient() const { return FGradient.Existing(); }
   // Copies Value, or frees the gradient when Value is null.
   void SetGradient(TKelGradient* Value);
   TKelPicture* Image();
-  TKelPicture* ExistingImage() const { return FImage.get(); }
+  TKelPicture* ExistingImage() const { return FImage.Existing(); }
   // Copies Value, or frees the picture when Value is null.
   void SetImage(TKelPicture* Value);
 
@@ -36,14 +37,11 @@ public:
 
   // Style bsClear, no picture, no gradient.
   void Clear();
-  // Picture, back colour, gradient (or frees its own when the source has none),
-  // then the device brush. Never creates sub-objects on the source.
-  void Assign(const TPersistent& Source) override;
 
 private:
   TColor FBackColor = clNone;
-  std::unique_ptr<TKelGradient> FGradient;
-  std::unique_ptr<TKelPicture> FImage;
+  TLazyPart<TKelGradient> FGradient;
+  TLazyPart<TKelPicture> FImage;
 };
 
 } // namespace plotiva

@@ -45,27 +45,6 @@ void TChartPen::SetPenFill(std::unique_ptr<TChartBrush> Value) {
   Changed();
 }
 
-void TChartPen::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TChartPen*>(&Source);
-  if (!Other) {
-    TPen::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  bool Differs;
-  {
-    TChangeBatch Batch(OnChange);
-    SetVisible(Other->FVisible);
-    SetSmallDots(Other->FSmallDots);
-    SetSmallSpace(Other->FSmallSpace);
-    SetEndStyle(Other->FEndStyle);
-    SetJoinStyle(Other->FJoinStyle);
-    TPen::Assign(Source);
-    Differs = Batch.Changed();
-  }
-  if (Differs) Changed();
-}
-
 // Pens with other defaults ------------------------------------------------------------
 
 const TClassInfo& TChartHiddenPen::StaticClassInfo() {

@@ -48,10 +48,6 @@ public:
   // Whether Visible is written to files: when it differs from DefaultVisible.
   virtual bool IsVisibleStored() const { return FVisible != DefaultVisible; }
 
-  // Visible, SmallDots, SmallSpace, EndStyle, JoinStyle, then the device pen's
-  // colour, width, style and mode.
-  void Assign(const TPersistent& Source) override;
-
 protected:
   void InitVisible(bool Value) { FVisible = DefaultVisible = Value; }
 

@@ -78,9 +78,9 @@ const TClassInfo& TFilterRegion::StaticClassInfo() {
 }
 
 void TFilterRegion::SetField(int& Field, int Value) {
-  if (Field == Value) return;
-  Field = Value;
-  if (OnChange) OnChange();
+  SetIfChanged(Field, Value, [this] {
+    if (OnChange) OnChange();
+  });
 }
 
 TRect TFilterRegion::Rectangle() const {

@@ -162,9 +162,7 @@ protected:
   // Tells the collection and the editor that a setting changed.
   void SettingChanged();
   template <class T> void SetSetting(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    SettingChanged();
+    SetIfChanged(Field, Value, [this] { SettingChanged(); });
   }
 
   // Converts the bitmap to the row format (unless ReuseLines keeps the table) and

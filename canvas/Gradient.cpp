@@ -316,6 +316,7 @@ void PaintGradient(QPainter& Painter, TRect Rect, TColor StartColor, TColor EndC
 const TClassInfo& TCustomKelGradient::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TCustomKelGradient>("TCustomKelGradient", &TPersistent::StaticClassInfo())
+          .CopyRoot()
           .Integer("Angle", &TCustomKelGradient::Angle, &TCustomKelGradient::SetAngle, 0)
           .Integer("Balance", &TCustomKelGradient::Balance, &TCustomKelGradient::SetBalance, 50)
           .Enumeration("Direction", &TCustomKelGradient::Direction,
@@ -340,12 +341,21 @@ const TClassInfo& TCustomKelGradient::StaticClassInfo() {
 }
 
 TCustomKelGradient::TCustomKelGradient(TNotifyEvent ChangedEvent)
-    : IChanged(std::move(ChangedEvent)) {}
+    : IChanged(std::move(ChangedEvent)), FSubGradient([this] {
+        return std::make_unique<TSubGradient>([this](TPersistent&) { Changed(); });
+      }) {}
 
 TCustomKelGradient::~TCustomKelGradient() = default;
 
-void TCustomKelGradient::Changed() {
+void TCustomKelGradient::SendChange() {
   if (IChanged) IChanged(*this);
+}
+
+void TCustomKelGradient::AssignProperties(const TPersistent& Source) {
+  TChangeNotifier::AssignProperties(Source);
+  const auto& Other = static_cast<const TCustomKelGradient&>(Source);
+  SetField(FMidColor, Other.FMidColor);
+  SetField(IHasMiddle, Other.IHasMiddle);
 }
 
 void TCustomKelGradient::SetMidColor(TColor Value) {
@@ -368,45 +378,11 @@ void TCustomKelGradient::UseMiddleColor() {
 }
 
 TSubGradient* TCustomKelGradient::SubGradient() {
-  if (!FSubGradient) {
-    FSubGradient = std::make_unique<TSubGradient>([this](TPersistent&) { Changed(); });
-  }
-  return FSubGradient.get();
+  return FSubGradient.Get();
 }
 
 void TCustomKelGradient::SetSubGradient(TSubGradient* Value) {
-  if (Value) {
-    if (Value != FSubGradient.get()) SubGradient()->Assign(*Value);
-  } else if (FSubGradient) {
-    FSubGradient.reset();
-    Changed();
-  }
-}
-
-void TCustomKelGradient::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TCustomKelGradient*>(&Source);
-  if (!Other) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  bool Differs;
-  {
-    TChangeBatch Batch(IChanged);
-    SetAngle(Other->FAngle);
-    SetBalance(Other->FBalance);
-    SetDirection(Other->FDirection);
-    SetEndColor(Other->FEndColor);
-    SetField(FMidColor, Other->FMidColor);
-    SetField(IHasMiddle, Other->IHasMiddle);
-    SetStartColor(Other->FStartColor);
-    SetRadialX(Other->FRadialX);
-    SetRadialY(Other->FRadialY);
-    SetVisible(Other->FVisible);
-    SetSubGradient(Other->FSubGradient.get());
-    Differs = Batch.Changed();
-  }
-  if (Differs) Changed();
+  if (FSubGradient.Set(Value)) Changed();
 }
 
 namespace {
@@ -517,7 +493,7 @@ void TCustomKelGradient::Draw(TKelCanvas& Canvas, const TRect& Rect, int RoundRe
 }
 
 void TCustomKelGradient::DrawSubGradient(TKelCanvas& Canvas, const TRect& Rect) {
-  TSubGradient* Sub = FSubGradient.get();
+  TSubGradient* Sub = FSubGradient.Existing();
   if (!Sub || !Sub->Visible()) return;
   auto Blend = Canvas.BeginBlending(Rect, Sub->Transparency());
   Sub->FillRect(Canvas, Rect);
@@ -554,7 +530,7 @@ const TClassInfo& TKelGradient::StaticClassInfo() {
       TClassBuilder<TKelGradient>("TKelGradient", &TCustomKelGradient::StaticClassInfo())
           .Object<TSubGradient>("SubGradient", &TKelGradient::SubGradient,
                                 &TKelGradient::SetSubGradient)
-          .ExistsWhen(&TKelGradient::ExistingSubGradient)
+          .ExistsWhen(&TKelGradient::ExistingSubGradient, TMissingPart::Free)
           .Creatable()
           .Build();
   return Info;
@@ -569,18 +545,6 @@ const TClassInfo& TSubGradient::StaticClassInfo() {
   return Info;
 }
 
-void TSubGradient::Assign(const TPersistent& Source) {
-  bool Differs;
-  {
-    TChangeBatch Batch(IChanged);
-    TCustomKelGradient::Assign(Source);
-    if (const auto* Other = dynamic_cast<const TSubGradient*>(&Source))
-      SetTransparency(Other->FTransparency);
-    Differs = Batch.Changed();
-  }
-  if (Differs) Changed();
-}
-
 const TClassInfo& TKelFontGradient::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TKelFontGradient>("TKelFontGradient", &TKelGradient::StaticClassInfo())
@@ -588,18 +552,6 @@ const TClassInfo& TKelFontGradient::StaticClassInfo() {
           .Creatable()
           .Build();
   return Info;
-}
-
-void TKelFontGradient::Assign(const TPersistent& Source) {
-  bool Differs;
-  {
-    TChangeBatch Batch(IChanged);
-    TKelGradient::Assign(Source);
-    if (const auto* Other = dynamic_cast<const TKelFontGradient*>(&Source))
-      SetOutline(Other->FOutline);
-    Differs = Batch.Changed();
-  }
-  if (Differs) Changed();
 }
 
 } // namespace plotiva

@@ -2,7 +2,9 @@
 // rendering of a gradient fill onto a device painter.
 #pragma once
 
+#include "core/Changes.h"
 #include "core/Component.h"
+#include "core/LazyPart.h"
 #include "core/Types.h"
 
 #include <functional>
@@ -15,27 +17,6 @@ namespace plotiva {
 
 class TKelCanvas;
 class TCanvas3D;
-
-// The owner notification of attribute objects: called with the object that changed.
-using TNotifyEvent = std::function<void(TPersistent& Sender)>;
-
-// Holds back the notifications an object sends while it copies another (its own
-// and those of its sub-objects), so that the owner hears of the copy at most once.
-template <class TEvent> class TChangeBatch {
-public:
-  explicit TChangeBatch(TEvent& Event) : FEvent(Event), FSaved(std::move(Event)) {
-    FEvent = [this](auto&) { FChanged = true; };
-  }
-  TChangeBatch(const TChangeBatch&) = delete;
-  TChangeBatch& operator=(const TChangeBatch&) = delete;
-  ~TChangeBatch() { FEvent = std::move(FSaved); }
-  bool Changed() const { return FChanged; }
-
-private:
-  TEvent& FEvent;
-  TEvent FSaved;
-  bool FChanged = false;
-};
 
 enum class TGradientDirection {
   gdTopBottom,
@@ -104,7 +85,7 @@ public:
   // Created on first read, half transparent.
   TSubGradient* SubGradient();
   // Without creating it.
-  TSubGradient* ExistingSubGradient() const { return FSubGradient.get(); }
+  TSubGradient* ExistingSubGradient() const { return FSubGradient.Existing(); }
   // Copies Value, or removes the sub-gradient when Value is null.
   void SetSubGradient(TSubGradient* Value);
 
@@ -127,10 +108,6 @@ public:
   void InitMidColor(TColor Value);
   void InitVisible(bool Value) { FVisible = IDefVisible = Value; }
 
-  // Angle, Balance, Direction, the three colours, RadialX, RadialY, Visible, the
-  // middle-colour flag and the sub-gradient (with its transparency).
-  void Assign(const TPersistent& Source) override;
-
   // Fills Rect (rounded when RoundRectSize >= 1) with this gradient: turned by Angle,
   // then with the visible sub-gradient blended over it.
   void Draw(TKelCanvas& Canvas, const TRect& Rect, int RoundRectSize = 0);
@@ -152,7 +129,9 @@ public:
   TNotifyEvent IChanged;
 
 protected:
-  void Changed() override;
+  void SendChange() override;
+  // A middle colour switched off keeps its value for UseMiddleColor; copies take it.
+  void AssignProperties(const TPersistent& Source) override;
 
 private:
   void DrawRotated(TKelCanvas& Canvas, const TRect& Rect);
@@ -167,7 +146,7 @@ private:
   int FRadialY = 0;
   TColor FStartColor = clWhite;
   bool FVisible = false;
-  std::unique_ptr<TSubGradient> FSubGradient;
+  TLazyPart<TSubGradient> FSubGradient;
 
   TGradientDirection IDefDirection = TGradientDirection::gdTopBottom;
   TColor IDefEnd = clYellow;
@@ -190,7 +169,6 @@ class TSubGradient : public TCustomKelGradient {
 public:
   explicit TSubGradient(TNotifyEvent ChangedEvent = {})
       : TCustomKelGradient(std::move(ChangedEvent)) {}
-  void Assign(const TPersistent& Source) override;
 
   TKelTransparency Transparency() const { return FTransparency; }
   // Kept within 0..100.
@@ -211,7 +189,6 @@ public:
 
   bool Outline() const { return FOutline; }
   void SetOutline(bool Value) { SetField(FOutline, Value); }
-  void Assign(const TPersistent& Source) override;
 
 private:
   bool FOutline = false;

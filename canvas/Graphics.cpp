@@ -25,7 +25,7 @@ const TClassInfo& TGraphicsObject::StaticClassInfo() {
   return Info;
 }
 
-void TGraphicsObject::Changed() {
+void TGraphicsObject::SendChange() {
   if (OnChange) OnChange(*this);
 }
 
@@ -34,6 +34,7 @@ void TGraphicsObject::Changed() {
 const TClassInfo& TPen::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TPen>("TPen", &TGraphicsObject::StaticClassInfo())
+          .CopyRoot()
           .Color("Color", &TPen::Color, &TPen::SetColor, clBlack)
           .DefaultFrom(&TPen::DefaultColor)
           .Enumeration("Mode", &TPen::Mode, &TPen::SetMode, PenModeInfo, TPenMode::pmCopy)
@@ -46,30 +47,16 @@ const TClassInfo& TPen::StaticClassInfo() {
   return Info;
 }
 
-void TPen::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TPen*>(&Source);
-  if (!Other) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  const bool Differs = FColor != Other->FColor || FWidth != Other->FWidth || FStyle != Other->FStyle ||
-                       FMode != Other->FMode;
-  FColor = Other->FColor;
-  FWidth = Other->FWidth;
-  FStyle = Other->FStyle;
-  FMode = Other->FMode;
-  if (Differs) Changed();
-}
-
 // TBrush ------------------------------------------------------------------------------
 
 const TClassInfo& TBrush::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TBrush>("TBrush", &TGraphicsObject::StaticClassInfo())
+          .CopyRoot()
           .Color("Color", &TBrush::Color, &TBrush::SetColor, clWhite)
           .DefaultFrom(&TBrush::DefaultColor)
-          .Enumeration("Style", &TBrush::Style, &TBrush::SetStyle, BrushStyleInfo, TBrushStyle::bsSolid)
+          .Enumeration("Style", &TBrush::Style, &TBrush::SetStyle, BrushStyleInfo,
+                       TBrushStyle::bsSolid)
           .Creatable()
           .Build();
   return Info;
@@ -81,19 +68,12 @@ void TBrush::SetBitmap(const QImage& Value) {
   Changed();
 }
 
-void TBrush::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TBrush*>(&Source);
-  if (!Other) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  const bool Differs = FColor != Other->FColor || FStyle != Other->FStyle ||
-                       FBitmap.cacheKey() != Other->FBitmap.cacheKey();
-  FColor = Other->FColor;
-  FStyle = Other->FStyle;
-  FBitmap = Other->FBitmap;
-  if (Differs) Changed();
+void TBrush::AssignProperties(const TPersistent& Source) {
+  TGraphicsObject::AssignProperties(Source);
+  const QImage& Bitmap = static_cast<const TBrush&>(Source).FBitmap;
+  if (FBitmap.cacheKey() == Bitmap.cacheKey()) return;
+  FBitmap = Bitmap;
+  Changed();
 }
 
 // TFont -------------------------------------------------------------------------------
@@ -105,6 +85,7 @@ TFont::TFont() : FHeight(SizeToHeight(DefaultSize)), FName(DefaultName), FDefaul
 const TClassInfo& TFont::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TFont>("TFont", &TGraphicsObject::StaticClassInfo())
+          .CopyRoot()
           .Integer("Charset", &TFont::Charset, &TFont::SetCharset, 1)
           .Color("Color", &TFont::Color, &TFont::SetColor, clBlack)
           .DefaultFrom(&TFont::DefaultColor)
@@ -113,8 +94,10 @@ const TClassInfo& TFont::StaticClassInfo() {
           .String("Name", &TFont::Name, &TFont::SetName)
           .Stored([](const TFont& F) { return F.Name() != DefaultName; })
           .Integer("Orientation", &TFont::Orientation, &TFont::SetOrientation, 0)
-          .Enumeration("Pitch", &TFont::Pitch, &TFont::SetPitch, FontPitchInfo, TFontPitch::fpDefault)
+          .Enumeration("Pitch", &TFont::Pitch, &TFont::SetPitch, FontPitchInfo,
+                       TFontPitch::fpDefault)
           .Integer("Size", &TFont::Size, &TFont::SetSize, std::nullopt)
+          .NotCopied()
           .Stored([](const TFont&) { return false; }) // Height carries it
           .SetOf("Style", &TFont::Style, &TFont::SetStyle, FontStyleInfo, 0)
           .DefaultFrom(&TFont::DefaultStyle)
@@ -134,25 +117,5 @@ int TFont::HeightToSize(int Height) { return -KelRound(double(Height) * 72.0 / P
 int TFont::Size() const { return HeightToSize(FHeight); }
 
 void TFont::SetSize(int Value) { SetHeight(SizeToHeight(Value)); }
-
-void TFont::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TFont*>(&Source);
-  if (!Other) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  const bool Differs = FCharset != Other->FCharset || FColor != Other->FColor || FHeight != Other->FHeight ||
-                       FName != Other->FName || FOrientation != Other->FOrientation ||
-                       FPitch != Other->FPitch || FStyle != Other->FStyle;
-  FCharset = Other->FCharset;
-  FColor = Other->FColor;
-  FHeight = Other->FHeight;
-  FName = Other->FName;
-  FOrientation = Other->FOrientation;
-  FPitch = Other->FPitch;
-  FStyle = Other->FStyle;
-  if (Differs) Changed();
-}
 
 } // namespace plotiva

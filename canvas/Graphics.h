@@ -38,7 +38,7 @@ public:
   std::function<void(TGraphicsObject&)> OnChange;
 
 protected:
-  void Changed() override;
+  void SendChange() override;
 };
 
 class TPen : public TGraphicsObject {
@@ -60,9 +60,6 @@ public:
   TColor DefaultColor() const { return FDefaultColor; }
   TPenStyle DefaultStyle() const { return FDefaultStyle; }
   int DefaultWidth() const { return FDefaultWidth; }
-
-  // Copies colour, width, style and mode from another pen.
-  void Assign(const TPersistent& Source) override;
 
 protected:
   // Sets a value together with its storing default (for pens with other defaults).
@@ -94,10 +91,11 @@ public:
   void SetBitmap(const QImage& Value);
 
   TColor DefaultColor() const { return FDefaultColor; }
-  void Assign(const TPersistent& Source) override;
 
 protected:
   void InitColor(TColor Value) { FColor = FDefaultColor = Value; }
+  // The pattern image is no published property; copies take it too.
+  void AssignProperties(const TPersistent& Source) override;
 
 private:
   TColor FColor = clWhite;
@@ -138,9 +136,6 @@ public:
   int DefaultHeight() const { return FDefaultHeight; }
   TColor DefaultColor() const { return FDefaultColor; }
   TFontStyles DefaultStyle() const { return FDefaultStyle; }
-
-  // Copies charset, colour, height, name, orientation, pitch and style.
-  void Assign(const TPersistent& Source) override;
 
   static int SizeToHeight(int Size);
   static int HeightToSize(int Height);

@@ -7,6 +7,7 @@
 #include "canvas/Gradient.h"
 #include "canvas/Graphics.h"
 #include "canvas/Shadow.h"
+#include "core/LazyPart.h"
 
 #include <memory>
 
@@ -35,29 +36,24 @@ public:
 
   // Effect objects: made on first read; setting null frees them, anything else is copied.
   TKelEmboss* Emboss();
-  TKelEmboss* ExistingEmboss() const { return FEmboss.get(); }
+  TKelEmboss* ExistingEmboss() const { return FEmboss.Existing(); }
   void SetEmboss(TKelEmboss* Value);
   TKelFontGradient* Gradient();
-  TKelFontGradient* ExistingGradient() const { return FGradient.get(); }
+  TKelFontGradient* ExistingGradient() const { return FGradient.Existing(); }
   void SetGradient(TKelFontGradient* Value);
   TChartHiddenPen* OutLine();
-  TChartHiddenPen* ExistingOutLine() const { return FOutLine.get(); }
+  TChartHiddenPen* ExistingOutLine() const { return FOutLine.Existing(); }
   void SetOutLine(TChartHiddenPen* Value);
   TKelPicture* Picture();
-  TKelPicture* ExistingPicture() const { return FPicture.get(); }
+  TKelPicture* ExistingPicture() const { return FPicture.Existing(); }
   void SetPicture(TKelPicture* Value);
   TKelShadow* Shadow();
-  TKelShadow* ExistingShadow() const { return FShadow.get(); }
+  TKelShadow* ExistingShadow() const { return FShadow.Existing(); }
   void SetShadow(TKelShadow* Value);
 
   // Default colour and style of this instance (owners give their fonts others).
   void InitDefaultColor(TColor Value) { InitColor(Value); }
   void InitDefaultStyle(TFontStyles Value) { InitStyle(Value); }
-
-  // Depth, Emboss, Gradient, InterCharSize, OutLine, Picture, Quality and Shadow,
-  // then the device font. Effects the source has not made are reset to their
-  // defaults here, without making them on the source.
-  void Assign(const TPersistent& Source) override;
 
   // The canvas that last used this font; the two clear each other's link when
   // either goes.
@@ -67,11 +63,11 @@ private:
   double FDepth = 0;
   int FInterCharSize = 0;
   TFontQuality FQuality = TFontQuality::fqBest;
-  std::unique_ptr<TKelEmboss> FEmboss;
-  std::unique_ptr<TKelFontGradient> FGradient;
-  std::unique_ptr<TChartHiddenPen> FOutLine;
-  std::unique_ptr<TKelPicture> FPicture;
-  std::unique_ptr<TKelShadow> FShadow;
+  TLazyPart<TKelEmboss> FEmboss;
+  TLazyPart<TKelFontGradient> FGradient;
+  TLazyPart<TChartHiddenPen> FOutLine;
+  TLazyPart<TKelPicture> FPicture;
+  TLazyPart<TKelShadow> FShadow;
 };
 
 } // namespace plotiva

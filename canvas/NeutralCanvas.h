@@ -3,7 +3,7 @@
 // mode and text alignment as plain values instead of device state.
 #pragma once
 
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 
 namespace plotiva {
 

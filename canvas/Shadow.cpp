@@ -17,6 +17,7 @@ namespace plotiva {
 const TClassInfo& TKelShadow::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TKelShadow>("TKelShadow", &TPersistent::StaticClassInfo())
+          .CopyRoot()
           .Boolean("Clip", &TKelShadow::Clip, &TKelShadow::SetClip, false)
           .Color("Color", &TKelShadow::Color, &TKelShadow::SetColor, clSilver)
           .DefaultFrom(&TKelShadow::DefaultColor)
@@ -38,7 +39,7 @@ TKelShadow::TKelShadow(TNotifyEvent AOnChange) : IOnChange(std::move(AOnChange))
 
 TKelShadow::~TKelShadow() = default;
 
-void TKelShadow::Changed() {
+void TKelShadow::SendChange() {
   if (IOnChange) IOnChange(*this);
 }
 
@@ -61,29 +62,6 @@ void TKelShadow::SetDefaults(bool AVisible, TColor AColor, int ASize) {
   FVisible = FDefaultVisible = AVisible;
   FColor = FDefaultColor = AColor;
   FHorizSize = FVertSize = FDefaultSize = ASize;
-}
-
-void TKelShadow::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TKelShadow*>(&Source);
-  if (!Other) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  bool Differs;
-  {
-    TChangeBatch Batch(IOnChange);
-    SetClip(Other->FClip);
-    SetColor(Other->FColor);
-    SetHorizSize(Other->FHorizSize);
-    SetSmooth(Other->FSmooth);
-    SetSmoothBlur(Other->FSmoothBlur);
-    SetTransparency(Other->FTransparency);
-    SetVertSize(Other->FVertSize);
-    SetVisible(Other->FVisible);
-    Differs = Batch.Changed();
-  }
-  if (Differs) Changed();
 }
 
 TRect TKelShadow::ShiftedRect(const TRect& R) const {

@@ -50,9 +50,6 @@ public:
   int DefaultSize() const { return FDefaultSize; }
   bool DefaultVisible() const { return FDefaultVisible; }
 
-  // Clip, Color, HorizSize, Smooth, SmoothBlur, Transparency, VertSize and Visible.
-  void Assign(const TPersistent& Source) override;
-
   // +1 for shadows, -1 for embosses (drawn at the opposite offset).
   virtual int DirectionFactor() const { return 1; }
   // R moved by factor * sizes.
@@ -69,7 +66,7 @@ public:
   std::unique_ptr<TKelBlend> IBlend; // the blend in progress while drawing
 
 protected:
-  void Changed() override;
+  void SendChange() override;
   void InitVisible(bool Value) { FVisible = FDefaultVisible = Value; }
 
 private:

@@ -99,7 +99,8 @@ void TView3DOptions::Repaint() {
 
 void TView3DOptions::Assign(const TPersistent& Source) {
   const auto* Other = dynamic_cast<const TView3DOptions*>(&Source);
-  if (!Other) return;
+  if (!Other) return TPersistent::Assign(Source);
+  // ZOffset is a scroll position of this view, not a setting: it stays.
   FElevation = Other->FElevation;
   FFontZoom = Other->FFontZoom;
   FHorizOffset = Other->FHorizOffset;

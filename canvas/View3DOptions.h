@@ -59,8 +59,9 @@ public:
   double ZOffset() const { return FZOffset; }
   void SetZOffset(double Value);
 
-  // Copies every stored property from another TView3DOptions; nothing from
-  // objects of other classes.
+  // Copies every stored property from another TView3DOptions, keeping the
+  // fractions of the angles, offsets and zoom that the table's whole numbers
+  // round off, and without the scroll and zoom events the setters send.
   void Assign(const TPersistent& Source) override;
   // Asks the owning chart to repaint.
   void Repaint();
@@ -75,10 +76,7 @@ public:
 private:
   // Stores Value and repaints unless it equals Field.
   template <class T> bool Change(T& Field, T Value) {
-    if (Field == Value) return false;
-    Field = Value;
-    Repaint();
-    return true;
+    return SetIfChanged(Field, Value, [this] { Repaint(); });
   }
 
   TComponent* FParent;

@@ -21,10 +21,47 @@ const TClassInfo& TPersistent::StaticClassInfo() {
   return Info;
 }
 
-void TPersistent::Assign(const TPersistent& Source) { Source.AssignTo(*this); }
+void TPersistent::Assign(const TPersistent& Source) {
+  if (&Source == this) return;
+  const TClassInfo* Root = ClassInfo().CopyRootClass();
+  if (Root && Source.InheritsFrom(*Root))
+    AssignProperties(Source);
+  else
+    Source.AssignTo(*this);
+}
+
+void TPersistent::AssignProperties(const TPersistent& Source) {
+  AssignPublishedProperties(*this, Source);
+}
 
 void TPersistent::AssignTo(TPersistent& Dest) const {
   throw EPropertyError(FormatMsg(TMsg::CannotAssign, {ClassName(), Dest.ClassName()}));
+}
+
+// TChangeNotifier ----------------------------------------------------------------
+
+void TChangeNotifier::Changed() {
+  if (FHeld > 0)
+    FHeldChange = true;
+  else
+    SendChange();
+}
+
+void TChangeNotifier::Assign(const TPersistent& Source) {
+  // Nested objects report through Changed too, so one notice covers the whole
+  // copy; it is sent however the copy ends, as a partial copy may have changed.
+  struct THold {
+    TChangeNotifier& Self;
+    explicit THold(TChangeNotifier& N) : Self(N) {
+      if (Self.FHeld++ == 0) Self.FHeldChange = false;
+    }
+    ~THold() {
+      if (--Self.FHeld > 0 || !Self.FHeldChange) return;
+      Self.FHeldChange = false;
+      Self.SendChange();
+    }
+  } Hold(*this);
+  TPersistent::Assign(Source);
 }
 
 // References ---------------------------------------------------------------------
@@ -52,6 +89,7 @@ const TClassInfo& TComponent::StaticClassInfo() {
       TClassBuilder<TComponent>("TComponent", &TPersistent::StaticClassInfo())
           .String("Name", &TComponent::Name, &TComponent::SetName)
           .Stored([](const TComponent&) { return false; }) // written as the object name
+          .NotCopied()                                     // names are unique within the owner
           .Build();
   return Info;
 }
@@ -200,7 +238,9 @@ bool IsValidIdent(const QString& Text) {
 
 const TClassInfo& TCollectionItem::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TCollectionItem>("TCollectionItem", &TPersistent::StaticClassInfo()).Build();
+      TClassBuilder<TCollectionItem>("TCollectionItem", &TPersistent::StaticClassInfo())
+          .CopyRoot()
+          .Build();
   return Info;
 }
 
@@ -211,13 +251,6 @@ void TCollectionItem::SetIndex(int Value) {
 }
 
 TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
-
-void TCollectionItem::Assign(const TPersistent& Source) {
-  if (dynamic_cast<const TCollectionItem*>(&Source))
-    AssignPublishedProperties(*this, Source);
-  else
-    TPersistent::Assign(Source);
-}
 
 void TCollectionItem::Changed() {
   if (FCollection) FCollection->Changed();

@@ -2,6 +2,7 @@
 // collections of persistent items.
 #pragma once
 
+#include "core/Changes.h"
 #include "core/Properties.h"
 
 #include <QString>
@@ -30,26 +31,40 @@ public:
   QString ClassName() const { return ClassInfo().Name; }
   bool InheritsFrom(const TClassInfo& Class) const { return ClassInfo().InheritsFrom(Class); }
 
-  // Copies Source into this object; the default asks Source to AssignTo this and
-  // raises "Cannot assign a %s to a %s" when neither side knows the other.
+  // Copies Source into this object. When Source belongs to this object's copy root
+  // (see TClassBuilder::CopyRoot), every published property the two share is copied
+  // through the table (AssignProperties). Otherwise Source is asked to AssignTo
+  // this, which raises "Cannot assign a %s to a %s" when neither side knows the other.
   virtual void Assign(const TPersistent& Source);
   // The object that owns this one (for dotted names and change notices).
   virtual TPersistent* GetOwner() const { return nullptr; }
 
 protected:
   virtual void AssignTo(TPersistent& Dest) const;
+  // The table copy of Assign; a class extends it only with what its table cannot
+  // hold, and change notifiers hold their notices back around it.
+  virtual void AssignProperties(const TPersistent& Source);
 };
 
 // Base of attribute objects (pens, gradients, shadows) that tell whoever owns them
-// about every real change: a setter given the value already held does nothing.
+// about every real change: a setter given the value already held does nothing, and
+// a copy tells the owner once at the end, and only when something changed.
 class TChangeNotifier : public TPersistent {
 protected:
-  virtual void Changed() = 0;
+  // Tells the owner about a change, or notes it while a copy is under way.
+  void Changed();
+  // Sends the change notice to whoever owns this object.
+  virtual void SendChange() = 0;
   template <class T> void SetField(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Changed();
+    SetIfChanged(Field, Value, [this] { Changed(); });
   }
+
+public:
+  void Assign(const TPersistent& Source) override;
+
+private:
+  int FHeld = 0;
+  bool FHeldChange = false;
 };
 
 class TComponent;
@@ -202,8 +217,6 @@ public:
   int Index() const;
   void SetIndex(int Value);
   TPersistent* GetOwner() const override;
-  // Copies the published properties of another item.
-  void Assign(const TPersistent& Source) override;
 
 protected:
   // Tells the collection that this item changed.

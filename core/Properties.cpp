@@ -121,6 +121,12 @@ const TPropInfo* TClassInfo::FindProperty(const QString& PropName) const {
   return nullptr;
 }
 
+const TClassInfo* TClassInfo::CopyRootClass() const {
+  for (const TClassInfo* C = this; C; C = C->Parent)
+    if (C->CopyRoot) return C;
+  return nullptr;
+}
+
 bool TClassInfo::InheritsFrom(const TClassInfo& Other) const {
   for (const TClassInfo* C = this; C; C = C->Parent)
     if (C == &Other) return true;
@@ -162,12 +168,20 @@ void WritePropertyPath(TPersistent& Root, const QString& Path, const TPropValue&
 namespace {
 
 void AssignOne(const TPropInfo& Prop, TPersistent& Dest, const TPersistent& Source) {
+  if (Prop.NotCopied) return;
   switch (Prop.Kind) {
   case TPropKind::Object:
   case TPropKind::Collection: {
     TPersistent* From = Prop.Existing ? Prop.Existing(Source) : Prop.ObjectValue(Source);
-    if (!From) return;
-    if (TPersistent* To = Prop.ObjectValue(Dest); To && To != From) To->Assign(*From);
+    if (From) {
+      if (TPersistent* To = Prop.ObjectValue(Dest); To && To != From) To->Assign(*From);
+    } else if (Prop.IfSourceLacks == TMissingPart::Free && Prop.Set) {
+      Prop.Set(Dest, static_cast<TPersistent*>(nullptr));
+    } else if (Prop.IfSourceLacks == TMissingPart::Reset && Prop.Existing && Prop.ObjectClass) {
+      const TClassInfo& Class = Prop.ObjectClass();
+      if (TPersistent* To = Prop.Existing(Dest); To && Class.Factory)
+        To->Assign(*Class.Factory(nullptr));
+    }
     return;
   }
   case TPropKind::Event:

@@ -51,6 +51,11 @@ struct TEnumInfo {
   std::optional<std::int64_t> ValueOf(const QString& Name) const;
 };
 
+// What Assign does with a lazily made nested object the source has not made:
+// leave the destination's alone, free it (set it to null), or give it back the
+// values of a fresh one.
+enum class TMissingPart { Keep, Free, Reset };
+
 struct TPropInfo {
   QString Name;
   TPropKind Kind = TPropKind::Integer;
@@ -61,6 +66,10 @@ struct TPropInfo {
   // For Object properties: the nested object only when it already exists, so that
   // copying or writing does not create lazily made sub-objects on the source.
   std::function<TPersistent*(const TPersistent&)> Existing;
+  TMissingPart IfSourceLacks = TMissingPart::Keep;
+  // Assign leaves it out: a view of other properties (a font's Size of its
+  // Height), or one the class copies itself under a condition.
+  bool NotCopied = false;
   std::optional<TPropValue> Default;                        // declared default
   std::function<TPropValue(const TPersistent&)> InstanceDefault; // per-instance default
   std::function<bool(const TPersistent&)> Stored;           // empty: always stored
@@ -91,6 +100,8 @@ struct TClassInfo {
   const TClassInfo* Parent = nullptr;
   std::vector<TPropInfo> OwnProperties;
   TFactory Factory; // empty for abstract classes
+  // Assign copies between this class and every class derived from it.
+  bool CopyRoot = false;
 
   // All published properties, the base class's first, each in declaration order.
   const std::vector<const TPropInfo*>& Properties() const;
@@ -98,6 +109,9 @@ struct TClassInfo {
   const TPropInfo* FindProperty(const QString& PropName) const;
   bool InheritsFrom(const TClassInfo& Other) const;
   bool IsAbstract() const { return !Factory; }
+  // The nearest class, this one or an ancestor, that Assign copies within; null
+  // when Assign takes no source of the table's making.
+  const TClassInfo* CopyRootClass() const;
 
 private:
   mutable std::vector<const TPropInfo*> FAllProperties;
@@ -117,8 +131,9 @@ TPropValue ReadPropertyPath(TPersistent& Root, const QString& Path);
 void WritePropertyPath(TPersistent& Root, const QString& Path, const TPropValue& Value);
 
 // Copies every published property that Dest and Source share through a common
-// class: values directly, nested objects by their Assign, references as links.
-// Read-only values and nested objects the source has not created are skipped.
+// class, in table order through the setters: values directly, nested objects by
+// their Assign, references as links. Read-only values are skipped; a nested object
+// the source has not made is left, freed or reset as its property says.
 void AssignPublishedProperties(TPersistent& Dest, const TPersistent& Source);
 
 // Sets every writable property that has a declared or instance default back to it.
@@ -203,6 +218,12 @@ public:
     FInfo.Parent = Parent;
   }
 
+  // Assign copies between this class and its descendants (see TPersistent::Assign).
+  TClassBuilder& CopyRoot() {
+    FInfo.CopyRoot = true;
+    return *this;
+  }
+
   // Concrete classes: the registry can create them by name.
   TClassBuilder& Creatable() {
     if constexpr (std::is_constructible_v<C, TComponent*>)
@@ -281,8 +302,15 @@ public:
     };
     return *this;
   }
-  // For lazily created nested objects: how to see whether one exists yet.
-  template <class P> TClassBuilder& ExistsWhen(P Peek) {
+  TClassBuilder& NotCopied() {
+    FInfo.OwnProperties.back().NotCopied = true;
+    return *this;
+  }
+  // For lazily created nested objects: how to see whether one exists yet, and what
+  // Assign does when the source has none.
+  template <class P>
+  TClassBuilder& ExistsWhen(P Peek, TMissingPart IfSourceLacks = TMissingPart::Keep) {
+    FInfo.OwnProperties.back().IfSourceLacks = IfSourceLacks;
     FInfo.OwnProperties.back().Existing = [Peek](const TPersistent& O) -> TPersistent* {
       const auto* Nested = std::invoke(Peek, static_cast<const C&>(O));
       return const_cast<TPersistent*>(static_cast<const TPersistent*>(Nested));

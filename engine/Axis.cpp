@@ -32,11 +32,6 @@ TChartAxisPen::TChartAxisPen(std::function<void(TGraphicsObject&)> OnChangeEvent
   InitWidth(2);
 }
 
-void TChartAxisPen::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TChartAxisPen*>(&Source)) SetLineMode(S->LineMode());
-  TChartPen::Assign(Source);
-}
-
 const TClassInfo& TAxisGridPen::StaticClassInfo() {
   using P = TAxisGridPen;
   static const TClassInfo Info =
@@ -51,15 +46,6 @@ const TClassInfo& TAxisGridPen::StaticClassInfo() {
 
 TAxisGridPen::TAxisGridPen(std::function<void(TGraphicsObject&)> OnChangeEvent)
     : TDottedGrayPen(std::move(OnChangeEvent)) {}
-
-void TAxisGridPen::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TAxisGridPen*>(&Source)) {
-    SetCentered(S->Centered());
-    SetDrawEvery(S->DrawEvery());
-    SetZPosition(S->ZPosition());
-  }
-  TChartPen::Assign(Source);
-}
 
 const TClassInfo& TTicks::StaticClassInfo() {
   static const TClassInfo Info =
@@ -87,14 +73,6 @@ TChartAxisTitle::TChartAxisTitle(TCustomKelPanel* AChart, int DefaultAngle)
 bool TChartAxisTitle::Clicked(int X, int Y) const {
   return ShouldDraw() && X >= LastRect.Left && X <= LastRect.Right && Y >= LastRect.Top &&
          Y <= LastRect.Bottom;
-}
-
-void TChartAxisTitle::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TChartAxisTitle*>(&Source)) {
-    SetAngle(S->Angle());
-    SetCaption(S->Caption());
-  }
-  TKelCustomShape::Assign(Source);
 }
 
 // ---- items -----------------------------------------------------------------------------
@@ -336,13 +314,6 @@ void TChartAxis::SetLabelsAngle(int Value) {
 
 void TChartAxis::SetHorizontal(bool Value) {
   Change(FHorizontal, Value);
-}
-
-void TChartAxis::Assign(const TPersistent& Source) {
-  if (dynamic_cast<const TChartAxis*>(&Source))
-    AssignPublishedProperties(*this, Source);
-  else
-    TCollectionItem::Assign(Source);
 }
 
 // ---- range ---------------------------------------------------------------------------------

@@ -78,7 +78,6 @@ public:
   explicit TChartAxisPen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
   TPenLineMode LineMode() const { return FLineMode; }
   void SetLineMode(TPenLineMode Value) { SetField(FLineMode, Value); }
-  void Assign(const TPersistent& Source) override;
 
 private:
   TPenLineMode FLineMode = TPenLineMode::lmLine;
@@ -96,7 +95,6 @@ public:
   void SetDrawEvery(int Value) { SetField(FDrawEvery, Value); }
   double ZPosition() const { return FZPosition; }
   void SetZPosition(double Value) { SetField(FZPosition, Value); }
-  void Assign(const TPersistent& Source) override;
 
 private:
   bool FCentered = false;
@@ -124,7 +122,6 @@ public:
   // Inside the rectangle the title was last drawn in.
   bool Clicked(int X, int Y) const;
   bool ShouldDraw() const { return Visible() && !FCaption.isEmpty(); }
-  void Assign(const TPersistent& Source) override;
   TRect LastRect{};
 
 private:
@@ -364,8 +361,6 @@ public:
                                 int AEndPos);
   bool Clicked(int X, int Y);
   bool Clicked(const TPoint& P) { return Clicked(P.X, P.Y); }
-
-  void Assign(const TPersistent& Source) override;
 
   // ---- working state of the current paint ---------------------------------------
   double IMinimum = 0;
@@ -607,9 +602,7 @@ private:
 };
 
 template <class T> void TChartAxis::Change(T& Field, const T& Value) {
-  if (Field == Value) return;
-  Field = Value;
-  AttributeChanged();
+  SetIfChanged(Field, Value, [this] { AttributeChanged(); });
 }
 
 } // namespace plotiva

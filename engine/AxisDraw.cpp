@@ -1,9 +1,9 @@
 // The room an axis takes beside the plotting area and the drawing of its title,
 // line, ticks, minor ticks, grids and labels.
+#include "canvas/CanvasScopes.h"
 #include "core/Math.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
-#include "engine/PaintGuards.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "engine/BackImage.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScopes.h"
 #include "canvas/View3DOptions.h"
 #include "core/Math.h"
-#include "engine/PaintGuards.h"
 #include "engine/Panel.h"
 
 namespace plotiva {

@@ -36,9 +36,7 @@ public:
 
 private:
   template <class T> void Change(T& Field, T Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Repaint();
+    SetIfChanged(Field, Value, [this] { Repaint(); });
   }
   void DrawStretched(TCustomKelPanelExtended& Panel, const QImage& Graphic, const TRect& Rect,
                      int Z);

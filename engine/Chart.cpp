@@ -1,11 +1,11 @@
 #include "engine/Chart.h"
 
 #include "canvas/Blend.h"
+#include "canvas/CanvasScopes.h"
 #include "canvas/View3DOptions.h"
 #include "core/Color.h"
 #include "core/Math.h"
 #include "engine/BackImage.h"
-#include "engine/PaintGuards.h"
 #include "engine/Palettes.h"
 
 #include <cmath>

@@ -28,9 +28,7 @@ TCustomChartElement::TCustomChartElement(TComponent* AOwner)
 TCustomChartElement::~TCustomChartElement() = default;
 
 void TCustomChartElement::SetActive(bool Value) {
-  if (FActive == Value) return;
-  FActive = Value;
-  Repaint();
+  SetIfChanged(FActive, Value, [this] { Repaint(); });
 }
 
 void TCustomChartElement::SetParentChart(TCustomAxisPanel* Value) {

@@ -1,7 +1,7 @@
 #include "engine/Legend.h"
 
+#include "canvas/CanvasScopes.h"
 #include "engine/AxisPanel.h"
-#include "engine/PaintGuards.h"
 
 namespace plotiva {
 

@@ -1,13 +1,13 @@
 #include "engine/Marks.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScopes.h"
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "core/Messages.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
 #include "engine/Format.h"
-#include "engine/PaintGuards.h"
 #include "engine/Series.h"
 
 #include <QPolygon>
@@ -50,6 +50,7 @@ bool Overlap(const TRect& A, const TRect& B) {
 const TClassInfo& TMargins::StaticClassInfo() {
   using S = TMargins;
   static const TClassInfo Info = TClassBuilder<S>("TMargins", &TPersistent::StaticClassInfo())
+                                     .CopyRoot()
                                      .Integer("Left", &S::Left, &S::SetLeft, std::nullopt)
                                      .DefaultFrom(&S::HorizDefault)
                                      .Integer("Right", &S::Right, &S::SetRight, std::nullopt)
@@ -66,15 +67,7 @@ TMargins::TMargins(TNotifyEvent AOnChange, int AHorizDefault)
     : FOnChange(std::move(AOnChange)), FHorizDefault(AHorizDefault), FLeft(AHorizDefault),
       FRight(AHorizDefault) {}
 
-void TMargins::Change(int& Field, int Value) {
-  if (Field == Value) return;
-  Field = Value;
-  if (FOnChange) FOnChange(*this);
-}
-
-void TMargins::SetUnits(TMarginUnits Value) {
-  if (FUnits == Value) return;
-  FUnits = Value;
+void TMargins::SendChange() {
   if (FOnChange) FOnChange(*this);
 }
 
@@ -94,14 +87,6 @@ void TMargins::Calc(int W, int H, int F) {
     ILeft = FLeft, IRight = FRight, ITop = FTop, IBottom = FBottom;
     break;
   }
-}
-
-void TMargins::Assign(const TPersistent& Source) {
-  const auto* S = dynamic_cast<const TMargins*>(&Source);
-  if (!S) return TPersistent::Assign(Source);
-  FLeft = S->FLeft, FRight = S->FRight, FTop = S->FTop, FBottom = S->FBottom;
-  FUnits = S->FUnits;
-  if (FOnChange) FOnChange(*this);
 }
 
 // ---- TSeriesMarksPositions -------------------------------------------------------------
@@ -227,11 +212,14 @@ const TClassInfo& TSeriesMarks::StaticClassInfo() {
   using S = TSeriesMarks;
   static const TClassInfo Info =
       TClassBuilder<S>("TSeriesMarks", &TKelCustomShape::StaticClassInfo())
+          // Older names of Color and Pen.
           .Color("BackColor", &S::Color, &S::SetColor, clInfoBk)
           .Stored([](const S&) { return false; })
+          .NotCopied()
           .Object<TChartPen>(
               "Frame", [](S& Self) { return &Self.Pen(); }, &S::SetPen)
           .Stored([](const S&) { return false; })
+          .NotCopied()
           .Enumeration("Style", &S::Style, &S::SetStyle, SeriesMarksStyleInfo,
                        TSeriesMarksStyle::smsLabel)
           .Integer("Angle", &S::Angle, &S::SetAngle, 0)
@@ -253,8 +241,10 @@ const TClassInfo& TSeriesMarks::StaticClassInfo() {
               "Arrow", [](S& Self) { return &Self.Arrow(); }, &S::SetArrow)
           .ExistsWhen(&S::ExistingCallout)
           .Stored([](const S&) { return false; })
+          .NotCopied()
           .Integer("ArrowLength", &S::ArrowLength, &S::SetArrowLength, std::nullopt)
           .Stored([](const S&) { return false; })
+          .NotCopied()
           .Build();
   return Info;
 }
@@ -263,6 +253,12 @@ TSeriesMarks::TSeriesMarks(TChartSeries* ASeries)
     : TKelCustomShape(ASeries ? ASeries->ParentChart() : nullptr), FSeries(ASeries),
       FMargins(std::make_unique<TMargins>([this](TPersistent&) { AttributeChanged(); },
                                           MarksHorizMargin)),
+      FSymbol([this] { return std::make_unique<TSeriesMarksSymbol>(ParentChart()); }),
+      FCallout([this] {
+        auto Callout = std::make_unique<TMarksCallout>(FSeries);
+        Callout->SetParentChart(ParentChart());
+        return Callout;
+      }),
       FItems(*this) {
   InitVisible(false);
   InitColor(clInfoBk);
@@ -284,8 +280,7 @@ void TSeriesMarks::SetParentChart(TCustomKelPanel* Value) {
 }
 
 TSeriesMarksSymbol& TSeriesMarks::Symbol() {
-  if (!FSymbol) FSymbol = std::make_unique<TSeriesMarksSymbol>(ParentChart());
-  return *FSymbol;
+  return *FSymbol.Get();
 }
 
 void TSeriesMarks::SetSymbol(TSeriesMarksSymbol* Value) {
@@ -293,33 +288,19 @@ void TSeriesMarks::SetSymbol(TSeriesMarksSymbol* Value) {
 }
 
 TMarksCallout& TSeriesMarks::Callout() {
-  if (!FCallout) {
-    FCallout = std::make_unique<TMarksCallout>(FSeries);
-    FCallout->SetParentChart(ParentChart());
-  }
-  return *FCallout;
+  return *FCallout.Get();
 }
 
 void TSeriesMarks::SetCallout(TMarksCallout* Value) {
   if (Value) Callout().Assign(*Value);
 }
 
-void TSeriesMarks::Assign(const TPersistent& Source) {
-  const auto* S = dynamic_cast<const TSeriesMarks*>(&Source);
-  if (S) {
-    FStyle = S->FStyle;
-    FAngle = S->FAngle;
-    FClip = S->FClip;
-    FDrawEvery = S->FDrawEvery;
-    FMultiLine = S->FMultiLine;
-    FTextAlign = S->FTextAlign;
-    FMargins->Assign(*S->FMargins);
-    if (S->FSymbol) Symbol().Assign(*S->FSymbol);
-    if (S->FCallout) Callout().Assign(*S->FCallout);
+void TSeriesMarks::AssignProperties(const TPersistent& Source) {
+  TKelCustomShape::AssignProperties(Source);
+  if (const auto* S = dynamic_cast<const TSeriesMarks*>(&Source)) {
     FontSeriesColor = S->FontSeriesColor;
     OnTop = S->OnTop;
   }
-  TKelCustomShape::Assign(Source);
 }
 
 void TSeriesMarks::Clear() {

@@ -4,6 +4,7 @@
 // find the mark under the mouse.
 #pragma once
 
+#include "core/LazyPart.h"
 #include "engine/Pointer.h"
 #include "engine/Shapes.h"
 
@@ -40,21 +41,21 @@ inline constexpr QChar MarkLineSeparator = QChar(13);
 
 // Space between a mark's frame and its text, in percent of the font height, in
 // percent of the text size, or in pixels.
-class TMargins : public TPersistent {
+class TMargins : public TChangeNotifier {
   KEL_CLASS_INFO()
 public:
   explicit TMargins(TNotifyEvent AOnChange = {}, int AHorizDefault = 10);
 
   int Left() const { return FLeft; }
-  void SetLeft(int Value) { Change(FLeft, Value); }
+  void SetLeft(int Value) { SetField(FLeft, Value); }
   int Right() const { return FRight; }
-  void SetRight(int Value) { Change(FRight, Value); }
+  void SetRight(int Value) { SetField(FRight, Value); }
   int Top() const { return FTop; }
-  void SetTop(int Value) { Change(FTop, Value); }
+  void SetTop(int Value) { SetField(FTop, Value); }
   int Bottom() const { return FBottom; }
-  void SetBottom(int Value) { Change(FBottom, Value); }
+  void SetBottom(int Value) { SetField(FBottom, Value); }
   TMarginUnits Units() const { return FUnits; }
-  void SetUnits(TMarginUnits Value);
+  void SetUnits(TMarginUnits Value) { SetField(FUnits, Value); }
   int HorizDefault() const { return FHorizDefault; }
 
   // Pixel margins of a text W wide and H high in a font F high.
@@ -64,11 +65,10 @@ public:
   int HorizSize() const { return ILeft + IRight; }
   int VertSize() const { return ITop + IBottom; }
 
-  void Assign(const TPersistent& Source) override;
+protected:
+  void SendChange() override;
 
 private:
-  void Change(int& Field, int Value);
-
   TNotifyEvent FOnChange;
   int FHorizDefault;
   int FLeft, FRight;
@@ -202,10 +202,10 @@ public:
   }
   // Created on first use.
   TSeriesMarksSymbol& Symbol();
-  TSeriesMarksSymbol* ExistingSymbol() const { return FSymbol.get(); }
+  TSeriesMarksSymbol* ExistingSymbol() const { return FSymbol.Existing(); }
   void SetSymbol(TSeriesMarksSymbol* Value);
   TMarksCallout& Callout();
-  TMarksCallout* ExistingCallout() const { return FCallout.get(); }
+  TMarksCallout* ExistingCallout() const { return FCallout.Existing(); }
   void SetCallout(TMarksCallout* Value);
   // The callout's arrow pen and length.
   TChartPen& Arrow() { return Callout().Arrow(); }
@@ -254,7 +254,9 @@ public:
   // Lines of a mark text (CR LF counts as one separator).
   static QStringList SplitLines(const QString& Text);
 
-  void Assign(const TPersistent& Source) override;
+protected:
+  // FontSeriesColor and OnTop are no published properties; copies take them too.
+  void AssignProperties(const TPersistent& Source) override;
 
 private:
   // The shape's font on the canvas, zoomed with a 3D view on a flat-text canvas.
@@ -276,8 +278,8 @@ private:
   bool FMultiLine = false;
   TAlignment FTextAlign = TAlignment::taCenter;
   std::unique_ptr<TMargins> FMargins;
-  std::unique_ptr<TSeriesMarksSymbol> FSymbol;
-  std::unique_ptr<TMarksCallout> FCallout;
+  TLazyPart<TSeriesMarksSymbol> FSymbol;
+  TLazyPart<TMarksCallout> FCallout;
   TMarksItems FItems;
   TSeriesMarksPositions FPositions;
 };

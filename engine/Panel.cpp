@@ -1,6 +1,6 @@
 #include "engine/Panel.h"
 
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Math.h"
 #include "engine/BackImage.h"
 #include "engine/PaintGuards.h"
@@ -425,30 +425,27 @@ const TClassInfo& TCustomKelPanelExtended::StaticClassInfo() {
   return Info;
 }
 
-TCustomKelPanelExtended::TCustomKelPanelExtended(TComponent* AOwner) : TCustomKelPanel(AOwner) {
+TCustomKelPanelExtended::TCustomKelPanelExtended(TComponent* AOwner)
+    : TCustomKelPanel(AOwner), FGradient([this] {
+        return std::make_unique<TKelGradient>([this](TPersistent&) { Invalidate(); });
+      }),
+      FBackImage(
+          [this] { return std::make_unique<TBackImage>([this](TPicture&) { Invalidate(); }); }) {
   FZoom = std::make_unique<TKelZoom>();
 }
 
 TCustomKelPanelExtended::~TCustomKelPanelExtended() = default;
 
 TKelGradient* TCustomKelPanelExtended::Gradient() {
-  if (!FGradient)
-    FGradient = std::make_unique<TKelGradient>([this](TPersistent&) { Invalidate(); });
-  return FGradient.get();
+  return FGradient.Get();
 }
 
 TBackImage* TCustomKelPanelExtended::BackImage() {
-  if (!FBackImage) FBackImage = std::make_unique<TBackImage>([this](TPicture&) { Invalidate(); });
-  return FBackImage.get();
+  return FBackImage.Get();
 }
 
 void TCustomKelPanelExtended::SetBackImage(TBackImage* Value) {
-  if (Value)
-    BackImage()->Assign(*Value);
-  else if (FBackImage) {
-    FBackImage.reset();
-    Invalidate();
-  }
+  if (FBackImage.Set(Value)) Invalidate();
 }
 
 bool TCustomKelPanelExtended::BackImageInside() const {

@@ -10,6 +10,7 @@
 #include "canvas/Shadow.h"
 #include "canvas/View3DOptions.h"
 #include "core/Component.h"
+#include "core/LazyPart.h"
 #include "engine/BackImage.h"
 #include "engine/EngineTypes.h"
 #include "engine/PanelEvents.h"
@@ -175,9 +176,7 @@ public:
   // Stores Value in Field and repaints, unless they are equal. Every property
   // setter of the chart and of its parts ends here.
   template <class T> void SetPanelField(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Invalidate();
+    SetIfChanged(Field, Value, [this] { Invalidate(); });
   }
   bool CanClip() const;
   bool IsScreenHighColor() const;
@@ -290,7 +289,7 @@ public:
   void SetAllowPanning(TPanningMode Value) { FAllowPanning = Value; }
   // Created on first read.
   TKelGradient* Gradient();
-  TKelGradient* ExistingGradient() const { return FGradient.get(); }
+  TKelGradient* ExistingGradient() const { return FGradient.Existing(); }
   void SetGradient(TKelGradient* Value) { Gradient()->Assign(*Value); }
   TMouseButton ScrollMouseButton() const { return FScrollMouse; }
   void SetScrollMouseButton(TMouseButton Value) { FScrollMouse = Value; }
@@ -300,7 +299,7 @@ public:
   void SetZoomed(bool Value) { FZoomed = Value; }
   // Created on first read.
   TBackImage* BackImage();
-  TBackImage* ExistingBackImage() const { return FBackImage.get(); }
+  TBackImage* ExistingBackImage() const { return FBackImage.Existing(); }
   void SetBackImage(TBackImage* Value);
 
   // Forwarded to the zoom and the back image.
@@ -334,11 +333,11 @@ protected:
 
 private:
   TPanningMode FAllowPanning = TPanningMode::pmBoth;
-  std::unique_ptr<TKelGradient> FGradient;
+  TLazyPart<TKelGradient> FGradient;
   TMouseButton FScrollMouse = TMouseButton::mbRight;
   std::unique_ptr<TKelZoom> FZoom;
   bool FZoomed = false;
-  std::unique_ptr<TBackImage> FBackImage;
+  TLazyPart<TBackImage> FBackImage;
 };
 
 } // namespace plotiva

@@ -84,6 +84,7 @@ const TClassInfo& TSeriesPointer::StaticClassInfo() {
       TClassBuilder<S>("TSeriesPointer", &TKelCustomShapeBrushPen::StaticClassInfo())
           .Color("Color", &S::Color, &S::SetColor, clAutoColor)
           .Stored([](const S&) { return false; })
+          .NotCopied() // the brush's own
           .Boolean("Dark3D", &S::Dark3D, &S::SetDark3D, true)
           .Integer("Depth", &S::Depth, &S::SetDepth, 0)
           .Boolean("Draw3D", &S::Draw3D, &S::SetDraw3D, true)
@@ -93,6 +94,7 @@ const TClassInfo& TSeriesPointer::StaticClassInfo() {
           .Object<TKelGradient>("Gradient", &S::Gradient, &S::SetGradient)
           .ExistsWhen([](const S& Self) { return Self.Brush().ExistingGradient(); })
           .Stored([](const S&) { return false; })
+          .NotCopied() // the brush's own
           .Integer("HorizSize", &S::HorizSize, &S::SetHorizSize, 4)
           .Boolean("InflateMargins", &S::InflateMargins, &S::SetInflateMargins, true)
           .Object<TKelShadow>(
@@ -138,22 +140,6 @@ void TSeriesPointer::SetShadow(TKelShadow* Value) {
 
 void TSeriesPointer::SetEmboss(TKelEmboss* Value) {
   if (Value) FEmboss->Assign(*Value);
-}
-
-void TSeriesPointer::Assign(const TPersistent& Source) {
-  const auto* S = dynamic_cast<const TSeriesPointer*>(&Source);
-  if (!S) return TKelCustomShapeBrushPen::Assign(Source);
-  FDark3D = S->FDark3D;
-  FDepth = S->FDepth;
-  FDraw3D = S->FDraw3D;
-  FHorizSize = S->FHorizSize;
-  FVertSize = S->FVertSize;
-  FInflateMargins = S->FInflateMargins;
-  FStyle = S->FStyle;
-  FShadow->Assign(*S->FShadow);
-  FEmboss->Assign(*S->FEmboss);
-  FTransparency = S->FTransparency;
-  TKelCustomShapeBrushPen::Assign(Source);
 }
 
 int TSeriesPointer::FrontZ() const {
@@ -352,16 +338,6 @@ TCallout::TCallout(TChartSeries* ASeries)
 
 TCallout::~TCallout() = default;
 
-void TCallout::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TCallout*>(&Source)) {
-    FArrow->Assign(S->Arrow());
-    FArrowHead = S->FArrowHead;
-    FArrowHeadSize = S->FArrowHeadSize;
-    FDistance = S->FDistance;
-  }
-  TSeriesPointer::Assign(Source);
-}
-
 void TCallout::Draw(TColor AColor, const TPoint& From, bool HasMid, int Z, const TPoint& To,
                     const TPoint& Mid) {
   TCustomKelPanel* Chart = ParentChart();
@@ -402,11 +378,6 @@ const TClassInfo& TMarksCallout::StaticClassInfo() {
 TMarksCallout::TMarksCallout(TChartSeries* ASeries, int DefaultLength)
     : TCallout(ASeries), FLength(DefaultLength), FDefaultLength(DefaultLength) {
   InitVisible(false);
-}
-
-void TMarksCallout::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TMarksCallout*>(&Source)) FLength = S->FLength;
-  TCallout::Assign(Source);
 }
 
 } // namespace plotiva

@@ -96,8 +96,6 @@ public:
   int BackZ() const;
   int MiddleZ() const;
 
-  void Assign(const TPersistent& Source) override;
-
 protected:
   void InitDraw3D(bool Value) { FDraw3D = FDefaultDraw3D = Value; }
   // Callouts keep their own gradient instead of ending it in the point colour.
@@ -149,8 +147,6 @@ public:
   void Draw(TColor AColor, const TPoint& From, bool HasMid, int Z, const TPoint& To,
             const TPoint& Mid);
 
-  void Assign(const TPersistent& Source) override;
-
 protected:
   bool EndsGradientInPointColor() const override { return false; }
 
@@ -173,8 +169,6 @@ public:
   int DefaultLength() const { return FDefaultLength; }
   // Series types with another default length set it once at creation.
   void InitLength(int Value) { FLength = FDefaultLength = Value; }
-
-  void Assign(const TPersistent& Source) override;
 
 private:
   int FLength;

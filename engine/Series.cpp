@@ -1,9 +1,9 @@
 #include "engine/Series.h"
 
+#include "canvas/CanvasScopes.h"
 #include "canvas/View3DOptions.h"
 #include "core/Math.h"
 #include "engine/AxisPanel.h"
-#include "engine/PaintGuards.h"
 
 #include <algorithm>
 
@@ -52,15 +52,11 @@ void TCustomChartSeries::SetActive(bool Value) {
 }
 
 void TCustomChartSeries::SetLegendTitle(const QString& Value) {
-  if (FLegendTitle == Value) return;
-  FLegendTitle = Value;
-  Repaint();
+  SetIfChanged(FLegendTitle, Value, [this] { Repaint(); });
 }
 
 void TCustomChartSeries::SetShowInLegend(bool Value) {
-  if (FShowInLegend == Value) return;
-  FShowInLegend = Value;
-  Repaint();
+  SetIfChanged(FShowInLegend, Value, [this] { Repaint(); });
 }
 
 void TCustomChartSeries::DefineProperties(TDefinedProperties& Props) {
@@ -232,9 +228,7 @@ void TChartSeries::SetZOrder(int Value) {
 }
 
 void TChartSeries::SetDepth(int Value) {
-  if (FDepth == Value) return;
-  FDepth = Value;
-  Repaint();
+  SetIfChanged(FDepth, Value, [this] { Repaint(); });
 }
 
 void TChartSeries::AssignZOrder() {

@@ -4,9 +4,9 @@
 // Series types override the virtual operations.
 #pragma once
 
+#include "core/DefinedProperties.h"
 #include "core/Types.h"
 #include "engine/ChartElement.h"
-#include "engine/DefinedProperties.h"
 #include "engine/EngineTypes.h"
 #include "engine/KelFunction.h"
 #include "engine/Marks.h"

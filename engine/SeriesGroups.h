@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/Component.h"
+#include "core/DefinedProperties.h"
 #include "engine/ChartElement.h"
-#include "engine/DefinedProperties.h"
 
 #include <QStringList>
 #include <optional>

@@ -244,15 +244,11 @@ void TChartSeries::CheckDataSource() {
 }
 
 void TChartSeries::SetColorSource(const QString& Value) {
-  if (FColorSource == Value) return;
-  FColorSource = Value;
-  CheckDataSource();
+  SetIfChanged(FColorSource, Value, [this] { CheckDataSource(); });
 }
 
 void TChartSeries::SetXLabelsSource(const QString& Value) {
-  if (FLabelsSource == Value) return;
-  FLabelsSource = Value;
-  CheckDataSource();
+  SetIfChanged(FLabelsSource, Value, [this] { CheckDataSource(); });
 }
 
 // ---- functions --------------------------------------------------------------------------

@@ -41,21 +41,15 @@ TColor GetFreeSeriesColor(const TCustomAxisPanel& Chart, bool CheckBackground,
 // ---- colours and formats ------------------------------------------------------------------
 
 void TChartSeries::SetColorEachPoint(bool Value) {
-  if (FColorEachPoint == Value) return;
-  FColorEachPoint = Value;
-  Repaint();
+  SetIfChanged(FColorEachPoint, Value, [this] { Repaint(); });
 }
 
 void TChartSeries::SetValueFormat(const QString& Value) {
-  if (FValueFormat == Value) return;
-  FValueFormat = Value;
-  Repaint();
+  SetIfChanged(FValueFormat, Value, [this] { Repaint(); });
 }
 
 void TChartSeries::SetPercentFormat(const QString& Value) {
-  if (FPercentFormat == Value) return;
-  FPercentFormat = Value;
-  Repaint();
+  SetIfChanged(FPercentFormat, Value, [this] { Repaint(); });
 }
 
 // ---- joining a chart --------------------------------------------------------------------

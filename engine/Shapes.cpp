@@ -2,9 +2,9 @@
 
 #include "canvas/Blend.h"
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScopes.h"
 #include "core/Math.h"
 #include "engine/BackImage.h"
-#include "engine/PaintGuards.h"
 #include "engine/Panel.h"
 
 #include <algorithm>
@@ -48,6 +48,7 @@ const TClassInfo& TKelCustomShapeBrushPen::StaticClassInfo() {
   using S = TKelCustomShapeBrushPen;
   static const TClassInfo Info =
       TClassBuilder<S>("TKelCustomShapeBrushPen", &TPersistent::StaticClassInfo())
+          .CopyRoot()
           .Object<TChartBrush>(
               "Brush", [](S& Self) { return &Self.Brush(); }, &S::SetBrush)
           .Object<TChartPen>(
@@ -84,14 +85,6 @@ void TKelCustomShapeBrushPen::Repaint() {
   if (FParent) FParent->Invalidate();
 }
 
-void TKelCustomShapeBrushPen::Assign(const TPersistent& Source) {
-  const auto* S = dynamic_cast<const TKelCustomShapeBrushPen*>(&Source);
-  if (!S) return TPersistent::Assign(Source);
-  FBrush->Assign(S->Brush());
-  FPen->Assign(S->Pen());
-  SetVisible(S->Visible());
-}
-
 // ---- TKelCustomShape ----------------------------------------------------------------------
 
 const TClassInfo& TKelCustomShape::StaticClassInfo() {
@@ -103,14 +96,15 @@ const TClassInfo& TKelCustomShape::StaticClassInfo() {
           .Color("Color", &S::Color, &S::SetColor, clWhite)
           .DefaultFrom(&S::DefaultColor)
           .Object<TKelEmboss>("Emboss", &S::Emboss, &S::SetEmboss)
-          .ExistsWhen(&S::ExistingEmboss)
+          .ExistsWhen(&S::ExistingEmboss, TMissingPart::Free)
           .Object<TKelFont>(
               "Font", [](S& Self) { return &Self.Font(); }, &S::SetFont)
           .Object<TKelGradient>("Gradient", &S::Gradient, &S::SetGradient)
           .ExistsWhen([](const S& Self) { return Self.Brush().ExistingGradient(); })
           .Stored([](const S&) { return false; })
+          .NotCopied() // the brush's own
           .Object<TBackImage>("Picture", &S::Picture, &S::SetPicture)
-          .ExistsWhen(&S::ExistingPicture)
+          .ExistsWhen(&S::ExistingPicture, TMissingPart::Free)
           .Integer("RoundSize", &S::RoundSize, &S::SetRoundSize, 16)
           .Object<TKelShadow>(
               "Shadow", [](S& Self) { return &Self.Shadow(); }, &S::SetShadow)
@@ -124,15 +118,24 @@ const TClassInfo& TKelCustomShape::StaticClassInfo() {
           // Read from files written by older versions, never written.
           .Color("ShadowColor", &S::ShadowColor, &S::SetShadowColor, clBlack)
           .Stored([](const S&) { return false; })
+          .NotCopied()
           .Integer("ShadowSize", &S::ShadowSize, &S::SetShadowSize, 3)
           .Stored([](const S&) { return false; })
+          .NotCopied()
           .Build();
   return Info;
 }
 
 TKelCustomShape::TKelCustomShape(TCustomKelPanel* AOwner)
-    : TKelCustomShapeBrushPen(AOwner),
+    : TKelCustomShapeBrushPen(AOwner), FEmboss([this] {
+        auto Emboss = std::make_unique<TKelEmboss>([this](TPersistent&) { AttributeChanged(); });
+        Emboss->SetDefaults(false, clBlack, 3);
+        return Emboss;
+      }),
       FFont(std::make_unique<TKelFont>([this](TGraphicsObject&) { AttributeChanged(); })),
+      FPicture([this] {
+        return std::make_unique<TBackImage>([this](TPicture&) { AttributeChanged(); });
+      }),
       FShadow(std::make_unique<TKelShadow>([this](TPersistent&) { AttributeChanged(); })) {
   FShadow->SetDefaults(true, clBlack, 3);
 }
@@ -140,20 +143,11 @@ TKelCustomShape::TKelCustomShape(TCustomKelPanel* AOwner)
 TKelCustomShape::~TKelCustomShape() = default;
 
 TKelEmboss* TKelCustomShape::Emboss() {
-  if (!FEmboss) {
-    FEmboss = std::make_unique<TKelEmboss>([this](TPersistent&) { AttributeChanged(); });
-    FEmboss->SetDefaults(false, clBlack, 3);
-  }
-  return FEmboss.get();
+  return FEmboss.Get();
 }
 
 void TKelCustomShape::SetEmboss(TKelEmboss* Value) {
-  if (Value)
-    Emboss()->Assign(*Value);
-  else if (FEmboss) {
-    FEmboss.reset();
-    Repaint();
-  }
+  if (FEmboss.Set(Value)) Repaint();
 }
 
 void TKelCustomShape::SetFont(TKelFont* Value) {
@@ -161,17 +155,11 @@ void TKelCustomShape::SetFont(TKelFont* Value) {
 }
 
 TBackImage* TKelCustomShape::Picture() {
-  if (!FPicture) FPicture = std::make_unique<TBackImage>([this](TPicture&) { AttributeChanged(); });
-  return FPicture.get();
+  return FPicture.Get();
 }
 
 void TKelCustomShape::SetPicture(TBackImage* Value) {
-  if (Value)
-    Picture()->Assign(*Value);
-  else if (FPicture) {
-    FPicture.reset();
-    Repaint();
-  }
+  if (FPicture.Set(Value)) Repaint();
 }
 
 void TKelCustomShape::SetShadow(TKelShadow* Value) {
@@ -183,24 +171,6 @@ void TKelCustomShape::SetRoundSize(int Value) {
   // Loading restores ShapeStyle from the file itself.
   const bool Loading = ParentChart() && ParentChart()->IsLoading();
   if (Value > 0 && !Loading) SetShapeStyle(TChartObjectShapeStyle::fosRoundRectangle);
-}
-
-void TKelCustomShape::Assign(const TPersistent& Source) {
-  const auto* S = dynamic_cast<const TKelCustomShape*>(&Source);
-  if (!S) return TKelCustomShapeBrushPen::Assign(Source);
-  SetBevel(S->Bevel());
-  SetBevelWidth(S->BevelWidth());
-  SetColor(S->Color());
-  FFont->Assign(S->Font());
-  SetShapeStyle(S->ShapeStyle());
-  SetPicture(S->ExistingPicture());
-  FRoundSize = S->RoundSize();
-  SetEmboss(S->ExistingEmboss());
-  FShadow->Assign(S->Shadow());
-  SetTextFormat(S->TextFormat());
-  SetTransparent(S->Transparent());
-  SetTransparency(S->Transparency());
-  TKelCustomShapeBrushPen::Assign(Source);
 }
 
 void TKelCustomShape::DrawRectRotated(const TRect& Rect, int Angle, int AZ) {
@@ -345,8 +315,10 @@ const TClassInfo& TKelCustomShapePosition::StaticClassInfo() {
           .Boolean("CustomPosition", &S::CustomPosition, &S::SetCustomPosition, false)
           .Integer("Left", &S::Left, &S::SetLeft, std::nullopt)
           .Stored(&S::IsPositionStored)
+          .NotCopied()
           .Integer("Top", &S::Top, &S::SetTop, std::nullopt)
           .Stored(&S::IsPositionStored)
+          .NotCopied()
           .Build();
   return Info;
 }
@@ -367,15 +339,13 @@ void TKelCustomShapePosition::SetTop(int Value) {
   Repaint();
 }
 
-void TKelCustomShapePosition::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TKelCustomShapePosition*>(&Source)) {
-    SetCustomPosition(S->CustomPosition());
-    if (S->CustomPosition()) {
-      SetLeft(S->Left());
-      SetTop(S->Top());
-    }
-  }
-  TKelCustomShape::Assign(Source);
+void TKelCustomShapePosition::AssignProperties(const TPersistent& Source) {
+  TKelCustomShape::AssignProperties(Source);
+  // Setting Left or Top places a shape by hand: only a source placed so gives them.
+  const auto* S = dynamic_cast<const TKelCustomShapePosition*>(&Source);
+  if (!S || !S->CustomPosition()) return;
+  SetLeft(S->Left());
+  SetTop(S->Top());
 }
 
 } // namespace plotiva

@@ -8,6 +8,7 @@
 #include "canvas/KelFont.h"
 #include "canvas/Shadow.h"
 #include "core/Component.h"
+#include "core/LazyPart.h"
 #include "engine/EngineTypes.h"
 
 #include <memory>
@@ -49,14 +50,10 @@ public:
   // Asks the parent panel to repaint (nothing without a parent).
   void Repaint();
 
-  void Assign(const TPersistent& Source) override;
-
 protected:
   // Stores Value and repaints the parent, unless it equals Field.
   template <class T> void SetShapeField(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Repaint();
+    SetIfChanged(Field, Value, [this] { Repaint(); });
   }
   void InitVisible(bool Value) { FVisible = FDefaultVisible = Value; }
   // The change notice the shape's attribute objects send.
@@ -85,7 +82,7 @@ public:
   TColor DefaultColor() const { return FDefaultColor; }
   // Created on first read.
   TKelEmboss* Emboss();
-  TKelEmboss* ExistingEmboss() const { return FEmboss.get(); }
+  TKelEmboss* ExistingEmboss() const { return FEmboss.Existing(); }
   void SetEmboss(TKelEmboss* Value);
   TKelFont& Font() const { return *FFont; }
   void SetFont(TKelFont* Value);
@@ -94,7 +91,7 @@ public:
   void SetGradient(TKelGradient* Value) { Brush().SetGradient(Value); }
   // Created on first read.
   TBackImage* Picture();
-  TBackImage* ExistingPicture() const { return FPicture.get(); }
+  TBackImage* ExistingPicture() const { return FPicture.Existing(); }
   void SetPicture(TBackImage* Value);
   int RoundSize() const { return FRoundSize; }
   // A value above 0 also makes the shape a rounded rectangle, unless the parent is loading.
@@ -129,8 +126,6 @@ public:
   void DrawRectRotated(const TRect& Rect, int Angle, int AZ);
   void DrawRectRotated(TCustomKelPanel& Panel, const TRect& Rect, int Angle, int AZ);
 
-  void Assign(const TPersistent& Source) override;
-
 protected:
   void InitColor(TColor Value) { FColor = FDefaultColor = Value; }
   void InitTransparent(bool Value) { FTransparent = FDefaultTransparent = Value; }
@@ -147,9 +142,9 @@ private:
   int FBevelWidth = 2;
   TColor FColor = clWhite;
   TColor FDefaultColor = clWhite;
-  std::unique_ptr<TKelEmboss> FEmboss;
+  TLazyPart<TKelEmboss> FEmboss;
   std::unique_ptr<TKelFont> FFont;
-  std::unique_ptr<TBackImage> FPicture;
+  TLazyPart<TBackImage> FPicture;
   int FRoundSize = 16;
   std::unique_ptr<TKelShadow> FShadow;
   TChartObjectShapeStyle FShapeStyle = TChartObjectShapeStyle::fosRectangle;
@@ -181,7 +176,8 @@ public:
   void SetTop(int Value);
   bool IsPositionStored() const { return FCustomPosition; }
 
-  void Assign(const TPersistent& Source) override;
+protected:
+  void AssignProperties(const TPersistent& Source) override;
 
 private:
   bool FCustomPosition = false;

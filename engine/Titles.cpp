@@ -18,6 +18,7 @@ const TClassInfo& TChartTitle::StaticClassInfo() {
                        TAlignment::taCenter)
           .Object<TChartPen>("Frame", &T::Frame, &T::SetFrame)
           .Stored([](const T&) { return false; })
+          .NotCopied() // the shape's Pen
           .Add([] {
             // Lines of text, stored as one text with line breaks.
             TPropInfo Info;
@@ -31,6 +32,7 @@ const TClassInfo& TChartTitle::StaticClassInfo() {
               if (!S) throw EPropertyError(QStringLiteral("Invalid property value"));
               static_cast<T&>(O).SetText(S->isEmpty() ? QStringList() : S->split('\n'));
             };
+            Info.NotCopied = true; // copied as lines, which one text cannot always hold
             return Info;
           }())
           .Integer("VertMargin", &T::VertMargin, &T::SetVertMargin, 5)
@@ -146,14 +148,9 @@ void TChartTitle::DrawLines(int H, int FW) {
   }
 }
 
-void TChartTitle::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TChartTitle*>(&Source)) {
-    SetAdjustFrame(S->AdjustFrame());
-    SetAlignment(S->Alignment());
-    SetText(S->Text());
-    SetVertMargin(S->VertMargin());
-  }
-  TKelCustomShapePosition::Assign(Source);
+void TChartTitle::AssignProperties(const TPersistent& Source) {
+  TKelCustomShapePosition::AssignProperties(Source);
+  if (const auto* S = dynamic_cast<const TChartTitle*>(&Source)) SetText(S->Text());
 }
 
 const TClassInfo& TChartFootTitle::StaticClassInfo() {

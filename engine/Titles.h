@@ -42,9 +42,8 @@ public:
   // from the chart rectangle.
   void DrawTitle();
 
-  void Assign(const TPersistent& Source) override;
-
 protected:
+  void AssignProperties(const TPersistent& Source) override;
   void InitOnTop(bool Value) { FOnTop = Value; }
 
 private:

@@ -25,17 +25,6 @@ bool TCustomChartWall::EffectiveDark3D() const {
          Brush().Bitmap().isNull();
 }
 
-void TCustomChartWall::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TCustomChartWall*>(&Source)) {
-    SetAutoHide(S->AutoHide());
-    SetDark3D(S->Dark3D());
-    SetEndPosition(S->EndPosition());
-    SetStartPosition(S->StartPosition());
-    SetSize(S->Size());
-  }
-  TKelCustomShape::Assign(Source);
-}
-
 #define KEL_WALL_CLASS(Name, ParentClass)                                                          \
   const TClassInfo& Name::StaticClassInfo() {                                                      \
     static const TClassInfo Info =                                                                 \
@@ -75,6 +64,7 @@ TChartRightWall::TChartRightWall(TCustomKelPanel* AOwner) : TChartWall(AOwner) {
 const TClassInfo& TChartWalls::StaticClassInfo() {
   using W = TChartWalls;
   static const TClassInfo Info = TClassBuilder<W>("TChartWalls", &TPersistent::StaticClassInfo())
+                                     .CopyRoot()
                                      .Object<TChartBackWall>(
                                          "Back", [](W& Self) { return &Self.Back(); }, nullptr)
                                      .Object<TChartBottomWall>(
@@ -83,9 +73,12 @@ const TClassInfo& TChartWalls::StaticClassInfo() {
                                          "Left", [](W& Self) { return &Self.Left(); }, nullptr)
                                      .Object<TChartRightWall>(
                                          "Right", [](W& Self) { return &Self.Right(); }, nullptr)
+                                     // Views of the walls and of the chart: not copied.
                                      .Integer("Size", &W::Size, &W::SetSize, 0)
                                      .Stored([](const W&) { return false; })
+                                     .NotCopied()
                                      .Boolean("Visible", &W::Visible, &W::SetVisible, true)
+                                     .NotCopied()
                                      .Build();
   return Info;
 }
@@ -111,15 +104,6 @@ void TChartWalls::SetSize(int Value) {
   FBottom->SetSize(Value);
   FLeft->SetSize(Value);
   FRight->SetSize(Value);
-}
-
-void TChartWalls::Assign(const TPersistent& Source) {
-  const auto* S = dynamic_cast<const TChartWalls*>(&Source);
-  if (!S) return TPersistent::Assign(Source);
-  FBack->Assign(S->Back());
-  FBottom->Assign(S->Bottom());
-  FLeft->Assign(S->Left());
-  FRight->Assign(S->Right());
 }
 
 } // namespace plotiva

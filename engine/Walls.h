@@ -32,8 +32,6 @@ public:
   int Size() const { return FSize; }
   void SetSize(int Value) { SetShapeField(FSize, Value); }
 
-  void Assign(const TPersistent& Source) override;
-
 protected:
   using TKelCustomShape::InitColor;
 
@@ -93,8 +91,6 @@ public:
   void SetSize(int Value);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-
-  void Assign(const TPersistent& Source) override;
 
 private:
   TCustomAxisPanel* FChart;

@@ -13,7 +13,9 @@ const TEnumInfo PanMouseWheelInfo{QStringLiteral("TPanMouseWheel"),
 
 const TClassInfo& TZoomPanning::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TZoomPanning>("TZoomPanning", &TPersistent::StaticClassInfo()).Build();
+      TClassBuilder<TZoomPanning>("TZoomPanning", &TPersistent::StaticClassInfo())
+          .CopyRoot()
+          .Build();
   return Info;
 }
 
@@ -86,10 +88,6 @@ TKelZoomBrush* TKelZoom::Brush() {
   return FBrush.get();
 }
 
-void TKelZoom::Assign(const TPersistent& Source) {
-  AssignPublishedProperties(*this, Source);
-}
-
 const TClassInfo& TKelPanning::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TKelPanning>("TKelPanning", &TZoomPanning::StaticClassInfo())
@@ -99,10 +97,6 @@ const TClassInfo& TKelPanning::StaticClassInfo() {
           .Creatable()
           .Build();
   return Info;
-}
-
-void TKelPanning::Assign(const TPersistent& Source) {
-  AssignPublishedProperties(*this, Source);
 }
 
 } // namespace plotiva

@@ -73,8 +73,6 @@ public:
   TKelZoomBrush* ExistingBrush() const { return FBrush.get(); }
   void SetBrush(TKelZoomBrush* Value) { Brush()->Assign(*Value); }
 
-  void Assign(const TPersistent& Source) override;
-
 private:
   bool FAllow = true;
   bool FAnimated = false;
@@ -94,8 +92,6 @@ public:
   void SetInsideBounds(bool Value) { FInsideBounds = Value; }
   TPanMouseWheel MouseWheel() const { return FMouseWheel; }
   void SetMouseWheel(TPanMouseWheel Value) { FMouseWheel = Value; }
-
-  void Assign(const TPersistent& Source) override;
 
 private:
   bool FInsideBounds = false;

@@ -2,11 +2,11 @@
 
 #include "canvas/Blend.h"
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScopes.h"
 #include "core/Color.h"
 #include "core/Math.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
-#include "engine/PaintGuards.h"
 
 #include <QPolygon>
 #include <cmath>
@@ -98,9 +98,7 @@ void TCustomLineSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
 }
 
 void TCustomLineSeries::SetTreatNulls(TTreatNullsStyle Value) {
-  if (FTreatNulls == Value) return;
-  FTreatNulls = Value;
-  Repaint();
+  SetIfChanged(FTreatNulls, Value, [this] { Repaint(); });
 }
 
 // ---- TCustomSeries --------------------------------------------------------------------

@@ -140,9 +140,7 @@ public:
 
 protected:
   template <class T> void Change(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Repaint();
+    SetIfChanged(Field, Value, [this] { Repaint(); });
   }
   void AddedToChart() override;
   void RemovedFromChart() override;

@@ -8,71 +8,14 @@
 #include "canvas/Registration.h"
 #include "canvas/Shadow.h"
 #include "core/ClassRegistry.h"
+#include "support/PropertyChecks.h"
 
 #include <gtest/gtest.h>
 
 using namespace plotiva;
+using namespace plotiva::test;
 
 namespace {
-
-// Names of the plain (not nested) properties a writer would put in a file.
-QStringList WrittenValues(const TPersistent& Object) {
-  QStringList Names;
-  for (const TPropInfo* P : Object.ClassInfo().Properties())
-    if (P->Kind != TPropKind::Object && P->Kind != TPropKind::Collection && P->ShouldWrite(Object))
-      Names << P->Name;
-  return Names;
-}
-
-// A value of the property's kind that differs from Current.
-TPropValue OtherValue(const TPropInfo& P, const TPropValue& Current) {
-  switch (P.Kind) {
-  case TPropKind::Boolean:
-    return !std::get<bool>(Current);
-  case TPropKind::Enumeration:
-    return (std::get<std::int64_t>(Current) + 1) % P.Enum->Names.size();
-  case TPropKind::Set:
-    return std::get<std::int64_t>(Current) ^ 1;
-  case TPropKind::Color:
-    return std::int64_t((std::get<std::int64_t>(Current) ^ 0x123456) & 0xFFFFFF);
-  case TPropKind::Float:
-    return std::get<double>(Current) + 2.5;
-  case TPropKind::String:
-    return std::get<QString>(Current) + QStringLiteral("X");
-  default:
-    return std::get<std::int64_t>(Current) + 7;
-  }
-}
-
-// Changes every writable property of Object and of its nested objects.
-void ChangeEverything(TPersistent& Object) {
-  for (const TPropInfo* P : Object.ClassInfo().Properties()) {
-    if (P->Kind == TPropKind::Object) {
-      if (TPersistent* Nested = P->ObjectValue(Object)) ChangeEverything(*Nested);
-    } else if (P->Kind != TPropKind::Collection && !P->IsReadOnly()) {
-      P->SetValue(Object, OtherValue(*P, P->GetValue(Object)));
-    }
-  }
-}
-
-// Compares every property of A and B, nested objects included; names the first difference.
-::testing::AssertionResult SameProperties(const TPersistent& A, const TPersistent& B,
-                                          const QString& Path = {}) {
-  for (const TPropInfo* P : A.ClassInfo().Properties()) {
-    const QString Name = Path + P->Name;
-    if (P->Kind == TPropKind::Object) {
-      TPersistent* NA = P->Existing ? P->Existing(A) : P->ObjectValue(A);
-      TPersistent* NB = P->Existing ? P->Existing(B) : P->ObjectValue(B);
-      if (!NA && !NB) continue;
-      if (!NA || !NB)
-        return ::testing::AssertionFailure() << Name.toStdString() << " exists on one side only";
-      if (auto R = SameProperties(*NA, *NB, Name + "."); !R) return R;
-    } else if (P->Kind != TPropKind::Collection && P->GetValue(A) != P->GetValue(B)) {
-      return ::testing::AssertionFailure() << Name.toStdString() << " differs";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 const char* const AttributeClasses[] = {"TChartPen",    "TChartHiddenPen", "TDottedGrayPen",
                                         "TDarkGrayPen", "TWhitePen",       "TChartBrush",

@@ -2,7 +2,7 @@
 // a text map of a part of an image for pixel-exact comparisons.
 #pragma once
 
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "canvas/RecordingCanvas.h"
 #include "canvas/View3DOptions.h"
 #include "support/TestSupport.h"

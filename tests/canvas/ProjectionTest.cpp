@@ -1,6 +1,6 @@
 // Projection of 3D points and its inverse. Expected values come from the
 // projection formulas evaluated in a separate script (halves round to even).
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "canvas/View3DOptions.h"
 
 #include <gtest/gtest.h>
@@ -222,12 +222,21 @@ TEST(Projection, InverseLeavesThePointWhenItCannotBeSolved) {
 TEST(Projection, ExtremeInputsSaturateInsteadOfOverflowing) {
   TProjector P({false, 45, 345, 345, 0, 100, 1000});
   // Points far behind the viewer make the perspective denominator zero or negative.
-  for (const TPoint3D& Q : {TPoint3D{INT32_MAX, INT32_MIN, INT32_MAX}, TPoint3D{0, 0, -2000000000},
-                            TPoint3D{INT32_MIN, INT32_MAX, 0}}) {
-    const TPoint S = P.Canvas.Calculate3DPosition(Q);
+  // Expected screen points from the perspective formulas in a separate script
+  // (zoom 10, perspective factor 100 * 10 / 150 / 400, centre (200, 150, 50)).
+  struct TFar {
+    TPoint3D Q;
+    TPoint Screen;
+  };
+  for (const TFar& C :
+       {TFar{{INT32_MAX, INT32_MIN, INT32_MAX}, {1932, -1475}},
+        TFar{{0, 0, -2000000000}, {366, -11}}, TFar{{INT32_MIN, INT32_MAX, 0}, {-939, 1210}}}) {
+    const TPoint S = P.Canvas.Calculate3DPosition(C.Q);
+    EXPECT_EQ(S, C.Screen) << C.Q.x << "," << C.Q.y << "," << C.Q.z;
+    // The inverse finds a point at that depth which projects back onto S.
     int X = S.X, Y = S.Y;
-    P.Canvas.Calculate2DPosition(X, Y, Q.z);
-    SUCCEED() << S.X << "," << S.Y;
+    P.Canvas.Calculate2DPosition(X, Y, C.Q.z);
+    EXPECT_EQ(P.Canvas.Calculate3DPosition(X, Y, C.Q.z), S);
   }
   TProjector O({true, 45, 345, 345, 0, 15, 1000, INT32_MAX / 2});
   const TPoint S = O.Canvas.Calculate3DPosition(INT32_MAX, INT32_MAX, 0);

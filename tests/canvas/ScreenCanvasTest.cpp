@@ -1,7 +1,7 @@
 // Pixel rules of the screen canvas on a real image.
 #include "CanvasTestSupport.h"
 
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Color.h"
 #include "core/Exceptions.h"
 
@@ -360,7 +360,11 @@ TEST(ScreenCanvas, ExtremeGeometryDrawsWithoutFault) {
   CylinderSides = Hi;
   Canvas.Cone(false, 0, 0, 10, 10, 0, 10, true, Lo);
   CylinderSides = 16;
+  // The inverse projection at the far corner stays finite; the point comes from
+  // the inverse formulas in a separate script (centre (-1, -1, 1073741824), zoom
+  // 10000, perspective factor 15 * 10000 / 150 / 4294967295).
   int X = Hi, Y = Lo;
   Canvas.Calculate2DPosition(X, Y, Hi);
-  SUCCEED();
+  EXPECT_EQ(X, -229501583);
+  EXPECT_EQ(Y, 235614176);
 }

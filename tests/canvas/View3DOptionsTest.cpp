@@ -1,4 +1,5 @@
 #include "canvas/View3DOptions.h"
+#include "core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,15 @@ TEST(View3DOptions, AssignCopiesStoredPropertiesButNotZOffset) {
     EXPECT_EQ(P->GetValue(To), P->GetValue(From)) << P->Name.toStdString();
   EXPECT_EQ(To.ZOffset(), 4);
 
-  // Nothing is taken from an object of another class.
+  // An object of another class is refused, as every Assign refuses it, and
+  // nothing is taken from it.
   class TOther : public TPersistent {};
   TOther Other;
-  To.Assign(Other);
+  try {
+    To.Assign(Other);
+    ADD_FAILURE() << "no error";
+  } catch (const EPropertyError& E) {
+    EXPECT_EQ(E.Message(), "Cannot assign a TPersistent to a TView3DOptions");
+  }
   EXPECT_EQ(To.Rotation(), 20);
 }

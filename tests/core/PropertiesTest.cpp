@@ -1,6 +1,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Component.h"
 #include "core/Exceptions.h"
+#include "core/LazyPart.h"
 #include "core/Types.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,59 @@ const TClassInfo& TTestMarker::StaticClassInfo() {
           .Float("Angle", &TTestMarker::Angle, &TTestMarker::SetAngle)
           .String("Text", &TTestMarker::Text, &TTestMarker::SetText)
           .Reference<TTestShape>("Partner", &TTestMarker::Partner, &TTestMarker::SetPartner)
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+// An attribute object that tells its owner about changes and is copied by its
+// table alone: a plain value, one that copies leave out, and two parts made on
+// first read, one freed and one reset when the source has none.
+class TTestGlow : public TChangeNotifier {
+  KEL_CLASS_INFO()
+public:
+  explicit TTestGlow(std::function<void()> OnChange = {})
+      : FHalo([] { return std::make_unique<TTestPen>(); }),
+        FCore([] { return std::make_unique<TTestPen>(); }), FOnChange(std::move(OnChange)) {}
+  int Size() const { return FSize; }
+  void SetSize(int V) { SetField(FSize, V); }
+  int Local() const { return FLocal; }
+  void SetLocal(int V) { SetField(FLocal, V); }
+  TTestPen* Halo() { return FHalo.Get(); }
+  TTestPen* ExistingHalo() const { return FHalo.Existing(); }
+  void SetHalo(TTestPen* V) {
+    if (FHalo.Set(V)) Changed();
+  }
+  TTestPen* Core() { return FCore.Get(); }
+  TTestPen* ExistingCore() const { return FCore.Existing(); }
+  void SetCore(TTestPen* V) {
+    if (FCore.Set(V)) Changed();
+  }
+
+protected:
+  void SendChange() override {
+    if (FOnChange) FOnChange();
+  }
+
+private:
+  int FSize = 1;
+  int FLocal = 0;
+  TLazyPart<TTestPen> FHalo;
+  TLazyPart<TTestPen> FCore;
+  std::function<void()> FOnChange;
+};
+
+const TClassInfo& TTestGlow::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TTestGlow>("TTestGlow", &TPersistent::StaticClassInfo())
+          .CopyRoot()
+          .Integer("Size", &TTestGlow::Size, &TTestGlow::SetSize, 1)
+          .Integer("Local", &TTestGlow::Local, &TTestGlow::SetLocal, 0)
+          .NotCopied()
+          .Object<TTestPen>("Halo", &TTestGlow::Halo, &TTestGlow::SetHalo)
+          .ExistsWhen(&TTestGlow::ExistingHalo, TMissingPart::Free)
+          .Object<TTestPen>("Core", &TTestGlow::Core, &TTestGlow::SetCore)
+          .ExistsWhen(&TTestGlow::ExistingCore, TMissingPart::Reset)
           .Creatable()
           .Build();
   return Info;
@@ -247,6 +301,45 @@ TEST(PropertyTable, ResetRestoresDeclaredAndInstanceDefaults) {
   EXPECT_EQ(M.Size(), 3);
   EXPECT_EQ(M.Shade(), TShade::shMedium);
   EXPECT_EQ(M.Pen()->Width(), 1);
+}
+
+TEST(PropertyTable, TableCopiesTellTheOwnerOnceAndHandleMissingParts) {
+  int Notices = 0;
+  TTestGlow Target([&] { ++Notices; });
+  Target.SetLocal(4);
+  Target.Halo()->SetWidth(3);
+  Target.Core()->SetWidth(5);
+  Notices = 0;
+
+  TTestGlow Source;
+  Source.SetSize(7);
+  Source.SetLocal(9);
+  Target.Assign(Source);
+  EXPECT_EQ(Notices, 1) << "one notice for the whole copy";
+  EXPECT_EQ(Target.Size(), 7);
+  EXPECT_EQ(Target.Local(), 4) << "left out of copies";
+  EXPECT_EQ(Target.ExistingHalo(), nullptr) << "freed: the source has none";
+  ASSERT_NE(Target.ExistingCore(), nullptr) << "kept, with a fresh part's values";
+  EXPECT_EQ(Target.ExistingCore()->Width(), 1);
+  EXPECT_EQ(Source.ExistingHalo(), nullptr) << "copying never makes parts on the source";
+  EXPECT_EQ(Source.ExistingCore(), nullptr);
+
+  Target.Assign(Source);
+  EXPECT_EQ(Notices, 1) << "nothing changed, no notice";
+
+  Source.Halo()->SetWidth(6);
+  Target.Assign(Source);
+  ASSERT_NE(Target.ExistingHalo(), nullptr);
+  EXPECT_EQ(Target.ExistingHalo()->Width(), 6);
+
+  TTestPen Pen;
+  try {
+    Target.Assign(Pen);
+    FAIL() << "no error";
+  } catch (const EPropertyError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Cannot assign a TTestPen to a TTestGlow"));
+  }
+  EXPECT_EQ(Target.Size(), 7) << "a refused source changes nothing";
 }
 
 TEST(PropertyTable, UnrelatedClassesRefuseToAssign) {

@@ -3,6 +3,7 @@
 #include "AxisTestSupport.h"
 #include "core/Math.h"
 #include "engine/HeadlessHost.h"
+#include "support/Segments.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,9 @@ using namespace plotiva::test;
 
 namespace {
 
-struct TSegment {
-  TPoint A, B;
-  TCanvasCall Pen;
-};
-
-// MoveTo followed by LineTo, as the 3D line helpers log them.
 std::vector<TSegment> Segments(const TRecordingCanvas& C, const QString& Element) {
-  std::vector<TSegment> Result;
-  for (std::size_t i = 0; i + 1 < C.Calls.size(); ++i) {
-    const TCanvasCall& M = C.Calls[i];
-    const TCanvasCall& L = C.Calls[i + 1];
-    if (M.Op == "MoveTo" && L.Op == "LineTo" && L.Elements.contains(Element))
-      Result.push_back({M.Points[0], L.Points[0], L});
-  }
-  return Result;
+  return RecordedSegments(C,
+                          [&](const TCanvasCall& Call) { return Call.Elements.contains(Element); });
 }
 
 std::vector<TCanvasCall> TextsIn(const TRecordingCanvas& C, const QString& Element) {
@@ -73,19 +62,19 @@ TEST(AxisDraw, TicksGridAndMinorTicksOfTheBottomAxis) {
   int Ticks = 0, Grid = 0, Minor = 0;
   std::vector<int> GridX;
   for (const TSegment& S : Segments(*T.Canvas, "Bottom")) {
-    if (S.A.X != S.B.X) continue; // the axis line
-    if (S.Pen.PenStyle == TPenStyle::psDot) {
+    if (S.From.X != S.To.X) continue; // the axis line
+    if (S.Call.PenStyle == TPenStyle::psDot) {
       ++Grid;
-      GridX.push_back(S.A.X);
-      EXPECT_EQ(S.A.Y, R.Top);
-      EXPECT_EQ(S.B.Y, R.Bottom);
-    } else if (S.B.Y - S.A.Y == 4) {
-      EXPECT_EQ(S.A.Y, R.Bottom);
+      GridX.push_back(S.From.X);
+      EXPECT_EQ(S.From.Y, R.Top);
+      EXPECT_EQ(S.To.Y, R.Bottom);
+    } else if (S.To.Y - S.From.Y == 4) {
+      EXPECT_EQ(S.From.Y, R.Bottom);
       ++Ticks;
-    } else if (S.B.Y - S.A.Y == 2) {
+    } else if (S.To.Y - S.From.Y == 2) {
       ++Minor;
-      EXPECT_GT(S.A.X, R.Left);
-      EXPECT_LT(S.A.X, R.Right);
+      EXPECT_GT(S.From.X, R.Left);
+      EXPECT_LT(S.From.X, R.Right);
     }
   }
   EXPECT_EQ(Ticks, 11) << "0, 10, ..., 100";
@@ -99,10 +88,10 @@ TEST(AxisDraw, TicksGridAndMinorTicksOfTheBottomAxis) {
   T.Paint();
   Grid = Minor = 0;
   for (const TSegment& S : Segments(*T.Canvas, "Bottom")) {
-    if (S.A.X != S.B.X) continue;
-    if (S.Pen.PenStyle == TPenStyle::psDot)
+    if (S.From.X != S.To.X) continue;
+    if (S.Call.PenStyle == TPenStyle::psDot)
       ++Grid;
-    else if (S.B.Y - S.A.Y == 2)
+    else if (S.To.Y - S.From.Y == 2)
       ++Minor;
   }
   EXPECT_EQ(Grid, 9) << "DrawEvery 0 acts as 1";

@@ -3,25 +3,19 @@
 // hand; helpers that place an axis over a given span and range.
 #pragma once
 
-#include "canvas/RecordingCanvas.h"
-#include "engine/Chart.h"
+#include "ChartTestDoubles.h"
 
 #include <memory>
 
 namespace plotiva::test {
 
-class TFixedMetricsCanvas : public TRecordingCanvas {
-public:
-  int TextWidth(const QString& St) override { return 6 * int(St.size()); }
-  int TextHeight(const QString&) override { return 12; }
-};
-
 struct TAxisChart {
+  TTrace Trace;
   TChart Chart;
   TFixedMetricsCanvas* Canvas;
 
   TAxisChart() {
-    auto Owned = std::make_unique<TFixedMetricsCanvas>();
+    auto Owned = std::make_unique<TFixedMetricsCanvas>(Trace, 6, 12);
     Canvas = Owned.get();
     Chart.SetCanvas(std::move(Owned));
     Chart.SetView3D(false);

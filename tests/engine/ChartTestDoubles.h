@@ -38,6 +38,20 @@ private:
   TTrace& FTrace;
 };
 
+// A tracing canvas that measures text with fixed metrics, so that label sizes and
+// layouts can be worked out by hand.
+class TFixedMetricsCanvas : public TTracingCanvas {
+public:
+  TFixedMetricsCanvas(TTrace& Trace, int CharWidth, int LineHeight)
+      : TTracingCanvas(Trace), FCharWidth(CharWidth), FLineHeight(LineHeight) {}
+  int TextWidth(const QString& St) override { return FCharWidth * int(St.size()); }
+  int TextHeight(const QString&) override { return FLineHeight; }
+
+private:
+  int FCharWidth;
+  int FLineHeight;
+};
+
 // Points X = 0, 1, 2, ... and Y = 2X; axis use and marks as the test sets them.
 class TFakeSeries : public TChartSeries {
 public:

@@ -9,13 +9,6 @@
 
 namespace plotiva::test {
 
-class TFixedMetricsRecorder : public TTracingCanvas {
-public:
-  using TTracingCanvas::TTracingCanvas;
-  int TextWidth(const QString& St) override { return 7 * int(St.size()); }
-  int TextHeight(const QString&) override { return 13; }
-};
-
 class TMarkedSeries : public TChartSeries {
 public:
   using TChartSeries::TChartSeries;
@@ -37,10 +30,10 @@ public:
 struct TMarksChart {
   TTrace Trace;
   TChart Chart;
-  TFixedMetricsRecorder* Canvas;
+  TFixedMetricsCanvas* Canvas;
   TMarkedSeries* Series;
   TMarksChart() {
-    auto Owned = std::make_unique<TFixedMetricsRecorder>(Trace);
+    auto Owned = std::make_unique<TFixedMetricsCanvas>(Trace, 7, 13);
     Canvas = Owned.get();
     Chart.SetCanvas(std::move(Owned));
     Chart.SetView3D(false);

@@ -1,7 +1,7 @@
 // The chart panel: chart rectangle, repaint requests, listeners, mouse entry
 // points, canvas ownership, font zoom, rounded border and bevel pixels.
 #include "ChartTestDoubles.h"
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Color.h"
 #include "engine/HeadlessHost.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 // errors, margins, canvas preparation, depths and the 3D primitives.
 #include "MarksTestSupport.h"
 
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Exceptions.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // Framed shapes: how a shape draws itself (rotation, styles, shadow, bevel,
 // transparency, picture), its property rules and its legacy properties.
 #include "ChartTestDoubles.h"
-#include "canvas/Canvas3D.h"
 #include "canvas/FilterPoint.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Color.h"
 #include "engine/BackImage.h"
 #include "support/TestSupport.h"

@@ -9,20 +9,13 @@ using namespace plotiva::test;
 
 namespace {
 
-class TFixedMetricsCanvas : public TTracingCanvas {
-public:
-  using TTracingCanvas::TTracingCanvas;
-  int TextWidth(const QString& St) override { return 7 * int(St.size()); }
-  int TextHeight(const QString&) override { return 13; }
-};
-
 // A 2D chart without bevel or axes: the chart rectangle starts as (12, 10, 388, 240).
 struct TTitleChart {
   TTrace Trace;
   TChart Chart;
   TFixedMetricsCanvas* Canvas;
   TTitleChart() {
-    auto Owned = std::make_unique<TFixedMetricsCanvas>(Trace);
+    auto Owned = std::make_unique<TFixedMetricsCanvas>(Trace, 7, 13);
     Canvas = Owned.get();
     Chart.SetCanvas(std::move(Owned));
     Chart.SetView3D(false);

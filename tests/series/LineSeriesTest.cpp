@@ -12,6 +12,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Legend.h"
 #include "series/Registration.h"
+#include "support/Segments.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -21,19 +22,11 @@
 #include <utility>
 
 using namespace plotiva;
+using namespace plotiva::test;
 
 namespace {
 
 constexpr double Null = std::numeric_limits<double>::quiet_NaN();
-
-struct TSegment {
-  TPoint From, To;
-  bool operator==(const TSegment&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& Out, const TSegment& S) {
-  return Out << "(" << S.From.X << "," << S.From.Y << ")-(" << S.To.X << "," << S.To.Y << ")";
-}
 
 // A 400 x 250 chart in 2D without legend: bottom axis 0..4, left axis 0..100.
 struct TSeriesChart {
@@ -78,18 +71,9 @@ struct TSeriesChart {
 
   // The lines drawn for Series, outside its point symbols.
   std::vector<TSegment> Segments(const TChartSeries& Series) const {
-    std::vector<TSegment> Result;
-    TPoint Pen;
-    for (const TCanvasCall& C : Canvas->Calls) {
-      if (!C.Elements.contains(Series.ElementName()) || C.Elements.contains("SeriesPointer"))
-        continue;
-      if (C.Op == "MoveTo") Pen = C.Points[0];
-      if (C.Op == "LineTo") {
-        Result.push_back({Pen, C.Points[0]});
-        Pen = C.Points[0];
-      }
-    }
-    return Result;
+    return RecordedSegments(*Canvas, [&](const TCanvasCall& C) {
+      return C.Elements.contains(Series.ElementName()) && !C.Elements.contains("SeriesPointer");
+    });
   }
   std::vector<TCanvasCall> Polygons(const TChartSeries& Series) const {
     std::vector<TCanvasCall> Result;

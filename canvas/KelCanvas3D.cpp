@@ -1,4 +1,4 @@
-#include "canvas/Canvas3D.h"
+#include "canvas/KelCanvas3D.h"
 
 #include "canvas/Blend.h"
 #include "canvas/FilterConvolve.h"

@@ -1,4 +1,4 @@
-// 3D shapes and canvas operations checked as structure through the recording
+// 3D solids and canvas operations checked as structure through the recording
 // canvas. Projected corners are worked out by hand from the view: orthogonal at
 // 45 degrees maps (x, y, z) to (x + z, y - z).
 #include "CanvasTestSupport.h"
@@ -16,7 +16,7 @@
 using namespace plotiva;
 using namespace plotiva::test;
 
-TEST(Shapes, CubeDrawsVisibleFacesInOrderWithDarkenedSides) {
+TEST(Solids, CubeDrawsVisibleFacesInOrderWithDarkenedSides) {
   TRecorder R;
   R.Canvas.Brush().SetColor(clRed);
   R.Canvas.Cube(100, 150, 50, 120, 10, 40, true, 0);
@@ -38,7 +38,7 @@ TEST(Shapes, CubeDrawsVisibleFacesInOrderWithDarkenedSides) {
     EXPECT_EQ(C.BrushColor, clRed);
 }
 
-TEST(Shapes, CubeWithClearBrushDrawsAllFiveFaces) {
+TEST(Solids, CubeWithClearBrushDrawsAllFiveFaces) {
   TRecorder R;
   R.Canvas.Brush().SetStyle(TBrushStyle::bsClear);
   R.Canvas.Cube(100, 150, 50, 120, 10, 40, true, 0);
@@ -51,7 +51,7 @@ TEST(Shapes, CubeWithClearBrushDrawsAllFiveFaces) {
   EXPECT_EQ(Faces[4].Points, Pts({{110, 110}, {160, 110}, {190, 80}, {140, 80}})); // bottom
 }
 
-TEST(Shapes, CubeSeenFromBehindDrawsItsBackFace) {
+TEST(Solids, CubeSeenFromBehindDrawsItsBackFace) {
   TRecorder R;
   // Rotation 180, elevation 0: x mirrors about the centre (400 - x), depth is invisible.
   R.Rotated(180, 0);
@@ -62,7 +62,7 @@ TEST(Shapes, CubeSeenFromBehindDrawsItsBackFace) {
   EXPECT_EQ(Faces[0].Points, Pts({{250, 50}, {300, 50}, {300, 120}, {250, 120}}));
 }
 
-TEST(Shapes, ArrowPointsAreTheSevenCornersOfShaftAndHead) {
+TEST(Solids, ArrowPointsAreTheSevenCornersOfShaftAndHead) {
   struct TCase {
     double Percent;
     TPoint From, To;
@@ -110,7 +110,7 @@ TEST(Shapes, ArrowPointsAreTheSevenCornersOfShaftAndHead) {
   EXPECT_EQ(R.Canvas.Calls[5].Points[0], (TPoint{80, 0}));  // from the tip to point 3
 }
 
-TEST(Shapes, CylinderAndConeDrawFacingSidesThenOneCap) {
+TEST(Solids, CylinderAndConeDrawFacingSidesThenOneCap) {
   TRecorder R;
   R.Canvas.Brush().SetColor(RGBColor(200, 200, 200));
   R.Canvas.Cylinder(true, 100, 50, 160, 200, 0, 60, true);
@@ -141,7 +141,7 @@ TEST(Shapes, CylinderAndConeDrawFacingSidesThenOneCap) {
   EXPECT_EQ(ConeFaces[0].Points[2], ConeFaces[0].Points[3]);
 }
 
-TEST(Shapes, SideCountsBelowThreeAreRaised) {
+TEST(Solids, SideCountsBelowThreeAreRaised) {
   TRecorder R;
   const int Saved = CylinderSides;
   for (int Sides : {-5, 0, 1, 2}) {
@@ -156,7 +156,7 @@ TEST(Shapes, SideCountsBelowThreeAreRaised) {
   CylinderSides = Saved;
 }
 
-TEST(Shapes, EllipseWithZDependsOnTheView) {
+TEST(Solids, EllipseWithZDependsOnTheView) {
   TRecorder Ortho;
   Ortho.Canvas.EllipseWithZ(100, 100, 140, 120, 20);
   ASSERT_EQ(Ortho.Canvas.CallsOf("Ellipse").size(), 1u);
@@ -177,7 +177,7 @@ TEST(Shapes, EllipseWithZDependsOnTheView) {
   ASSERT_EQ(Rotated.Canvas.CallsOf("Polyline").size(), 1u);
 }
 
-TEST(Shapes, Pie3DDrawsItsFrontFaceLast) {
+TEST(Solids, Pie3DDrawsItsFrontFaceLast) {
   TRecorder R;
   R.Canvas.Brush().SetColor(clLime);
   R.Canvas.Pie3D(200, 150, 80, 60, 0, 30, 0, std::numbers::pi / 2, true, true, 0, nullptr, 0,
@@ -202,7 +202,7 @@ TEST(Shapes, Pie3DDrawsItsFrontFaceLast) {
   EXPECT_EQ(Donut.Points.back(), (TPoint{240, 150}));
 }
 
-TEST(Shapes, TextOut3DZoomsACopyOfTheFont) {
+TEST(Solids, TextOut3DZoomsACopyOfTheFont) {
   TRecorder R;
   R.Options.SetZoom(200);
   R.Init();
@@ -227,7 +227,7 @@ TEST(Shapes, TextOut3DZoomsACopyOfTheFont) {
   EXPECT_EQ(R.Canvas.CallsOf("TextOut").back().FontHeight, -1);
 }
 
-TEST(Shapes, TextWidthCountsVisibleShadowAndEmboss) {
+TEST(Solids, TextWidthCountsVisibleShadowAndEmboss) {
   TRecorder R(false);
   const int Plain = R.Canvas.TextWidth(QStringLiteral("Hello"));
   const int PlainHeight = R.Canvas.TextHeight(QStringLiteral("Hello"));
@@ -244,7 +244,7 @@ TEST(Shapes, TextWidthCountsVisibleShadowAndEmboss) {
   EXPECT_EQ(R.Canvas.TextWidth(QStringLiteral("Hello")), Plain + 4);
 }
 
-TEST(Shapes, AssignFontZoomsCopiesAndLinksTheFont) {
+TEST(Solids, AssignFontZoomsCopiesAndLinksTheFont) {
   TRecorder R(false);
   R.Options.SetFontZoom(150);
   R.Init(false);
@@ -267,7 +267,7 @@ TEST(Shapes, AssignFontZoomsCopiesAndLinksTheFont) {
   EXPECT_EQ(R.Canvas.Font().Name(), QStringLiteral("Arial"));
 }
 
-TEST(Shapes, AssignBrushSetsStyleBackgroundAndGradient) {
+TEST(Solids, AssignBrushSetsStyleBackgroundAndGradient) {
   TRecorder R(false);
   TChartBrush Brush;
   Brush.SetStyle(TBrushStyle::bsCross);
@@ -292,7 +292,7 @@ TEST(Shapes, AssignBrushSetsStyleBackgroundAndGradient) {
   EXPECT_EQ(R.Canvas.Brush().Color(), clWhite);
 }
 
-TEST(Shapes, AssignVisiblePenHidesOrCopiesThePen) {
+TEST(Solids, AssignVisiblePenHidesOrCopiesThePen) {
   TRecorder R(false);
   TChartPen Pen;
   Pen.SetWidth(3);
@@ -315,7 +315,7 @@ TEST(Shapes, AssignVisiblePenHidesOrCopiesThePen) {
   EXPECT_EQ(R.Canvas.Pen().Color(), clBlack);
 }
 
-TEST(Shapes, ElementGroupsAndNeutralPolylines) {
+TEST(Solids, ElementGroupsAndNeutralPolylines) {
   TRecorder R(false);
   R.Canvas.BeginElement(QStringLiteral("Panel"), nullptr);
   R.Canvas.BeginElement(QStringLiteral("Title"), nullptr);
@@ -342,7 +342,7 @@ TEST(Shapes, ElementGroupsAndNeutralPolylines) {
   EXPECT_EQ(Steps.Ops, QStringList({"M1,1", "L5,1", "L5,9"}));
 }
 
-TEST(Shapes, ShadowsFillTheirShapeInTheShadowColour) {
+TEST(Solids, ShadowsFillTheirShapeInTheShadowColour) {
   TRecorder R(false);
   TKelShadow Shadow;
   Shadow.SetColor(clGray);
@@ -367,7 +367,7 @@ TEST(Shapes, ShadowsFillTheirShapeInTheShadowColour) {
   EXPECT_EQ(R.Canvas.ActiveGradient(), nullptr) << "the canvas gradient is restored";
 }
 
-TEST(Shapes, ClipStackNestsOnTheRecordingCanvas) {
+TEST(Solids, ClipStackNestsOnTheRecordingCanvas) {
   TRecorder R(false);
   R.Canvas.ClipRectangle(MakeRect(0, 0, 100, 100));
   R.Canvas.ClipPolygon(std::array{TPoint{0, 0}, TPoint{50, 0}, TPoint{0, 50}}, false);
@@ -382,7 +382,7 @@ TEST(Shapes, ClipStackNestsOnTheRecordingCanvas) {
       << "a cube clips to the hull of its corners";
 }
 
-TEST(Shapes, NeutralCanvasKeepsBackgroundAndAlignmentAsValues) {
+TEST(Solids, NeutralCanvasKeepsBackgroundAndAlignmentAsValues) {
   TRecorder R(false);
   EXPECT_EQ(R.Canvas.Description(), QStringLiteral("Recording"));
   EXPECT_FALSE(R.Canvas.UseBuffer());

@@ -1,0 +1,127 @@
+// Guards over every registered class, driven by the class registry: a fresh
+// instance writes nothing its defaults cover, Assign carries every published
+// property, and every property reads and writes back through its dotted path.
+// A class that cannot satisfy a guard is listed with the reason.
+#include "core/ClassRegistry.h"
+#include "core/Component.h"
+#include "series/Registration.h"
+#include "support/PropertyChecks.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace plotiva;
+using namespace plotiva::test;
+
+namespace {
+
+std::vector<const TClassInfo*> ConcreteClasses() {
+  RegisterSeriesClasses();
+  std::vector<const TClassInfo*> Classes;
+  // Test doubles that other tests of this program register are not the library's.
+  const QStringList TestDoubles{"TRefusingSeries"};
+  for (const TClassInfo* C : TClassRegistry::Instance().Classes())
+    if (!C->IsAbstract() && !TestDoubles.contains(C->Name)) Classes.push_back(C);
+  return Classes;
+}
+
+std::unique_ptr<TPersistent> Fresh(const TClassInfo& Class) {
+  return Class.Factory(nullptr);
+}
+
+// Every plain property of Object and of its existing nested objects, as dotted paths.
+QStringList PropertyPaths(TPersistent& Object, const QString& Path = {}) {
+  QStringList Paths;
+  for (const TPropInfo* P : Object.ClassInfo().Properties()) {
+    if (P->Kind == TPropKind::Object) {
+      if (TPersistent* Nested = P->ObjectValue(Object))
+        Paths << PropertyPaths(*Nested, Path + P->Name + ".");
+    } else if (P->Kind != TPropKind::Collection && P->Kind != TPropKind::Event) {
+      Paths << Path + P->Name;
+    }
+  }
+  return Paths;
+}
+
+} // namespace
+
+TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
+  // What a fresh instance writes although nothing was set, and why.
+  const QStringList SeriesLists{"XValues.Name", "YValues.Name"};
+  const QStringList CustomSeries = SeriesLists + QStringList{"AreaChartBrush.BackColor"};
+  const std::map<QString, QStringList> Written = {
+      // A white pen always writes Visible, so that files tell it from other pens.
+      {"TWhitePen", {"Visible"}},
+      // Drift to mend in the tables: the zoom brush is clear without a per-instance
+      // default style; value lists are named "X" and "Y" without a declared default
+      // name; the area brush's back colour is set by the series without a
+      // per-instance default; a point series makes its callout, whose arrow pen
+      // writes Visible whenever it is stored.
+      {"TKelZoomBrush", {"Style"}},
+      // A new chart takes the palette chosen for new charts and keeps it in files.
+      {"TChart", {"ColorPaletteIndex"}},
+      {"TChartSeries", SeriesLists},
+      {"TCustomSeries", CustomSeries},
+      {"TLineSeries", CustomSeries},
+      {"THorizLineSeries", CustomSeries},
+      {"TPointSeries", QStringList{"Marks.Callout.Arrow.Visible"} + CustomSeries},
+      {"TAreaSeries", CustomSeries},
+      {"THorizAreaSeries", CustomSeries},
+  };
+  for (const TClassInfo* Class : ConcreteClasses()) {
+    const auto Object = Fresh(*Class);
+    const auto Listed = Written.find(Class->Name);
+    const QStringList Expected = Listed == Written.end() ? QStringList() : Listed->second;
+    EXPECT_EQ(WrittenPaths(*Object).join(", ").toStdString(), Expected.join(", ").toStdString())
+        << Class->Name.toStdString();
+  }
+}
+
+TEST(RegisteredClasses, AssignCarriesEveryPublishedProperty) {
+  // Classes whose Assign does not copy their published properties, and why.
+  std::map<QString, QString> Exceptions = {
+      {"TChart", "a whole chart is copied through the chart file, not by Assign"},
+  };
+  // A series copies its points, format and links by its own Assign; its value
+  // lists copy their settings but not their names. Still to be moved onto the table.
+  const QString SeriesReason = "series copy data and links, not every value list property";
+  for (const char* Series : {"TChartSeries", "TCustomSeries", "TLineSeries", "THorizLineSeries",
+                             "TPointSeries", "TAreaSeries", "THorizAreaSeries"})
+    Exceptions.emplace(Series, SeriesReason);
+  for (const TClassInfo* Class : ConcreteClasses()) {
+    if (Exceptions.count(Class->Name)) continue;
+    SCOPED_TRACE(Class->Name.toStdString());
+    const auto Source = Fresh(*Class);
+    const auto Target = Fresh(*Class);
+    ChangeEverything(*Source);
+    EXPECT_NO_THROW(Target->Assign(*Source));
+    EXPECT_TRUE(SameProperties(*Source, *Target));
+  }
+}
+
+TEST(RegisteredClasses, EveryPropertyReadsAndWritesBackThroughItsPath) {
+  // Properties that do not read back what was written, and why.
+  const std::map<QString, QString> Exceptions = {
+      {"BorderStyle", "read from older files only: it shows or hides the border"},
+      {"Pages.Current", "kept within the pages there are"},
+      {"XValues.Multiplier", "obsolete: reads 1, writing only warns"},
+      {"YValues.Multiplier", "obsolete: reads 1, writing only warns"},
+  };
+  for (const TClassInfo* Class : ConcreteClasses()) {
+    const auto Object = Fresh(*Class);
+    for (const QString& Path : PropertyPaths(*Object)) {
+      if (Exceptions.count(Path)) continue;
+      SCOPED_TRACE((Class->Name + "." + Path).toStdString());
+      const auto Target = FindPropertyPath(*Object, Path);
+      ASSERT_TRUE(Target);
+      const TPropValue Before = ReadPropertyPath(*Object, Path);
+      if (Target->Property->IsReadOnly()) continue;
+      WritePropertyPath(*Object, Path, Before);
+      EXPECT_EQ(ReadPropertyPath(*Object, Path), Before) << "the value read, written back";
+      if (Target->Property->Kind == TPropKind::Reference) continue;
+      const TPropValue Changed = OtherValue(*Target->Property, Before);
+      WritePropertyPath(*Object, Path, Changed);
+      EXPECT_EQ(ReadPropertyPath(*Object, Path), Changed) << "a changed value";
+    }
+  }
+}

@@ -1,0 +1,86 @@
+#include "support/PropertyChecks.h"
+
+#include "core/Component.h"
+
+namespace plotiva::test {
+
+namespace {
+bool IsNested(const TPropInfo& P) {
+  return P.Kind == TPropKind::Object || P.Kind == TPropKind::Collection;
+}
+TPersistent* ExistingNested(const TPropInfo& P, const TPersistent& Object) {
+  return P.Existing ? P.Existing(Object) : P.ObjectValue(Object);
+}
+} // namespace
+
+QStringList WrittenValues(const TPersistent& Object) {
+  QStringList Names;
+  for (const TPropInfo* P : Object.ClassInfo().Properties())
+    if (!IsNested(*P) && P->ShouldWrite(Object)) Names << P->Name;
+  return Names;
+}
+
+QStringList WrittenPaths(const TPersistent& Object, const QString& Path) {
+  QStringList Paths;
+  for (const TPropInfo* P : Object.ClassInfo().Properties()) {
+    if (P->Kind == TPropKind::Object) {
+      if (!P->IsStored(Object)) continue;
+      if (TPersistent* Nested = ExistingNested(*P, Object))
+        Paths << WrittenPaths(*Nested, Path + P->Name + ".");
+    } else if (P->Kind != TPropKind::Collection && P->ShouldWrite(Object)) {
+      Paths << Path + P->Name;
+    }
+  }
+  return Paths;
+}
+
+TPropValue OtherValue(const TPropInfo& P, const TPropValue& Current) {
+  switch (P.Kind) {
+  case TPropKind::Boolean:
+    return !std::get<bool>(Current);
+  case TPropKind::Enumeration:
+    return (std::get<std::int64_t>(Current) + 1) % P.Enum->Names.size();
+  case TPropKind::Set:
+    return std::get<std::int64_t>(Current) ^ 1;
+  case TPropKind::Color:
+    return std::int64_t((std::get<std::int64_t>(Current) ^ 0x123456) & 0xFFFFFF);
+  case TPropKind::Float:
+    return std::get<double>(Current) + 2.5;
+  case TPropKind::String:
+    return std::get<QString>(Current) + QStringLiteral("X");
+  default:
+    return std::get<std::int64_t>(Current) + 7;
+  }
+}
+
+void ChangeEverything(TPersistent& Object) {
+  for (const TPropInfo* P : Object.ClassInfo().Properties()) {
+    if (P->Kind == TPropKind::Object) {
+      if (TPersistent* Nested = P->ObjectValue(Object)) ChangeEverything(*Nested);
+    } else if (!IsNested(*P) && P->Kind != TPropKind::Reference && P->Kind != TPropKind::Event &&
+               !P->IsReadOnly()) {
+      P->SetValue(Object, OtherValue(*P, P->GetValue(Object)));
+    }
+  }
+}
+
+::testing::AssertionResult SameProperties(const TPersistent& A, const TPersistent& B,
+                                          const QString& Path) {
+  for (const TPropInfo* P : A.ClassInfo().Properties()) {
+    const QString Name = Path + P->Name;
+    if (P->NotCopied) continue;
+    if (P->Kind == TPropKind::Object) {
+      TPersistent* NA = ExistingNested(*P, A);
+      TPersistent* NB = ExistingNested(*P, B);
+      if (!NA && !NB) continue;
+      if (!NA || !NB)
+        return ::testing::AssertionFailure() << Name.toStdString() << " exists on one side only";
+      if (auto R = SameProperties(*NA, *NB, Name + "."); !R) return R;
+    } else if (P->Kind != TPropKind::Collection && P->GetValue(A) != P->GetValue(B)) {
+      return ::testing::AssertionFailure() << Name.toStdString() << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace plotiva::test
