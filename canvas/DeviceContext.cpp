@@ -136,6 +136,29 @@ TDeviceContext::~TDeviceContext() {
 void TDeviceContext::SetImage(QImage* Value) {
   Flush();
   FImage = Value;
+  FDevice = nullptr;
+}
+
+void TDeviceContext::SetDevice(QPaintDevice* Value) {
+  Flush();
+  FDevice = Value;
+  FImage = nullptr;
+}
+
+void TDeviceContext::SetMapping(const std::optional<std::pair<QRect, QRect>>& WindowViewport) {
+  FMapping = WindowViewport;
+  if (FPainter) ApplyMapping();
+  FPenDirty = true;
+}
+
+void TDeviceContext::ApplyMapping() {
+  if (FMapping) {
+    FPainter->setWindow(FMapping->first);
+    FPainter->setViewport(FMapping->second);
+  } else {
+    FPainter->resetTransform();
+    FPainter->setViewTransformEnabled(false);
+  }
 }
 
 void TDeviceContext::Flush() {
@@ -144,9 +167,14 @@ void TDeviceContext::Flush() {
 }
 
 QPainter* TDeviceContext::Painter() {
-  if (!HasImage()) return nullptr;
+  if (!HasImage() && !FDevice) return nullptr;
   if (!FPainter) {
-    FPainter = std::make_unique<QPainter>(FImage);
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(FDevice ? FDevice : static_cast<QPaintDevice*>(FImage))) {
+      FPainter.reset();
+      return nullptr;
+    }
+    if (FMapping) ApplyMapping();
     FPainter->setRenderHint(QPainter::Antialiasing, false);
     FPainter->setRenderHint(QPainter::TextAntialiasing, true);
     if (FClip) FPainter->setClipRegion(*FClip);
@@ -215,8 +243,9 @@ QPen TDeviceContext::MakePen() const {
   if (!PenVisible()) return QPen(Qt::NoPen);
   QPen P(ToQColor(FPen.Color()));
   const bool Wide = FPen.Width() > 1;
-  P.setWidth(FPen.Width());
-  P.setCosmetic(!Wide);
+  P.setWidth(std::max(1, FPen.Width()));
+  // On a device with a mapping a one-unit pen scales like every other width.
+  P.setCosmetic(!Wide && !FDevice);
   // Thin lines end one pixel short of their end point, as device lines do.
   P.setCapStyle(Wide ? FCap : Qt::FlatCap);
   P.setJoinStyle(Wide ? FJoin : Qt::MiterJoin);
@@ -241,7 +270,9 @@ QBrush TDeviceContext::MakeBrush() const {
 
 void TDeviceContext::ApplyPen() {
   FPainter->setPen(MakePen());
-  FPainter->setCompositionMode(ModeOf(FPen.Mode()));
+  // Vector devices have no raster operations: they draw in copy mode.
+  FPainter->setCompositionMode(FDevice ? QPainter::CompositionMode_SourceOver
+                                       : ModeOf(FPen.Mode()));
   FPenDirty = false;
 }
 
@@ -281,6 +312,10 @@ static std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
 void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
   QPainter* P = Painter();
   if (!P || Skip() || !PenVisible() || Points.empty()) return;
+  if (FDevice) {
+    DeviceLines(Points, Closed);
+    return;
+  }
   QList<qreal> Pattern;
   if (FPen.Style() == TPenStyle::psUserStyle)
     for (double D : FUserDashes)
@@ -366,6 +401,15 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
     P->drawPoints(Off);
   }
   P->restore();
+}
+
+// A vector device gets lines, not pixels: one path through the points.
+void TDeviceContext::DeviceLines(std::span<const TPoint> Points, bool Closed) {
+  QPainterPath Path(Pt(Points[0].X, Points[0].Y));
+  for (size_t i = 1; i < Points.size(); ++i)
+    Path.lineTo(Pt(Points[i].X, Points[i].Y));
+  if (Closed) Path.closeSubpath();
+  StrokeOutline(Path);
 }
 
 void TDeviceContext::StrokeLines(std::span<const TPoint> Points) {

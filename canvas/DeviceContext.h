@@ -8,6 +8,9 @@
 // - Pen modes are raster operations on the image (XOR, not-XOR, ...); hatch
 //   brushes draw their background in the back colour when the mode is opaque.
 // Without an image the surface draws nothing but still measures text.
+// On another paint device (a recorded picture, a printer) the surface is in metafile
+// mode: thin lines are drawn as lines, raster modes fall back to copying, pixels are
+// never read, and a window-to-viewport mapping may scale coordinates, pens and fonts.
 #pragma once
 
 #include "canvas/Graphics.h"
@@ -20,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -38,6 +42,14 @@ public:
   // The image to draw on (not owned), or null for a measuring-only surface.
   void SetImage(QImage* Value);
   bool HasImage() const { return FImage && !FImage->isNull(); }
+  // A vector or printer device to draw on (not owned) instead of an image; null for none.
+  void SetDevice(QPaintDevice* Value);
+  QPaintDevice* Device() const { return FDevice; }
+  bool Metafiling() const { return FDevice != nullptr; }
+  // Logical Window drawn onto device Viewport (anisotropic: each axis scales on its
+  // own); none restores one logical unit per device pixel.
+  void SetMapping(const std::optional<std::pair<QRect, QRect>>& WindowViewport);
+  const std::optional<std::pair<QRect, QRect>>& Mapping() const { return FMapping; }
   // Ends the painting in progress, so the image may be copied or resized.
   void Flush();
   // The painter of the image with the current pen, brush and clip applied (null
@@ -126,11 +138,15 @@ private:
   // One-pixel lines walked pixel by pixel along the major axis, each segment
   // without its end pixel, dashes running on across the joints.
   void ThinLines(std::span<const TPoint> Points, bool Closed);
+  void DeviceLines(std::span<const TPoint> Points, bool Closed);
+  void ApplyMapping();
   QPainterPath ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
                        int EndY, bool ToCentre) const;
   QPointF TextOrigin(const QString& Text) const;
 
   QImage* FImage = nullptr;
+  QPaintDevice* FDevice = nullptr;
+  std::optional<std::pair<QRect, QRect>> FMapping;
   std::unique_ptr<QPainter> FPainter;
   TPen FPen;
   TBrush FBrush;

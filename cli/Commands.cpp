@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/Arguments.h"
+#include "cli/PictureOutput.h"
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
@@ -11,6 +12,8 @@
 #include "engine/Series.h"
 #include "functions/Registration.h"
 #include "engine/SeriesTypes.h"
+#include "print/ChartPrinting.h"
+#include "print/QtPrinter.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
@@ -151,10 +154,10 @@ void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Spec,
   Function.EndUpdate();
 }
 
-// Paints a new chart with the requested series as a window of the given size would show it.
-QImage RenderNewChart(const TNewChartOptions& Options) {
-  TChart Chart;
+// Fills Chart with the requested series, functions and legend at the requested size.
+void FillNewChart(TChart& Chart, const TNewChartOptions& Options) {
   Chart.SetView3D(Options.View3D);
+  Chart.SetBounds(Options.Size.Width, Options.Size.Height);
   Chart.SetColorPaletteIndex(Options.Palette);
   // Styles come after all series exist: some (stacking) apply to the whole chart.
   std::vector<std::pair<TChartSeries*, QString>> Styles;
@@ -179,29 +182,32 @@ QImage RenderNewChart(const TNewChartOptions& Options) {
       if (auto* Custom = dynamic_cast<TCustomSeries*>(Entry.first)) Custom->SetSmoothed(true);
   Chart.Legend().SetVisible(Options.Legend.has_value());
   if (Options.Legend) Chart.Legend().SetAlignment(*Options.Legend);
-  THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
-  // Smoothing takes over the points after the first paint.
-  if (Options.Smooth) Host.Render();
-  return Host.Render();
 }
 
-int RunNew(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {HelpOption,
-                                 {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                 {QStringLiteral("--series"), QString(), true},
-                                 {QStringLiteral("--samples"), QString(), true},
-                                 {QStringLiteral("--seed"), QString(), true},
-                                 {QStringLiteral("--function"), QString(), true},
-                                 {QStringLiteral("--smooth"), QString(), false},
-                                 {QStringLiteral("--3d"), QString(), false},
-                                 {QStringLiteral("--legend"), QString(), true},
-                                 {QStringLiteral("--palette"), QString(), true},
-                                 {QStringLiteral("--size"), QString(), true}});
+// Smoothing takes over the points at the first paint, so a smoothed chart is
+// painted once before it is drawn for good.
+void PrepareSmoothing(TChart& Chart, const TNewChartOptions& Options) {
+  if (Options.Smooth) THeadlessHost(Chart, Options.Size.Width, Options.Size.Height).Render();
+}
+
+// The options of a new chart, shared by the commands that build one.
+std::vector<TOptionDef> NewChartOptionDefs() {
+  return {HelpOption,
+          {QStringLiteral("--series"), QString(), true},
+          {QStringLiteral("--samples"), QString(), true},
+          {QStringLiteral("--seed"), QString(), true},
+          {QStringLiteral("--function"), QString(), true},
+          {QStringLiteral("--smooth"), QString(), false},
+          {QStringLiteral("--3d"), QString(), false},
+          {QStringLiteral("--legend"), QString(), true},
+          {QStringLiteral("--palette"), QString(), true},
+          {QStringLiteral("--size"), QString(), true}};
+}
+
+TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
   if (!Parsed.Positional().isEmpty())
     throw EUsageError(
         QStringLiteral("unexpected argument '%1'").arg(Quoted(Parsed.Positional().first())));
-  const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TNewChartOptions Options;
   Options.View3D = Parsed.Has(QStringLiteral("--3d"));
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
@@ -228,8 +234,91 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   RegisterFunctionClasses();
   if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
     Options.Palette = ParsePalette(*Text);
-  CheckPngOutput(*Output);
-  WritePng(RenderNewChart(Options), *Output, Context);
+  return Options;
+}
+
+int RunNew(const QStringList& Args, TCommandContext& Context) {
+  std::vector<TOptionDef> Defs = NewChartOptionDefs();
+  Defs.push_back({QStringLiteral("--output"), QStringLiteral("-o"), true});
+  Defs.insert(Defs.end(), PictureOptionDefs().begin(), PictureOptionDefs().end());
+  const TArguments Parsed(Args, Defs);
+  const auto Output = Parsed.Value(QStringLiteral("--output"));
+  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
+  const TNewChartOptions Options = ParseNewChartOptions(Parsed);
+  TChart Chart;
+  FillNewChart(Chart, Options);
+  // Painted once as a window of that size shows it, so the picture reuses the paint.
+  PrepareSmoothing(Chart, Options);
+  THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
+  Host.Render();
+  SavePicture(Chart, *Output, Options.Size.Width, Options.Size.Height, Parsed);
+  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Options.Size.Width
+              << "x" << Options.Size.Height << ")\n";
+  return ExitOk;
+}
+
+// "A-B" (or "A") as a page range.
+std::pair<int, int> ParsePages(const QString& Text) {
+  const QStringList Parts = Text.split(u'-');
+  if (Parts.size() > 2)
+    throw EUsageError(QStringLiteral("bad --pages '%1', expected A-B").arg(Text));
+  const int From = int(ParseWholeNumber(QStringLiteral("--pages"), Parts[0], 1, 1000000));
+  const int To = Parts.size() == 2
+                     ? int(ParseWholeNumber(QStringLiteral("--pages"), Parts[1], 1, 1000000))
+                     : From;
+  return {From, To};
+}
+
+TRect ParseMargins(const QString& Text) {
+  const QStringList Parts = Text.split(u',');
+  if (Parts.size() != 4)
+    throw EUsageError(QStringLiteral("bad --margins '%1', expected L,T,R,B").arg(Text));
+  int M[4];
+  for (int i = 0; i < 4; ++i)
+    M[i] = int(ParseWholeNumber(QStringLiteral("--margins"), Parts[i], 0, 99));
+  if (M[0] + M[2] > 99 || M[1] + M[3] > 99)
+    throw EUsageError(
+        QStringLiteral("bad --margins '%1': opposite margins leave no room").arg(Text));
+  return MakeRect(M[0], M[1], M[2], M[3]);
+}
+
+int RunPrint(const QStringList& Args, TCommandContext& Context) {
+  std::vector<TOptionDef> Defs = NewChartOptionDefs();
+  Defs.insert(Defs.end(), {{QStringLiteral("--output"), QStringLiteral("-o"), true},
+                           {QStringLiteral("--printer"), QString(), true},
+                           {QStringLiteral("--pages"), QString(), true},
+                           {QStringLiteral("--margins"), QString(), true},
+                           {QStringLiteral("--landscape"), QString(), false},
+                           {QStringLiteral("--detail"), QString(), true}});
+  const TArguments Parsed(Args, Defs);
+  const auto Output = Parsed.Value(QStringLiteral("--output"));
+  const auto PrinterName = Parsed.Value(QStringLiteral("--printer"));
+  if (bool(Output) == bool(PrinterName))
+    throw EUsageError(QStringLiteral("give either -o OUT.pdf or --printer NAME"));
+  if (Output && QFileInfo(*Output).suffix().compare(u"pdf", Qt::CaseInsensitive) != 0)
+    throw EUsageError(QStringLiteral("-o takes a .pdf file"));
+  const TNewChartOptions Options = ParseNewChartOptions(Parsed);
+  TChart Chart;
+  FillNewChart(Chart, Options);
+  PrepareSmoothing(Chart, Options);
+  if (const auto Text = Parsed.Value(QStringLiteral("--margins"))) {
+    Chart.PrintMargins = ParseMargins(*Text);
+    Chart.SetPrintProportional(false);
+  }
+  if (const auto Text = Parsed.Value(QStringLiteral("--detail")))
+    Chart.SetPrintResolution(int(ParseWholeNumber(QStringLiteral("--detail"), *Text, -100, 99)));
+  const auto Printer = Output ? TQtPrinter::ToPdf(*Output, QPageSize(QPageSize::A4), 600)
+                              : TQtPrinter::Named(*PrinterName);
+  if (Parsed.Has(QStringLiteral("--landscape")))
+    Printer->SetOrientation(TPrinterOrientation::poLandscape);
+  if (const auto Text = Parsed.Value(QStringLiteral("--pages"))) {
+    const auto [From, To] = ParsePages(*Text);
+    PrintPages(Chart, Printer.get(), From, To);
+  } else {
+    Print(Chart, Printer.get());
+  }
+  Context.Out << "Printed to " << (Output ? QFileInfo(*Output).absoluteFilePath() : *PrinterName)
+              << "\n";
   return ExitOk;
 }
 
@@ -281,8 +370,13 @@ const std::vector<TCommand>& Commands() {
            "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
            "[--function CLASS[:Name=Value;...][,...]] [--smooth] [--samples N] [--seed S] "
            "[--3d] [--palette INDEX|NAME] [--legend left|right|top|bottom|none] [--size WxH] "
-           "(at most 1000 series; W and H from 1 to 8192)"),
+           "[--dpi N] [--quality N] [--gray] [--compression N] [--colors N] [--dither NAME] "
+           "[--reduction NAME] (at most 1000 series; W and H from 1 to 8192)"),
        RunNew},
+      {QStringLiteral("print"), QStringLiteral("print a new chart to a PDF file or a printer"),
+       QStringLiteral("plotiva print (-o OUT.pdf | --printer NAME) [--series ...] [--size WxH] "
+                      "[--pages A-B] [--margins L,T,R,B] [--landscape] [--detail N]"),
+       RunPrint},
       {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
        QStringLiteral(
            "plotiva gallery (-o SHEET.png [--3d] [--smooth] [--palette INDEX|NAME] [--functions] "

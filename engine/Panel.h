@@ -53,7 +53,7 @@ public:
 struct TKelPanelSwitches {
   bool ClipWhenPrinting = true;
   bool ClipWhenMetafiling = true;
-  bool PrintPanelBackground = false;
+  bool PrintPanelBackground = true;
 };
 TKelPanelSwitches& PanelSwitches();
 
@@ -227,7 +227,9 @@ public:
   std::function<void(TCustomKelPanel& Sender, TMouseButton, TShiftState, int X, int Y)> OnMouseUp;
   std::function<void(TCustomKelPanel& Sender, TShiftState, int X, int Y)> OnMouseMove;
   std::function<void(TCustomKelPanel& Sender)> OnDblClick;
-  std::function<void(TCustomKelPanel& Sender)> OnBeforePrint;
+  // Just before the chart draws on a printer surface at Rect.
+  std::function<void(TCustomKelPanel& Sender, TDeviceContext& Canvas, const TRect& Rect)>
+      OnBeforePrint;
 
 protected:
   void Loaded() override;

@@ -10,7 +10,8 @@ PACKAGES=(
   libgl-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev
+  zlib1g-dev libpng-dev libjpeg-dev libgif-dev
+  python3-pil qpdf poppler-utils xdg-utils
   xvfb xauth
 )
 

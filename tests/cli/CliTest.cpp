@@ -252,6 +252,63 @@ TEST(Cli, NewPlacesTheLegendOnEachSideOrHidesIt) {
   }
 }
 
+TEST(Cli, NewWritesEveryPictureFormatWithItsOptions) {
+  struct TCase {
+    const char* File;
+    QStringList Options;
+    QByteArray Start;
+  };
+  const TCase Cases[] = {
+      {"cli-new.bmp", {"--colors", "8", "--dpi", "300"}, "BM"},
+      {"cli-new.jpg",
+       {"--quality", "80", "--gray", "--dpi", "96"},
+       QByteArray::fromHex("FFD8FFE000104A4649460001020100600060")},
+      {"cli-new.gif", {"--dither", "burkes", "--reduction", "netscape"}, "GIF89a"},
+      {"cli-new.pcx", {}, QByteArray::fromHex("0A050108")},
+      {"cli-new-level.png", {"--compression", "1"}, QByteArray::fromHex("89504E47")},
+  };
+  for (const TCase& C : Cases) {
+    const QString Path = plotiva::test::TestOutputPath(C.File);
+    QFile::remove(Path);
+    const TRun Run = RunPlotiva(QStringList({"new", "-o", Path, "--size", "120x80"}) + C.Options);
+    EXPECT_EQ(Run.Status, 0) << C.File << ": " << Run.Err.toStdString();
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << C.File;
+    EXPECT_TRUE(File.readAll().startsWith(C.Start)) << C.File;
+  }
+  const TRun Wrong =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.png"), "--quality", "50"});
+  EXPECT_EQ(Wrong.Status, 2);
+  EXPECT_TRUE(Wrong.Err.contains("--quality does not apply to .png output"))
+      << Wrong.Err.toStdString();
+  const TRun BadDither =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.gif"), "--dither", "fancy"});
+  EXPECT_EQ(BadDither.Status, 2);
+}
+
+TEST(Cli, PrintWritesAPdfPage) {
+  const QString Path = plotiva::test::TestOutputPath("cli-print.pdf");
+  QFile::remove(Path);
+  const TRun Run = RunPlotiva(
+      {"print", "-o", Path, "--margins", "10,10,10,50", "--detail", "-50", "--landscape"});
+  EXPECT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(File.read(5) == "%PDF-");
+  QProcess Pages;
+  Pages.start("qpdf", {"--show-npages", Path});
+  ASSERT_TRUE(Pages.waitForFinished(60000));
+  EXPECT_EQ(Pages.readAllStandardOutput().trimmed(), "1");
+
+  EXPECT_EQ(RunPlotiva({"print", "--margins", "60,0,60,0", "-o", Path}).Status, 2);
+  EXPECT_EQ(RunPlotiva({"print"}).Status, 2);
+  EXPECT_EQ(RunPlotiva({"print", "-o", plotiva::test::TestOutputPath("x.png")}).Status, 2);
+  const TRun NoPrinter = RunPlotiva({"print", "--printer", "no-such-printer-here"});
+  EXPECT_EQ(NoPrinter.Status, 1);
+  EXPECT_TRUE(NoPrinter.Err.contains("There is no printer to print on"))
+      << NoPrinter.Err.toStdString();
+}
+
 TEST(Cli, StylesAndPalettesByNameOrNumberAlike) {
   const QStringList Common = {"--samples", "5", "--seed", "3"};
   const struct {
