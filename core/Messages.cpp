@@ -93,7 +93,6 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::PolynomialDegreeRange, "Polynomial degree must be between 1 and 20"},
     {TMsg::CannotProcessFitting, "Cannot process fitting"},
     {TMsg::AnswerVectorIndexRange, "Answer Vector index must be between 1 and %d"},
-    {TMsg::CannotWriteFile, "Cannot write '%s': %s"},
 }};
 
 constexpr bool TableInOrder() {

@@ -90,7 +90,6 @@ enum class TMsg : int {
   PolynomialDegreeRange,
   CannotProcessFitting,
   AnswerVectorIndexRange,
-  CannotWriteFile,
   Count // not a message
 };
 
