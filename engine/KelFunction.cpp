@@ -229,9 +229,9 @@ bool TKelFunction::ResolveRange(const TChartSeries& Source, int& FirstIndex, int
   return FirstIndex <= LastIndex;
 }
 
-TValueRange TKelFunction::RangeValues(const TChartSeries& Source, int FirstIndex,
+TSourceRange TKelFunction::RangeValues(const TChartSeries& Source, int FirstIndex,
                                       int LastIndex) const {
-  TValueRange Range;
+  TSourceRange Range;
   if (!ResolveRange(Source, FirstIndex, LastIndex)) return Range;
   Range.Values = ValueList(Source).Values().subspan(std::size_t(FirstIndex),
                                                     std::size_t(LastIndex - FirstIndex + 1));
@@ -249,7 +249,7 @@ void TKelFunction::PutValue(TChartValues& Values, int Index, double Value) {
 
 void TKelFunction::CollectRange(TChartSeries& Source, int FirstIndex, int LastIndex,
                                 TChartValues& Values) {
-  const TValueRange Range = RangeValues(Source, FirstIndex, LastIndex);
+  const TSourceRange Range = RangeValues(Source, FirstIndex, LastIndex);
   Values.reserve(Values.size() + Range.Values.size());
   Range.ForEach([&](double V) {
     Values.push_back(0);

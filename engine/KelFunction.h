@@ -26,7 +26,7 @@ using TSourceSeriesList = std::vector<TChartSeries*>;
 
 // The values of a range of one source, read in place; null points are skipped
 // when the calculation leaves them out.
-struct TValueRange {
+struct TSourceRange {
   std::span<const double> Values;
   // The point colours from the range's first point on (null: no point is null or
   // nulls take part).
@@ -129,7 +129,7 @@ protected:
   void CollectRange(TChartSeries& Source, int FirstIndex, int LastIndex, TChartValues& Values);
   // The values of the range in place (nulls skipped unless IncludeNulls);
   // FirstIndex -1: the whole source.
-  TValueRange RangeValues(const TChartSeries& Source, int FirstIndex, int LastIndex) const;
+  TSourceRange RangeValues(const TChartSeries& Source, int FirstIndex, int LastIndex) const;
   // A point at Position with Value, oriented as Source is (X and Y exchanged when
   // Source is not Y-mandatory).
   void AddFunctionPoint(const TChartSeries& Source, double Position, double Value);

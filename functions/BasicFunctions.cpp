@@ -21,7 +21,7 @@ struct TExtreme {
 };
 
 // v[0] op v[1] op ... over the values of a range in place; 0 when empty.
-template <class Op> double Fold(const TValueRange& Range, Op Combine) {
+template <class Op> double Fold(const TSourceRange& Range, Op Combine) {
   bool Any = false;
   double Result = 0;
   Range.ForEach([&](double V) {
@@ -32,7 +32,7 @@ template <class Op> double Fold(const TValueRange& Range, Op Combine) {
 }
 
 template <class Op> double Fold(const TChartValues& Values, Op Combine) {
-  return Fold(TValueRange{Values}, Combine);
+  return Fold(TSourceRange{Values}, Combine);
 }
 
 bool IsWhole(int FirstIndex) {
@@ -148,7 +148,7 @@ void TCustomSortedFunction::PutValue(TChartValues& Values, int Index, double Val
 
 double TCustomSortedFunction::Calculate(TChartSeries& Source, int FirstIndex, int LastIndex) {
   TChartValues Values;
-  const TValueRange Range = RangeValues(Source, FirstIndex, LastIndex);
+  const TSourceRange Range = RangeValues(Source, FirstIndex, LastIndex);
   Values.reserve(Range.Values.size());
   Range.ForEach([&](double V) {
     if (!std::isnan(V)) Values.push_back(V);
