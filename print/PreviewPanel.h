@@ -5,6 +5,7 @@
 
 #include "canvas/ChartPen.h"
 #include "canvas/Shadow.h"
+#include "engine/EngineTypes.h"
 #include "engine/Panel.h"
 #include "print/Printer.h"
 
@@ -29,7 +30,7 @@ enum class KelPreviewZones {
 };
 
 // Cursor numbers of the zones.
-constexpr int crHSplit = -14, crVSplit = -15, crSizeNWSE = -8, crSizeNESW = -6, crKelHand = 2020;
+constexpr int crSizeNWSE = -8, crSizeNESW = -6;
 int PreviewZoneCursor(KelPreviewZones Zone);
 
 // Margins entered in the preview dialog: a margin and its opposite leave at least

@@ -24,11 +24,11 @@ namespace {
 struct TLegendChart {
   TTrace Trace;
   TChart Chart;
-  TFixedMetricsRecorder* Canvas;
+  TFixedMetricsCanvas* Canvas;
   std::vector<std::unique_ptr<TFakeSeries>> Series;
 
   explicit TLegendChart(int NumSeries = 3, int Points = 3) {
-    auto Owned = std::make_unique<TFixedMetricsRecorder>(Trace);
+    auto Owned = std::make_unique<TFixedMetricsCanvas>(Trace, 7, 13);
     Canvas = Owned.get();
     Canvas->SupportsID = true;
     Chart.SetCanvas(std::move(Owned));
