@@ -47,16 +47,20 @@ QByteArray TKelExportFormat::SaveToBytes() {
   return Bytes;
 }
 
+// Pictures are encoded in memory first, so a failing disk is reported as such
+// (never as an encoder failure) and the previous file stays whole.
 void TKelExportFormat::SaveToFile(const QString& FileName) {
-  Prepare();
-  Options(true);
-  SaveFile(FileName, [this](QIODevice& Device) { SaveToStream(Device); });
+  SaveFile(FileName, SaveToBytes());
 }
 
 void TKelExportFormat::SaveToFile(const QString& FileName, TKelExportOptions& AOptions) {
   Prepare();
   Options(true);
-  SaveFile(FileName, [&](QIODevice& Device) { SaveToStream(Device, AOptions); });
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  SaveToStream(Buffer, AOptions);
+  SaveFile(FileName, Bytes);
 }
 
 void TKelExportFormat::SaveToFile(const TKelExportFormatClass& Class, TCustomKelPanel& APanel,
