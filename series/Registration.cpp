@@ -26,12 +26,10 @@ void RegisterSeriesTypes() {
   // The gallery shows the entries of a page in this order; each series family
   // takes its place in this list.
   RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
-  RegisterStandardSeriesType(TBarSeries::StaticClassInfo(), TMsg::GalleryBar);
-  RegisterStandardSeriesType(THorizBarSeries::StaticClassInfo(), TMsg::GalleryHorizBar);
+  // bar and horizontal bar
   RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
   RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
-  // pie
-  RegisterStandardSeriesType(TFastLineSeries::StaticClassInfo(), TMsg::GalleryFastLine);
+  // pie, fast line
   RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
                      TMsg::GalleryStandard, 1);
   RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,

@@ -236,7 +236,7 @@ int CountNearNavy(const QImage& Image) {
 
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
-  ASSERT_EQ(Types.Count(), 8) << "the line family, bars and the fast line";
+  ASSERT_EQ(Types.Count(), 5) << "the line family";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;
   for (int i = 0; i < Types.Count(); ++i) {

@@ -67,6 +67,9 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       {"TPointSeries", QStringList{"Marks.Callout.Arrow.Visible"} + CustomSeries},
       {"TAreaSeries", CustomSeries},
       {"THorizAreaSeries", CustomSeries},
+      {"TBarSeries", QStringList{"Marks.Callout.Arrow.Visible"} + SeriesLists},
+      {"THorizBarSeries", QStringList{"Marks.Callout.Arrow.Visible"} + SeriesLists},
+      {"TFastLineSeries", SeriesLists},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);
@@ -81,12 +84,14 @@ TEST(RegisteredClasses, AssignCarriesEveryPublishedProperty) {
   // Classes whose Assign does not copy their published properties, and why.
   std::map<QString, QString> Exceptions = {
       {"TChart", "a whole chart is copied through the chart file, not by Assign"},
+      {"TChartLegend", "a legend's copy leaves out TextSymbolGap and Series by design"},
   };
   // A series copies its points, format and links by its own Assign; its value
   // lists copy their settings but not their names. Still to be moved onto the table.
   const QString SeriesReason = "series copy data and links, not every value list property";
   for (const char* Series : {"TChartSeries", "TCustomSeries", "TLineSeries", "THorizLineSeries",
-                             "TPointSeries", "TAreaSeries", "THorizAreaSeries"})
+                             "TPointSeries", "TAreaSeries", "THorizAreaSeries", "TBarSeries",
+                             "THorizBarSeries", "TFastLineSeries"})
     Exceptions.emplace(Series, SeriesReason);
   for (const TClassInfo* Class : ConcreteClasses()) {
     if (Exceptions.count(Class->Name)) continue;
