@@ -295,7 +295,7 @@ TEST(FastLineSeries, ManyPointsPerColumn) {
   }
 }
 
-// The Part's look-ahead lost the 20 of 10, 20, 10, 10 in one column.
+// A look-ahead over the next point alone lost the 20 of 10, 20, 10, 10 in one column.
 TEST(ColumnReduction, KeepsEveryRowAPointReaches) {
   const struct {
     std::vector<int> Rows; // of consecutive points in column 5, then one in column 6
