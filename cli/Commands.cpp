@@ -129,11 +129,11 @@ TPropValue PropertyValueFromText(const TPropInfo& Prop, const QString& Text) {
   throw EKelError(QStringLiteral("--function: bad value '%1' for %2").arg(Text, Prop.Name));
 }
 
-// Gives Target the function Spec names (CLASS[:Name=Value;...]), computed from
+// Gives Target the function Entry names (CLASS[:Name=Value;...]), computed from
 // the series Sources=Series1+Series2 names, else from Default.
-void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Spec,
+void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Entry,
                     TChartSeries* Default) {
-  const QString Name = Spec.section(u':', 0, 0);
+  const QString Name = Entry.section(u':', 0, 0);
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
   if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TKelFunction::StaticClassInfo()))
     throw EKelError(
@@ -142,7 +142,7 @@ void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Spec,
   auto& Function = static_cast<TKelFunction&>(*Object);
   std::vector<TChartSeries*> Sources;
   Function.BeginUpdate();
-  for (const QString& Pair : Spec.section(u':', 1).split(u';', Qt::SkipEmptyParts)) {
+  for (const QString& Pair : Entry.section(u':', 1).split(u';', Qt::SkipEmptyParts)) {
     const QString Key = Pair.section(u'=', 0, 0).trimmed(), Text = Pair.section(u'=', 1).trimmed();
     if (Key.compare(u"Sources", Qt::CaseInsensitive) == 0) {
       for (const QString& SourceName : Text.split(u'+', Qt::SkipEmptyParts)) {

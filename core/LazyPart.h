@@ -12,20 +12,20 @@ template <class T> class TLazyPart {
 public:
   using TMaker = std::function<std::unique_ptr<T>()>;
 
-  // Make builds the part with its change notice and its owner's defaults.
+  // Make builds the object with its change notice and its owner's defaults.
   explicit TLazyPart(TMaker Make) : FMake(std::move(Make)) {}
   TLazyPart(const TLazyPart&) = delete;
   TLazyPart& operator=(const TLazyPart&) = delete;
 
-  // The part, made on first read.
+  // The object, made on first read.
   T* Get() {
     if (!FPart) FPart = FMake();
     return FPart.get();
   }
-  // The part only when it exists: copying and writing never make one.
+  // The object only when it exists: copying and writing never make one.
   T* Existing() const { return FPart.get(); }
 
-  // Copies Value into the part (making it), or frees the part when Value is null.
+  // Copies Value into the object (making it), or frees it when Value is null.
   // True when a part was freed, which the owner reports as a change.
   bool Set(const T* Value) {
     if (Value) {
