@@ -645,6 +645,7 @@ void TCustomChartGrid::Insert() {
   FRow = FRowCount - 1;
   if (FHost) FHost->GridCurrentChanged();
   Changed();
+  StateChanged();
 }
 
 void TCustomChartGrid::Delete() {

@@ -499,6 +499,11 @@ void TChartGrid::currentChanged(const QModelIndex& Current, const QModelIndex& P
 }
 
 void TChartGrid::keyPressEvent(QKeyEvent* Event) {
+  if (state() == EditingState && Event->key() == Qt::Key_Escape) {
+    FGrid.StopEditing(true);
+    Event->accept();
+    return;
+  }
   if (state() != EditingState) {
     if (currentIndex().isValid())
       FGrid.SetCurrent(FModel->GridCol(currentIndex()), FModel->GridRow(currentIndex()));

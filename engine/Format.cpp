@@ -784,10 +784,11 @@ std::optional<double> KelStrToDateTime(const QString& Text, const TKelFormatSett
   const QString T = Text.trimmed();
   if (T.isEmpty()) return std::nullopt;
   if (const std::optional<double> Iso = ReadIsoDateTime(T)) return Iso;
-  if (!T.contains(Settings.DateSeparator)) return ReadTime(T, Settings.TimeSeparator, Settings);
   const qsizetype Space = T.indexOf(u' ');
   const std::optional<double> Date = ReadShortDate(Space < 0 ? T : T.left(Space), Settings);
-  if (!Date || Space < 0) return Date;
+  // The time alone (its separator may be the date's too).
+  if (!Date) return ReadTime(T, Settings.TimeSeparator, Settings);
+  if (Space < 0) return Date;
   const std::optional<double> Time = ReadTime(T.mid(Space + 1), Settings.TimeSeparator, Settings);
   if (!Time) return std::nullopt;
   return Combine(*Date, *Time);

@@ -4,7 +4,9 @@
 #include "editors/ChartGridNavigator.h"
 #include "editors/ChartGridView.h"
 #include "canvas/Gradient.h"
+#include "core/Color.h"
 #include "engine/Chart.h"
+#include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
 #include "support/TestSupport.h"
 
@@ -53,6 +55,8 @@ protected:
     Window.resize(420, 260);
     Window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
     Grid->setFocus();
   }
   // The enabled buttons, one letter each in the navigator's order.
@@ -63,7 +67,20 @@ protected:
       Result += Navigator->Button(TChartGridButton(i))->isEnabled() ? QChar(Letters[i]) : u'.';
     return Result;
   }
-  void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) { QTest::keyClick(Grid, K, M); }
+  // Keys go where a user's keys go: to the editor while one is open.
+  QWidget* Focus() const {
+    QWidget* W = QApplication::focusWidget();
+    return W ? W : Grid;
+  }
+  // The editor commits a moment after Enter, as the event loop runs.
+  void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    QTest::keyClick(Focus(), K, M);
+    QCoreApplication::processEvents();
+  }
+  void Type(const QString& Text) {
+    for (const QChar C : Text)
+      QTest::keyClick(Focus(), C.toLatin1());
+  }
   TCustomChartGrid& Core() { return Grid->Grid(); }
 
   TChart Chart;
@@ -105,6 +122,7 @@ TEST_F(GridWindow, KeyScriptKeepsTheNavigatorInStep) {
 
   Key(Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(Series->Count(), 3);
+  EXPECT_EQ(Core().Row(), 4) << Core().RowCount();
   EXPECT_EQ(Grid->Model().rowCount(), 3);
   EXPECT_EQ(Enabled(), "FP..IDE..");
 
@@ -144,14 +162,14 @@ TEST_F(GridWindow, KeyScriptKeepsTheNavigatorInStep) {
 
 TEST_F(GridWindow, TypingCommitsOnceAndEmptyMakesNull) {
   Grid->setCurrentIndex(Grid->Model().CellIndex(3, 3));
-  QTest::keyClicks(Grid, "12.5");
+  Type("12.5");
   EXPECT_TRUE(Core().Editing());
   Key(Qt::Key_Return);
   EXPECT_FALSE(Core().Editing());
   EXPECT_EQ(Series->YValues().Value(1), 12.5);
   Key(Qt::Key_F2);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_Backspace);
   Key(Qt::Key_Return);
   EXPECT_TRUE(Series->IsNull(1)) << "an empty commit makes the point null";
 }
