@@ -31,7 +31,7 @@ struct TGridFixture {
     EnsureApplication();
     Chart.SetView3D(false);
     auto* S = CreateSeriesOfClass(nullptr, &Chart, TLineSeries::StaticClassInfo(), nullptr);
-    std::vector<double> X(std::size_t(N)), Y(std::size_t(N));
+    std::vector<double> X(static_cast<std::size_t>(N)), Y(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
       X[std::size_t(i)] = i;
       Y[std::size_t(i)] = i % 97;

@@ -41,6 +41,11 @@ std::vector<double> DistinctValues(std::span<const double> Values) {
   return Result;
 }
 
+// cgsYes and cgsNo decide by themselves; cgsAuto asks Auto.
+template <class F> bool Decide(TChartGridShow Show, F Auto) {
+  return Show == TChartGridShow::cgsAuto ? Auto() : Show == TChartGridShow::cgsYes;
+}
+
 const TChartValueList* ZList(const TChartSeries& S) {
   const TChartValueList& Z = S.GetYValueList(QStringLiteral("Z"));
   return &Z == &S.MandatoryValueList() ? nullptr : &Z;
@@ -233,31 +238,20 @@ void TCustomChartGrid::SetColWidth(int Col, int Width) {
 }
 
 bool TCustomChartGrid::ComputeHasNo(const TChartSeries& S) const {
-  switch (FShowXValues) {
-  case TChartGridShow::cgsYes:
-    return true;
-  case TChartGridShow::cgsNo:
-    return false;
-  default:
+  return Decide(FShowXValues, [&S] {
     return S.UseAxis() && S.Count() > 0 &&
            !IsSequence(S.NotMandatoryValueList(), SequenceCheckCount);
-  }
+  });
 }
 
 bool TCustomChartGrid::ShowsVisuals(const TChartSeries& S) const {
-  switch (FShowVisuals) {
-  case TChartGridShow::cgsYes:
-    return true;
-  case TChartGridShow::cgsNo:
-    return false;
-  default: {
+  return Decide(FShowVisuals, [&S] {
     auto& Visuals = const_cast<TChartSeries&>(S).Visuals();
     if (Visuals.Template()) return true;
     for (int i = 0; i < Visuals.Count(); ++i)
       if (Visuals.Stored(i)) return true;
     return false;
-  }
-  }
+  });
 }
 
 void TCustomChartGrid::CollectShown() {
@@ -461,7 +455,8 @@ QString TCustomChartGrid::EditorText(int ACol, int ARow) const {
   const TChartValueList& List = FGrid3DMode ? T.Series->MandatoryValueList() : *T.List;
   if (P >= List.Count()) return QString();
   // The shortest text that reads back as the same number.
-  QString Text = QString::number(List.Values()[std::size_t(P)], 'g', QLocale::FloatingPointShortest);
+  QString Text =
+      QString::number(List.Values()[std::size_t(P)], 'g', QLocale::FloatingPointShortest);
   return Text.replace(u'.', KelFormatSettings().DecimalSeparator);
 }
 
@@ -497,15 +492,15 @@ void TCustomChartGrid::PadTo(TChartSeries& S, int Index) const {
 }
 
 TChartSeries* TCustomChartGrid::NewBarSeries() {
-  TChartSeries* S = CreateSeriesOfClass(FChart->Owner(), FChart.Get(),
-                                        TBarSeries::StaticClassInfo(), nullptr);
+  TChartSeries* S =
+      CreateSeriesOfClass(FChart->Owner(), FChart.Get(), TBarSeries::StaticClassInfo(), nullptr);
   RecalcDimensions();
   return S;
 }
 
 TChartSeries* TCustomChartGrid::NewSeriesLike(const TChartSeries& Last) {
-  TChartSeries* S = CreateSeriesOfClass(Last.Owner() ? Last.Owner() : FChart->Owner(),
-                                        FChart.Get(), Last.ClassInfo(), nullptr);
+  TChartSeries* S = CreateSeriesOfClass(Last.Owner() ? Last.Owner() : FChart->Owner(), FChart.Get(),
+                                        Last.ClassInfo(), nullptr);
   FAdded.emplace_back(S);
   RecalcDimensions();
   return S;
@@ -754,8 +749,9 @@ bool TCustomChartGrid::KeyDown(int Key, bool Ctrl) {
       if (Ours && Last->Count() == 0) {
         TCustomAxisPanel* C = FChart.Get();
         delete Last;
-        FAdded.erase(std::remove_if(FAdded.begin(), FAdded.end(), [](const auto& Ref) { return !Ref; }),
-                     FAdded.end());
+        FAdded.erase(
+            std::remove_if(FAdded.begin(), FAdded.end(), [](const auto& Ref) { return !Ref; }),
+            FAdded.end());
         RecalcDimensions();
         if (FHost) FHost->GridCurrentChanged();
         C->Invalidate();
@@ -804,7 +800,8 @@ bool TCustomChartGrid::CanInsert() const {
 
 bool TCustomChartGrid::CanDelete() const {
   if (FRowCount - FirstRowNum() <= 1 || !CanInsert()) return false;
-  return std::any_of(FShown.begin(), FShown.end(), [](const TChartSeries* S) { return S->Count() > 0; });
+  return std::any_of(FShown.begin(), FShown.end(),
+                     [](const TChartSeries* S) { return S->Count() > 0; });
 }
 
 } // namespace plotiva

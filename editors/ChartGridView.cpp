@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace plotiva {
 
@@ -170,8 +171,8 @@ TChartGridHeader::TChartGridHeader(TChartGrid& Grid)
 
 QSize TChartGridHeader::sizeHint() const {
   const TCustomChartGrid& G = FGrid.Grid();
-  const int Height = TCustomChartGrid::HeaderRowHeight +
-                     (G.FixedRows() - 1) * TCustomChartGrid::DefaultRowHeight;
+  const int Height =
+      TCustomChartGrid::HeaderRowHeight + (G.FixedRows() - 1) * TCustomChartGrid::DefaultRowHeight;
   return QSize(QHeaderView::sizeHint().width(), Height);
 }
 
@@ -235,9 +236,9 @@ void TChartGridHeader::mousePressEvent(QMouseEvent* Event) {
   const int Section = logicalIndexAt(Event->position().toPoint());
   // Near a section edge the press starts a resize.
   const int X = int(Event->position().x());
-  const bool OnEdge = Section >= 0 && (std::abs(X - sectionViewportPosition(Section)) < 3 ||
-                                       std::abs(X - sectionViewportPosition(Section) -
-                                                sectionSize(Section)) < 3);
+  const bool OnEdge =
+      Section >= 0 && (std::abs(X - sectionViewportPosition(Section)) < 3 ||
+                       std::abs(X - sectionViewportPosition(Section) - sectionSize(Section)) < 3);
   if (Section < 0 || OnEdge) {
     QHeaderView::mousePressEvent(Event);
     return;
@@ -282,7 +283,8 @@ void TChartGridHeader::mouseMoveEvent(QMouseEvent* Event) {
 
 // ---- delegate -----------------------------------------------------------------------------
 
-TChartGridDelegate::TChartGridDelegate(TChartGrid& Grid) : QStyledItemDelegate(&Grid), FGrid(Grid) {}
+TChartGridDelegate::TChartGridDelegate(TChartGrid& Grid)
+    : QStyledItemDelegate(&Grid), FGrid(Grid) {}
 
 void TChartGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                                const QModelIndex& Index) const {
@@ -359,6 +361,11 @@ TChartGrid::TChartGrid(QWidget* Parent) : QTableView(Parent) {
   connect(FHeader, &QHeaderView::sectionResized, this, [this](int Section, int, int Size) {
     if (!FSyncing) FGrid.SetColWidth(Section + 1, Size);
   });
+  const auto TopLeft = [this] {
+    if (FGrid.OnTopLeftChanged) FGrid.OnTopLeftChanged(FGrid);
+  };
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, TopLeft);
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, TopLeft);
   FGrid.SetHost(this);
   ApplySizes();
 }
@@ -390,8 +397,8 @@ void TChartGrid::ApplySizes() {
 const QImage& TChartGrid::GradientImage(const QSize& Size) const {
   const TKelGradient* G = FGrid.ExistingGradientCell();
   const std::vector<std::uint32_t> Key{
-      std::uint32_t(Size.width()),    std::uint32_t(Size.height()),     std::uint32_t(G->StartColor()),
-      std::uint32_t(G->MidColor()),   std::uint32_t(G->EndColor()),     std::uint32_t(G->Direction()),
+      std::uint32_t(Size.width()),  std::uint32_t(Size.height()), std::uint32_t(G->StartColor()),
+      std::uint32_t(G->MidColor()), std::uint32_t(G->EndColor()), std::uint32_t(G->Direction()),
       std::uint32_t(G->Angle())};
   if (Key == FGradientKey) return FGradientImage;
   FGradientKey = Key;
@@ -482,7 +489,8 @@ void TChartGrid::GridVisualMenu(TChartSeries& Series, int ValueIndex) {
     if (TSeriesVisual* V = Series.Visuals().Stored(ValueIndex); V && Hooks.Edit) Hooks.Edit(*V);
   } else if (Chosen == ChangeAction) {
     if (Hooks.Create)
-      if (auto V = Hooks.Create(Series, ValueIndex)) Series.Visuals().SetVisual(ValueIndex, std::move(V));
+      if (auto V = Hooks.Create(Series, ValueIndex))
+        Series.Visuals().SetVisual(ValueIndex, std::move(V));
   } else if (Chosen == DeleteAction) {
     Series.Visuals().SetVisual(ValueIndex, nullptr);
   } else {

@@ -771,9 +771,12 @@ std::optional<double> ReadShortDate(const QString& Text, const TKelFormatSetting
   for (int i = 0; i < 3; ++i) {
     const std::optional<int> V = ReadNumber(Parts[i].trimmed(), Order[i] == u'y' ? 4 : 2);
     if (!V) return std::nullopt;
-    if (Order[i] == u'd') Day = *V;
-    else if (Order[i] == u'm') Month = *V;
-    else Year = Parts[i].trimmed().size() <= 2 ? (*V < 50 ? 2000 + *V : 1900 + *V) : *V;
+    if (Order[i] == u'd')
+      Day = *V;
+    else if (Order[i] == u'm')
+      Month = *V;
+    else
+      Year = Parts[i].trimmed().size() <= 2 ? (*V < 50 ? 2000 + *V : 1900 + *V) : *V;
   }
   return EncodeDateChecked(Year, Month, Day);
 }

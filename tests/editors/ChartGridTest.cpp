@@ -18,8 +18,9 @@ using namespace plotiva;
 
 namespace {
 
-template <class T> T& AddSeries(TChart& Chart, std::initializer_list<double> X = {},
-                                std::initializer_list<double> Y = {}) {
+template <class T>
+T& AddSeries(TChart& Chart, std::initializer_list<double> X = {},
+             std::initializer_list<double> Y = {}) {
   auto* S = static_cast<T*>(CreateSeriesOfClass(nullptr, &Chart, T::StaticClassInfo(), nullptr));
   auto y = Y.begin();
   for (const double x : X)

@@ -1,10 +1,10 @@
 // The data grid in a real window: a key script checked against the navigator's
 // buttons after every step, chart events that repaint without a model reset, and
 // a picture of the grid with pixel probes.
-#include "editors/ChartGridNavigator.h"
-#include "editors/ChartGridView.h"
 #include "canvas/Gradient.h"
 #include "core/Color.h"
+#include "editors/ChartGridNavigator.h"
+#include "editors/ChartGridView.h"
 #include "engine/Chart.h"
 #include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
