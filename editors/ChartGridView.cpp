@@ -439,6 +439,9 @@ void TChartGrid::GridCellChanged(int Col, int Row) {
 }
 
 void TChartGrid::GridDimensionsChanged(int, int, bool ColumnsChanged) {
+  // The view drops an editor whose cell goes away without telling anyone: close it first.
+  const int Rows = std::max(0, FGrid.RowCount() - FGrid.FirstRowNum());
+  if (FGrid.Editing() && (ColumnsChanged || Rows < FModel->rowCount())) FGrid.StopEditing(true);
   FSyncing = true;
   FModel->Dimensions(ColumnsChanged);
   FSyncing = false;

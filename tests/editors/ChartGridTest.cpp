@@ -422,6 +422,38 @@ TEST(ChartGridEditing, ColoursAndChartLifetime) {
   Grid.SetHost(nullptr);
 }
 
+TEST(ChartGridEditing, VisualsComeFromTheApplicationsHook) {
+  TChart Chart;
+  auto& S = AddSeries<TLineSeries>(Chart, {0, 1}, {1, 2});
+  TCustomChartGrid Grid;
+  struct TVisualHost : TRecordingHost {
+    void GridVisualMenu(TChartSeries&, int ValueIndex) override {
+      Log << QString::number(ValueIndex);
+    }
+  } Host;
+  Grid.SetHost(&Host);
+  Grid.SetShowVisuals(TChartGridShow::cgsYes);
+  Grid.SetChart(&Chart);
+  const int Col = 3;
+  ASSERT_TRUE(Grid.ColumnTarget(Col).Visuals);
+  Grid.SetCurrent(Col, 3);
+  EXPECT_TRUE(Grid.KeyDown(Qt::Key_Space, false));
+  EXPECT_EQ(S.Visuals().Stored(1), nullptr) << "no factory: nothing happens";
+  int Made = 0;
+  ChartGridVisualHooks().Create = [&Made](TChartSeries&, int) {
+    ++Made;
+    return std::make_unique<TSeriesVisual>();
+  };
+  EXPECT_TRUE(Grid.KeyDown(Qt::Key_F2, false));
+  EXPECT_NE(S.Visuals().Stored(1), nullptr);
+  EXPECT_TRUE(Grid.KeyDown(Qt::Key_Return, false));
+  EXPECT_EQ(Made, 1) << "a point with a visual gets the menu";
+  EXPECT_EQ(Host.Log.back(), "1");
+  EXPECT_FALSE(Grid.CellWritable(Col, 3));
+  ChartGridVisualHooks() = {};
+  Grid.SetHost(nullptr);
+}
+
 TEST(ChartGrid3D, ColumnsAreXAndRowsAreZ) {
   TChart Chart;
   auto* S = new TXYZSeries();

@@ -51,7 +51,7 @@ protected:
     Grid->Grid().SetChart(&Chart);
     Navigator->SetGrid(Grid);
     Tester = std::make_unique<QAbstractItemModelTester>(
-        &Grid->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        &Grid->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     Window.resize(420, 260);
     Window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
@@ -172,6 +172,42 @@ TEST_F(GridWindow, TypingCommitsOnceAndEmptyMakesNull) {
   Key(Qt::Key_Backspace);
   Key(Qt::Key_Return);
   EXPECT_TRUE(Series->IsNull(1)) << "an empty commit makes the point null";
+}
+
+TEST_F(GridWindow, AnEditorWhoseColumnGoesIsClosed) {
+  Grid->setCurrentIndex(Grid->Model().CellIndex(3, 3));
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(Core().Editing());
+  Core().SetShowLabels(false); // the columns move under the editor
+  EXPECT_FALSE(Core().Editing());
+  EXPECT_EQ(Series->YValues().Value(1), 5);
+  EXPECT_EQ(Enabled(), "FPNLIDE..");
+}
+
+TEST_F(GridWindow, HeaderPressesSelectColumnsAndTheSymbolEditsTheColour) {
+  QHeaderView* Header = Grid->horizontalHeader();
+  const int Section = 2; // the line's Y column
+  const QPoint Text(Header->sectionViewportPosition(Section) + 40, 8);
+  Grid->setCurrentIndex(Grid->Model().index(1, Section));
+  QTest::mouseClick(Header->viewport(), Qt::LeftButton, {}, Text);
+  QModelIndexList Selected = Grid->selectionModel()->selectedIndexes();
+  EXPECT_EQ(Selected.size(), 3) << "the whole column";
+  QTest::mouseClick(Header->viewport(), Qt::LeftButton, {}, Text);
+  Selected = Grid->selectionModel()->selectedIndexes();
+  ASSERT_EQ(Selected.size(), 1) << "pressed again: the current cell only";
+  EXPECT_EQ(Selected[0], Grid->Model().index(1, Section));
+  // Column 1 (the colours) is not selected from its header.
+  QTest::mouseClick(Header->viewport(), Qt::LeftButton, {},
+                    QPoint(Header->sectionViewportPosition(0) + 20, 8));
+  EXPECT_EQ(Grid->selectionModel()->selectedIndexes().size(), 1);
+
+  const QPoint Box(Header->sectionViewportPosition(Section) + 4 + 6, 4 + 6);
+  QTest::mouseDClick(Header->viewport(), Qt::LeftButton, {}, Box);
+  EXPECT_EQ(Prompts.Asked, 1);
+  EXPECT_EQ(Series->SeriesColor(), clRed);
+  Core().SetSeriesSymbolClickable(false);
+  QTest::mouseDClick(Header->viewport(), Qt::LeftButton, {}, Box);
+  EXPECT_EQ(Prompts.Asked, 1);
 }
 
 TEST_F(GridWindow, ChartEventsRepaintWithoutReset) {
