@@ -84,6 +84,24 @@ TEST(ChartGridLayout, XColumnShownOnlyForRealPositions) {
   }
 }
 
+TEST(ChartGridLayout, HorizontalSeriesHideTheirPositionsNotTheirValues) {
+  TChart Chart;
+  auto& S = AddSeries<THorizBarSeries>(Chart);
+  for (const double V : {7.0, 8.0, 9.0})
+    S.Add(V);
+  TCustomChartGrid Grid;
+  Grid.SetChart(&Chart);
+  EXPECT_FALSE(Grid.HasNo(0));
+  ASSERT_EQ(Grid.ColCount(), 3);
+  EXPECT_EQ(Grid.ColumnTarget(2).List, &S.XValues()) << "X carries the bars' values";
+  EXPECT_EQ(Grid.GetEditText(2, 1), "Bar");
+  EXPECT_EQ(Grid.GetEditText(2, 3), "8");
+  Grid.SetCurrent(2, 2);
+  Grid.Delete();
+  EXPECT_EQ(Values(S.YValues()), (std::vector<double>{0, 1})) << "positions renumbered";
+  EXPECT_EQ(Values(S.XValues()), (std::vector<double>{8, 9}));
+}
+
 TEST(ChartGridLayout, OnlyTheFirst10001PositionsAreCompared) {
   TChart Chart;
   auto& S = AddSeries<TLineSeries>(Chart);
