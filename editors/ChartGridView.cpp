@@ -8,6 +8,7 @@
 #include "engine/AxisPanel.h"
 #include "engine/Series.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -350,6 +351,8 @@ TChartGrid::TChartGrid(QWidget* Parent) : QTableView(Parent) {
                   QAbstractItemView::AnyKeyPressed);
   setTabKeyNavigation(true);
   setCornerButtonEnabled(false);
+  // The corner shows the index column's title ("#" over the point numbers).
+  if (auto* Corner = findChild<QAbstractButton*>()) Corner->installEventFilter(this);
   setMouseTracking(true);
   setWordWrap(false);
   QHeaderView* Rows = verticalHeader();
@@ -507,6 +510,24 @@ void TChartGrid::currentChanged(const QModelIndex& Current, const QModelIndex& P
   QTableView::currentChanged(Current, Previous);
   if (FSyncing || !Current.isValid()) return;
   FGrid.SetCurrent(FModel->GridCol(Current), FModel->GridRow(Current));
+}
+
+bool TChartGrid::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::Paint || Watched->parent() != this)
+    return QTableView::eventFilter(Watched, Event);
+  auto* Corner = static_cast<QWidget*>(Watched);
+  QPainter Painter(Corner);
+  const QRect R = Corner->rect();
+  Painter.fillRect(R, palette().color(QPalette::Button));
+  Painter.setPen(palette().color(QPalette::Dark));
+  Painter.drawLine(R.topRight(), R.bottomRight());
+  Painter.drawLine(R.bottomLeft(), R.bottomRight());
+  Painter.setPen(palette().color(QPalette::ButtonText));
+  const int FieldRow = FGrid.FixedRows() - 1;
+  const int Top = FieldRow > 0 ? TCustomChartGrid::HeaderRowHeight : 0;
+  Painter.drawText(R.adjusted(0, Top + 4, -2, 0), Qt::AlignRight | Qt::AlignTop,
+                   FGrid.GetEditText(0, FieldRow));
+  return true;
 }
 
 void TChartGrid::keyPressEvent(QKeyEvent* Event) {
