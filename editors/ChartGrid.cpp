@@ -306,7 +306,7 @@ void TCustomChartGrid::RecalcDimensions() {
       for (const auto& List : S.ValuesList())
         if (List.get() != Hidden) FColumnMap.emplace_back(&S, List.get());
       if (IVisuals[i]) FColumnMap.emplace_back(&S, nullptr);
-      if (i == 0 || S.Count() > Rows) Rows = std::max(Rows, S.Count());
+      Rows = std::max(Rows, S.Count());
     }
     // A chart without series offers one column to type the first series into.
     if (FShown.empty() && FChart && FAllowInsertSeries) FColumnMap.emplace_back(nullptr, nullptr);
@@ -392,6 +392,7 @@ int TCustomChartGrid::PointIndex(int ACol, int ARow) const {
 }
 
 QString TCustomChartGrid::GetEditText(int ACol, int ARow) const {
+  if (ACol < 0 || ARow < 0) return QString();
   const int First = FirstRowNum();
   const bool FieldRow = ARow == First - 1;
   if (ACol == 0) {
@@ -470,12 +471,12 @@ bool TCustomChartGrid::CellWritable(int ACol, int ARow) const {
   if (ACol == ColorsColumn()) return false;
   const TColumnTarget T = ColumnTarget(ACol);
   if (T.Visuals) return false;
-  if (ACol == LabelsColumn()) {
-    for (const TChartSeries* S : FShown)
-      if (!WritableSeries(S)) return false;
-    return true;
-  }
-  if (!T.Series) return !FShown.size() && FChart && FAllowInsertSeries;
+  // Without series only a grid that may create one takes text.
+  if (FShown.empty()) return FChart && FAllowInsertSeries && FChart->SeriesCount() == 0;
+  if (ACol == LabelsColumn())
+    return std::all_of(FShown.begin(), FShown.end(),
+                       [this](const TChartSeries* S) { return WritableSeries(S); });
+  if (!T.Series) return false;
   return WritableSeries(T.Series);
 }
 

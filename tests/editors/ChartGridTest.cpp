@@ -187,8 +187,12 @@ TEST(ChartGridLayout, RowCountAndEmptyGrids) {
   Grid.SetChart(&Chart);
   EXPECT_EQ(Grid.RowCount(), 3);
   EXPECT_EQ(Grid.ColCount(), 2) << "index and labels";
+  EXPECT_FALSE(Grid.CellWritable(1, 2)) << "no series to hold a label";
+  EXPECT_EQ(Grid.GetEditText(-1, 2), "");
   Grid.SetAllowInsertSeries(true);
   EXPECT_EQ(Grid.ColCount(), 3) << "a column to type the first series into";
+  EXPECT_TRUE(Grid.CellWritable(1, 2));
+  EXPECT_TRUE(Grid.CellWritable(2, 2));
   AddSeries<TLineSeries>(Chart, {0, 1}, {1, 2});
   auto& Longer = AddSeries<TLineSeries>(Chart, {0, 1, 2, 3}, {1, 2, 3, 4});
   Grid.RecalcDimensions(); // points added one by one tell nobody
