@@ -233,6 +233,7 @@ TEST_F(GridWindow, PictureShowsSymbolsColoursAndGradient) {
   Series->SetXLabel(0, "North");
   Series->SetXLabel(1, "South");
   Series->SetValueColor(1, clRed);
+  Series->SetNull(2);
   TKelGradient& G = Core().GradientCell();
   G.SetStartColor(RGBColor(255, 255, 224));
   G.SetEndColor(RGBColor(224, 240, 255));
@@ -248,6 +249,11 @@ TEST_F(GridWindow, PictureShowsSymbolsColoursAndGradient) {
   const QPoint Origin = Grid->viewport()->mapTo(Grid, QPoint(0, 0));
   const QPoint Middle = Origin + Cell.center();
   EXPECT_EQ(test::PixelColor(Image, Middle.x(), Middle.y()), clRed);
+  // A null point's colour cell shows the grid's own colour.
+  const QPoint NullCell = Origin + Grid->visualRect(Grid->Model().CellIndex(1, 4)).center();
+  const QColor Base = Grid->palette().color(QPalette::Base);
+  EXPECT_EQ(test::PixelColor(Image, NullCell.x(), NullCell.y()),
+            RGBColor(Base.red(), Base.green(), Base.blue()));
   // The header's symbol box of the first series (column 3) shows its colour.
   QHeaderView* Header = Grid->horizontalHeader();
   const QPoint HeaderOrigin = Header->mapTo(Grid, QPoint(0, 0));
