@@ -251,9 +251,13 @@ void TChartGridHeader::mousePressEvent(QMouseEvent* Event) {
   TChartGridModel& Model = FGrid.Model();
   if (Model.rowCount() == 0) return;
   const QItemSelection Whole(Model.index(0, Section), Model.index(Model.rowCount() - 1, Section));
-  bool AllSelected = true;
-  for (int r = 0; r < Model.rowCount() && AllSelected; ++r)
-    AllSelected = Selection->isSelected(Model.index(r, Section));
+  // Read from the selection's ranges: a column may hold millions of rows.
+  const QItemSelection Current = Selection->selection();
+  const bool AllSelected =
+      std::any_of(Current.begin(), Current.end(), [&](const QItemSelectionRange& R) {
+        return R.left() <= Section && R.right() >= Section && R.top() == 0 &&
+               R.bottom() == Model.rowCount() - 1;
+      });
   const int CurrentRow = std::max(0, FGrid.currentIndex().row());
   if (AllSelected) {
     const QModelIndex Cell = Model.index(CurrentRow, Section);
@@ -375,6 +379,8 @@ TChartGrid::TChartGrid(QWidget* Parent) : QTableView(Parent) {
 
 TChartGrid::~TChartGrid() {
   FGrid.SetHost(nullptr);
+  // The model reads the grid's behaviour, which goes before the view's base does.
+  setModel(nullptr);
 }
 
 void TChartGrid::AddStateListener(QObject* Receiver, std::function<void()> Listener) {
@@ -398,7 +404,7 @@ void TChartGrid::ApplySizes() {
 }
 
 const QImage& TChartGrid::GradientImage(const QSize& Size) const {
-  const TKelGradient* G = FGrid.ExistingGradientCell();
+  TKelGradient* G = FGrid.ExistingGradientCell();
   const std::vector<std::uint32_t> Key{
       std::uint32_t(Size.width()),  std::uint32_t(Size.height()), std::uint32_t(G->StartColor()),
       std::uint32_t(G->MidColor()), std::uint32_t(G->EndColor()), std::uint32_t(G->Direction()),
@@ -410,7 +416,7 @@ const QImage& TChartGrid::GradientImage(const QSize& Size) const {
   TDeviceContext Surface(&FGradientImage);
   TKelCanvas3D Canvas;
   Canvas.SetReferenceCanvas(&Surface);
-  const_cast<TKelGradient*>(G)->Draw(Canvas, TRect{0, 0, Size.width(), Size.height()});
+  G->Draw(Canvas, TRect{0, 0, Size.width(), Size.height()});
   Surface.Flush();
   return FGradientImage;
 }
