@@ -433,6 +433,8 @@ QString TCustomChartGrid::GetEditText(int ACol, int ARow) const {
   if (Index >= T.Series->Count()) return QString();
   if (T.Visuals) return QStringLiteral("...");
   if (Index >= T.List->Count()) return QString();
+  // A null point has no value to show (what it keeps is no data): an emptied cell stays empty.
+  if (T.List == &T.Series->MandatoryValueList() && T.Series->IsNull(Index)) return QString();
   const double V = T.List->Values()[std::size_t(Index)];
   if (T.List->DateTime())
     return KelFormatDateTime(V >= 1 ? QStringLiteral("c") : QStringLiteral("tt"), V);
@@ -454,7 +456,8 @@ QString TCustomChartGrid::EditorText(int ACol, int ARow) const {
   if (!T.List || T.List->DateTime() || P < 0 || ACol == LabelsColumn() || ACol == ColorsColumn())
     return GetEditText(ACol, ARow);
   const TChartValueList& List = FGrid3DMode ? T.Series->MandatoryValueList() : *T.List;
-  if (P >= List.Count()) return QString();
+  if (P >= List.Count() || (&List == &T.Series->MandatoryValueList() && T.Series->IsNull(P)))
+    return QString();
   // The shortest text that reads back as the same number.
   QString Text =
       QString::number(List.Values()[std::size_t(P)], 'g', QLocale::FloatingPointShortest);

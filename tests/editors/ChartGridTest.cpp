@@ -240,6 +240,7 @@ TEST(ChartGridWrite, ValuesNullsLabelsAndEvents) {
   // Emptying a value outside the editor makes the point null; a value restores it.
   Grid.SetEditText(2, 3, "");
   EXPECT_TRUE(A.IsNull(1));
+  EXPECT_EQ(Grid.GetEditText(2, 3), "") << "the emptied cell stays empty";
   EXPECT_TRUE(A.ManualData && B.ManualData);
   Grid.SetEditText(2, 3, "7");
   EXPECT_FALSE(A.IsNull(1));
