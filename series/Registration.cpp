@@ -26,10 +26,12 @@ void RegisterSeriesTypes() {
   // The gallery shows the entries of a page in this order; each series family
   // takes its place in this list.
   RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
-  // bar and horizontal bar
+  RegisterStandardSeriesType(TBarSeries::StaticClassInfo(), TMsg::GalleryBar);
+  RegisterStandardSeriesType(THorizBarSeries::StaticClassInfo(), TMsg::GalleryHorizBar);
   RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
   RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
-  // pie, fast line
+  // pie
+  RegisterStandardSeriesType(TFastLineSeries::StaticClassInfo(), TMsg::GalleryFastLine);
   RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
                      TMsg::GalleryStandard, 1);
   RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,

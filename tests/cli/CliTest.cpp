@@ -159,6 +159,8 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
       {{"--series", "TChartAxis"}, 1},   // registered, but not a series
       {{"--series", "TChartSeries"}, 1}, // base classes that draw nothing
       {{"--series", "TCustomSeries"}, 1},
+      {{"--series", "TCustomLineSeries"}, 1},
+      {{"--series", "TCustomBarSeries"}, 1},
       {{"--series", "TLineSeries:NoSuchStyle"}, 1},
       {{"--series", "TLineSeries:9"}, 1}, // styles 0 to 8
       {{"--series", "TLineSeries", "--palette", "17"}, 1},
@@ -341,12 +343,13 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   QFile::remove(Sheet);
   const TRun Run = RunPlotiva({"gallery", "-o", Sheet, "--cell", "100x80"});
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
-  // Five line-family types; the point series' 14 sub-styles are the widest row,
-  // after a caption column of 150.
-  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 5 * 80));
+  // Eight types (the line family, two bars, the fast line); the point series' 14
+  // sub-styles are the widest row (bars have 11, the fast line 4), after a caption
+  // column of 150.
+  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 8 * 80));
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
-  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 5 * 120));
+  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 8 * 120));
   const TRun NoFunctions = RunPlotiva({"gallery", "-o", Sheet, "--functions"});
   EXPECT_EQ(NoFunctions.Status, 1) << "none registered yet";
   EXPECT_EQ(NoFunctions.Err.count('\n'), 1);
@@ -360,23 +363,29 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   const TRun Text = RunPlotiva({"gallery", "--list"});
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(Lines.size(), 5);
+  ASSERT_EQ(Lines.size(), 8);
   EXPECT_EQ(Lines[0],
             "series\tStandard\tLine\tTLineSeries\t-\t2\t0\tNormal, Stairs, Points, Height, "
             "Hollow, Colors, Marks, No Border, Outline");
+  EXPECT_EQ(Lines[2], "series\tStandard\tHorizontal Bar\tTHorizBarSeries\t-\t2\t0\tNormal, "
+                      "Colors, Pyramid, Ellipse, Inv. Pyramid, Gradient, Stack, Stack 100%, "
+                      "Self Stacked, Sides, Side All");
+  EXPECT_EQ(Lines[5],
+            "series\tStandard\tFast Line\tTFastLineSeries\t-\t2\t0\tNormal, Marks, Dotted, Stairs");
   EXPECT_TRUE(
-      Lines[3].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+      Lines[6].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
-  ASSERT_EQ(List.size(), 5);
-  const QJsonObject Area = List[1].toObject();
+  ASSERT_EQ(List.size(), 8);
+  const QJsonObject Area = List[3].toObject();
   EXPECT_EQ(Area["seriesClass"].toString(), "TAreaSeries");
   EXPECT_TRUE(Area["functionClass"].isNull());
   EXPECT_EQ(Area["description"].toString(), "Area");
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
-  EXPECT_EQ(List[4].toObject()["description"].toString(), "Horizontal\rArea");
+  EXPECT_EQ(List[1].toObject()["seriesClass"].toString(), "TBarSeries");
+  EXPECT_EQ(List[7].toObject()["description"].toString(), "Horizontal\rArea");
 }
 
 TEST(Cli, FailedWritesFailAndKeepTheOldFile) {

@@ -236,7 +236,7 @@ int CountNearNavy(const QImage& Image) {
 
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
-  ASSERT_EQ(Types.Count(), 5) << "the line family";
+  ASSERT_EQ(Types.Count(), 8) << "the line family, two bars, the fast line";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;
   for (int i = 0; i < Types.Count(); ++i) {
@@ -262,21 +262,27 @@ TEST_F(TGalleryTest, PagesTakeTheRowsTheyNeedAndCellsSplitThePanel) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
   Panel.CreateGalleryPage("Standard");
-  EXPECT_EQ(Titles(Panel),
-            QStringList({"Line", "Area", "Point", "Horizontal|Line", "Horizontal|Area"}));
-  EXPECT_EQ(Panel.NumRows(), 3) << "at least 3";
+  EXPECT_EQ(Titles(Panel), QStringList({"Line", "Bar", "Horizontal|Bar", "Area", "Point",
+                                        "Fast Line", "Horizontal|Line", "Horizontal|Area"}));
+  EXPECT_EQ(Panel.NumRows(), 3) << "two rows of four, at least 3";
   // (410 - 5) div 4 and (310 - 5) div 3.
   EXPECT_EQ(Panel.ColWidth(), 101);
   EXPECT_EQ(Panel.RowHeight(), 101);
+  // Cell (column, row) at 5 + 101 column and 5 + 101 row, 100 pixels each way.
   const struct {
     int Index;
     TRect Bounds;
-  } Cells[] = {{0, {5, 5, 105, 105}}, {3, {308, 5, 408, 105}}, {4, {5, 106, 105, 206}}};
+    int SeriesCount; // the entry's sample size
+  } Cells[] = {{0, {5, 5, 105, 105}, 2},
+               {3, {308, 5, 408, 105}, 2},
+               {4, {5, 106, 105, 206}, 2},
+               {5, {106, 106, 206, 206}, 2},
+               {7, {308, 106, 408, 206}, 1}};
   for (const auto& C : Cells) {
     const TGalleryChart& Chart = *Panel.GetChart(C.Index);
     EXPECT_EQ(Chart.Bounds, C.Bounds) << C.Index;
     EXPECT_EQ(Chart.Width(), 100) << C.Index;
-    EXPECT_EQ(Chart.SeriesCount(), C.Index < 3 ? 2 : 1) << C.Index;
+    EXPECT_EQ(Chart.SeriesCount(), C.SeriesCount) << C.Index;
   }
   Panel.SetNumCols(0); // would divide by zero: one column
   Panel.ResizeCharts();
@@ -366,17 +372,17 @@ TEST_F(TGalleryTest, SamplesThatCannotTakeTheSeriesAreDisabled) {
 TEST_F(TGalleryTest, KeysMoveWithinTheGridAndConfirm) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
-  Panel.CreateGalleryPage("Standard"); // 5 samples: 4 in the first row, 1 in the second
+  Panel.CreateGalleryPage("Standard"); // 8 samples: two rows of 4, the third row empty
   int Confirmed = 0, Opened = 0;
   Panel.OnSelectedChart = [&](TChartGalleryPanel&) { ++Confirmed; };
   Panel.OnOpenSubGallery = [&](TChartGalleryPanel&) { ++Opened; };
   const struct {
     int Key;
     int Expected;
-  } Moves[] = {{Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 1},
-               {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2},
-               {Qt::Key_Left, 1},  {Qt::Key_Left, 0},  {Qt::Key_Down, 4},  {Qt::Key_Down, 4},
-               {Qt::Key_Right, 4}, {Qt::Key_Up, 0}};
+  } Moves[] = {{Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
+               {Qt::Key_Down, 5},  {Qt::Key_Right, 6}, {Qt::Key_Right, 7}, {Qt::Key_Right, 7},
+               {Qt::Key_Up, 3},    {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
+               {Qt::Key_Down, 4},  {Qt::Key_Down, 4},  {Qt::Key_Right, 5}, {Qt::Key_Up, 1}};
   for (const auto& M : Moves) {
     Panel.KeyDown(M.Key, 0);
     EXPECT_EQ(IndexOf(Panel, Panel.Selected()), M.Expected) << "key " << M.Key;
@@ -420,7 +426,7 @@ TEST_F(TGalleryTest, SubGalleryListsTheSubStylesAndTheChoiceSticks) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
   Panel.CreateGalleryPage("Standard");
-  Panel.SelectChart(Panel.GetChart(1)); // Area
+  Panel.SelectChart(Panel.GetChart(3)); // Area
   const TClassInfo* SeriesClass = nullptr;
   const TClassInfo* FunctionClass = &TLineSeries::StaticClassInfo();
   int Sub = 99;
