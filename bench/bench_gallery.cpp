@@ -6,7 +6,7 @@
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
+#include "functions/Registration.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

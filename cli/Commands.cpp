@@ -15,7 +15,6 @@
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -231,7 +230,6 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
     Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
   StartChartLibrary(Seed);
-  RegisterFunctionClasses();
   if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
     Options.Palette = ParsePalette(*Text);
   return Options;

@@ -23,6 +23,7 @@ const TClassInfo& TKelFunction::StaticClassInfo() {
   using K = TKelFunction;
   static const TClassInfo Info =
       TClassBuilder<K>("TKelFunction", &TComponent::StaticClassInfo())
+          .CopyRoot()
           .Boolean("IncludeNulls", &K::IncludeNulls, &K::SetIncludeNulls, true)
           .Boolean("CalcByValue", &K::CalcByValue, &K::SetCalcByValue, false)
           .Float("Period", &K::Period, &K::SetPeriod)
@@ -83,13 +84,10 @@ void TKelFunction::ReCalculate() {
   if (!FUpdating && FParent) FParent->CheckDataSource();
 }
 
-// Every published property the two classes share, the component name aside; one
-// recalculation at the end.
-void TKelFunction::Assign(const TPersistent& Source) {
-  if (!dynamic_cast<const TKelFunction*>(&Source)) return;
+// The table's copy with the recalculation held back to one at the end.
+void TKelFunction::AssignProperties(const TPersistent& Source) {
   const bool WasUpdating = std::exchange(FUpdating, true);
-  for (const TPropInfo* Prop : CommonClass(ClassInfo(), Source.ClassInfo())->Properties())
-    if (Prop->Set && Prop->Name != QLatin1String("Name")) Prop->Set(*this, Prop->Get(Source));
+  TComponent::AssignProperties(Source);
   FUpdating = WasUpdating;
   ReCalculate();
 }

@@ -38,11 +38,4 @@ void RegisterSeriesTypes() {
                      TMsg::GalleryStandard, 1);
 }
 
-void StartChartLibrary(std::optional<std::uint32_t> Seed) {
-  StartChartRegistries(Seed);
-  RegisterSeriesClasses();
-  RegisterSeriesTypes();
-  // Function and tool types register after the series types.
-}
-
 } // namespace plotiva

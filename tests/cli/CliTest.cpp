@@ -350,9 +350,11 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
   EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 8 * 120));
-  const TRun NoFunctions = RunPlotiva({"gallery", "-o", Sheet, "--functions"});
-  EXPECT_EQ(NoFunctions.Status, 1) << "none registered yet";
-  EXPECT_EQ(NoFunctions.Err.count('\n'), 1);
+  // Eighteen function types, each one sample of the function alone.
+  const QString Functions = plotiva::test::TestOutputPath("cli-gallery-functions.png");
+  const TRun FunctionSheet = RunPlotiva({"gallery", "-o", Functions, "--functions"});
+  ASSERT_EQ(FunctionSheet.Status, 0) << FunctionSheet.Err.toStdString();
+  EXPECT_EQ(QImage(Functions).size(), QSize(150 + 160, 18 * 120));
   const TRun BadPalette = RunPlotiva({"gallery", "-o", Sheet, "--palette", "99"});
   EXPECT_EQ(BadPalette.Status, 1);
   EXPECT_EQ(RunPlotiva({"gallery"}).Status, 2) << "neither -o nor --list";
@@ -363,29 +365,52 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   const TRun Text = RunPlotiva({"gallery", "--list"});
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(Lines.size(), 8);
-  EXPECT_EQ(Lines[0],
+  // Registration order: the smoothing function first of all, the standard page's
+  // series, its functions, then the extended page's functions.
+  const QStringList Classes = {
+      "TSmoothingFunction",   "TLineSeries",         "TBarSeries",          "THorizBarSeries",
+      "TAreaSeries",          "TPointSeries",        "TFastLineSeries",     "THorizLineSeries",
+      "THorizAreaSeries",     "TAddKelFunction",     "TSubtractKelFunction", "TMultiplyKelFunction",
+      "TDivideKelFunction",   "THighKelFunction",    "TLowKelFunction",     "TAverageKelFunction",
+      "TCustomKelFunction",   "TMedianKelFunction",  "TModeKelFunction",    "TSubsetKelFunction",
+      "TCountKelFunction",    "TCurveFittingFunction", "TTrendFunction",    "TExpTrendFunction",
+      "TCorrelationFunction", "TCumulative"};
+  ASSERT_EQ(Lines.size(), Classes.size());
+  for (int i = 0; i < Lines.size(); ++i) {
+    const QStringList Fields = Lines[i].split('\t');
+    ASSERT_EQ(Fields.size(), 8) << Lines[i].toStdString();
+    EXPECT_EQ(Fields[0] == "function" ? Fields[4] : Fields[3], Classes[i]) << i;
+  }
+  EXPECT_EQ(Lines[0], "function\tExtended\tSmoothing\t-\tTSmoothingFunction\t1\t0\t");
+  EXPECT_EQ(Lines[1],
             "series\tStandard\tLine\tTLineSeries\t-\t2\t0\tNormal, Stairs, Points, Height, "
             "Hollow, Colors, Marks, No Border, Outline");
-  EXPECT_EQ(Lines[2], "series\tStandard\tHorizontal Bar\tTHorizBarSeries\t-\t2\t0\tNormal, "
+  EXPECT_EQ(Lines[3], "series\tStandard\tHorizontal Bar\tTHorizBarSeries\t-\t2\t0\tNormal, "
                       "Colors, Pyramid, Ellipse, Inv. Pyramid, Gradient, Stack, Stack 100%, "
                       "Self Stacked, Sides, Side All");
-  EXPECT_EQ(Lines[5],
+  EXPECT_EQ(Lines[6],
             "series\tStandard\tFast Line\tTFastLineSeries\t-\t2\t0\tNormal, Marks, Dotted, Stairs");
   EXPECT_TRUE(
-      Lines[6].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+      Lines[7].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+  EXPECT_EQ(Lines[16], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
+  EXPECT_EQ(Lines[23], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
+  EXPECT_EQ(Lines[25], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
-  ASSERT_EQ(List.size(), 8);
-  const QJsonObject Area = List[3].toObject();
+  ASSERT_EQ(List.size(), Classes.size());
+  const QJsonObject Area = List[4].toObject();
   EXPECT_EQ(Area["seriesClass"].toString(), "TAreaSeries");
   EXPECT_TRUE(Area["functionClass"].isNull());
   EXPECT_EQ(Area["description"].toString(), "Area");
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
-  EXPECT_EQ(List[1].toObject()["seriesClass"].toString(), "TBarSeries");
-  EXPECT_EQ(List[7].toObject()["description"].toString(), "Horizontal\rArea");
+  EXPECT_EQ(List[8].toObject()["description"].toString(), "Horizontal\rArea");
+  const QJsonObject Trend = List[23].toObject();
+  EXPECT_TRUE(Trend["seriesClass"].isNull());
+  EXPECT_EQ(Trend["functionClass"].toString(), "TExpTrendFunction");
+  EXPECT_EQ(Trend["description"].toString(), "Exponential\rTrend");
+  EXPECT_EQ(Trend["page"].toString(), "Extended");
 }
 
 TEST(Cli, FailedWritesFailAndKeepTheOldFile) {

@@ -1,6 +1,7 @@
 // The function framework and the basic functions. Expected values come from
 // expected_values.py (numpy, scipy) or are worked out by hand in the comments.
 #include "functions/BasicFunctions.h"
+#include "functions/CurveFitting.h"
 #include "FunctionTestSupport.h"
 #include "core/Exceptions.h"
 #include "engine/HeadlessHost.h"
@@ -291,6 +292,38 @@ TEST(FunctionBasics, SmallCasesWorkedOutByHand) {
   }
 }
 
+// The parent's ValueSource names the source list a function reads: a list of the
+// source by that name (any case), else the source's mandatory list.
+TEST(FunctionBasics, ValueSourceNamesTheSourceListRead) {
+  struct TCase {
+    const char* Function;
+    const char* ValueSource;
+    double Expected;
+  } Cases[] = {
+      {"TAddKelFunction", "", 10 + 20 + 30},
+      {"TAddKelFunction", "Volume", 100 + 200 + 400},
+      {"TAddKelFunction", "VOLUME", 100 + 200 + 400},
+      {"TAddKelFunction", "Missing", 10 + 20 + 30},
+      {"THighKelFunction", "Volume", 400},
+      {"TLowKelFunction", "", 10},
+      {"TAverageKelFunction", "Volume", 700.0 / 3},
+  };
+  for (const TCase& C : Cases) {
+    TFunctionChart F;
+    TChartSeries& Source = F.NewSeries();
+    auto* Volume = new TChartValueList(&Source, QStringLiteral("Volume")); // the series owns it
+    Source.AddArray(std::vector<double>{1, 2, 3}, std::vector<double>{10, 20, 30});
+    for (const auto& [Index, Value] : {std::pair{0, 100.0}, {1, 200.0}, {2, 400.0}})
+      Volume->SetValue(Index, Value);
+    TChartSeries* Result = nullptr;
+    F.FunctionSeries(C.Function, &Result);
+    Result->MandatoryValueList().SetValueSource(QString::fromLatin1(C.ValueSource));
+    Result->SetDataSource(&Source);
+    EXPECT_TRUE(AllClose({C.Expected}, Values(Result->YValues()), 1e-15))
+        << C.Function << " " << C.ValueSource;
+  }
+}
+
 TEST(FunctionBasics, CumulativeOverSourcesWithMissingPoints) {
   TFunctionChart F;
   TChartSeries& A = F.Source({0, 1, 2}, {1, 2, 3});
@@ -389,6 +422,20 @@ TEST(FunctionProperties, DefaultsPerClassAndAssign) {
   for (const TPropInfo* Prop : Source.ClassInfo().Properties())
     if (Prop->Name != QLatin1String("Name"))
       EXPECT_EQ(Prop->GetValue(Target), Prop->GetValue(Source)) << Prop->Name.toStdString();
+  // Another function class gives the settings of the classes they share.
+  TCurveFittingFunction Fitting;
+  Fitting.SetPolyDegree(4);
+  Fitting.Assign(Source);
+  EXPECT_EQ(Fitting.Period(), 3);
+  EXPECT_EQ(Fitting.PeriodAlign(), TFunctionPeriodAlign::paLast);
+  EXPECT_FALSE(Fitting.IncludeNulls());
+  EXPECT_EQ(Fitting.PolyDegree(), 4) << "not a property of the average";
+  TCurveFittingFunction Copy;
+  Copy.Assign(Fitting);
+  EXPECT_EQ(Copy.PolyDegree(), 4) << "the class's own settings too";
+  EXPECT_EQ(Copy.Name(), "") << "names stay";
+  TChart NotAFunction;
+  EXPECT_THROW(Copy.Assign(NotAFunction), EPropertyError);
   EXPECT_EQ(Target.EditorClassName(), "TAverageFuncEditor");
   EXPECT_EQ(TAddKelFunction().EditorClassName(), "TKelFunctionEditor");
 }

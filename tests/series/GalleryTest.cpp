@@ -8,8 +8,10 @@
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
 #include "engine/ToolSeries.h"
+#include "functions/BasicFunctions.h"
+#include "functions/Smoothing.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
+#include "functions/Registration.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/qnamespace.h>
@@ -236,7 +238,9 @@ int CountNearNavy(const QImage& Image) {
 
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
-  ASSERT_EQ(Types.Count(), 8) << "the line family, two bars, the fast line";
+  // The line family, two bars, the fast line and the 18 functions built so far.
+  ASSERT_EQ(Types.Count(), 26);
+  ASSERT_EQ(Types.Get(0).FunctionClass, &TSmoothingFunction::StaticClassInfo()) << "first of all";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;
   for (int i = 0; i < Types.Count(); ++i) {
@@ -300,6 +304,47 @@ TEST_F(TGalleryTest, PagesTakeTheRowsTheyNeedAndCellsSplitThePanel) {
     EXPECT_EQ(Panel.NumRows(), Count == 9 ? 3 : 4) << Count;
     EXPECT_EQ(Panel.GetChart(Count - 1)->Tag(), Count) << "tag = SubIndex";
     EXPECT_TRUE(static_cast<TLineSeries*>(Panel.GetChart(0)->Series(0))->Stairs()) << "SubIndex 1";
+  }
+}
+
+TEST_F(TGalleryTest, FunctionPagesShowLineSamplesComputedByEachFunction) {
+  const struct {
+    const char* Page;
+    QStringList Titles;
+    std::vector<int> SeriesCounts;
+  } Pages[] = {
+      {"Standard",
+       {"Add", "Subtract", "Multiply", "Divide", "High", "Low", "Average", "y = f(x)", "Median",
+        "Mode", "Subset", "Count"},
+       std::vector<int>(12, 2)},
+      {"Extended",
+       {"Smoothing", "Curve Fitting", "Trend", "Exponential|Trend", "Correlation", "Cumulative"},
+       {1, 1, 1, 1, 1, 2}},
+  };
+  for (const auto& P : Pages) {
+    TChartGalleryPanel Panel(nullptr, &Settings);
+    Layout(Panel);
+    Panel.FunctionsOnly = true;
+    Panel.CreateGalleryPage(P.Page);
+    EXPECT_EQ(Titles(Panel), P.Titles) << P.Page;
+    ASSERT_EQ(Panel.ChartCount(), int(P.SeriesCounts.size())) << P.Page;
+    EXPECT_EQ(Panel.NumRows(), 3) << P.Page << ": 12 and 6 samples at 4 a row";
+    for (int i = 0; i < Panel.ChartCount(); ++i) {
+      const TGalleryChart& Chart = *Panel.GetChart(i);
+      EXPECT_EQ(Chart.SeriesCount(), P.SeriesCounts[std::size_t(i)]) << P.Page << " " << i;
+      const TChartSeries& First = *Chart.Series(0);
+      EXPECT_EQ(&First.ClassInfo(), &TLineSeries::StaticClassInfo()) << "functions draw lines";
+      ASSERT_NE(First.FunctionType(), nullptr) << P.Page << " " << i;
+      EXPECT_EQ(First.Count(), 4) << "dressed with 4 sample values";
+    }
+    const TClassInfo *SeriesClass = nullptr, *FunctionClass = nullptr;
+    int Sub = 0;
+    ASSERT_TRUE(Panel.GetSeriesClass(SeriesClass, FunctionClass, Sub));
+    EXPECT_EQ(FunctionClass, P.Page == QLatin1String("Standard")
+                                 ? &TAddKelFunction::StaticClassInfo()
+                                 : &TSmoothingFunction::StaticClassInfo());
+    ASSERT_TRUE(Panel.Render().save(
+        test::TestOutputPath(QStringLiteral("gallery-functions-%1.png").arg(P.Page))));
   }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/SeriesTypes.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
+#include "functions/Registration.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -141,8 +141,11 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   EXPECT_EQ(Dialog.SearchBox().placeholderText(), "type to search");
 
   Dialog.KindTabs().setCurrentIndex(1);
-  EXPECT_TRUE(TabTexts(Dialog.PageTabs()).isEmpty()) << "no function types yet";
-  EXPECT_EQ(Dialog.Panel().ChartCount(), 0);
+  // The smoothing function's page comes first in the registry; standard is moved first.
+  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard", "Extended"}));
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 12) << "Add to Count";
+  Dialog.PageTabs().setCurrentIndex(1);
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 6) << "Smoothing to Cumulative";
   Dialog.KindTabs().setCurrentIndex(0);
 
   QTest::keyClicks(&Dialog.SearchBox(), "are");
@@ -195,8 +198,11 @@ TEST_F(TGalleryWidgets, TheRememberedSizeIsAtLeast100AndFitsTheScreen) {
 TEST_F(TGalleryWidgets, TheListStyleGalleryGivesTheSameResults) {
   TKelGalleryForm Form(nullptr, true, 5);
   Form.show();
-  ASSERT_EQ(Form.List().count(), 8);
-  Form.List().setCurrentRow(6);
+  ASSERT_EQ(Form.List().count(), 26) << "8 series and 18 function types";
+  Form.List().setCurrentRow(0);
+  EXPECT_EQ(Form.List().currentItem()->text(), "Functions / Extended / Smoothing");
+  EXPECT_EQ(Form.Choice().SeriesClass, &TLineSeries::StaticClassInfo());
+  Form.List().setCurrentRow(7);
   const TGalleryChoice Choice = Form.Choice();
   EXPECT_EQ(Choice.SeriesClass, &THorizLineSeries::StaticClassInfo());
   EXPECT_EQ(Choice.SubIndex, -1);
