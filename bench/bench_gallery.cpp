@@ -5,8 +5,8 @@
 #include "core/Settings.h"
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
-#include "series/LineSeries.h"
 #include "functions/Registration.h"
+#include "series/LineSeries.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

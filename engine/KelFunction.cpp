@@ -228,7 +228,7 @@ bool TKelFunction::ResolveRange(const TChartSeries& Source, int& FirstIndex, int
 }
 
 TSourceRange TKelFunction::RangeValues(const TChartSeries& Source, int FirstIndex,
-                                      int LastIndex) const {
+                                       int LastIndex) const {
   TSourceRange Range;
   if (!ResolveRange(Source, FirstIndex, LastIndex)) return Range;
   Range.Values = ValueList(Source).Values().subspan(std::size_t(FirstIndex),

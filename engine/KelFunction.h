@@ -86,7 +86,6 @@ public:
   // Asks the parent series to recompute its points (not while updating).
   void ReCalculate();
 
-
   // ---- calculation, in slot order ------------------------------------------------------
   // Adds Calculate(Source, FirstIndex, LastIndex) as one point at Position.
   virtual void EmitRangePoint(TChartSeries& Source, int FirstIndex, int LastIndex, double Position);

@@ -3,8 +3,8 @@
 #include "core/ClassRegistry.h"
 #include "engine/Registration.h"
 #include "engine/SeriesTypes.h"
-#include "series/FastLineSeries.h"
 #include "series/BarSeries.h"
+#include "series/FastLineSeries.h"
 #include "series/LineSeries.h"
 
 namespace plotiva {

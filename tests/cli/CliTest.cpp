@@ -140,8 +140,10 @@ TEST(Cli, NewDrawsAFastLineAsStairs) {
   const QString Plain = plotiva::test::TestOutputPath("cli-new-fastline.png");
   const QString Stairs = plotiva::test::TestOutputPath("cli-new-fastline-stairs.png");
   const QStringList Args = {"--samples", "40", "--seed", "3"};
-  ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain, "--series", "TFastLineSeries"} + Args).Status, 0);
-  const TRun Run = RunPlotiva(QStringList{"new", "-o", Stairs, "--series", "tfastlineseries:stairs"} + Args);
+  ASSERT_EQ(
+      RunPlotiva(QStringList{"new", "-o", Plain, "--series", "TFastLineSeries"} + Args).Status, 0);
+  const TRun Run =
+      RunPlotiva(QStringList{"new", "-o", Stairs, "--series", "tfastlineseries:stairs"} + Args);
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
   const QString Empty = plotiva::test::TestOutputPath("cli-new-fastline-empty.png");
   ASSERT_EQ(RunPlotiva({"new", "-o", Empty}).Status, 0);
@@ -182,8 +184,8 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
 TEST(Cli, NewComputesTheLastSeriesWithAFunction) {
   const QString Plain = plotiva::test::TestOutputPath("cli-new-function-plain.png");
   const QString Copy = plotiva::test::TestOutputPath("cli-new-function-copy.png");
-  const QStringList Args = {"--series", "TLineSeries,TLineSeries", "--samples", "8",
-                            "--seed",   "4",                      "--palette", "warm"};
+  const QStringList Args = {
+      "--series", "TLineSeries,TLineSeries", "--samples", "8", "--seed", "4", "--palette", "warm"};
   ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain} + Args).Status, 0);
   const TRun Run = RunPlotiva(
       QStringList{"new", "-o", Copy, "--function", "taddkelfunction:Period=1;PeriodAlign=paFirst"} +
@@ -368,13 +370,15 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   // Registration order: the smoothing function first of all, the standard page's
   // series, its functions, then the extended page's functions.
   const QStringList Classes = {
-      "TSmoothingFunction",   "TLineSeries",         "TBarSeries",          "THorizBarSeries",
-      "TAreaSeries",          "TPointSeries",        "TFastLineSeries",     "THorizLineSeries",
-      "THorizAreaSeries",     "TAddKelFunction",     "TSubtractKelFunction", "TMultiplyKelFunction",
-      "TDivideKelFunction",   "THighKelFunction",    "TLowKelFunction",     "TAverageKelFunction",
-      "TCustomKelFunction",   "TMedianKelFunction",  "TModeKelFunction",    "TSubsetKelFunction",
-      "TCountKelFunction",    "TCurveFittingFunction", "TTrendFunction",    "TExpTrendFunction",
-      "TCorrelationFunction", "TCumulative"};
+      "TSmoothingFunction",    "TLineSeries",          "TBarSeries",
+      "THorizBarSeries",       "TAreaSeries",          "TPointSeries",
+      "TFastLineSeries",       "THorizLineSeries",     "THorizAreaSeries",
+      "TAddKelFunction",       "TSubtractKelFunction", "TMultiplyKelFunction",
+      "TDivideKelFunction",    "THighKelFunction",     "TLowKelFunction",
+      "TAverageKelFunction",   "TCustomKelFunction",   "TMedianKelFunction",
+      "TModeKelFunction",      "TSubsetKelFunction",   "TCountKelFunction",
+      "TCurveFittingFunction", "TTrendFunction",       "TExpTrendFunction",
+      "TCorrelationFunction",  "TCumulative"};
   ASSERT_EQ(Lines.size(), Classes.size());
   for (int i = 0; i < Lines.size(); ++i) {
     const QStringList Fields = Lines[i].split('\t');

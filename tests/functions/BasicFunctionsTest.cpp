@@ -1,10 +1,10 @@
 // The function framework and the basic functions. Expected values come from
 // expected_values.py (numpy, scipy) or are worked out by hand in the comments.
 #include "functions/BasicFunctions.h"
-#include "functions/CurveFitting.h"
 #include "FunctionTestSupport.h"
 #include "core/Exceptions.h"
 #include "engine/HeadlessHost.h"
+#include "functions/CurveFitting.h"
 #include "series/LineSeries.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "engine/SeriesTypes.h"
 #include "engine/ToolSeries.h"
 #include "functions/BasicFunctions.h"
+#include "functions/Registration.h"
 #include "functions/Smoothing.h"
 #include "series/LineSeries.h"
-#include "functions/Registration.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/qnamespace.h>
@@ -223,14 +223,16 @@ int IndexOf(const TChartGalleryPanel& Panel, const TGalleryChart* Chart) {
   return -1;
 }
 
-// Pixels of navy text, its smoothed edges left out.
-int CountNearNavy(const QImage& Image) {
+// Pixels of navy text in the title bands (the top 16 rows of each sample), its
+// smoothed edges left out; dark shades of the samples' bars lie below.
+int CountNearNavy(const QImage& Image, const TChartGalleryPanel& Panel) {
   int Count = 0;
-  for (int y = 0; y < Image.height(); ++y)
-    for (int x = 0; x < Image.width(); ++x) {
-      const QRgb P = Image.pixel(x, y);
-      Count += qRed(P) < 60 && qGreen(P) < 60 && qBlue(P) >= 90 && qBlue(P) <= 170;
-    }
+  for (int i = 0; i < Panel.ChartCount(); ++i)
+    for (int y = Panel.GetChart(i)->Bounds.Top; y < Panel.GetChart(i)->Bounds.Top + 16; ++y)
+      for (int x = Panel.GetChart(i)->Bounds.Left; x < Panel.GetChart(i)->Bounds.Right; ++x) {
+        const QRgb P = Image.pixel(x, y);
+        Count += qRed(P) < 60 && qGreen(P) < 60 && qBlue(P) >= 90 && qBlue(P) <= 170;
+      }
   return Count;
 }
 
@@ -424,10 +426,10 @@ TEST_F(TGalleryTest, KeysMoveWithinTheGridAndConfirm) {
   const struct {
     int Key;
     int Expected;
-  } Moves[] = {{Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
-               {Qt::Key_Down, 5},  {Qt::Key_Right, 6}, {Qt::Key_Right, 7}, {Qt::Key_Right, 7},
-               {Qt::Key_Up, 3},    {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
-               {Qt::Key_Down, 4},  {Qt::Key_Down, 4},  {Qt::Key_Right, 5}, {Qt::Key_Up, 1}};
+  } Moves[] = {{Qt::Key_Left, 0}, {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
+               {Qt::Key_Down, 5}, {Qt::Key_Right, 6}, {Qt::Key_Right, 7}, {Qt::Key_Right, 7},
+               {Qt::Key_Up, 3},   {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
+               {Qt::Key_Down, 4}, {Qt::Key_Down, 4},  {Qt::Key_Right, 5}, {Qt::Key_Up, 1}};
   for (const auto& M : Moves) {
     Panel.KeyDown(M.Key, 0);
     EXPECT_EQ(IndexOf(Panel, Panel.Selected()), M.Expected) << "key " << M.Key;
@@ -534,6 +536,7 @@ TEST_F(TGalleryTest, SmoothFollowsTheSettingAndIsWrittenBackWhenChanged) {
 
 TEST_F(TGalleryTest, StandardPagePicturesIn2D3DAndSmooth) {
   QImage Pictures[3];
+  int Navy[3];
   const char* Names[] = {"gallery-standard-2d.png", "gallery-standard-3d.png",
                          "gallery-standard-smooth.png"};
   for (int Kind = 0; Kind < 3; ++Kind) {
@@ -545,6 +548,7 @@ TEST_F(TGalleryTest, StandardPagePicturesIn2D3DAndSmooth) {
     Pictures[Kind] = Panel.Render();
     ASSERT_TRUE(Pictures[Kind].save(test::TestOutputPath(Names[Kind])));
     EXPECT_EQ(Panel.GetChart(0)->View3D(), Kind != 0);
+    Navy[Kind] = CountNearNavy(Pictures[Kind], Panel);
   }
   for (const int Kind : {0, 1})
     EXPECT_GT(test::CountPixels(Pictures[Kind], TColor(0xA36644)), 20)
@@ -552,8 +556,8 @@ TEST_F(TGalleryTest, StandardPagePicturesIn2D3DAndSmooth) {
   EXPECT_FALSE(test::ImagesMatch(Pictures[0], Pictures[1]));
   EXPECT_FALSE(test::ImagesMatch(Pictures[1], Pictures[2]));
   // Smooth samples hide their navy titles.
-  EXPECT_GT(CountNearNavy(Pictures[1]), 100);
-  EXPECT_LT(CountNearNavy(Pictures[2]), 20);
+  EXPECT_GT(Navy[1], 100);
+  EXPECT_LT(Navy[2], 20);
 }
 
 TEST_F(TGalleryTest, SeriesAreCreatedCopiedAndNamedThroughTheRegistry) {

@@ -4,9 +4,9 @@
 #include "core/Settings.h"
 #include "editors/Gallery.h"
 #include "engine/SeriesTypes.h"
+#include "functions/Registration.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
-#include "functions/Registration.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
