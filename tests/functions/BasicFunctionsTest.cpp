@@ -216,6 +216,19 @@ TEST(FunctionMany, ByValueMatchesPositions) {
   EXPECT_EQ(Result->Labels().Label(3), "b5");
   Add.SetIncludeNulls(false);
   EXPECT_EQ(Values(Result->XValues()), (std::vector<double>{0, 1}));
+
+  // The same points with A's positions strictly ascending (read in place) and B's
+  // as before (sorted, the repeated 1 left out): the same sums.
+  TFunctionChart G;
+  TChartSeries& Ascending = G.Source({0, 1, 3}, {4, 2, 1});
+  TChartSeries& Unordered = G.Source({1, 0, 5, 1}, {10, 20, 40, 80}, false);
+  TChartSeries* Sums = nullptr;
+  G.FunctionSeries("TAddKelFunction", &Sums).SetCalcByValue(true);
+  Sums->AddDataSource(&Ascending);
+  Sums->AddDataSource(&Unordered);
+  EXPECT_EQ(Values(Sums->XValues()), (std::vector<double>{0, 1, 3, 5}));
+  EXPECT_EQ(Values(Sums->YValues()), (std::vector<double>{24, 12, 1, 40}));
+  EXPECT_TRUE(Sums->IsNull(2));
 }
 
 TEST(FunctionSorted, MedianAndModeMatchNumpyAndScipy) {
