@@ -5,8 +5,8 @@
 #include "core/Settings.h"
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
+#include "functions/Registration.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
