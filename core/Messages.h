@@ -90,6 +90,19 @@ enum class TMsg : int {
   PolynomialDegreeRange,
   CannotProcessFitting,
   AnswerVectorIndexRange,
+  StreamReadError,
+  InvalidStreamFormat,
+  ParseErrorOnLine,
+  ReadingPropertyError,
+  IdentifierExpected,
+  StringExpected,
+  NumberExpected,
+  CharExpected,
+  InvalidBinaryValue,
+  InvalidStringConstant,
+  ChartFileEmpty,
+  ChartFileWrongFormat,
+  UnresolvedReference,
   Count // not a message
 };
 
