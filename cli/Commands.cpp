@@ -11,6 +11,7 @@
 #include "engine/Palettes.h"
 #include "engine/Series.h"
 #include "functions/Registration.h"
+#include "io/ChartFile.h"
 #include "engine/SeriesTypes.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
@@ -260,6 +261,11 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   FillNewChart(Chart, Options);
   // Painted once as a window of that size shows it, so the picture reuses the paint.
   PrepareSmoothing(Chart, Options);
+  if (QFileInfo(*Output).suffix().compare(u"kel", Qt::CaseInsensitive) == 0) {
+    StoreChartToFile(Chart, *Output, true, false);
+    Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << "\n";
+    return ExitOk;
+  }
   THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
   Host.Render();
   SavePicture(Chart, *Output, Options.Size.Width, Options.Size.Height, Parsed);
@@ -369,11 +375,13 @@ void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
-       QStringLiteral("plotiva render CHART -o OUT [--size WxH]"), nullptr},
+       QStringLiteral("plotiva render CHART -o OUT [--size WxH] [--strict] [--dpi N] ..."),
+       RunRender},
       {QStringLiteral("convert"), QStringLiteral("rewrite a chart document in another form"),
-       QStringLiteral("plotiva convert CHART -o OUT --form binary|text|xml"), nullptr},
+       QStringLiteral("plotiva convert CHART -o OUT --form binary|text|xml [--no-data] [--strict]"),
+       RunConvert},
       {QStringLiteral("info"), QStringLiteral("describe a chart document"),
-       QStringLiteral("plotiva info CHART [--json]"), nullptr},
+       QStringLiteral("plotiva info CHART [--json] [--strict]"), RunInfo},
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
