@@ -259,13 +259,30 @@ TEST_F(ChartFile, EveryPublishedPropertyRoundTripsInBothForms) {
       EXPECT_TRUE(Store(Loaded, Text) == Bytes) << Class->Name.toStdString() << Text;
     }
   }
-  // The chart itself, with everything changed.
+  // The chart itself, with everything changed but the axes, whose ranges and
+  // logarithmic scales validate each other.
   TChart Chart;
-  ChangeEverything(Chart);
+  for (const TPropInfo* P : Chart.ClassInfo().Properties()) {
+    if (P->Kind == TPropKind::Object) {
+      if (!P->Name.endsWith("Axis")) ChangeEverything(*P->ObjectValue(Chart));
+    } else if (P->IsOrdinal() && !P->IsReadOnly() && P->IsStored(Chart)) {
+      P->SetValue(Chart, OtherValue(*P, P->GetValue(Chart)));
+    }
+  }
+  Chart.LeftAxis()->SetMinMax(-5, 12.5);
+  Chart.BottomAxis()->SetInverted(true);
+  Chart.Axes().CustomAxes().AddAxis()->SetHorizontal(true);
   TChart Loaded;
   Restore(Loaded, Store(Chart));
+  MakeNested(Chart);
   MakeNested(Loaded);
   EXPECT_TRUE(SameProperties(Chart, Loaded));
+  for (const char* Axis : {"LeftAxis", "BottomAxis"})
+    EXPECT_TRUE(SameProperties(*std::get<TPersistent*>(ReadPropertyPath(Chart, Axis)),
+                               *std::get<TPersistent*>(ReadPropertyPath(Loaded, Axis))))
+        << Axis;
+  ASSERT_EQ(Loaded.Axes().CustomAxes().Count(), 1);
+  EXPECT_TRUE(Loaded.Axes().CustomAxes().Axis(0)->Horizontal());
 }
 
 TEST_F(ChartFile, BinaryTextBinaryIsIdentical) {
