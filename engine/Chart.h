@@ -216,4 +216,17 @@ public:
   explicit TChart(TComponent* AOwner = nullptr) : TCustomChart(AOwner) {}
 };
 
+// Chart classes that older documents name; they add nothing to TChart.
+class TChartChart : public TChart {
+  KEL_CLASS_INFO()
+public:
+  using TChart::TChart;
+};
+
+class TODBCChart : public TChartChart {
+  KEL_CLASS_INFO()
+public:
+  using TChartChart::TChartChart;
+};
+
 } // namespace plotiva

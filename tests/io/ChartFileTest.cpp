@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -452,4 +453,26 @@ TEST_F(ChartFile, TrailingBlocksOfOlderFiles) {
   ASSERT_EQ(Loaded.SeriesCount(), 2);
   EXPECT_EQ(Loaded.Series(0)->Count(), 2);
   EXPECT_EQ(Loaded.Series(1)->YValue(0), 7);
+}
+
+TEST_F(ChartFile, SampleDocumentsLoadOrFailCleanly) {
+  // Samples named "broken-" must fail; every other one loads, warnings allowed,
+  // and is rendered to look at.
+  const QDir Dir(QStringLiteral(PLOTIVA_DATA_DIR "/charts"));
+  const QStringList Files = Dir.entryList({"*.kel"}, QDir::Files);
+  ASSERT_FALSE(Files.isEmpty());
+  for (const QString& Name : Files) {
+    QFile File(Dir.filePath(Name));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << Name.toStdString();
+    TChart Chart;
+    bool Failed = false;
+    try {
+      RestoreChartFromStream(Chart, File);
+    } catch (const EKelError&) {
+      Failed = true;
+    }
+    EXPECT_EQ(Failed, Name.startsWith("broken-")) << Name.toStdString();
+    EXPECT_TRUE(Chart.AutoRepaint()) << Name.toStdString();
+    if (!Failed) THeadlessHost(Chart, 400, 250).Render().save(TestOutputPath("io_" + Name + ".png"));
+  }
 }

@@ -60,6 +60,8 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       {"TKelZoomBrush", {"Style"}},
       // A new chart takes the palette chosen for new charts and keeps it in files.
       {"TChart", {"ColorPaletteIndex"}},
+      {"TChartChart", {"ColorPaletteIndex"}},
+      {"TODBCChart", {"ColorPaletteIndex"}},
       {"TChartSeries", SeriesLists},
       {"TCustomSeries", CustomSeries},
       {"TLineSeries", CustomSeries},
@@ -84,6 +86,8 @@ TEST(RegisteredClasses, AssignCarriesEveryPublishedProperty) {
   // Classes whose Assign does not copy their published properties, and why.
   std::map<QString, QString> Exceptions = {
       {"TChart", "a whole chart is copied through the chart file, not by Assign"},
+      {"TChartChart", "a whole chart is copied through the chart file, not by Assign"},
+      {"TODBCChart", "a whole chart is copied through the chart file, not by Assign"},
       {"TChartLegend", "a legend's copy leaves out TextSymbolGap and Series by design"},
   };
   // A series copies its points, format and links by its own Assign; its value
