@@ -222,14 +222,7 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
         QStringLiteral("unexpected argument '%1'").arg(Quoted(Parsed.Positional().first())));
   TNewChartOptions Options;
   Options.View3D = Parsed.Has(QStringLiteral("--3d"));
-  if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
-    const auto Parsed = ParseSize(*Text);
-    if (!Parsed)
-      throw EUsageError(QStringLiteral("bad --size '%1', expected WxH with W and H from 1 to %2")
-                            .arg(Quoted(*Text))
-                            .arg(MaxPictureSide));
-    Options.Size = *Parsed;
-  }
+  if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Options.Size = ParseSizeOption(*Text);
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
     Options.SeriesClasses = ParseList(QStringLiteral("--series"), *Text, MaxSeries);
   if (const auto Text = Parsed.Value(QStringLiteral("--function")))

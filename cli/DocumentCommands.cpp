@@ -60,14 +60,7 @@ int RunRender(const QStringList& Args, TCommandContext& Context) {
   const auto Output = Parsed.Value(QStringLiteral("--output"));
   if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TSize Size{400, 250};
-  if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
-    const auto Given = ParseSize(*Text);
-    if (!Given)
-      throw EUsageError(QStringLiteral("bad --size '%1', expected WxH with W and H from 1 to %2")
-                            .arg(Quoted(*Text))
-                            .arg(MaxPictureSide));
-    Size = *Given;
-  }
+  if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Size = ParseSizeOption(*Text);
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
   THeadlessHost Host(Chart, Size.Width, Size.Height);
