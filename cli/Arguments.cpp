@@ -93,3 +93,16 @@ QString Quoted(const QString& Text, qsizetype MaxLength) {
 }
 
 } // namespace plotiva::cli
+
+namespace plotiva::cli {
+
+TSize ParseSizeOption(const QString& Text) {
+  const auto Parsed = ParseSize(Text);
+  if (!Parsed)
+    throw EUsageError(QStringLiteral("bad --size '%1', expected WxH with W and H from 1 to %2")
+                          .arg(Quoted(Text))
+                          .arg(MaxPictureSide));
+  return *Parsed;
+}
+
+} // namespace plotiva::cli

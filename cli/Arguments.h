@@ -49,6 +49,8 @@ constexpr int MaxPictureSide = 8192;
 
 // "WxH": digits only, both from 1 to MaxPictureSide.
 std::optional<TSize> ParseSize(const QString& Text);
+// ParseSize for the --size option; a usage error stating the limits otherwise.
+TSize ParseSizeOption(const QString& Text);
 
 // Digits with an optional leading minus, from Min to Max; otherwise a usage error
 // naming the option and the range.

@@ -12,6 +12,7 @@
 #include "engine/Series.h"
 #include "engine/SeriesTypes.h"
 #include "functions/Registration.h"
+#include "io/ChartFile.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
 #include "series/LineSeries.h"
@@ -209,14 +210,7 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
         QStringLiteral("unexpected argument '%1'").arg(Quoted(Parsed.Positional().first())));
   TNewChartOptions Options;
   Options.View3D = Parsed.Has(QStringLiteral("--3d"));
-  if (const auto Text = Parsed.Value(QStringLiteral("--size"))) {
-    const auto Parsed = ParseSize(*Text);
-    if (!Parsed)
-      throw EUsageError(QStringLiteral("bad --size '%1', expected WxH with W and H from 1 to %2")
-                            .arg(Quoted(*Text))
-                            .arg(MaxPictureSide));
-    Options.Size = *Parsed;
-  }
+  if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Options.Size = ParseSizeOption(*Text);
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
     Options.SeriesClasses = ParseList(QStringLiteral("--series"), *Text, MaxSeries);
   if (const auto Text = Parsed.Value(QStringLiteral("--function")))
@@ -247,6 +241,11 @@ int RunNew(const QStringList& Args, TCommandContext& Context) {
   FillNewChart(Chart, Options);
   // Painted once as a window of that size shows it, so the picture reuses the paint.
   PrepareSmoothing(Chart, Options);
+  if (QFileInfo(*Output).suffix().compare(u"kel", Qt::CaseInsensitive) == 0) {
+    StoreChartToFile(Chart, *Output, true, false);
+    Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << "\n";
+    return ExitOk;
+  }
   THeadlessHost Host(Chart, Options.Size.Width, Options.Size.Height);
   Host.Render();
   SavePicture(Chart, *Output, Options.Size.Width, Options.Size.Height, Parsed);
@@ -356,11 +355,13 @@ void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
-       QStringLiteral("plotiva render CHART -o OUT [--size WxH]"), nullptr},
+       QStringLiteral("plotiva render CHART -o OUT [--size WxH] [--strict] [--dpi N] ..."),
+       RunRender},
       {QStringLiteral("convert"), QStringLiteral("rewrite a chart document in another form"),
-       QStringLiteral("plotiva convert CHART -o OUT --form binary|text|xml"), nullptr},
+       QStringLiteral("plotiva convert CHART -o OUT --form binary|text|xml [--no-data] [--strict]"),
+       RunConvert},
       {QStringLiteral("info"), QStringLiteral("describe a chart document"),
-       QStringLiteral("plotiva info CHART [--json]"), nullptr},
+       QStringLiteral("plotiva info CHART [--json] [--strict]"), RunInfo},
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),

@@ -25,6 +25,10 @@ struct TCommand {
 
 const std::vector<TCommand>& Commands();
 
+// plotiva render, convert and info: chart documents.
+int RunRender(const QStringList& Args, TCommandContext& Context);
+int RunConvert(const QStringList& Args, TCommandContext& Context);
+int RunInfo(const QStringList& Args, TCommandContext& Context);
 // plotiva gallery.
 int RunGallery(const QStringList& Args, TCommandContext& Context);
 // A user error unless Path names a .png file (the one picture format so far).

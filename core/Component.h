@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Changes.h"
+#include "core/DefinedProperties.h"
 #include "core/Properties.h"
 
 #include <QHash>
@@ -42,6 +43,9 @@ public:
   virtual void Assign(const TPersistent& Source);
   // The object that owns this one (for dotted names and change notices).
   virtual TPersistent* GetOwner() const { return nullptr; }
+  // The values stored in chart files beside the published properties, in the
+  // order the class defines them, the base class's first.
+  virtual void DefineProperties(TDefinedProperties& Props) {}
 
 protected:
   virtual void AssignTo(TPersistent& Dest) const;

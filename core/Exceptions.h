@@ -44,4 +44,10 @@ public:
   using EKelError::EKelError;
 };
 
+// A stream that ends early, a length past its bytes, or text that does not parse.
+class EReadError : public EKelError {
+public:
+  using EKelError::EKelError;
+};
+
 } // namespace plotiva

@@ -25,7 +25,7 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::FilterImageTooLarge, "Not enough memory for a picture of %d by %d pixels"},
     {TMsg::SeriesDeleteOutOfBounds, "Series Delete: ValueIndex %d out of bounds (0 to %d)."},
     {TMsg::MultiplierObsolete, "Error: Multiplier property is obsolete."},
-    {TMsg::MultiplierRecompile, "Modify KelDefs (enable Multiplier) and recompile."},
+    {TMsg::MultiplierRecompile, "Modify KelDefs.inc (enable Multiplier) and recompile."},
     {TMsg::MaxPointsPerPageNegative, "MaxPointsPerPage must be >= 0"},
     {TMsg::Chart3DPercentRange, "3D effect percent must be between %d and %d"},
     {TMsg::FillSampleNumValues, "FillSampleValues NumValues must be > 0"},
@@ -117,6 +117,19 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::GridVisualEdit, "Edit"},
     {TMsg::GridVisualChange, "&Cambiar..."},
     {TMsg::GridVisualDelete, "Delete"},
+    {TMsg::StreamReadError, "Stream read error"},
+    {TMsg::InvalidStreamFormat, "Invalid stream format"},
+    {TMsg::ParseErrorOnLine, "%s on line %d"},
+    {TMsg::ReadingPropertyError, "Error reading %s%s%s: %s"},
+    {TMsg::IdentifierExpected, "Identifier expected"},
+    {TMsg::StringExpected, "String expected"},
+    {TMsg::NumberExpected, "Number expected"},
+    {TMsg::CharExpected, "'%s' expected"},
+    {TMsg::InvalidBinaryValue, "Invalid binary value"},
+    {TMsg::InvalidStringConstant, "Invalid string constant"},
+    {TMsg::ChartFileEmpty, "Empty *.%s file"},
+    {TMsg::ChartFileWrongFormat, "Wrong *.%s file format"},
+    {TMsg::UnresolvedReference, "Unresolved reference to %s"},
 }};
 
 constexpr bool TableInOrder() {

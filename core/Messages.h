@@ -114,6 +114,19 @@ enum class TMsg : int {
   GridVisualEdit,
   GridVisualChange,
   GridVisualDelete,
+  StreamReadError,
+  InvalidStreamFormat,
+  ParseErrorOnLine,
+  ReadingPropertyError,
+  IdentifierExpected,
+  StringExpected,
+  NumberExpected,
+  CharExpected,
+  InvalidBinaryValue,
+  InvalidStringConstant,
+  ChartFileEmpty,
+  ChartFileWrongFormat,
+  UnresolvedReference,
   Count // not a message
 };
 

@@ -168,6 +168,7 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
           .Boolean("Horizontal", &A::Horizontal, &A::SetHorizontal, false)
           .Stored(&A::IsCustom)
           .Boolean("OtherSide", &A::OtherSide, &A::SetOtherSide, false)
+          .DefaultFrom([](const A& X) { return X.FDefaultOtherSide; })
           .Boolean("Visible", &A::Visible, &A::SetVisible, true)
           .DefaultFrom(&A::DefaultVisible)
           .Float("StartPosition", &A::StartPosition, &A::SetStartPosition)
@@ -185,7 +186,7 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
 TChartAxis::TChartAxis(TCustomAxisPanel* Chart, const QString& Identifier, bool Horizontal,
                        bool OtherSide, TCollection* Collection)
     : TCollectionItem(Collection), FChart(Chart), FIdentifier(Identifier), FHorizontal(Horizontal),
-      FOtherSide(OtherSide) {
+      FOtherSide(OtherSide), FDefaultOtherSide(OtherSide) {
   static std::uint64_t NextSerial = 0;
   FSerialId = ++NextSerial;
   const auto Repaint = [this](TGraphicsObject&) { AttributeChanged(); };

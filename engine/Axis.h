@@ -462,6 +462,7 @@ private:
   QString FIdentifier;
   bool FHorizontal;
   bool FOtherSide;
+  const bool FDefaultOtherSide; // the side the axis was made for
   bool FAutomatic = true;
   bool FAutomaticMaximum = true;
   bool FAutomaticMinimum = true;

@@ -109,6 +109,39 @@ const TClassInfo& TCustomAxisPanel::StaticClassInfo() {
           .Boolean("View3DWalls", &P::View3DWalls, &P::SetView3DWalls, true)
           .Integer("Width3D", &P::Width3DProperty, &P::SetWidth3D, 0)
           .Stored(&P::CustomWidth3D)
+          // The axes are the chart's own parts: files keep their settings, while
+          // copying a chart leaves them to the axes' owner.
+          .Object<TChartAxis>(
+              "LeftAxis", [](P& Self) { return Self.LeftAxis(); }, nullptr)
+          .NotCopied()
+          .Object<TChartAxis>(
+              "TopAxis", [](P& Self) { return Self.TopAxis(); }, nullptr)
+          .NotCopied()
+          .Object<TChartAxis>(
+              "RightAxis", [](P& Self) { return Self.RightAxis(); }, nullptr)
+          .NotCopied()
+          .Object<TChartAxis>(
+              "BottomAxis", [](P& Self) { return Self.BottomAxis(); }, nullptr)
+          .NotCopied()
+          .Object<TChartDepthAxis>(
+              "DepthAxis", [](P& Self) { return Self.DepthAxis(); }, nullptr)
+          .NotCopied()
+          .Object<TChartDepthAxis>(
+              "DepthTopAxis", [](P& Self) { return Self.DepthTopAxis(); }, nullptr)
+          .NotCopied()
+          .Collection<TChartAxis>("CustomAxes",
+                                  [](P& Self) { return &Self.Axes().CustomAxes(); })
+          .NotCopied()
+          // Read from older files, which kept the page settings on the chart.
+          .Integer("MaxPointsPerPage", &P::MaxPointsPerPage, &P::SetMaxPointsPerPage, 0)
+          .Stored([](const P&) { return false; })
+          .NotCopied()
+          .Integer("Page", &P::Page, &P::SetPage, 1)
+          .Stored([](const P&) { return false; })
+          .NotCopied()
+          .Boolean("ScaleLastPage", &P::ScaleLastPage, &P::SetScaleLastPage, true)
+          .Stored([](const P&) { return false; })
+          .NotCopied()
           .Build();
   return Info;
 }

@@ -47,6 +47,18 @@ const TClassInfo& TChart::StaticClassInfo() {
   return Info;
 }
 
+const TClassInfo& TChartChart::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TChartChart>("TChartChart", &TChart::StaticClassInfo()).Creatable().Build();
+  return Info;
+}
+
+const TClassInfo& TODBCChart::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TODBCChart>("TODBCChart", &TChartChart::StaticClassInfo()).Creatable().Build();
+  return Info;
+}
+
 TCustomChart::TCustomChart(TComponent* AOwner)
     : TCustomAxisPanel(AOwner), FTitle(std::make_unique<TChartTitle>(this)),
       FSubTitle(std::make_unique<TChartTitle>(this)),

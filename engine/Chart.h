@@ -220,4 +220,17 @@ public:
 // (pictures of a line and nothing else, pixel comparisons).
 void ShowSeriesAlone(TCustomChart& Chart);
 
+// Chart classes that older documents name; they add nothing to TChart.
+class TChartChart : public TChart {
+  KEL_CLASS_INFO()
+public:
+  using TChart::TChart;
+};
+
+class TODBCChart : public TChartChart {
+  KEL_CLASS_INFO()
+public:
+  using TChartChart::TChartChart;
+};
+
 } // namespace plotiva

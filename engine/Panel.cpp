@@ -467,6 +467,25 @@ TCustomKelPanelExtended::TCustomKelPanelExtended(TComponent* AOwner)
 
 TCustomKelPanelExtended::~TCustomKelPanelExtended() = default;
 
+void TCustomKelPanelExtended::DefineProperties(TDefinedProperties& Props) {
+  TCustomKelPanel::DefineProperties(Props);
+  Props.push_back({QStringLiteral("PrintMargins"),
+                   [this] { return PrintMargins != TRect{15, 15, 15, 15}; },
+                   [this] {
+                     return TDefinedValue(TDefinedIntegers{PrintMargins.Left, PrintMargins.Top,
+                                                           PrintMargins.Right,
+                                                           PrintMargins.Bottom});
+                   },
+                   [this](const TDefinedValue& Value) {
+                     const auto* List = std::get_if<TDefinedIntegers>(&Value);
+                     if (!List || List->size() != 4) return;
+                     for (const std::int64_t M : *List)
+                       if (!std::in_range<int>(M)) return;
+                     PrintMargins = TRect{int((*List)[0]), int((*List)[1]), int((*List)[2]),
+                                          int((*List)[3])};
+                   }});
+}
+
 void TCustomKelPanelExtended::UndoZoom() {
   if (OnUndoZoom) OnUndoZoom(*this);
   Invalidate();

@@ -317,6 +317,8 @@ class TCustomKelPanelExtended : public TCustomKelPanel {
 public:
   explicit TCustomKelPanelExtended(TComponent* AOwner = nullptr);
   ~TCustomKelPanelExtended() override;
+  // "PrintMargins" in files: left, top, right, bottom, when one is not 15.
+  void DefineProperties(TDefinedProperties& Props) override;
 
   TPanningMode AllowPanning() const { return FAllowPanning; }
   void SetAllowPanning(TPanningMode Value) { FAllowPanning = Value; }

@@ -21,6 +21,8 @@ void RegisterEngineClasses() {
                                        &TCustomAxisPanel::StaticClassInfo(),
                                        &TCustomChart::StaticClassInfo(),
                                        &TChart::StaticClassInfo(),
+                                       &TChartChart::StaticClassInfo(),
+                                       &TODBCChart::StaticClassInfo(),
                                        &TZoomPanning::StaticClassInfo(),
                                        &TKelZoom::StaticClassInfo(),
                                        &TKelZoomPen::StaticClassInfo(),

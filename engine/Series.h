@@ -126,7 +126,7 @@ public:
   virtual void FinishPaint() {}
 
   // The values stored beside the published properties: "Identifier" and "Style".
-  virtual void DefineProperties(TDefinedProperties& Props);
+  void DefineProperties(TDefinedProperties& Props) override;
 
 private:
   QString FTitle;

@@ -5,6 +5,7 @@
 #include "engine/AxisPanel.h"
 #include "engine/Chart.h"
 #include "engine/Series.h"
+#include "engine/SeriesData.h"
 #include "engine/SeriesSource.h"
 
 #include <QLoggingCategory>
@@ -474,6 +475,35 @@ void TChartSeries::DefineProperties(TDefinedProperties& Props) {
                      if (const auto* List = std::get_if<QStringList>(&Value))
                        FTempDataSources = *List;
                    }});
+  // Custom axes by their index in the chart's collection; an index the chart
+  // does not have leaves the axis unset.
+  const auto CustomAxis = [this, &Props](const char* Name, TChartAxis* TChartSeries::*Field,
+                                 void (TChartSeries::*Setter)(TChartAxis*)) {
+    const auto Axes = [this] {
+      auto* Chart = ParentChart();
+      return Chart ? Chart->Axes().ExistingCustomAxes() : nullptr;
+    };
+    Props.push_back({QString::fromLatin1(Name),
+                     [this, Field, Axes] {
+                       return this->*Field && Axes() && Axes()->IndexOf(this->*Field) >= 0;
+                     },
+                     [this, Field, Axes] {
+                       return TDefinedValue(std::int64_t(Axes()->IndexOf(this->*Field)));
+                     },
+                     [this, Setter, Axes](const TDefinedValue& Value) {
+                       const auto* Index = std::get_if<std::int64_t>(&Value);
+                       if (Index && Axes() && *Index >= 0 && *Index < Axes()->Count())
+                         (this->*Setter)(Axes()->Axis(int(*Index)));
+                     }});
+  };
+  CustomAxis("CustomHorizAxis", &TChartSeries::FCustomHorizAxis, &TChartSeries::SetCustomHorizAxis);
+  CustomAxis("CustomVertAxis", &TChartSeries::FCustomVertAxis, &TChartSeries::SetCustomVertAxis);
+  TDefinedProperty Data{QStringLiteral("Data"),
+                        [this] { return ForceSaveData || (ManualData && !DontSaveData); }, {}, {}};
+  Data.Stream.Size = [this] { return SeriesDataSize(*this); };
+  Data.Stream.Write = [this](IDefinedWriter& W) { WriteSeriesData(*this, W); };
+  Data.Stream.Read = [this](IDefinedReader& R) { ReadSeriesData(*this, R); };
+  Props.push_back(std::move(Data));
 }
 
 // Sources named in the file are looked up among the owner's components; names

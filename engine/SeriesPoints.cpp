@@ -105,14 +105,10 @@ int TChartSeries::TakeArrays(std::vector<double>&& XValues, std::vector<double>&
   const std::size_t Pairs = std::min(XValues.size(), YValues.size());
   XValues.resize(Pairs);
   YValues.resize(Pairs);
-  // The positions come last: sorting by them moves the points of every list.
-  if (FNotMandatory == FX) {
-    FY->TakeValues(std::move(YValues));
-    FX->TakeValues(std::move(XValues));
-  } else {
-    FX->TakeValues(std::move(XValues));
-    FY->TakeValues(std::move(YValues));
-  }
+  // As AddXY: the points follow the X list's order alone, and X comes last, so
+  // that sorting by it moves the points of both lists.
+  FY->TakeValues(std::move(YValues), false);
+  FX->TakeValues(std::move(XValues));
   NotifyDependents(TSeriesChange::scRefreshed, -1);
   if (Active()) Repaint();
   return int(Pairs);

@@ -342,12 +342,12 @@ bool TChartValueList::HasNaN() const {
   return FHasNaN;
 }
 
-void TChartValueList::TakeValues(std::vector<double>&& Values) {
+void TChartValueList::TakeValues(std::vector<double>&& Values, bool ThenSort) {
   if (Values.size() > std::size_t(std::numeric_limits<int>::max()))
     throw std::length_error("a value list holds at most 2^31-1 values");
   FValue = std::move(Values);
   FModified = true;
-  Sort();
+  if (ThenSort) Sort();
 }
 
 void TChartValueList::Sort() {

@@ -99,10 +99,10 @@ public:
   }
   // Replaces every value (a copy of another list's points).
   void SetValues(std::span<const double> Values);
-  // Takes the filled array as the list's storage without copying it, then sorts
-  // the owner's points when the values are out of Order. The owner keeps its
-  // other lists the same length.
-  void TakeValues(std::vector<double>&& Values);
+  // Takes the filled array as the list's storage without copying it, then (with
+  // ThenSort) sorts the owner's points when the values are out of Order. The
+  // owner keeps its other lists the same length.
+  void TakeValues(std::vector<double>&& Values, bool ThenSort = true);
 
   // Index of the first value equal to Value in [FirstIndex, LastIndex] (clamped
   // to the list), or -1.

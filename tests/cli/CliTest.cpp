@@ -59,7 +59,8 @@ TEST(Cli, BadUsageExitsWithTwoAndOneLine) {
       {"new", "-o", "x.png", "--size", "12"},   //
       {"new", "-o", "x.png", "--bogus"},        // unknown option
       {"new", "-o"},                            // option without its value
-      {"render", "a.kel", "-o", "a.png"},       // not built yet
+      {"render", "a.kel"},                      // missing -o
+      {"convert", "a.kel", "-o", "b", "--form", "yaml"}, // unknown form
       // Sizes are plain digits, each side from 1 to 8192.
       {"new", "-o", "x.png", "--size", " 10x 10"},
       {"new", "-o", "x.png", "--size", "+10x+10"},
@@ -478,4 +479,70 @@ TEST(Cli, UsageErrorsStateTheLimitsAndQuoteArgumentsShortly) {
                                       "from 1 to 8192")
                            .arg(QString(77, u'a')));
   EXPECT_TRUE(Echo.Err.section(u'\n', 1).startsWith("Usage: plotiva new")) << "then the usage";
+}
+
+TEST(Cli, ChartDocumentsThroughNewInfoConvertAndRender) {
+  QTemporaryDir Dir;
+  const QString Kel = Dir.filePath("chart.kel");
+  ASSERT_EQ(RunPlotiva({"new", "--series", "TLineSeries,TBarSeries", "--samples", "7", "--seed",
+                        "2", "-o", Kel})
+                .Status,
+            0);
+  const TRun Info = RunPlotiva({"info", Kel, "--json"});
+  ASSERT_EQ(Info.Status, 0) << Info.Err.toStdString();
+  const QJsonObject Root = QJsonDocument::fromJson(Info.Out.toUtf8()).object();
+  EXPECT_EQ(Root["chart"].toString(), "TChart");
+  const QJsonArray Series = Root["series"].toArray();
+  ASSERT_EQ(Series.size(), 2);
+  EXPECT_EQ(Series[0].toObject()["class"].toString(), "TLineSeries");
+  EXPECT_EQ(Series[1].toObject()["count"].toInt(), 7);
+  EXPECT_EQ(Series[1].toObject()["valueLists"].toArray()[1].toString(), "Bar");
+  // Text, XML and back to binary: the same bytes.
+  const QString Text = Dir.filePath("chart.txt"), Xml = Dir.filePath("chart.xml"),
+                Back = Dir.filePath("back.kel");
+  EXPECT_EQ(RunPlotiva({"convert", Kel, "-o", Text, "--form", "text"}).Status, 0);
+  EXPECT_EQ(RunPlotiva({"convert", Text, "-o", Xml, "--form", "xml"}).Status, 0);
+  EXPECT_EQ(RunPlotiva({"convert", Text, "-o", Back, "--form", "binary"}).Status, 0);
+  QFile A(Kel), B(Back), T(Text), X(Xml);
+  ASSERT_TRUE(A.open(QIODevice::ReadOnly) && B.open(QIODevice::ReadOnly) &&
+              T.open(QIODevice::ReadOnly) && X.open(QIODevice::ReadOnly));
+  EXPECT_EQ(A.readAll(), B.readAll());
+  EXPECT_TRUE(T.readAll().startsWith("object TChart\r\n"));
+  EXPECT_TRUE(X.readAll().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TChart>"));
+  const QString Png = Dir.filePath("chart.png");
+  EXPECT_EQ(RunPlotiva({"render", Kel, "-o", Png, "--size", "320x200"}).Status, 0);
+  EXPECT_EQ(QImage(Png).size(), QSize(320, 200));
+}
+
+TEST(Cli, BrokenDocumentsFailWithOneLineOrWarn) {
+  QTemporaryDir Dir;
+  const auto Write = [&](const QString& Name, const QByteArray& Bytes) {
+    QFile F(Dir.filePath(Name));
+    F.open(QIODevice::WriteOnly);
+    F.write(Bytes);
+    return F.fileName();
+  };
+  struct Case {
+    QByteArray Bytes;
+    const char* Message;
+  };
+  const Case Cases[] = {
+      {"", "plotiva info: Empty *.kel file\n"},
+      {"GIF89a", "plotiva info: Wrong *.kel file format\n"},
+      {"object X: TChart\r\n  Title.Text = 'open\r\nend\r\n",
+       "plotiva info: Invalid string constant on line 2\n"},
+  };
+  for (const Case& C : Cases) {
+    const TRun Run = RunPlotiva({"info", Write("bad.kel", C.Bytes)});
+    EXPECT_EQ(Run.Status, 1) << C.Message;
+    EXPECT_EQ(Run.Err.toStdString(), C.Message);
+  }
+  // An unknown property is a warning, or with --strict the failure.
+  const QString Odd = Write("odd.kel", "object TChart\r\n  Bogus = 1\r\nend\r\n");
+  const TRun Warned = RunPlotiva({"info", Odd});
+  EXPECT_EQ(Warned.Status, 0);
+  EXPECT_EQ(Warned.Err.toStdString(), "plotiva: warning: Property Bogus does not exist\n");
+  const TRun Strict = RunPlotiva({"info", Odd, "--strict"});
+  EXPECT_EQ(Strict.Status, 1);
+  EXPECT_EQ(Strict.Err.toStdString(), "plotiva info: Property Bogus does not exist\n");
 }

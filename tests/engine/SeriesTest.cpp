@@ -478,7 +478,7 @@ TEST(Series, MultiplierWarnsThroughTheCallback) {
   S.YValues().SetMultiplier(2);
   ASSERT_EQ(Warnings.size(), 1);
   EXPECT_EQ(Warnings[0], QStringLiteral("Error: Multiplier property is obsolete.") + QChar(13) +
-                             "Modify KelDefs (enable Multiplier) and recompile.");
+                             "Modify KelDefs.inc (enable Multiplier) and recompile.");
 }
 
 // ---- visible range ------------------------------------------------------------------------

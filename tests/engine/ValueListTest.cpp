@@ -425,7 +425,7 @@ TEST(ValueList, PropertyTable) {
   WritePropertyPath(X, "Multiplier", TPropValue(2.5));
   ASSERT_EQ(Owner.Warnings.size(), 1);
   EXPECT_EQ(Owner.Warnings[0], QString("Error: Multiplier property is obsolete.") + QChar(13) +
-                                   "Modify KelDefs (enable Multiplier) and recompile.");
+                                   "Modify KelDefs.inc (enable Multiplier) and recompile.");
   EXPECT_EQ(X.Multiplier(), 1.0);
 }
 

@@ -58,6 +58,8 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       // writes Visible whenever it is stored.
       // A new chart takes the palette chosen for new charts and keeps it in files.
       {"TChart", {"ColorPaletteIndex"}},
+      {"TChartChart", {"ColorPaletteIndex"}},
+      {"TODBCChart", {"ColorPaletteIndex"}},
       {"TChartSeries", SeriesLists},
       {"TCustomSeries", CustomSeries},
       {"TLineSeries", CustomSeries},
@@ -82,6 +84,8 @@ TEST(RegisteredClasses, AssignCarriesEveryPublishedProperty) {
   // Classes whose Assign does not copy their published properties, and why.
   std::map<QString, QString> Exceptions = {
       {"TChart", "a whole chart is copied through the chart file, not by Assign"},
+      {"TChartChart", "a whole chart is copied through the chart file, not by Assign"},
+      {"TODBCChart", "a whole chart is copied through the chart file, not by Assign"},
       {"TChartLegend", "a legend's copy leaves out TextSymbolGap and Series by design"},
   };
   // A series copies its points, format and links by its own Assign; its value
@@ -106,7 +110,18 @@ TEST(RegisteredClasses, EveryPropertyReadsAndWritesBackThroughItsPath) {
   // Properties that do not read back what was written, and why.
   const std::map<QString, QString> Exceptions = {
       {"BorderStyle", "read from older files only: it shows or hides the border"},
+      // An axis never lies exactly on the back plane: 0 is kept as 0.01.
+      {"LeftAxis.ZPosition", "0 is kept as 0.01"},
+      {"TopAxis.ZPosition", "0 is kept as 0.01"},
+      {"RightAxis.ZPosition", "0 is kept as 0.01"},
+      {"BottomAxis.ZPosition", "0 is kept as 0.01"},
+      {"DepthAxis.ZPosition", "0 is kept as 0.01"},
+      {"DepthTopAxis.ZPosition", "0 is kept as 0.01"},
+      // A logarithmic scale takes no range below 0, and the depth axes span -0.5 upward.
+      {"DepthAxis.Logarithmic", "refused for a range below 0"},
+      {"DepthTopAxis.Logarithmic", "refused for a range below 0"},
       {"Pages.Current", "kept within the pages there are"},
+      {"Page", "read from older files only: the current page, kept within the pages there are"},
       {"XValues.Multiplier", "obsolete: reads 1, writing only warns"},
       {"YValues.Multiplier", "obsolete: reads 1, writing only warns"},
   };

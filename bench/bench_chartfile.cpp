@@ -1,0 +1,59 @@
+// Saving and loading a chart of 10 million XY points through a file: the point
+// data (16 bytes a point) per second each way.
+#include "engine/Chart.h"
+#include "io/ChartFile.h"
+#include "series/FastLineSeries.h"
+#include "functions/Registration.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace plotiva;
+
+namespace {
+
+constexpr int Points = 10'000'000;
+
+struct TFixture {
+  QTemporaryDir Dir;
+  QString Path = Dir.filePath("big.kel");
+  TChart Chart;
+  TFixture() {
+    StartChartLibrary(1);
+    auto* S = new TFastLineSeries(&Chart);
+    S->SetParentChart(&Chart);
+    std::vector<double> X(Points), Y(Points);
+    for (int i = 0; i < Points; ++i) {
+      X[std::size_t(i)] = i * 0.5; // not the index: X is stored
+      Y[std::size_t(i)] = (i * 7919) % 1000;
+    }
+    S->TakeArrays(std::move(X), std::move(Y));
+  }
+};
+
+TFixture& Fixture() {
+  static TFixture F;
+  return F;
+}
+
+void BM_SaveTenMillionPoints(benchmark::State& State) {
+  TFixture& F = Fixture();
+  for (auto _ : State) StoreChartToFile(F.Chart, F.Path, true, false);
+  State.SetBytesProcessed(State.iterations() * std::int64_t(Points) * 16);
+}
+BENCHMARK(BM_SaveTenMillionPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadTenMillionPoints(benchmark::State& State) {
+  TFixture& F = Fixture();
+  StoreChartToFile(F.Chart, F.Path, true, false);
+  for (auto _ : State) {
+    TChart Loaded;
+    RestoreChartFromFile(Loaded, F.Path);
+    benchmark::DoNotOptimize(Loaded.Series(0)->Count());
+  }
+  State.SetBytesProcessed(State.iterations() * std::int64_t(Points) * 16);
+}
+BENCHMARK(BM_LoadTenMillionPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

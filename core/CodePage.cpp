@@ -1,0 +1,51 @@
+#include "core/CodePage.h"
+
+#include <array>
+
+namespace plotiva {
+
+namespace {
+
+// windows-1252 bytes 0x80..0x9F; 0 marks the five bytes without a character,
+// which read as the control character of the same number.
+constexpr std::array<char16_t, 32> High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int ByteOf(char16_t C) {
+  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return C;
+  for (int i = 0; i < int(High.size()); ++i)
+    if (High[std::size_t(i)] == C) return 0x80 + i;
+  if (C >= 0x80 && C <= 0x9F && High[std::size_t(C - 0x80)] == 0) return C;
+  return -1;
+}
+
+} // namespace
+
+QByteArray ToCodePage(const QString& Text, bool* Lossless) {
+  QByteArray Result;
+  Result.reserve(Text.size());
+  bool All = true;
+  for (const QChar C : Text) {
+    const int B = ByteOf(C.unicode());
+    if (B < 0) All = false;
+    Result.append(char(B < 0 ? '?' : B));
+  }
+  if (Lossless) *Lossless = All;
+  return Result;
+}
+
+QString FromCodePage(QByteArrayView Bytes) {
+  QString Result;
+  Result.reserve(Bytes.size());
+  for (const char Byte : Bytes) {
+    const auto B = static_cast<unsigned char>(Byte);
+    char16_t C = B;
+    if (B >= 0x80 && B <= 0x9F && High[B - 0x80] != 0) C = High[B - 0x80];
+    Result.append(QChar(C));
+  }
+  return Result;
+}
+
+} // namespace plotiva

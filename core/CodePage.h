@@ -1,0 +1,15 @@
+// The 8-bit code page of files and text outputs: windows-1252, in one place.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace plotiva {
+
+// Characters the code page cannot hold become '?'; Lossless (when given) tells
+// whether every character was held.
+QByteArray ToCodePage(const QString& Text, bool* Lossless = nullptr);
+QString FromCodePage(QByteArrayView Bytes);
+
+} // namespace plotiva
