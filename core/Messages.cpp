@@ -93,6 +93,16 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::PolynomialDegreeRange, "Polynomial degree must be between 1 and 20"},
     {TMsg::CannotProcessFitting, "Cannot process fitting"},
     {TMsg::AnswerVectorIndexRange, "Answer Vector index must be between 1 and %d"},
+    {TMsg::GalleryPie, "Pie"},
+    {TMsg::PieOtherText, "Other"},
+    {TMsg::PieSampleCars, "Cars"},
+    {TMsg::PieSamplePhones, "Phones"},
+    {TMsg::PieSampleTables, "Tables"},
+    {TMsg::PieSampleMonitors, "Monitors"},
+    {TMsg::PieSampleLamps, "Lamps"},
+    {TMsg::PieSampleKeyboards, "Keyboards"},
+    {TMsg::PieSampleBikes, "Bikes"},
+    {TMsg::PieSampleChairs, "Chairs"},
 }};
 
 constexpr bool TableInOrder() {

@@ -90,6 +90,16 @@ enum class TMsg : int {
   PolynomialDegreeRange,
   CannotProcessFitting,
   AnswerVectorIndexRange,
+  GalleryPie,
+  PieOtherText,
+  PieSampleCars,
+  PieSamplePhones,
+  PieSampleTables,
+  PieSampleMonitors,
+  PieSampleLamps,
+  PieSampleKeyboards,
+  PieSampleBikes,
+  PieSampleChairs,
   Count // not a message
 };
 

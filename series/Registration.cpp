@@ -6,6 +6,7 @@
 #include "series/FastLineSeries.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
+#include "series/PieSeries.h"
 
 namespace plotiva {
 
@@ -18,7 +19,7 @@ void RegisterSeriesClasses() {
         &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
         &THorizAreaSeries::StaticClassInfo(), &TCustomBarSeries::StaticClassInfo(),
         &TBarSeries::StaticClassInfo(), &THorizBarSeries::StaticClassInfo(),
-        &TFastLineSeries::StaticClassInfo()})
+        &TFastLineSeries::StaticClassInfo(), &TPieSeries::StaticClassInfo()})
     R.Register(*Class);
 }
 
@@ -29,7 +30,8 @@ void RegisterSeriesTypes() {
   // bar and horizontal bar
   RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
   RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
-  // pie, fast line
+  RegisterSeriesType(TPieSeries::StaticClassInfo(), TMsg::GalleryPie, TMsg::GalleryStandard, 1);
+  // fast line
   RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
                      TMsg::GalleryStandard, 1);
   RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
