@@ -70,6 +70,14 @@ public:
   void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
            int EndY) override;
   void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) override;
+  // Values: radii, angles and hole percent.
+  void Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle,
+             double EndAngle, double HolePercent) override;
+  // Values: radii, Z0, Z1, angles, DarkSides, DrawSides and DonutPercent.
+  void Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1,
+             double StartAngle, double EndAngle, bool DarkSides, bool DrawSides, int DonutPercent,
+             const TCustomKelGradient* Gradient, int BevelPercent, TEdgeStyle EdgeStyle,
+             TKelTransparency Transparency) override;
   void Draw(int X, int Y, const QImage& Graphic) override;
   void StretchDraw(const TRect& Rect, const QImage& Graphic) override;
   void TextOut(int X, int Y, const QString& Text) override;

@@ -100,10 +100,8 @@ TPersistent* TPieOtherSlice::GetOwner() const {
   return FOwner;
 }
 
-template <class T> void TPieOtherSlice::Change(T& Field, const T& Value) {
-  SetIfChanged(Field, Value, [this] {
-    if (FOwner) FOwner->Repaint();
-  });
+void TPieOtherSlice::RepaintPie() {
+  if (FOwner) FOwner->Repaint();
 }
 
 QString TPieOtherSlice::Text() const {

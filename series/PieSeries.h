@@ -79,7 +79,10 @@ public:
   void SetParentChart(TCustomAxisPanel* Chart);
 
 private:
-  template <class T> void Change(T& Field, const T& Value);
+  template <class T> void Change(T& Field, const T& Value) {
+    SetIfChanged(Field, Value, [this] { RepaintPie(); });
+  }
+  void RepaintPie();
   TPieSeries* FOwner;
   TColor FColor = clAutoColor;
   std::unique_ptr<TChartLegend> FLegend;
