@@ -235,8 +235,8 @@ void TCircledSeries::AdjustCircleMarks() {
   for (TChartSeries* S : Chart->SeriesList()) {
     if (S == this || !S->Active() || !S->Marks().Visible()) continue;
     auto* Circled = dynamic_cast<TCircledSeries*>(S);
-    if (!Circled || (!ClassInfo().InheritsFrom(S->ClassInfo()) &&
-                     !S->ClassInfo().InheritsFrom(ClassInfo())))
+    if (!Circled ||
+        (!ClassInfo().InheritsFrom(S->ClassInfo()) && !S->ClassInfo().InheritsFrom(ClassInfo())))
       continue;
     TCircledSeries& Other = *Circled;
     if (Chart->SeriesList().IndexOf(S) > Chart->SeriesList().IndexOf(this)) Other.CalcCircleRect();

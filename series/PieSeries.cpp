@@ -138,11 +138,12 @@ void TPieOtherSlice::SetParentChart(TCustomAxisPanel* Chart) {
 
 const TClassInfo& TPieMarks::StaticClassInfo() {
   using M = TPieMarks;
-  static const TClassInfo Info = TClassBuilder<M>("TPieMarks", &TPersistent::StaticClassInfo())
-                                     .CopyRoot()
-                                     .Integer("LegSize", &M::LegSize, &M::SetLegSize, 0)
-                                     .Boolean("VertCenter", &M::VertCenter, &M::SetVertCenter, false)
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<M>("TPieMarks", &TPersistent::StaticClassInfo())
+          .CopyRoot()
+          .Integer("LegSize", &M::LegSize, &M::SetLegSize, 0)
+          .Boolean("VertCenter", &M::VertCenter, &M::SetVertCenter, false)
+          .Build();
   return Info;
 }
 
@@ -347,9 +348,7 @@ const TClassInfo& TPieSeries::StaticClassInfo() {
 }
 
 TPieSeries::TPieSeries(TComponent* AOwner)
-    : TCircledSeries(AOwner),
-      FExplodedSlice(*this),
-      FSliceHeights(*this),
+    : TCircledSeries(AOwner), FExplodedSlice(*this), FSliceHeights(*this),
       FOtherSlice(std::make_unique<TPieOtherSlice>(this)),
       FPieMarks(std::make_unique<TPieMarks>(this)) {
   Marks().InitialVisible(true);
@@ -618,7 +617,8 @@ void TPieSeries::CalcAngles() {
   }
 }
 
-// ---- explosion -----------------------------------------------------------------------------------
+// ---- explosion
+// -----------------------------------------------------------------------------------
 
 void TPieSeries::ApplyExplodeBiggest() {
   if (FExplodeBiggest <= 0 || Count() == 0) return;
@@ -671,9 +671,9 @@ void TPieSeries::TakeMultiPieCell() {
   IHasOldChartRect = true;
   if (FMultiPie != TMultiPie::mpAutomatic) return;
   const auto SameKind = [this](const TChartSeries* S) {
-    return S->Active() && (S->ClassInfo().InheritsFrom(ClassInfo()) ||
-                           (dynamic_cast<const TPieSeries*>(S) &&
-                            ClassInfo().InheritsFrom(S->ClassInfo())));
+    return S->Active() &&
+           (S->ClassInfo().InheritsFrom(ClassInfo()) ||
+            (dynamic_cast<const TPieSeries*>(S) && ClassInfo().InheritsFrom(S->ClassInfo())));
   };
   int N = 0, K = 0;
   bool Before = true;
@@ -745,8 +745,7 @@ void TPieSeries::PaintAllValues() {
   if (Emboss().Visible() && Emboss().Size() != 0)
     Emboss().DrawEllipse(C, CircleRect, EffectZ, FDonutPercent);
 
-  if (!Chart->View3D() || FullRotation ||
-      (!IsExploded && FDonutPercent < 1 && FAngleSize == 360)) {
+  if (!Chart->View3D() || FullRotation || (!IsExploded && FDonutPercent < 1 && FAngleSize == 360)) {
     TCircledSeries::PaintAllValues();
   } else {
     SortSlices();
@@ -876,9 +875,8 @@ void TPieSeries::DrawSlice(int ValueIndex) {
   if (Chart->View3D()) {
     if (Visuals().Stored(ValueIndex)) return;
     const TCustomKelGradient* G = C.Gradient().Visible() ? &C.Gradient() : nullptr;
-    C.Pie3D(CX, CY, XRadius, YRadius, StartZ, SliceEndZ(ValueIndex), S + IRotDegree,
-            E + IRotDegree, FDark3D, IsExploded, FDonutPercent, G, FBevelPercent, FEdgeStyle,
-            FTransparency);
+    C.Pie3D(CX, CY, XRadius, YRadius, StartZ, SliceEndZ(ValueIndex), S + IRotDegree, E + IRotDegree,
+            FDark3D, IsExploded, FDonutPercent, G, FBevelPercent, FEdgeStyle, FTransparency);
     return;
   }
   const TRect R = MakeRect(CX - XRadius, CY - YRadius, CX + XRadius, CY + YRadius);
@@ -886,7 +884,8 @@ void TPieSeries::DrawSlice(int ValueIndex) {
   if (FTransparency > 0) Blend = C.BeginBlending(R, FTransparency);
   if (FDonutPercent <= 0) {
     if (C.SupportsFullRotation()) {
-      C.Pie(R, (S + IRotDegree) * 180 / std::numbers::pi, (E + IRotDegree) * 180 / std::numbers::pi);
+      C.Pie(R, (S + IRotDegree) * 180 / std::numbers::pi,
+            (E + IRotDegree) * 180 / std::numbers::pi);
     } else {
       TPoint From, To;
       AngleToPos(S, XRadius, YRadius, From.X, From.Y);
@@ -903,7 +902,8 @@ void TPieSeries::DrawSlice(int ValueIndex) {
   if (Blend) C.EndBlending(std::move(Blend));
 }
 
-// ---- legend --------------------------------------------------------------------------------------
+// ---- legend
+// --------------------------------------------------------------------------------------
 
 void TPieSeries::PrepareLegendSymbol(int ValueIndex, TColor& BackColor, TBrushStyle& BrushStyle) {
   TCircledSeries::PrepareLegendSymbol(ValueIndex, BackColor, BrushStyle);
@@ -960,7 +960,7 @@ int TPieSeries::CountLegendItems() const {
 int TPieSeries::LegendToValueIndex(int LegendIndex) const {
   const std::vector<int>& Points = LegendPoints(DrawingOtherLegend());
   return LegendIndex >= 0 && LegendIndex < int(Points.size()) ? Points[std::size_t(LegendIndex)]
-                                                               : LegendIndex;
+                                                              : LegendIndex;
 }
 
 void TPieSeries::ValueListChanged(TChartValueList& List, int Index) {
@@ -968,7 +968,8 @@ void TPieSeries::ValueListChanged(TChartValueList& List, int Index) {
   TCircledSeries::ValueListChanged(List, Index);
 }
 
-// ---- marks -----------------------------------------------------------------------------------------
+// ---- marks
+// -----------------------------------------------------------------------------------------
 
 void TPieSeries::GetPointPosition(int ValueIndex, int& X, int& Y) const {
   if (ValueIndex < 0 || ValueIndex >= int(FAngles.size()) || !FAnglesValid) {
@@ -1030,7 +1031,8 @@ void TPieSeries::PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosit
   TCircledSeries::PaintMark(ValueIndex, Text, Position);
 }
 
-// ---- hit test -------------------------------------------------------------------------------------
+// ---- hit test
+// -------------------------------------------------------------------------------------
 
 int TPieSeries::CalcClickedPie(int X, int Y, bool Exploded) {
   TCustomAxisPanel* Chart = ParentChart();
@@ -1072,13 +1074,15 @@ int TPieSeries::Clicked(int X, int Y) {
   return Base != -1 ? Base : CalcClickedPie(X, Y, true);
 }
 
-// ---- depth ------------------------------------------------------------------------------------------
+// ---- depth
+// ------------------------------------------------------------------------------------------
 
 void TPieSeries::AssignZOrder() {
   IZOrder = -1;
 }
 
-// ---- the pie view ----------------------------------------------------------------------------------
+// ---- the pie view
+// ----------------------------------------------------------------------------------
 
 bool TPieSeries::CanSwitchView() const {
   const TCustomAxisPanel* Chart = ParentChart();
@@ -1137,20 +1141,21 @@ void TPieSeries::SetActive(bool Value) {
     ReleasePieView();
 }
 
-// ---- samples and gallery -----------------------------------------------------------------------------
+// ---- samples and gallery
+// -----------------------------------------------------------------------------
 
 void TPieSeries::GenerateSampleValues(int NumValues, bool) {
-  static constexpr TMsg Labels[8] = {TMsg::PieSampleCars,     TMsg::PieSamplePhones,
-                                     TMsg::PieSampleTables,   TMsg::PieSampleMonitors,
-                                     TMsg::PieSampleLamps,    TMsg::PieSampleKeyboards,
-                                     TMsg::PieSampleBikes,    TMsg::PieSampleChairs};
+  static constexpr TMsg Labels[8] = {TMsg::PieSampleCars,   TMsg::PieSamplePhones,
+                                     TMsg::PieSampleTables, TMsg::PieSampleMonitors,
+                                     TMsg::PieSampleLamps,  TMsg::PieSampleKeyboards,
+                                     TMsg::PieSampleBikes,  TMsg::PieSampleChairs};
   for (int i = 0; i < NumValues; ++i)
     AddPie(KelRandom(1000) + 1, MsgText(Labels[i % 8]), clAutoColor);
 }
 
 void TPieSeries::ListSubStyles(const TSubStyleCallback& Callback) const {
-  ListNames(Callback, {"Normal", "Patterns", "Exploded", "Shadow", "Marks", "Semi Pie",
-                       "No Border", "Dark Border"});
+  ListNames(Callback, {"Normal", "Patterns", "Exploded", "Shadow", "Marks", "Semi Pie", "No Border",
+                       "Dark Border"});
 }
 
 void TPieSeries::ApplySubStyle(int Index) {

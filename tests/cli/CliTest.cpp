@@ -341,12 +341,12 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   QFile::remove(Sheet);
   const TRun Run = RunPlotiva({"gallery", "-o", Sheet, "--cell", "100x80"});
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
-  // Five line-family types; the point series' 14 sub-styles are the widest row,
-  // after a caption column of 150.
-  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 5 * 80));
+  // Five line-family types and the pie; the point series' 14 sub-styles are the
+  // widest row, after a caption column of 150.
+  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 6 * 80));
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
-  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 5 * 120));
+  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 6 * 120));
   const TRun NoFunctions = RunPlotiva({"gallery", "-o", Sheet, "--functions"});
   EXPECT_EQ(NoFunctions.Status, 1) << "none registered yet";
   EXPECT_EQ(NoFunctions.Err.count('\n'), 1);
@@ -360,23 +360,25 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   const TRun Text = RunPlotiva({"gallery", "--list"});
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(Lines.size(), 5);
+  ASSERT_EQ(Lines.size(), 6);
   EXPECT_EQ(Lines[0],
             "series\tStandard\tLine\tTLineSeries\t-\t2\t0\tNormal, Stairs, Points, Height, "
             "Hollow, Colors, Marks, No Border, Outline");
+  EXPECT_EQ(Lines[3], "series\tStandard\tPie\tTPieSeries\t-\t1\t0\tNormal, Patterns, Exploded, "
+                      "Shadow, Marks, Semi Pie, No Border, Dark Border");
   EXPECT_TRUE(
-      Lines[3].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+      Lines[4].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
-  ASSERT_EQ(List.size(), 5);
+  ASSERT_EQ(List.size(), 6);
   const QJsonObject Area = List[1].toObject();
   EXPECT_EQ(Area["seriesClass"].toString(), "TAreaSeries");
   EXPECT_TRUE(Area["functionClass"].isNull());
   EXPECT_EQ(Area["description"].toString(), "Area");
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
-  EXPECT_EQ(List[4].toObject()["description"].toString(), "Horizontal\rArea");
+  EXPECT_EQ(List[5].toObject()["description"].toString(), "Horizontal\rArea");
 }
 
 TEST(Cli, FailedWritesFailAndKeepTheOldFile) {

@@ -236,7 +236,7 @@ int CountNearNavy(const QImage& Image) {
 
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
-  ASSERT_EQ(Types.Count(), 5) << "the line family";
+  ASSERT_EQ(Types.Count(), 6) << "the line family and the pie";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;
   for (int i = 0; i < Types.Count(); ++i) {
@@ -263,7 +263,7 @@ TEST_F(TGalleryTest, PagesTakeTheRowsTheyNeedAndCellsSplitThePanel) {
   Layout(Panel);
   Panel.CreateGalleryPage("Standard");
   EXPECT_EQ(Titles(Panel),
-            QStringList({"Line", "Area", "Point", "Horizontal|Line", "Horizontal|Area"}));
+            QStringList({"Line", "Area", "Point", "Pie", "Horizontal|Line", "Horizontal|Area"}));
   EXPECT_EQ(Panel.NumRows(), 3) << "at least 3";
   // (410 - 5) div 4 and (310 - 5) div 3.
   EXPECT_EQ(Panel.ColWidth(), 101);
@@ -366,17 +366,18 @@ TEST_F(TGalleryTest, SamplesThatCannotTakeTheSeriesAreDisabled) {
 TEST_F(TGalleryTest, KeysMoveWithinTheGridAndConfirm) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
-  Panel.CreateGalleryPage("Standard"); // 5 samples: 4 in the first row, 1 in the second
+  Panel.CreateGalleryPage("Standard"); // 6 samples: 4 in the first row, 2 in the second
   int Confirmed = 0, Opened = 0;
   Panel.OnSelectedChart = [&](TChartGalleryPanel&) { ++Confirmed; };
   Panel.OnOpenSubGallery = [&](TChartGalleryPanel&) { ++Opened; };
   const struct {
     int Key;
     int Expected;
-  } Moves[] = {{Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 1},
-               {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2},
-               {Qt::Key_Left, 1},  {Qt::Key_Left, 0},  {Qt::Key_Down, 4},  {Qt::Key_Down, 4},
-               {Qt::Key_Right, 4}, {Qt::Key_Up, 0}};
+  } Moves[] = {{Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
+               {Qt::Key_Down, 5},  {Qt::Key_Right, 5}, {Qt::Key_Left, 4},  {Qt::Key_Up, 0},
+               {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3},
+               {Qt::Key_Down, 3},  {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
+               {Qt::Key_Down, 4},  {Qt::Key_Up, 0}};
   for (const auto& M : Moves) {
     Panel.KeyDown(M.Key, 0);
     EXPECT_EQ(IndexOf(Panel, Panel.Selected()), M.Expected) << "key " << M.Key;

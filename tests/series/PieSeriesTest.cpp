@@ -8,11 +8,13 @@
 #include "core/ClassRegistry.h"
 #include "core/Math.h"
 #include "engine/Chart.h"
+#include "engine/HeadlessHost.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -480,10 +482,10 @@ TEST(PieSeries, ClicksIn3D) {
   T.Paint();
   TCanvas3D& C = T.Chart.Canvas();
   // The middle of each half, projected at the top depth.
-  const TPoint Upper = C.Calculate3DPosition(Pie.CircleXCenter, Pie.CircleYCenter - Pie.YRadius / 2,
-                                             Pie.EndZ);
-  const TPoint Lower = C.Calculate3DPosition(Pie.CircleXCenter, Pie.CircleYCenter + Pie.YRadius / 2,
-                                             Pie.EndZ);
+  const TPoint Upper =
+      C.Calculate3DPosition(Pie.CircleXCenter, Pie.CircleYCenter - Pie.YRadius / 2, Pie.EndZ);
+  const TPoint Lower =
+      C.Calculate3DPosition(Pie.CircleXCenter, Pie.CircleYCenter + Pie.YRadius / 2, Pie.EndZ);
   EXPECT_EQ(Pie.Clicked(Upper.X, Upper.Y), 0);
   EXPECT_EQ(Pie.Clicked(Lower.X, Lower.Y), 1);
 }
@@ -626,8 +628,8 @@ TEST(PieSeries, PatternsAndDarkPen) {
     EXPECT_EQ(Calls[size_t(i)].BrushStyle, Styles[i]) << i;
   // Channels 0xD0, 0xE0, 0xF0 less 223, floored at 0.
   EXPECT_EQ(Calls[0].PenColor, TColor(0x00110100));
-  EXPECT_EQ(Calls[0].BackColor, T.Chart.BackWall().Transparent() ? T.Chart.Color()
-                                                                 : T.Chart.BackWall().Color());
+  EXPECT_EQ(Calls[0].BackColor,
+            T.Chart.BackWall().Transparent() ? T.Chart.Color() : T.Chart.BackWall().Color());
 }
 
 TEST(PieSeries, PaintingChangesNothingStored) {
@@ -657,4 +659,70 @@ TEST(PieSeries, FrameBandsThatAddUpToNothingDrawNothing) {
   int W = F.CalcWidth(MakeRect(0, 0, 600, 400));
   EXPECT_EQ(W, 16) << "Round(400 * 4 %)";
   EXPECT_EQ(Pie.CircleRect, (TRect{16, 16, 584, 384})) << "the pie still makes room";
+}
+
+// Pictures to look at, each with a probe of what must show: the first slice's
+// colour covers a good part of the picture.
+TEST(PieSeries, PicturesToLookAt) {
+  const struct {
+    const char* Name;
+    bool View3D;
+    int Pies;
+    std::function<void(TPieSeries&)> Dress;
+    int Width = 480;
+  } Cases[] = {
+      {"marks-legs", false, 1, [](TPieSeries& S) { S.PieMarks().SetLegSize(12); }},
+      {"exploded", false, 1, [](TPieSeries& S) { S.SetExplodeBiggest(30); }},
+      {"donut", false, 1, [](TPieSeries& S) { S.SetDonutPercent(50); }},
+      {"patterns", false, 1, [](TPieSeries& S) { S.ApplySubStyle(1); }},
+      {"frame", false, 1, [](TPieSeries& S) { S.Frame().SetVisible(true); }},
+      {"half", false, 1, [](TPieSeries& S) { S.SetAngleSize(180); }},
+      {"half-3d", true, 1, [](TPieSeries& S) { S.SetAngleSize(180); }},
+      {"3d-rot0", true, 1, [](TPieSeries&) {}},
+      {"3d-rot90", true, 1, [](TPieSeries& S) { S.SetRotationAngle(90); }},
+      {"3d-rot180", true, 1, [](TPieSeries& S) { S.SetRotationAngle(180); }},
+      {"3d-rot270", true, 1, [](TPieSeries& S) { S.SetRotationAngle(270); }},
+      {"3d-rot-30", true, 1, [](TPieSeries& S) { S.SetRotationAngle(-30); }},
+      {"3d-exploded-donut", true, 1,
+       [](TPieSeries& S) {
+         S.SetDonutPercent(40);
+         S.SetExplodeBiggest(20);
+       }},
+      {"slice-heights", true, 1,
+       [](TPieSeries& S) {
+         for (int i = 0; i < S.Count(); ++i)
+           S.SliceHeight().Put(i, 40 + 10 * i);
+       }},
+      {"other-slice", false, 1,
+       [](TPieSeries& S) {
+         S.Clear();
+         for (double V : {50.0, 45.0, 3.0, 2.0, 1.5})
+           S.Add(V);
+         S.OtherSlice().SetStyle(TPieOtherStyle::poBelowPercent);
+         S.OtherSlice().SetValue(10);
+         TChartLegend& L = S.OtherSlice().Legend();
+         L.SetVisible(true);
+         L.SetAlignment(TLegendAlignment::laLeft);
+         L.SetResizeChart(false);
+       }},
+      {"two-pies", false, 2, [](TPieSeries&) {}},
+      {"four-pies", true, 4, [](TPieSeries&) {}},
+      {"circled-wide", false, 1, [](TPieSeries& S) { S.SetCircled(true); }, 900},
+  };
+  for (const auto& Case : Cases) {
+    TChart Chart;
+    THeadlessHost Host(Chart, Case.Width, 300);
+    Chart.SetView3D(Case.View3D);
+    TPieSeries* First = nullptr;
+    for (int p = 0; p < Case.Pies; ++p) {
+      auto* S = new TPieSeries(&Chart);
+      S->SetParentChart(&Chart);
+      S->FillSampleValues(6);
+      if (!First) First = S;
+      Case.Dress(*S);
+    }
+    const QImage Image = Host.Render();
+    Image.save(plotiva::test::TestOutputPath(QStringLiteral("pie-%1.png").arg(Case.Name)));
+    EXPECT_GT(plotiva::test::CountPixels(Image, First->ValueColor(0)), 150) << Case.Name;
+  }
 }

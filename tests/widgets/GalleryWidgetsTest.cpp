@@ -132,7 +132,7 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   EXPECT_EQ(TabTexts(Dialog.KindTabs()), QStringList({"Series", "Functions"}));
   EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard"}));
-  EXPECT_EQ(Dialog.Panel().ChartCount(), 5);
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 6);
   EXPECT_EQ(Dialog.PaletteBox().itemText(0), "BlackIsBack") << "sorted";
   EXPECT_EQ(Dialog.PaletteBox().currentData().toInt(), 13) << "-1 shows Opera";
   EXPECT_EQ(Dialog.SmoothBox().text(), "&Smooth");
@@ -193,8 +193,8 @@ TEST_F(TGalleryWidgets, TheRememberedSizeIsAtLeast100AndFitsTheScreen) {
 TEST_F(TGalleryWidgets, TheListStyleGalleryGivesTheSameResults) {
   TKelGalleryForm Form(nullptr, true, 5);
   Form.show();
-  ASSERT_EQ(Form.List().count(), 5);
-  Form.List().setCurrentRow(3);
+  ASSERT_EQ(Form.List().count(), 6);
+  Form.List().setCurrentRow(4);
   const TGalleryChoice Choice = Form.Choice();
   EXPECT_EQ(Choice.SeriesClass, &THorizLineSeries::StaticClassInfo());
   EXPECT_EQ(Choice.SubIndex, -1);
