@@ -42,8 +42,10 @@ void PaintGroupedPie(benchmark::State& State, bool In3D) {
   Pie.OtherSlice().SetValue(2);
   Pie.OtherSlice().Legend().SetVisible(true);
   THeadlessHost Host(Chart, 800, 500);
-  for (auto _ : State)
+  for (auto _ : State) {
+    Chart.Invalidate(); // every iteration paints, none shows the kept picture
     benchmark::DoNotOptimize(Host.Render().constBits());
+  }
   State.SetItemsProcessed(State.iterations() * N);
 }
 
