@@ -2,29 +2,19 @@
 // slice and a bottom legend of values, 10^4 against 10^5 points (compare the two
 // times; the larger should take at most about ten times as long). Walking all
 // points for each legend item would make it quadratic.
+#include "bench/BenchApp.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "series/PieSeries.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace plotiva;
 
 namespace {
 
-// The engine draws text through Qt's font machinery, which needs an application.
-QGuiApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "bench_pie";
-  static char* Argv[] = {Name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication Instance(Argc, Argv);
-  return Instance;
-}
-
 void PaintGroupedPie(benchmark::State& State, bool In3D) {
-  App();
+  BenchApp();
   const int N = int(State.range(0));
   TChart Chart;
   Chart.SetView3D(In3D);

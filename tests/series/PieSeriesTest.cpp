@@ -661,7 +661,7 @@ TEST(PieSeries, FrameBandsThatAddUpToNothingDrawNothing) {
   EXPECT_EQ(Pie.CircleRect, (TRect{16, 16, 584, 384})) << "the pie still makes room";
 }
 
-// Pictures to look at, each with a probe of what must show: the first slice's
+// Pictures to look at, each with a probe of what must show: the largest slice's
 // colour covers a good part of the picture.
 TEST(PieSeries, PicturesToLookAt) {
   const struct {
@@ -671,7 +671,17 @@ TEST(PieSeries, PicturesToLookAt) {
     std::function<void(TPieSeries&)> Dress;
     int Width = 480;
   } Cases[] = {
-      {"marks-legs", false, 1, [](TPieSeries& S) { S.PieMarks().SetLegSize(12); }},
+      {"marks-legs", false, 1,
+       [](TPieSeries& S) {
+         S.PieMarks().SetLegSize(12);
+         S.Marks().Arrow().SetColor(clBlack);
+       }},
+      {"marks-vertcenter", false, 1,
+       [](TPieSeries& S) {
+         S.PieMarks().SetVertCenter(true);
+         S.Marks().Arrow().SetColor(clBlack);
+         S.Marks().Callout().SetLength(20);
+       }},
       {"exploded", false, 1, [](TPieSeries& S) { S.SetExplodeBiggest(30); }},
       {"donut", false, 1, [](TPieSeries& S) { S.SetDonutPercent(50); }},
       {"patterns", false, 1, [](TPieSeries& S) { S.ApplySubStyle(1); }},
@@ -723,6 +733,30 @@ TEST(PieSeries, PicturesToLookAt) {
     }
     const QImage Image = Host.Render();
     Image.save(plotiva::test::TestOutputPath(QStringLiteral("pie-%1.png").arg(Case.Name)));
-    EXPECT_GT(plotiva::test::CountPixels(Image, First->ValueColor(0)), 150) << Case.Name;
+    int Biggest = 0;
+    for (int i = 1; i < First->Count(); ++i)
+      if (First->YValue(i) > First->YValue(Biggest)) Biggest = i;
+    EXPECT_GT(plotiva::test::CountPixels(Image, First->ValueColor(Biggest)), 150) << Case.Name;
   }
+}
+
+// With two pies the chart's legend lists the series; the other slice's own legend
+// still lists the grouped points, drawn inside the pie's drawing.
+TEST(PieSeries, TheOtherSlicesLegendListsTheGroupedPoints) {
+  TPieChart T;
+  TPieSeries& Pie = T.Add({50, 45, 3, 2});
+  T.Add({1, 2});
+  Pie.SetValueFormat("0");
+  Pie.OtherSlice().SetStyle(TPieOtherStyle::poBelowValue);
+  Pie.OtherSlice().SetValue(10);
+  Pie.OtherSlice().Legend().SetVisible(true);
+  T.Chart.Legend().SetVisible(true);
+  T.Paint();
+  QStringList Own, Main;
+  for (const TCanvasCall& C : T.Canvas->CallsOf("TextOut"))
+    if (C.Elements.contains("Legend")) (C.Elements.contains("Series") ? Own : Main) << C.Text;
+  EXPECT_EQ(Own, QStringList({"3", "2"}));
+  EXPECT_TRUE(Main.contains("Series1") || Main.contains(Pie.Name()))
+      << Main.join(",").toStdString();
+  EXPECT_EQ(Pie.ILegend, nullptr) << "reset after the drawing";
 }
