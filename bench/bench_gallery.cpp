@@ -2,13 +2,13 @@
 // painting it again (focus moves, mouse frames) and the smooth drawing that paints
 // each sample at twice its size. Building should stay within a few repaints, and
 // smooth repaints within a few plain ones.
+#include "bench/BenchApp.h"
 #include "core/Settings.h"
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
 #include "functions/Registration.h"
 #include "series/LineSeries.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace plotiva;
@@ -25,17 +25,8 @@ void RegisterBenchPage() {
       RegisterSeriesFunctionType(Class, nullptr, TMsg::GalleryLine, TMsg::GalleryOther, 2, Sub);
 }
 
-QGuiApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "bench_gallery";
-  static char* Argv[] = {Name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication Instance(Argc, Argv);
-  return Instance;
-}
-
 void BM_GalleryBuildAndPaint(benchmark::State& State) {
-  App();
+  BenchApp();
   RegisterBenchPage();
   TMemorySettings Settings;
   TChartGalleryPanel Panel(nullptr, &Settings);
@@ -48,7 +39,7 @@ void BM_GalleryBuildAndPaint(benchmark::State& State) {
 BENCHMARK(BM_GalleryBuildAndPaint)->Unit(benchmark::kMillisecond);
 
 void BM_GalleryRepaint(benchmark::State& State) {
-  App();
+  BenchApp();
   RegisterBenchPage();
   TMemorySettings Settings;
   TChartGalleryPanel Panel(nullptr, &Settings);

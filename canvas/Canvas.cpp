@@ -9,6 +9,8 @@
 #include "canvas/Picture.h"
 #include "canvas/Shadow.h"
 #include "canvas/View3DOptions.h"
+
+#include <QPolygon>
 #include "core/Color.h"
 #include "core/Math.h"
 
@@ -38,6 +40,14 @@ bool TurnsClockwise(TPoint P0, TPoint P1, TPoint P2) {
   const double Cross =
       (double(P0.X) - P1.X) * (double(P2.Y) - P1.Y) - (double(P2.X) - P1.X) * (double(P0.Y) - P1.Y);
   return Cross < 0;
+}
+
+bool PointInPolygon(std::span<const TPoint> Points, int X, int Y) {
+  QPolygon Poly;
+  Poly.reserve(qsizetype(Points.size()));
+  for (const TPoint& P : Points)
+    Poly << QPoint(P.X, P.Y);
+  return Poly.containsPoint(QPoint(X, Y), Qt::OddEvenFill);
 }
 
 TRect PolygonBoundingRect(std::span<const TPoint> Points) {

@@ -78,6 +78,8 @@ TColor LightenColor(TColor Color, int Amount);
 bool TurnsClockwise(TPoint P0, TPoint P1, TPoint P2);
 // Minimum and maximum of X and Y; an empty rectangle for no points.
 TRect PolygonBoundingRect(std::span<const TPoint> Points);
+// Whether (X, Y) lies inside the polygon by the odd-even rule.
+bool PointInPolygon(std::span<const TPoint> Points, int X, int Y);
 
 // Callbacks of surface and triangle-mesh drawing.
 using TKelCanvasCalcPoints =

@@ -101,6 +101,29 @@ void TRecordingCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X
   TKelNeutralCanvas::Pie(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 
+void TRecordingCanvas::Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle,
+                             double EndAngle, double HolePercent) {
+  {
+    auto S = Record("Donut", {TPoint{XCenter, YCenter}},
+                    {double(XRadius), double(YRadius), StartAngle, EndAngle, HolePercent});
+  }
+  TKelNeutralCanvas::Donut(XCenter, YCenter, XRadius, YRadius, StartAngle, EndAngle, HolePercent);
+}
+
+void TRecordingCanvas::Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1,
+                             double StartAngle, double EndAngle, bool DarkSides, bool DrawSides,
+                             int DonutPercent, const TCustomKelGradient* Gradient, int BevelPercent,
+                             TEdgeStyle EdgeStyle, TKelTransparency Transparency) {
+  {
+    auto S = Record("Pie3D", {TPoint{AXCenter, AYCenter}},
+                    {double(XRadius), double(YRadius), double(Z0), double(Z1), StartAngle, EndAngle,
+                     double(DarkSides), double(DrawSides), double(DonutPercent)});
+  }
+  TKelNeutralCanvas::Pie3D(AXCenter, AYCenter, XRadius, YRadius, Z0, Z1, StartAngle, EndAngle,
+                           DarkSides, DrawSides, DonutPercent, Gradient, BevelPercent, EdgeStyle,
+                           Transparency);
+}
+
 void TRecordingCanvas::Draw(int X, int Y, const QImage& Graphic) {
   auto S = Record("Draw", {TPoint{X, Y}}, {double(Graphic.width()), double(Graphic.height())});
   TKelNeutralCanvas::Draw(X, Y, Graphic);

@@ -1,7 +1,8 @@
 // A neutral canvas that keeps a log of every 2D primitive that reaches it, with
 // its projected coordinates and the pen, brush, font and element groups in effect.
 // Tests read the log to check drawing as structure. Only the outermost primitive
-// of a call is logged (a Polyline is one entry, not its MoveTo and LineTo steps).
+// of a call is logged (a Polyline is one entry, not its MoveTo and LineTo steps);
+// donuts and 3D pie slices are logged with the polygons they are made of.
 // With a reference surface the primitives are also drawn on it.
 #pragma once
 
@@ -70,6 +71,15 @@ public:
   void Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
            int EndY) override;
   void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) override;
+  // Values: radii, angles and hole percent; the ring's polygon follows.
+  void Donut(int XCenter, int YCenter, int XRadius, int YRadius, double StartAngle, double EndAngle,
+             double HolePercent) override;
+  // Values: radii, Z0, Z1, angles, DarkSides, DrawSides and DonutPercent; the
+  // faces follow.
+  void Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, int Z0, int Z1,
+             double StartAngle, double EndAngle, bool DarkSides, bool DrawSides, int DonutPercent,
+             const TCustomKelGradient* Gradient, int BevelPercent, TEdgeStyle EdgeStyle,
+             TKelTransparency Transparency) override;
   void Draw(int X, int Y, const QImage& Graphic) override;
   void StretchDraw(const TRect& Rect, const QImage& Graphic) override;
   void TextOut(int X, int Y, const QString& Text) override;

@@ -130,6 +130,16 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::ChartFileEmpty, "Empty *.%s file"},
     {TMsg::ChartFileWrongFormat, "Wrong *.%s file format"},
     {TMsg::UnresolvedReference, "Unresolved reference to %s"},
+    {TMsg::GalleryPie, "Pie"},
+    {TMsg::PieOtherText, "Other"},
+    {TMsg::PieSampleCars, "Cars"},
+    {TMsg::PieSamplePhones, "Phones"},
+    {TMsg::PieSampleTables, "Tables"},
+    {TMsg::PieSampleMonitors, "Monitors"},
+    {TMsg::PieSampleLamps, "Lamps"},
+    {TMsg::PieSampleKeyboards, "Keyboards"},
+    {TMsg::PieSampleBikes, "Bikes"},
+    {TMsg::PieSampleChairs, "Chairs"},
 }};
 
 constexpr bool TableInOrder() {

@@ -127,6 +127,16 @@ enum class TMsg : int {
   ChartFileEmpty,
   ChartFileWrongFormat,
   UnresolvedReference,
+  GalleryPie,
+  PieOtherText,
+  PieSampleCars,
+  PieSamplePhones,
+  PieSampleTables,
+  PieSampleMonitors,
+  PieSampleLamps,
+  PieSampleKeyboards,
+  PieSampleBikes,
+  PieSampleChairs,
   Count // not a message
 };
 

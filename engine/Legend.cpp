@@ -547,6 +547,8 @@ TCustomChart* TCustomChartLegend::Chart() const {
 TLegendStyle TCustomChartLegend::EffectiveStyle() const {
   if (FLegendStyle != TLegendStyle::lsAuto) return FLegendStyle;
   const TCustomChart* C = Chart();
+  // A series' own legend (not the chart's) lists that series' values.
+  if (Series() && C && this != &C->Legend()) return TLegendStyle::lsValues;
   return FCheckBoxes || (C && C->CountActiveSeries() > 1) ? TLegendStyle::lsSeries
                                                           : TLegendStyle::lsValues;
 }
@@ -691,7 +693,9 @@ void TCustomChartLegend::GatherTexts() {
   const int Count = ILastValue - IFirstValue + 1;
   for (int Pos = 0; Pos < Count; ++Pos) {
     const int k = FInverted ? ILastValue - Pos : IFirstValue + Pos;
-    FPaint.Texts.push_back(SplitLegendColumns(C->FormattedLegend(k)));
+    // The chart's legend texts pass the chart's event; another legend formats its own.
+    FPaint.Texts.push_back(
+        SplitLegendColumns(this == &C->Legend() ? C->FormattedLegend(k) : FormattedLegend(k)));
   }
 }
 

@@ -591,7 +591,7 @@ int TSeriesMarks::Clicked(int X, int Y) const {
 // ---- the series side of marks --------------------------------------------------------------
 
 QString TChartSeries::MarkPercent(int ValueIndex, bool AddTotal) const {
-  const double Total = MandatoryValueList().TotalABS();
+  const double Total = PercentTotal();
   const double Percent = Total == 0 ? 100 : std::abs(GetMarkValue(ValueIndex)) * 100 / Total;
   const QString Text = KelFormatFloat(PercentFormat(), Percent);
   if (!AddTotal) return Text;

@@ -47,6 +47,8 @@ public:
   virtual TPoint CursorPos() const { return TPoint{}; }
   // Bits per pixel of the device.
   virtual int ColorDepth() const { return 32; }
+  // How many pixels across are as long as one pixel down (1 for square pixels).
+  virtual double PixelAspect() const { return 1; }
 };
 
 // Global switches of printing and metafile drawing.
@@ -125,6 +127,11 @@ public:
   TView3DOptions& View3DOptions() const { return *FView3DOptions; }
   TView3DOptions& Aspect() const { return *FView3DOptions; }
   void SetView3DOptions(TView3DOptions* Value) { FView3DOptions->Assign(*Value); }
+  // The user's view while series that need a view of their own (pies) have
+  // switched the chart to it: taken by the first of them, put back when the last
+  // one leaves. Null while none holds it.
+  std::unique_ptr<TView3DOptions> ISavedView;
+  int ISavedViewHolders = 0;
 
   // ---- public state -------------------------------------------------------------
   bool CancelMouse() const { return FCancelMouse; }

@@ -81,6 +81,7 @@ const TClassInfo& TChartSeries::StaticClassInfo() {
       TClassBuilder<S>("TChartSeries", &TCustomChartSeries::StaticClassInfo())
           .Creatable()
           .Boolean("ColorEachPoint", &S::ColorEachPoint, &S::SetColorEachPoint, false)
+          .DefaultFrom([](const S& Self) { return Self.FDefaultColorEachPoint; })
           .String("ColorSource", &S::ColorSource, &S::SetColorSource)
           .Integer("Cursor", &S::Cursor, &S::SetCursor, 0)
           .Color("SeriesColor", &S::SeriesColor, &S::SetSeriesColor, clAutoColor)

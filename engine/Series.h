@@ -206,6 +206,11 @@ public:
     return MandatoryValueList().Value(ValueIndex);
   }
   virtual double GetOriginValue(int ValueIndex) const { return GetMarkValue(ValueIndex); }
+  // The total that percentages of marks and legend texts refer to.
+  virtual double PercentTotal() const { return MandatoryValueList().TotalABS(); }
+  // A point the series made for itself while painting: never stored in files and
+  // never copied by the series that take their points from this one.
+  virtual bool InternalPoint(int ValueIndex) const { return false; }
   virtual double MaxXValue() const { return FX->MaxValue(); }
   virtual double MaxYValue() const { return FY->MaxValue(); }
   virtual double MinXValue() const { return FX->MinValue(); }
@@ -483,8 +488,26 @@ protected:
   // Fires OnAfterAdd, reports scAdded and repaints.
   virtual void PointAdded(TChartSeries& Source, int ValueIndex);
   virtual void NotifyDependents(TSeriesChange Change, int ValueIndex);
+  // Adding and deleting without events, notices to the dependents or repaints
+  // (points a series keeps for itself while it paints).
+  int AddXYQuietly(double AXValue, double AYValue, const QString& ALabel, TColor AColor);
+  void DeleteQuietly(int ValueIndex);
+  // Runs Change on the value lists without telling the dependents.
+  template <class F> void ChangeValuesQuietly(F&& Change) {
+    const bool Old = FQuietValues;
+    FQuietValues = true;
+    try {
+      Change();
+    } catch (...) {
+      FQuietValues = Old;
+      throw;
+    }
+    FQuietValues = Old;
+  }
   // A further value list of this series (index 2 and up), owned by the series.
   TChartValueList& NewValueList(const QString& Name);
+  // Series types that colour each point by default set it once at creation.
+  void InitColorEachPoint(bool Value) { FColorEachPoint = FDefaultColorEachPoint = Value; }
   // Horizontal series: X carries the values and Y the positions.
   void SetHorizontal();
   // Leaves a data source without recalculating (the series is going away).
@@ -507,6 +530,8 @@ private:
   friend class TKelFunction;
   void CheckPointIndex(int ValueIndex) const;
   void KeepVisibleRangeInside();
+  // Inserts the point of the lists' temporary values with its slots; its index.
+  int InsertPoint(const QString& Label, TColor Color);
   // Keeps colours, labels and visuals aligned with a point inserted at Index.
   void InsertPointSlots(int Index, const QString& Label, TColor Color);
   std::vector<TColor>& EnsureColors();
@@ -529,6 +554,7 @@ private:
 
   TColor FColor = clAutoColor;
   bool FColorEachPoint = false;
+  bool FDefaultColorEachPoint = false;
   QString FColorSource;
   QString FLabelsSource;
   int FCursor = 0;

@@ -197,7 +197,7 @@ void TChartSeries::RecalcFromSource(TChartSeries& Source) {
     RunFunction(&Source);
   } else if (IsValidSourceOf(Source)) {
     for (int j = 0; j < Source.Count(); ++j)
-      CopyPoint(Source, j);
+      if (!Source.InternalPoint(j)) CopyPoint(Source, j);
   }
 }
 

@@ -27,11 +27,23 @@ int TChartSeries::AddXY(double AXValue, double AYValue, const QString& ALabel, T
   FX->SetTempValue(AXValue);
   FY->SetTempValue(AYValue);
   if (OnBeforeAdd && !OnBeforeAdd(*this)) return -1;
+  const int Index = InsertPoint(ALabel, AColor);
+  if (!Updating()) PointAdded(*this, Index);
+  return Index;
+}
+
+int TChartSeries::AddXYQuietly(double AXValue, double AYValue, const QString& ALabel,
+                               TColor AColor) {
+  FX->SetTempValue(AXValue);
+  FY->SetTempValue(AYValue);
+  return InsertPoint(ALabel, AColor);
+}
+
+int TChartSeries::InsertPoint(const QString& Label, TColor Color) {
   const int Index = FX->AddOrdered();
   for (const auto& List : FValuesList)
     if (List.get() != FX) List->InsertAt(Index, List->TempValue());
-  InsertPointSlots(Index, ALabel, AColor);
-  if (!Updating()) PointAdded(*this, Index);
+  InsertPointSlots(Index, Label, Color);
   return Index;
 }
 
@@ -123,14 +135,19 @@ void TChartSeries::SetNull(int ValueIndex, bool Null) {
 void TChartSeries::Delete(int ValueIndex) {
   if (ValueIndex < 0 || ValueIndex >= Count())
     throw EChartException(FormatMsg(TMsg::SeriesDeleteOutOfBounds, {ValueIndex, Count() - 1}));
+  DeleteQuietly(ValueIndex);
+  NotifyDependents(TSeriesChange::scDeleted, ValueIndex);
+  if (Active()) Repaint();
+}
+
+void TChartSeries::DeleteQuietly(int ValueIndex) {
+  if (ValueIndex < 0 || ValueIndex >= Count()) return;
   for (const auto& List : FValuesList)
     if (ValueIndex < List->Count()) List->Delete(ValueIndex);
   if (FColors && ValueIndex < int(FColors->size())) FColors->erase(FColors->begin() + ValueIndex);
   FLabels.Delete(ValueIndex);
   FVisuals.Delete(ValueIndex);
   KeepVisibleRangeInside();
-  NotifyDependents(TSeriesChange::scDeleted, ValueIndex);
-  if (Active()) Repaint();
 }
 
 void TChartSeries::Delete(int Start, int Quantity, bool RemoveGap) {

@@ -224,7 +224,7 @@ QString TChartSeries::LegendString(int LegendIndex, TLegendTextStyle Style) cons
   const double Value = GetMarkValue(i);
   const QString ValueText = FMandatory->DateTime() ? KelFormatDateTime(QString(), Value)
                                                    : KelFormatFloat(FValueFormat, Value);
-  const double TotalABS = FMandatory->TotalABS();
+  const double TotalABS = PercentTotal();
   const QString PercentText =
       KelFormatFloat(FPercentFormat, TotalABS == 0 ? 100.0 : Value * 100.0 / TotalABS);
   const QString S(LegendColumnSeparator);

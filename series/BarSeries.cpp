@@ -8,7 +8,6 @@
 #include "engine/AxisPanel.h"
 #include "engine/PaintGuards.h"
 
-#include <QPolygon>
 #include <algorithm>
 #include <cmath>
 
@@ -56,13 +55,6 @@ bool HasRectangleShadow(TBarStyle S) {
 TRect Normalized(const TRect& R) {
   return MakeRect(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
                   std::max(R.Top, R.Bottom));
-}
-
-bool InPolygon(std::span<const TPoint> Points, int X, int Y) {
-  QPolygon Poly;
-  for (const TPoint& P : Points)
-    Poly << QPoint(P.X, P.Y);
-  return Poly.containsPoint(QPoint(X, Y), Qt::OddEvenFill);
 }
 
 // Sets a global drawing setting for a scope and puts the old value back.
@@ -1030,7 +1022,7 @@ bool TCustomBarSeries::HitStyle(int ValueIndex, TBarStyle Style, const TRect& R,
     };
     const TPoint P[3] = {Project(Across(Origin, -Half), StartZ),
                          Project(Across(Origin, Half), StartZ), Project(End, MiddleZ)};
-    return InPolygon(P, X, Y);
+    return PointInPolygon(P, X, Y);
   }
   if (IsArrowStyle(Style)) {
     const int Width = YMandatory ? R.Right - R.Left : R.Bottom - R.Top;
@@ -1039,7 +1031,7 @@ bool TCustomBarSeries::HitStyle(int ValueIndex, TBarStyle Style, const TRect& R,
         TKelCanvas::GetArrowPoints(ArrowShaftPercent, Origin, End, Width, KelDiv(Length, 2));
     for (TPoint& Q : P)
       Q = Project(Q, StartZ);
-    return !P.empty() && InPolygon(P, X, Y);
+    return !P.empty() && PointInPolygon(P, X, Y);
   }
   if (In3D) {
     // Back to the plane of the series' front.

@@ -6,6 +6,7 @@
 #include "series/BarSeries.h"
 #include "series/FastLineSeries.h"
 #include "series/LineSeries.h"
+#include "series/PieSeries.h"
 
 namespace plotiva {
 
@@ -18,7 +19,7 @@ void RegisterSeriesClasses() {
         &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
         &THorizAreaSeries::StaticClassInfo(), &TCustomBarSeries::StaticClassInfo(),
         &TBarSeries::StaticClassInfo(), &THorizBarSeries::StaticClassInfo(),
-        &TFastLineSeries::StaticClassInfo()})
+        &TFastLineSeries::StaticClassInfo(), &TPieSeries::StaticClassInfo()})
     R.Register(*Class);
 }
 
@@ -30,7 +31,7 @@ void RegisterSeriesTypes() {
   RegisterStandardSeriesType(THorizBarSeries::StaticClassInfo(), TMsg::GalleryHorizBar);
   RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
   RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
-  // pie
+  RegisterSeriesType(TPieSeries::StaticClassInfo(), TMsg::GalleryPie, TMsg::GalleryStandard, 1);
   RegisterStandardSeriesType(TFastLineSeries::StaticClassInfo(), TMsg::GalleryFastLine);
   RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
                      TMsg::GalleryStandard, 1);

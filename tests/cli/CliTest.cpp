@@ -346,13 +346,13 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   QFile::remove(Sheet);
   const TRun Run = RunPlotiva({"gallery", "-o", Sheet, "--cell", "100x80"});
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
-  // Eight types (the line family, two bars, the fast line); the point series' 14
-  // sub-styles are the widest row (bars have 11, the fast line 4), after a caption
-  // column of 150.
-  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 8 * 80));
+  // Nine types (the line family, two bars, the pie, the fast line); the point
+  // series' 14 sub-styles are the widest row (bars have 11, the pie 8, the fast
+  // line 4), after a caption column of 150.
+  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 9 * 80));
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
-  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 8 * 120));
+  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 9 * 120));
   // Eighteen function types, each one sample of the function alone.
   const QString Functions = plotiva::test::TestOutputPath("cli-gallery-functions.png");
   const TRun FunctionSheet = RunPlotiva({"gallery", "-o", Functions, "--functions"});
@@ -373,13 +373,13 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   const QStringList Classes = {
       "TSmoothingFunction",    "TLineSeries",          "TBarSeries",
       "THorizBarSeries",       "TAreaSeries",          "TPointSeries",
-      "TFastLineSeries",       "THorizLineSeries",     "THorizAreaSeries",
-      "TAddKelFunction",       "TSubtractKelFunction", "TMultiplyKelFunction",
-      "TDivideKelFunction",    "THighKelFunction",     "TLowKelFunction",
-      "TAverageKelFunction",   "TCustomKelFunction",   "TMedianKelFunction",
-      "TModeKelFunction",      "TSubsetKelFunction",   "TCountKelFunction",
-      "TCurveFittingFunction", "TTrendFunction",       "TExpTrendFunction",
-      "TCorrelationFunction",  "TCumulative"};
+      "TPieSeries",            "TFastLineSeries",      "THorizLineSeries",
+      "THorizAreaSeries",      "TAddKelFunction",      "TSubtractKelFunction",
+      "TMultiplyKelFunction",  "TDivideKelFunction",   "THighKelFunction",
+      "TLowKelFunction",       "TAverageKelFunction",  "TCustomKelFunction",
+      "TMedianKelFunction",    "TModeKelFunction",     "TSubsetKelFunction",
+      "TCountKelFunction",     "TCurveFittingFunction", "TTrendFunction",
+      "TExpTrendFunction",     "TCorrelationFunction", "TCumulative"};
   ASSERT_EQ(Lines.size(), Classes.size());
   for (int i = 0; i < Lines.size(); ++i) {
     const QStringList Fields = Lines[i].split('\t');
@@ -393,13 +393,15 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Lines[3], "series\tStandard\tHorizontal Bar\tTHorizBarSeries\t-\t2\t0\tNormal, "
                       "Colors, Pyramid, Ellipse, Inv. Pyramid, Gradient, Stack, Stack 100%, "
                       "Self Stacked, Sides, Side All");
-  EXPECT_EQ(Lines[6],
+  EXPECT_EQ(Lines[6], "series\tStandard\tPie\tTPieSeries\t-\t1\t0\tNormal, Patterns, Exploded, "
+                      "Shadow, Marks, Semi Pie, No Border, Dark Border");
+  EXPECT_EQ(Lines[7],
             "series\tStandard\tFast Line\tTFastLineSeries\t-\t2\t0\tNormal, Marks, Dotted, Stairs");
   EXPECT_TRUE(
-      Lines[7].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
-  EXPECT_EQ(Lines[16], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
-  EXPECT_EQ(Lines[23], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
-  EXPECT_EQ(Lines[25], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
+      Lines[8].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+  EXPECT_EQ(Lines[17], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
+  EXPECT_EQ(Lines[24], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
+  EXPECT_EQ(Lines[26], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
@@ -410,8 +412,8 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Area["description"].toString(), "Area");
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
-  EXPECT_EQ(List[8].toObject()["description"].toString(), "Horizontal\rArea");
-  const QJsonObject Trend = List[23].toObject();
+  EXPECT_EQ(List[9].toObject()["description"].toString(), "Horizontal\rArea");
+  const QJsonObject Trend = List[24].toObject();
   EXPECT_TRUE(Trend["seriesClass"].isNull());
   EXPECT_EQ(Trend["functionClass"].toString(), "TExpTrendFunction");
   EXPECT_EQ(Trend["description"].toString(), "Exponential\rTrend");

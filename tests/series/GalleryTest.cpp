@@ -240,8 +240,8 @@ int CountNearNavy(const QImage& Image, const TChartGalleryPanel& Panel) {
 
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
-  // The line family, two bars, the fast line and the 18 functions built so far.
-  ASSERT_EQ(Types.Count(), 26);
+  // The line family, two bars, the pie, the fast line and the 18 functions built so far.
+  ASSERT_EQ(Types.Count(), 27);
   ASSERT_EQ(Types.Get(0).FunctionClass, &TSmoothingFunction::StaticClassInfo()) << "first of all";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;
@@ -268,9 +268,10 @@ TEST_F(TGalleryTest, PagesTakeTheRowsTheyNeedAndCellsSplitThePanel) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
   Panel.CreateGalleryPage("Standard");
-  EXPECT_EQ(Titles(Panel), QStringList({"Line", "Bar", "Horizontal|Bar", "Area", "Point",
-                                        "Fast Line", "Horizontal|Line", "Horizontal|Area"}));
-  EXPECT_EQ(Panel.NumRows(), 3) << "two rows of four, at least 3";
+  EXPECT_EQ(Titles(Panel),
+            QStringList({"Line", "Bar", "Horizontal|Bar", "Area", "Point", "Pie", "Fast Line",
+                         "Horizontal|Line", "Horizontal|Area"}));
+  EXPECT_EQ(Panel.NumRows(), 3) << "rows of four: 4, 4 and 1";
   // (410 - 5) div 4 and (310 - 5) div 3.
   EXPECT_EQ(Panel.ColWidth(), 101);
   EXPECT_EQ(Panel.RowHeight(), 101);
@@ -419,17 +420,18 @@ TEST_F(TGalleryTest, SamplesThatCannotTakeTheSeriesAreDisabled) {
 TEST_F(TGalleryTest, KeysMoveWithinTheGridAndConfirm) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
-  Panel.CreateGalleryPage("Standard"); // 8 samples: two rows of 4, the third row empty
+  Panel.CreateGalleryPage("Standard"); // 9 samples: two rows of 4, one in the third row
   int Confirmed = 0, Opened = 0;
   Panel.OnSelectedChart = [&](TChartGalleryPanel&) { ++Confirmed; };
   Panel.OnOpenSubGallery = [&](TChartGalleryPanel&) { ++Opened; };
   const struct {
     int Key;
     int Expected;
-  } Moves[] = {{Qt::Key_Left, 0}, {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
-               {Qt::Key_Down, 5}, {Qt::Key_Right, 6}, {Qt::Key_Right, 7}, {Qt::Key_Right, 7},
-               {Qt::Key_Up, 3},   {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
-               {Qt::Key_Down, 4}, {Qt::Key_Down, 4},  {Qt::Key_Right, 5}, {Qt::Key_Up, 1}};
+  } Moves[] = {{Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
+               {Qt::Key_Down, 5},  {Qt::Key_Right, 6}, {Qt::Key_Right, 7}, {Qt::Key_Right, 7},
+               {Qt::Key_Up, 3},    {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
+               {Qt::Key_Down, 4},  {Qt::Key_Down, 8},  {Qt::Key_Down, 8},  {Qt::Key_Right, 8},
+               {Qt::Key_Up, 4},    {Qt::Key_Right, 5}, {Qt::Key_Up, 1}};
   for (const auto& M : Moves) {
     Panel.KeyDown(M.Key, 0);
     EXPECT_EQ(IndexOf(Panel, Panel.Selected()), M.Expected) << "key " << M.Key;

@@ -70,6 +70,8 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       {"TBarSeries", QStringList{"Marks.Callout.Arrow.Visible"} + SeriesLists},
       {"THorizBarSeries", QStringList{"Marks.Callout.Arrow.Visible"} + SeriesLists},
       {"TFastLineSeries", SeriesLists},
+      // The angle list has no name.
+      {"TPieSeries", {"Marks.Callout.Arrow.Visible", "YValues.Name"}},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);
@@ -93,7 +95,7 @@ TEST(RegisteredClasses, AssignCarriesEveryPublishedProperty) {
   const QString SeriesReason = "series copy data and links, not every value list property";
   for (const char* Series : {"TChartSeries", "TCustomSeries", "TLineSeries", "THorizLineSeries",
                              "TPointSeries", "TAreaSeries", "THorizAreaSeries", "TBarSeries",
-                             "THorizBarSeries", "TFastLineSeries"})
+                             "THorizBarSeries", "TFastLineSeries", "TPieSeries"})
     Exceptions.emplace(Series, SeriesReason);
   for (const TClassInfo* Class : ConcreteClasses()) {
     if (Exceptions.count(Class->Name)) continue;
@@ -124,6 +126,7 @@ TEST(RegisteredClasses, EveryPropertyReadsAndWritesBackThroughItsPath) {
       {"Page", "read from older files only: the current page, kept within the pages there are"},
       {"XValues.Multiplier", "obsolete: reads 1, writing only warns"},
       {"YValues.Multiplier", "obsolete: reads 1, writing only warns"},
+      {"PieValues.Multiplier", "the Y list under the pie's name"},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);

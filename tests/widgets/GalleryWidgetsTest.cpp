@@ -134,7 +134,7 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   EXPECT_EQ(TabTexts(Dialog.KindTabs()), QStringList({"Series", "Functions"}));
   EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard"}));
-  EXPECT_EQ(Dialog.Panel().ChartCount(), 8);
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 9);
   EXPECT_EQ(Dialog.PaletteBox().itemText(0), "BlackIsBack") << "sorted";
   EXPECT_EQ(Dialog.PaletteBox().currentData().toInt(), 13) << "-1 shows Opera";
   EXPECT_EQ(Dialog.SmoothBox().text(), "&Smooth");
@@ -198,11 +198,11 @@ TEST_F(TGalleryWidgets, TheRememberedSizeIsAtLeast100AndFitsTheScreen) {
 TEST_F(TGalleryWidgets, TheListStyleGalleryGivesTheSameResults) {
   TKelGalleryForm Form(nullptr, true, 5);
   Form.show();
-  ASSERT_EQ(Form.List().count(), 26) << "8 series and 18 function types";
+  ASSERT_EQ(Form.List().count(), 27) << "9 series and 18 function types";
   Form.List().setCurrentRow(0);
   EXPECT_EQ(Form.List().currentItem()->text(), "Functions / Extended / Smoothing");
   EXPECT_EQ(Form.Choice().SeriesClass, &TLineSeries::StaticClassInfo());
-  Form.List().setCurrentRow(7);
+  Form.List().setCurrentRow(8);
   const TGalleryChoice Choice = Form.Choice();
   EXPECT_EQ(Choice.SeriesClass, &THorizLineSeries::StaticClassInfo());
   EXPECT_EQ(Choice.SubIndex, -1);
