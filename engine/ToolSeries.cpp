@@ -1,5 +1,7 @@
 #include "engine/ToolSeries.h"
 
+#include "engine/AxisPanel.h"
+
 namespace plotiva {
 
 const TClassInfo& TKelCustomToolSeries::StaticClassInfo() {
@@ -16,6 +18,33 @@ void TKelCustomToolSeries::SetSeries(TChartSeries* Value) {
   if (Value == Series()) return;
   FSeries.Set(Value);
   Repaint();
+}
+
+namespace {
+bool HasVisibleSeries(const TCustomAxisPanel& Chart, const TChartAxis& Axis) {
+  for (int i = 0; i < Chart.SeriesCount(); ++i)
+    if (Chart.Series(i)->Active() && Chart.Series(i)->AssociatedToAxis(Axis)) return true;
+  return false;
+}
+
+TChartAxis* DefaultAxis(const TCustomAxisPanel* Chart, TChartAxis* Main, TChartAxis* Other) {
+  if (!Chart) return nullptr;
+  return !HasVisibleSeries(*Chart, *Main) && HasVisibleSeries(*Chart, *Other) ? Other : Main;
+}
+} // namespace
+
+TChartAxis* TKelCustomToolSeries::GetHorizAxis() const {
+  if (Series()) return Series()->GetHorizAxis();
+  const TCustomAxisPanel* Chart = ParentChart();
+  return DefaultAxis(Chart, Chart ? Chart->BottomAxis() : nullptr,
+                     Chart ? Chart->TopAxis() : nullptr);
+}
+
+TChartAxis* TKelCustomToolSeries::GetVertAxis() const {
+  if (Series()) return Series()->GetVertAxis();
+  const TCustomAxisPanel* Chart = ParentChart();
+  return DefaultAxis(Chart, Chart ? Chart->LeftAxis() : nullptr,
+                     Chart ? Chart->RightAxis() : nullptr);
 }
 
 void TKelCustomToolSeries::Assign(const TPersistent& Source) {

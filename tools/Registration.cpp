@@ -1,0 +1,34 @@
+#include "tools/Registration.h"
+
+#include "core/ClassRegistry.h"
+#include "engine/Registration.h"
+#include "engine/SeriesTypes.h"
+#include "tools/AnnotationTool.h"
+#include "tools/AxisArrowTool.h"
+#include "tools/ColorLineTool.h"
+#include "tools/CursorTool.h"
+#include "tools/MarksTools.h"
+#include "tools/NearestTool.h"
+#include "tools/RotateTool.h"
+
+namespace plotiva {
+
+void RegisterToolClasses() {
+  RegisterEngineClasses();
+  TClassRegistry& R = TClassRegistry::Instance();
+  for (const TClassInfo* Class :
+       {&TKelCustomToolAxis::StaticClassInfo(), &TAnnotationCallout::StaticClassInfo()})
+    R.Register(*Class);
+}
+
+void RegisterTools() {
+  RegisterToolClasses();
+  // The gallery's order; registering also names the classes.
+  RegisterToolTypes({&TCursorTool::StaticClassInfo(), &TDragMarksTool::StaticClassInfo(),
+                     &TAxisArrowTool::StaticClassInfo(), &TNearestTool::StaticClassInfo(),
+                     &TColorBandTool::StaticClassInfo(), &TColorLineTool::StaticClassInfo(),
+                     &TRotateTool::StaticClassInfo(), &TMarksTipTool::StaticClassInfo(),
+                     &TAnnotationTool::StaticClassInfo()});
+}
+
+} // namespace plotiva
