@@ -168,7 +168,8 @@ void TColorLineTool::ChartStageEvent(TChartToolEvent Stage) {
   if (FAllowDrag && !FNoLimitDrag) FValue = LimitValue(FValue);
   TCanvas3D& C = Chart->Canvas();
   if (Stage == TChartToolEvent::tsBeforeDrawSeries) {
-    DrawBack(C);
+    // In 2D the back line lies where the not-XOR one is drawn during a drag.
+    if (!(FDragging && !FullRepaint() && !Chart->View3D())) DrawBack(C);
   } else if (Stage == TChartToolEvent::tsAfterDraw) {
     if (FDragging && !FullRepaint())
       DrawFeedbackLine(C);

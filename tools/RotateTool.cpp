@@ -111,15 +111,9 @@ void TRotateTool::ApplyChanges(double Rotation, double Elevation) {
   V.SetOrthogonal(false);
   const bool Full = Chart.Canvas().SupportsFullRotation();
   if (FStyle != TRotateToolStyles::rsElevation) {
-    double R = V.RotationFloat() + Rotation;
-    if (Full) {
-      R = std::fmod(R, 360.0);
-      if (R < 0) R += 360;
-    } else if (R > 360) {
-      R -= 360;
-    } else if (R < 0) {
-      R += 360;
-    }
+    // Wrapped into a turn however far a single move went.
+    double R = std::fmod(V.RotationFloat() + Rotation, 360.0);
+    if (R < 0) R += 360;
     V.SetRotationFloat(R);
   }
   if (FStyle != TRotateToolStyles::rsRotation) {

@@ -47,7 +47,10 @@ TEST_F(ColorTools, ColorLineXorDragRestoresThePixelsUnderTheOldLine) {
   const int X = (Chart.ChartRect.Left + Chart.ChartRect.Right) / 2;
   Chart.MouseDown(TMouseButton::mbLeft, 0, X, Y);
   Chart.MouseMove(0, X, Y - 40);
-  // Without the line: the picture a paint gives with the line elsewhere.
+
+  ASSERT_TRUE(Line.Dragging());
+  EXPECT_NEAR(Line.Value(), ValueAt(*Chart.LeftAxis(), Y - 40), 1e-9);
+  EXPECT_GE(Host.Feedbacks(), 2);
   const QImage During = Host.Image().copy();
   for (int x = Chart.ChartRect.Left + 1; x < Chart.ChartRect.Right; x += 7)
     EXPECT_EQ(During.pixel(x, Y + 10), Before.pixel(x, Y + 10));
@@ -107,7 +110,7 @@ TEST_F(ColorTools, BandRectangles) {
 template <class F> QString GroupAfter(const TRecordingCanvas& Rec, F Match) {
   int At = -1;
   for (int i = 0; i < int(Rec.Calls.size()); ++i)
-    if (Match(Rec.Calls[size_t(i)])) At = i;
+    if (At < 0 && Match(Rec.Calls[size_t(i)])) At = i;
   if (At < 0) return QStringLiteral("missing");
   for (size_t i = size_t(At) + 1; i < Rec.Calls.size(); ++i)
     for (const QString& Group : Rec.Calls[i].Elements)
@@ -126,6 +129,7 @@ TEST_F(ColorTools, DrawingStagesAsRecordedPrimitives) {
   auto Owned = std::make_unique<TRecordingCanvas>();
   TRecordingCanvas& Rec = *Owned;
   Chart.SetCanvas(std::move(Owned));
+  // The first call with the band's brush is its rectangle (later calls may keep the brush).
   const auto BandFill = [](const TCanvasCall& C) { return C.BrushColor == 0x123456; };
   struct TCase {
     const char* Name;
@@ -145,10 +149,16 @@ TEST_F(ColorTools, DrawingStagesAsRecordedPrimitives) {
     Host.Render();
     EXPECT_EQ(GroupAfter(Rec, BandFill), QString::fromLatin1(C.Next)) << C.Name;
   }
-  // The line's back part comes before the series, its front part after everything.
+  // The line's back part comes before the series, its front part after everything:
+  // the strokes in its pen ending at its height.
+  const int Y = Line.LinePosition();
+  const auto IsLine = [&](const TCanvasCall& C) {
+    return C.Op == u"LineTo" && C.PenColor == 0x654321 && C.Points.size() == 1 &&
+           C.Points[0].Y == Y;
+  };
   std::vector<size_t> LineCalls;
   for (size_t i = 0; i < Rec.Calls.size(); ++i)
-    if (Rec.Calls[i].PenColor == 0x654321) LineCalls.push_back(i);
+    if (IsLine(Rec.Calls[i])) LineCalls.push_back(i);
   ASSERT_EQ(LineCalls.size(), 2u);
   const auto SeriesAt = [&](size_t From, size_t To) {
     for (size_t i = From; i < To; ++i)
@@ -163,7 +173,7 @@ TEST_F(ColorTools, DrawingStagesAsRecordedPrimitives) {
   Host.Render();
   int Count = 0;
   for (const TCanvasCall& Call : Rec.Calls)
-    Count += Call.PenColor == 0x654321;
+    Count += IsLine(Call);
   EXPECT_EQ(Count, 1) << "DrawBehind draws only the back part";
 }
 

@@ -1,6 +1,6 @@
 // A 2D chart on a headless host with a line series, and the axis mapping worked
 // out from the axes' pixel spans: v(p) = min + (p - start) * range / size, top
-// down for vertical axes.
+// down for vertical axes and the other way round on inverted ones.
 #pragma once
 
 #include "engine/Chart.h"
@@ -12,16 +12,21 @@
 
 namespace plotiva::test {
 
+// Values grow rightwards and upwards, the other way on an inverted axis.
+inline bool GrowsFromStart(const TChartAxis& A) {
+  return A.Horizontal() != A.Inverted();
+}
+
 inline double ValueAt(const TChartAxis& A, int Pixel) {
   const double Along =
       double(Pixel - A.IStartPos) * (A.IMaximum - A.IMinimum) / double(A.IEndPos - A.IStartPos);
-  return A.Horizontal() ? A.IMinimum + Along : A.IMaximum - Along;
+  return GrowsFromStart(A) ? A.IMinimum + Along : A.IMaximum - Along;
 }
 
 inline double PixelOf(const TChartAxis& A, double Value) {
   const double Size = A.IEndPos - A.IStartPos;
   const double Along = (Value - A.IMinimum) * Size / (A.IMaximum - A.IMinimum);
-  return A.Horizontal() ? A.IStartPos + Along : A.IEndPos - Along;
+  return GrowsFromStart(A) ? A.IStartPos + Along : A.IEndPos - Along;
 }
 
 class ToolChart : public ::testing::Test {
