@@ -12,6 +12,7 @@
 #include "engine/Series.h"
 #include "functions/Registration.h"
 #include "engine/SeriesTypes.h"
+#include "engine/ToolSeries.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
 #include "series/BarSeries.h"

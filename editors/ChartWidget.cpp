@@ -56,6 +56,8 @@ void TChartWidget::SetRoundRegion(int Radius, int Width, int Height) {
 
 Qt::CursorShape KelCursorShape(int Cursor) {
   switch (Cursor) {
+  case crCross:
+    return Qt::CrossCursor;
   case crNoDrop:
   case crNo:
     return Qt::ForbiddenCursor;

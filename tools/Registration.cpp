@@ -7,9 +7,11 @@
 #include "tools/AxisArrowTool.h"
 #include "tools/ColorLineTool.h"
 #include "tools/CursorTool.h"
+#include "tools/DrawLineTool.h"
 #include "tools/MarksTools.h"
 #include "tools/NearestTool.h"
 #include "tools/RotateTool.h"
+#include "tools/SelectorTool.h"
 
 namespace plotiva {
 
@@ -17,7 +19,8 @@ void RegisterToolClasses() {
   RegisterEngineClasses();
   TClassRegistry& R = TClassRegistry::Instance();
   for (const TClassInfo* Class :
-       {&TKelCustomToolAxis::StaticClassInfo(), &TAnnotationCallout::StaticClassInfo()})
+       {&TKelCustomToolAxis::StaticClassInfo(), &TAnnotationCallout::StaticClassInfo(),
+        &TDrawLine::StaticClassInfo(), &TDrawLines::StaticClassInfo()})
     R.Register(*Class);
 }
 
@@ -25,10 +28,12 @@ void RegisterTools() {
   RegisterToolClasses();
   // The gallery's order; registering also names the classes.
   RegisterToolTypes({&TCursorTool::StaticClassInfo(), &TDragMarksTool::StaticClassInfo(),
-                     &TAxisArrowTool::StaticClassInfo(), &TNearestTool::StaticClassInfo(),
+                     &TAxisArrowTool::StaticClassInfo(), &TDrawLineTool::StaticClassInfo(),
+                     &TNearestTool::StaticClassInfo(),
                      &TColorBandTool::StaticClassInfo(), &TColorLineTool::StaticClassInfo(),
                      &TRotateTool::StaticClassInfo(), &TMarksTipTool::StaticClassInfo(),
                      &TAnnotationTool::StaticClassInfo()});
+  RegisterToolTypes({&TSelectorTool::StaticClassInfo()});
 }
 
 } // namespace plotiva
