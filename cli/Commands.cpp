@@ -3,6 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/PictureOutput.h"
 #include "core/ClassRegistry.h"
+#include "core/Color.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/SaveFile.h"
@@ -126,6 +127,14 @@ TPropValue PropertyValueFromText(const QString& Option, const TPropInfo& Prop,
     if (const auto V = Prop.Enum->ValueOf(Text)) return *V;
     Ok = false;
     break;
+  case TPropKind::Color: {
+    // A colour's name ("clRed") or its number (0x00BBGGRR).
+    if (const auto C = IdentToColor(Text)) return std::int64_t(*C);
+    const std::int64_t V = Text.toLongLong(&Ok, 0);
+    if (Ok && V >= 0 && V <= 0xFFFFFFFFLL) return V;
+    Ok = false;
+    break;
+  }
   case TPropKind::String:
     return Text;
   default:

@@ -322,6 +322,22 @@ void TDrawLineTool::ChartStageEvent(TChartToolEvent Stage) {
   if (Clip) C.UnClipRectangle();
 }
 
+// The line takes the dragged ends: the start with chStart, the end with chEnd, both
+// with chSeries.
+void TDrawLineTool::TakeEnds(TDrawLine& Line) const {
+  double X = 0, Y = 0;
+  if (FHandle != TDrawLineHandle::chEnd) {
+    ScreenPoint(FFrom, X, Y);
+    Line.SetX0(X);
+    Line.SetY0(Y);
+  }
+  if (FHandle != TDrawLineHandle::chStart) {
+    ScreenPoint(FTo, X, Y);
+    Line.SetX1(X);
+    Line.SetY1(Y);
+  }
+}
+
 // The line being drawn or dragged, in not-XOR: drawn twice it is gone.
 void TDrawLineTool::DrawFeedback() {
   TCustomAxisPanel* Chart = ParentChart();
@@ -402,16 +418,10 @@ void TDrawLineTool::ChartMouse(TToolMouseAction Action, TMouseButton Button, TSh
         FTo = TPoint{FTo.X + Delta.X, FTo.Y + Delta.Y};
       }
       FLast = TPoint{X, Y};
+      // The ends that move follow, quietly: the feedback shows the line meanwhile.
       if (!FDrawing && FSelected) {
-        // Quietly: the feedback shows the line meanwhile.
-        double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-        ScreenPoint(FFrom, X0, Y0);
-        ScreenPoint(FTo, X1, Y1);
         TAutoRepaintOff Quiet(*Chart);
-        FSelected->SetX0(X0);
-        FSelected->SetY0(Y0);
-        FSelected->SetX1(X1);
-        FSelected->SetY1(Y1);
+        TakeEnds(*FSelected);
       }
       DrawFeedback();
       Chart->SetCancelMouse(true);
@@ -431,19 +441,8 @@ void TDrawLineTool::ChartMouse(TToolMouseAction Action, TMouseButton Button, TSh
   case TToolMouseAction::tmUp:
     if (Button != FButton) return;
     if (FHandle != TDrawLineHandle::chNone) {
-      if (FSelected) {
-        double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-        ScreenPoint(FFrom, X0, Y0);
-        ScreenPoint(FTo, X1, Y1);
-        if (FHandle != TDrawLineHandle::chEnd) {
-          FSelected->SetX0(X0);
-          FSelected->SetY0(Y0);
-        }
-        if (FHandle != TDrawLineHandle::chStart) {
-          FSelected->SetX1(X1);
-          FSelected->SetY1(Y1);
-        }
-      }
+      // A click without a move leaves the values as they were, unrounded.
+      if (FSelected && FMoved) TakeEnds(*FSelected);
       FHandle = TDrawLineHandle::chNone;
       Repaint();
       if (FMoved && OnDraggedLine) OnDraggedLine(*this);

@@ -121,6 +121,7 @@ private:
   void DrawShape(TCanvas3D& C, TDrawLineStyle Style, const TPoint& From, const TPoint& To);
   void PreparePen(TCanvas3D& C, const TChartPen& Pen);
   void DrawFeedback();
+  void TakeEnds(TDrawLine& Line) const;
   void LineFreed(TDrawLine* Line);
 
   TMouseButton FButton = TMouseButton::mbLeft;
