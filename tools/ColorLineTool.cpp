@@ -165,7 +165,10 @@ void TColorLineTool::DrawFront(TCanvas3D& C) {
 void TColorLineTool::ChartStageEvent(TChartToolEvent Stage) {
   TCustomAxisPanel* Chart = LineChart();
   if (!Chart || !LineAxis()) return;
-  if (FAllowDrag && !FNoLimitDrag) FValue = LimitValue(FValue);
+  // Clamped before each drawing, once the axes know their spans.
+  const bool Drawing =
+      Stage == TChartToolEvent::tsBeforeDrawSeries || Stage == TChartToolEvent::tsAfterDraw;
+  if (Drawing && FAllowDrag && !FNoLimitDrag) FValue = LimitValue(FValue);
   TCanvas3D& C = Chart->Canvas();
   if (Stage == TChartToolEvent::tsBeforeDrawSeries) {
     // In 2D the back line lies where the not-XOR one is drawn during a drag.
