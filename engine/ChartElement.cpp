@@ -50,6 +50,7 @@ void TCustomChartElement::Repaint() {
 const TClassInfo& TKelCustomTool::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TKelCustomTool>("TKelCustomTool", &TCustomChartElement::StaticClassInfo())
+          .CopyRoot() // every tool copies its published settings, links included
           .Build();
   return Info;
 }
