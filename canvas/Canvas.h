@@ -309,6 +309,12 @@ public:
   virtual void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
                          const TRect& UserRect) = 0;
   virtual bool ReDrawBitmap() = 0;
+  // Drawing between paints (a tool's XOR feedback): Begin points the canvas at the
+  // buffer the window shows and says whether it did; End points it back and, when
+  // Begin did, copies the buffer to Shown. Without a buffer the canvas keeps
+  // drawing where it draws.
+  virtual bool BeginBufferDrawing() { return false; }
+  virtual void EndBufferDrawing(TDeviceContext* /*Shown*/) {}
   virtual bool RenderToBitmap(QImage& /*ABitmap*/, const TRect& /*R*/) { return false; }
   virtual void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
                      int ArrowHeight, int Z0, int Z1, double ArrowPercent) = 0;

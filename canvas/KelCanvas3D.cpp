@@ -737,6 +737,21 @@ bool TKelCanvas3D::ReDrawBitmap() {
   return true;
 }
 
+bool TKelCanvas3D::BeginBufferDrawing() {
+  // A dirty buffer is painted again anyway; feedback then goes to the window.
+  if (!FBufferedDisplay || !FBitmap || FDirty || FCanvas == FBufferSurface.get()) return false;
+  IDrawingBefore = FCanvas;
+  SetReferenceCanvas(FBufferSurface.get());
+  return true;
+}
+
+void TKelCanvas3D::EndBufferDrawing(TDeviceContext* Shown) {
+  if (!IDrawingBefore) return;
+  SetReferenceCanvas(IDrawingBefore);
+  IDrawingBefore = nullptr;
+  CopyBufferTo(0, 0, Shown);
+}
+
 bool TKelCanvas3D::RenderToBitmap(QImage& ABitmap, const TRect& R) {
   if (!FBufferedDisplay || !FBitmap || R.Left != 0 || R.Top != 0 || R.Right != FBitmap->width() ||
       R.Bottom != FBitmap->height())

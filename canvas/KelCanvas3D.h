@@ -99,6 +99,8 @@ public:
   void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
                  const TRect& UserRect) override;
   bool ReDrawBitmap() override;
+  bool BeginBufferDrawing() override;
+  void EndBufferDrawing(TDeviceContext* Shown) override;
   bool RenderToBitmap(QImage& ABitmap, const TRect& R) override;
   void Arrow(bool Filled, const TPoint& FromPoint, const TPoint& ToPoint, int ArrowWidth,
              int ArrowHeight, int Z0, int Z1, double ArrowPercent) override;
@@ -190,6 +192,8 @@ protected:
   bool FWas3D = false;
   std::unique_ptr<QImage> FBitmap;
   std::unique_ptr<TDeviceContext> FBufferSurface;
+  // Where the canvas drew before BeginBufferDrawing.
+  TDeviceContext* IDrawingBefore = nullptr;
   bool FDirty = true;
   bool FMonochrome = false;
   bool IFastLine = false;

@@ -3,6 +3,7 @@
 #include "cli/Arguments.h"
 #include "cli/PictureOutput.h"
 #include "core/ClassRegistry.h"
+#include "core/Color.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/SaveFile.h"
@@ -13,9 +14,12 @@
 #include "engine/SeriesTypes.h"
 #include "functions/Registration.h"
 #include "io/ChartFile.h"
+#include "engine/ToolSeries.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
 #include "series/LineSeries.h"
+#include "tools/Registration.h"
+#include "tools/ToolAxis.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -44,6 +48,7 @@ struct TNewChartOptions {
   bool View3D = false;
   QStringList SeriesClasses; // CLASS or CLASS:STYLE
   QStringList Functions;     // CLASS or CLASS:Name=Value;...
+  QStringList Tools;         // CLASS or CLASS:Name=Value;...
   bool Smooth = false;       // line and area series drawn as smooth curves
   int Samples = 0;           // 0: each series' own preferred count
   int Palette = NewChartPaletteIndex;
@@ -87,7 +92,8 @@ TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) 
 
 // A property value written as text, read by the property's kind: true/false,
 // whole numbers, numbers, enumeration names or plain text.
-TPropValue PropertyValueFromText(const TPropInfo& Prop, const QString& Text) {
+TPropValue PropertyValueFromText(const QString& Option, const TPropInfo& Prop,
+                                 const QString& Text) {
   bool Ok = true;
   switch (Prop.Kind) {
   case TPropKind::Boolean:
@@ -110,12 +116,20 @@ TPropValue PropertyValueFromText(const TPropInfo& Prop, const QString& Text) {
     if (const auto V = Prop.Enum->ValueOf(Text)) return *V;
     Ok = false;
     break;
+  case TPropKind::Color: {
+    // A colour's name ("clRed") or its number (0x00BBGGRR).
+    if (const auto C = IdentToColor(Text)) return std::int64_t(*C);
+    const std::int64_t V = Text.toLongLong(&Ok, 0);
+    if (Ok && V >= 0 && V <= 0xFFFFFFFFLL) return V;
+    Ok = false;
+    break;
+  }
   case TPropKind::String:
     return Text;
   default:
     Ok = false;
   }
-  throw EKelError(QStringLiteral("--function: bad value '%1' for %2").arg(Text, Prop.Name));
+  throw EKelError(QStringLiteral("%1: bad value '%2' for %3").arg(Option, Text, Prop.Name));
 }
 
 // Gives Target the function Entry names (CLASS[:Name=Value;...]), computed from
@@ -145,13 +159,53 @@ void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Entry,
     const TPropInfo* Prop = Class->FindProperty(Key);
     if (!Prop || Prop->IsReadOnly())
       throw EKelError(QStringLiteral("--function: %1 has no property '%2'").arg(Name, Key));
-    Prop->SetValue(Function, PropertyValueFromText(*Prop, Text));
+    Prop->SetValue(Function, PropertyValueFromText(QStringLiteral("--function"), *Prop, Text));
   }
   if (Sources.empty() && Default) Sources.push_back(Default);
   Target.SetFunction(std::unique_ptr<TKelFunction>(static_cast<TKelFunction*>(Object.release())));
   for (TChartSeries* Source : Sources)
     Target.AddDataSource(Source);
   Function.EndUpdate();
+}
+
+// Gives Chart the tool Entry names (CLASS[:Name=Value;...]); Series=NAME names its
+// series, Axis=Left (Top, Right, Bottom, or an index in the axis list) its axis.
+void AttachTool(TChart& Chart, const QString& Entry) {
+  const QString Option = QStringLiteral("--tool");
+  const QString Name = Entry.section(u':', 0, 0);
+  const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
+  if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TKelCustomTool::StaticClassInfo()))
+    throw EKelError(QStringLiteral("--tool: '%1' is not a registered tool class").arg(Name));
+  TKelCustomTool& Tool = *Chart.Tools().Add(*Class);
+  for (const QString& Pair : Entry.section(u':', 1).split(u';', Qt::SkipEmptyParts)) {
+    const QString Key = Pair.section(u'=', 0, 0).trimmed(), Text = Pair.section(u'=', 1).trimmed();
+    if (Key.compare(u"Series", Qt::CaseInsensitive) == 0) {
+      auto* Series = dynamic_cast<TChartSeries*>(Chart.FindComponent(Text));
+      auto* Bound = dynamic_cast<TKelCustomToolSeries*>(&Tool);
+      if (!Series || !Bound)
+        throw EKelError(QStringLiteral("--tool: no series named '%1' for %2").arg(Text, Name));
+      Bound->SetSeries(Series);
+      continue;
+    }
+    if (Key.compare(u"Axis", Qt::CaseInsensitive) == 0) {
+      auto* Bound = dynamic_cast<TKelCustomToolAxis*>(&Tool);
+      TChartAxis* Axis = nullptr;
+      for (const auto& Slot : Chart.Axes())
+        if (Slot->Identifier().compare(Text, Qt::CaseInsensitive) == 0) Axis = Slot.get();
+      bool IsIndex = false;
+      const int Index = Text.toInt(&IsIndex);
+      if (!Axis && IsIndex && Index >= 0 && Index < Chart.Axes().Count())
+        Axis = Chart.Axes().Item(Index);
+      if (!Axis || !Bound)
+        throw EKelError(QStringLiteral("--tool: no axis '%1' for %2").arg(Text, Name));
+      Bound->SetAxis(Axis);
+      continue;
+    }
+    const TPropInfo* Prop = Class->FindProperty(Key);
+    if (!Prop || Prop->IsReadOnly() || Prop->Kind == TPropKind::Event)
+      throw EKelError(QStringLiteral("--tool: %1 has no property '%2'").arg(Name, Key));
+    Prop->SetValue(Tool, PropertyValueFromText(Option, *Prop, Text));
+  }
 }
 
 // Fills Chart with the requested series, functions and legend at the requested size.
@@ -177,6 +231,8 @@ void FillNewChart(TChart& Chart, const TNewChartOptions& Options) {
   for (int k = 0; k < Functions; ++k)
     AttachFunction(Chart, *Styles[std::size_t(Count - Functions + k)].first, Options.Functions[k],
                    Default);
+  for (const QString& Entry : Options.Tools)
+    AttachTool(Chart, Entry);
   if (Options.Smooth)
     for (const auto& Entry : Styles)
       if (auto* Custom = dynamic_cast<TCustomSeries*>(Entry.first)) Custom->SetSmoothed(true);
@@ -197,6 +253,7 @@ std::vector<TOptionDef> NewChartOptionDefs() {
           {QStringLiteral("--samples"), QString(), true},
           {QStringLiteral("--seed"), QString(), true},
           {QStringLiteral("--function"), QString(), true},
+          {QStringLiteral("--tool"), QString(), true},
           {QStringLiteral("--smooth"), QString(), false},
           {QStringLiteral("--3d"), QString(), false},
           {QStringLiteral("--legend"), QString(), true},
@@ -215,6 +272,8 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
     Options.SeriesClasses = ParseList(QStringLiteral("--series"), *Text, MaxSeries);
   if (const auto Text = Parsed.Value(QStringLiteral("--function")))
     Options.Functions = ParseList(QStringLiteral("--function"), *Text, MaxSeries);
+  if (const auto Text = Parsed.Value(QStringLiteral("--tool")))
+    Options.Tools = ParseList(QStringLiteral("--tool"), *Text, MaxSeries);
   Options.Smooth = Parsed.Has(QStringLiteral("--smooth"));
   if (const auto Text = Parsed.Value(QStringLiteral("--legend")))
     Options.Legend = ParseLegendSide(*Text);
@@ -224,6 +283,7 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
     Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
   StartChartLibrary(Seed);
+  RegisterTools();
   if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
     Options.Palette = ParsePalette(*Text);
   return Options;
@@ -367,7 +427,8 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
        QStringLiteral(
            "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
-           "[--function CLASS[:Name=Value;...][,...]] [--smooth] [--samples N] [--seed S] "
+           "[--function CLASS[:Name=Value;...][,...]] [--tool CLASS[:Name=Value;...][,...]] "
+           "[--smooth] [--samples N] [--seed S] "
            "[--3d] [--palette INDEX|NAME] [--legend left|right|top|bottom|none] [--size WxH] "
            "[--dpi N] [--quality N] [--gray] [--compression N] [--colors N] [--dither NAME] "
            "[--reduction NAME] (at most 1000 series; W and H from 1 to 8192)"),

@@ -8,6 +8,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
 #include "functions/Registration.h"
+#include "tools/Registration.h"
 #include "io/ChartFile.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ QString OnlyChart(const TArguments& Parsed) {
 // with --strict the first one fails.
 void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Context) {
   StartChartLibrary();
-  RegisterFunctionClasses();
+  RegisterTools();
   QFile File(Path);
   if (!File.open(QIODevice::ReadOnly))
     throw EKelError(QStringLiteral("cannot read '%1': %2").arg(Quoted(Path), File.errorString()));

@@ -364,6 +364,18 @@ public:
     return *this;
   }
 
+  // An event handler member (a std::function): the table tells whether one is
+  // assigned; handlers are never copied or written.
+  template <class M> TClassBuilder& Event(const char* Name, M Member) {
+    TPropInfo Info;
+    Info.Name = QString::fromLatin1(Name);
+    Info.Kind = TPropKind::Event;
+    Info.Get = [Member](const TPersistent& O) {
+      return TPropValue(bool(static_cast<const C&>(O).*Member));
+    };
+    return Add(std::move(Info));
+  }
+
   // Modifiers of the property added last.
   template <class P> TClassBuilder& Stored(P Predicate) {
     FInfo.OwnProperties.back().Stored = [Predicate](const TPersistent& O) {

@@ -1,5 +1,7 @@
 #include "editors/ChartWidget.h"
 
+#include "canvas/KelFont.h"
+#include "core/Color.h"
 #include "editors/PanelInput.h"
 
 #include <QCursor>
@@ -7,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace plotiva {
@@ -53,6 +56,8 @@ void TChartWidget::SetRoundRegion(int Radius, int Width, int Height) {
 
 Qt::CursorShape KelCursorShape(int Cursor) {
   switch (Cursor) {
+  case crCross:
+    return Qt::CrossCursor;
   case crNoDrop:
   case crNo:
     return Qt::ForbiddenCursor;
@@ -82,6 +87,64 @@ void TChartWidget::CaptureMouse(bool Capture) {
     grabMouse();
   else
     releaseMouse();
+}
+
+void TChartWidget::ShowHint(const QString& Text, const TPoint& At, const TKelFont& Font,
+                            TColor Color) {
+  FHintDelay.stop();
+  FHintDelay.setSingleShot(true);
+  FHintDelay.disconnect();
+  QFont HintFont(Font.Name());
+  HintFont.setPointSize(std::max(1, Font.Size()));
+  const QPoint Global = mapToGlobal(QPoint(At.X, At.Y));
+  connect(&FHintDelay, &QTimer::timeout, this, [this, Text, Global, HintFont, Color] {
+    QToolTip::setFont(HintFont);
+    QPalette Palette = QToolTip::palette();
+    if (Color != clNone)
+      Palette.setColor(QPalette::ToolTipBase, TDeviceContext::ToQColor(ColorToRGB(Color)));
+    QToolTip::setPalette(Palette);
+    QToolTip::showText(Global, Text, this, QRect(), ApplicationHintDelays().HideDelay);
+  });
+  FHintDelay.start(std::max(0, ApplicationHintDelays().ShowDelay));
+}
+
+void TChartWidget::CancelHint() {
+  FHintDelay.stop();
+  QToolTip::hideText();
+}
+
+int TChartWidget::StartTimer(int Interval, std::function<void()> Tick) {
+  const int Id = FNextTimer++;
+  auto Timer = std::make_unique<QTimer>(this);
+  connect(Timer.get(), &QTimer::timeout, this, std::move(Tick));
+  Timer->start(std::max(1, Interval));
+  FTimers[Id] = std::move(Timer);
+  return Id;
+}
+
+void TChartWidget::StopTimer(int Id) {
+  const auto It = FTimers.find(Id);
+  if (It == FTimers.end()) return;
+  // A tick may stop its own timer: the timer goes once the event is handled.
+  It->second->stop();
+  It->second.release()->deleteLater();
+  FTimers.erase(It);
+}
+
+void TChartWidget::SetFullScreen(bool On) {
+  if (On == isFullScreen()) return;
+  if (On) {
+    FParentBefore = parentWidget();
+    setParent(nullptr);
+    showFullScreen();
+  } else {
+    showNormal();
+    if (FParentBefore) {
+      setParent(FParentBefore);
+      FParentBefore = nullptr;
+      show();
+    }
+  }
 }
 
 TPoint TChartWidget::CursorPos() const {

@@ -6,7 +6,11 @@
 #include "engine/Panel.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <map>
+#include <memory>
 
 namespace plotiva {
 
@@ -31,6 +35,13 @@ public:
   void RepaintNow() override { repaint(); }
   TPoint CursorPos() const override;
   int ColorDepth() const override { return depth(); }
+  // The hint shows after the application's show delay and hides after its hide delay.
+  void ShowHint(const QString& Text, const TPoint& At, const TKelFont& Font, TColor Color) override;
+  void CancelHint() override;
+  int StartTimer(int Interval, std::function<void()> Tick) override;
+  void StopTimer(int Id) override;
+  void SetFullScreen(bool On) override;
+  bool FullScreen() const override { return isFullScreen(); }
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -54,6 +65,11 @@ private:
   QImage FImage;
   TDeviceContext FSurface;
   bool FCapturing = false;
+  QTimer FHintDelay;
+  std::map<int, std::unique_ptr<QTimer>> FTimers;
+  int FNextTimer = 1;
+  // Where the widget lived before it went full screen.
+  QPointer<QWidget> FParentBefore;
 };
 
 } // namespace plotiva

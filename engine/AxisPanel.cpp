@@ -582,6 +582,10 @@ void TCustomAxisPanel::DrawZoomRectangle() {
   C.Pen().SetMode(TPenMode::pmCopy);
 }
 
+void TCustomAxisPanel::AfterMouseLeave() {
+  NotifyStage(TChartToolEvent::tsMouseLeave);
+}
+
 void TCustomAxisPanel::DrawOverlay() {
   if (Zoom().Active()) DrawZoomRectangle();
 }

@@ -106,6 +106,7 @@ public:
   // Swaps the drawing places of two series and tells the listeners (seSwap).
   void ExchangeSeries(int Index1, int Index2);
   const TChartTools& Tools() const { return FTools; }
+  TChartTools& Tools() { return FTools; }
   const TChartAnimations& Animations() const { return FAnimations; }
   int CountActiveSeries() const;
   // The first active series, or none.
@@ -174,6 +175,8 @@ protected:
   // twice erases it.
   virtual void DrawZoomRectangle();
   void DrawOverlay() override;
+  // The tools hear that the mouse left (stage tsMouseLeave).
+  void AfterMouseLeave() override;
   // Input for the tools in list order (the mouse then for the animations). Mouse
   // and wheel stop once CancelMouse is set; the wheel clears it first.
   void ToolsMouse(TToolMouseAction Action, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -217,7 +220,7 @@ private:
   std::unique_ptr<TChartPage> FPage;
   bool FCustomWidth3D = false;
   int FMaxZOrder = 0;
-  TChartTools FTools;
+  TChartTools FTools{this};
   int IUserWidth3D = 0;
 
 protected:

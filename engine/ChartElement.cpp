@@ -50,6 +50,7 @@ void TCustomChartElement::Repaint() {
 const TClassInfo& TKelCustomTool::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TKelCustomTool>("TKelCustomTool", &TCustomChartElement::StaticClassInfo())
+          .CopyRoot() // every tool copies its published settings, links included
           .Build();
   return Info;
 }
@@ -59,7 +60,33 @@ TKelCustomTool::~TKelCustomTool() {
 }
 
 void TKelCustomTool::AddToChart(TCustomAxisPanel& Chart) {
-  Chart.FTools.Add(this);
+  static_cast<TChartElementList<TKelCustomTool>&>(Chart.FTools).Add(this);
+}
+
+TKelCustomTool* TChartTools::Add(TKelCustomTool* Tool) {
+  if (!Tool) return nullptr;
+  if (FChart)
+    Tool->SetParentChart(FChart);
+  else
+    TChartElementList<TKelCustomTool>::Add(Tool);
+  return Tool;
+}
+
+TKelCustomTool* TChartTools::Add(const TClassInfo& ToolClass) {
+  if (ToolClass.IsAbstract() || !ToolClass.InheritsFrom(TKelCustomTool::StaticClassInfo()))
+    throw EChartException(FormatMsg(TMsg::ClassNotFound, {ToolClass.Name}));
+  auto* Tool = static_cast<TKelCustomTool*>(ToolClass.Factory(FChart).release());
+  if (FChart) Tool->SetName(MakeUniqueName(FChart, QStringLiteral("ChartTool")));
+  return Add(Tool);
+}
+
+void TChartTools::Clear() {
+  // Each tool leaves the list as it goes.
+  while (Count() > 0) {
+    TKelCustomTool* Tool = Items().back();
+    delete Tool;
+    if (Count() > 0 && Items().back() == Tool) Remove(Tool);
+  }
 }
 void TKelCustomTool::RemoveFromChart(TCustomAxisPanel& Chart) {
   Chart.FTools.Remove(this);

@@ -5,6 +5,7 @@
 #include "canvas/ChartBrush.h"
 #include "canvas/ChartPen.h"
 #include "core/Component.h"
+#include "core/DefinedProperties.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "engine/EngineTypes.h"
@@ -85,6 +86,10 @@ public:
   // The tool gallery's texts; they belong to the class (see ToolDescription).
   virtual QString Description() const { return QString(); }
   virtual QString LongDescription() const { return QString(); }
+  // The class name of the editor form of the tool; empty for none.
+  virtual QString EditorClassName() const { return QString(); }
+  // Values stored in chart files beside the published properties.
+  virtual void DefineProperties(TDefinedProperties& Props) {}
 
 protected:
   void AddToChart(TCustomAxisPanel& Chart) override;
@@ -148,7 +153,22 @@ private:
   std::vector<T*> FItems;
 };
 
-using TChartTools = TChartElementList<TKelCustomTool>;
+// The chart's tools, in the order the chart calls them.
+class TChartTools : public TChartElementList<TKelCustomTool> {
+public:
+  explicit TChartTools(TCustomAxisPanel* AChart) : FChart(AChart) {}
+  // Makes Tool one of the chart's tools through its parent chart; without a
+  // chart it is only appended.
+  TKelCustomTool* Add(TKelCustomTool* Tool);
+  // A new tool of ToolClass owned by the chart.
+  TKelCustomTool* Add(const TClassInfo& ToolClass);
+  // Frees every tool.
+  void Clear();
+
+private:
+  TCustomAxisPanel* FChart;
+};
+
 using TChartAnimations = TChartElementList<TKelCustomAnimation>;
 
 } // namespace plotiva

@@ -39,6 +39,7 @@ enum class TToolDragAction { tdOver, tdDrop, tdStart, tdEnd };
 // Cursor ids: 0 the default, negative the platform's shapes, crKelHand the
 // library's own hand.
 constexpr int crDefault = 0;
+constexpr int crCross = -3;
 constexpr int crNoDrop = -13;
 constexpr int crHSplit = -14;
 constexpr int crVSplit = -15;

@@ -43,4 +43,42 @@ const QImage& THeadlessHost::Render() {
   return FImage;
 }
 
+void THeadlessHost::ShowFeedback() {
+  FSurface.Flush();
+  ++FFeedbacks;
+}
+
+void THeadlessHost::ShowHint(const QString& Text, const TPoint& At, const TKelFont&,
+                             TColor Color) {
+  FHintVisible = true;
+  FHintText = Text;
+  FHintPos = At;
+  FHintColor = Color;
+  ++FHintsShown;
+}
+
+int THeadlessHost::StartTimer(int Interval, std::function<void()> Tick) {
+  const int Id = FNextTimer++;
+  Interval = std::max(1, Interval);
+  FTimers[Id] = TTimer{Interval, FClock + Interval, std::move(Tick)};
+  return Id;
+}
+
+void THeadlessHost::AdvanceTimers(int Milliseconds) {
+  const long long Until = FClock + std::max(0, Milliseconds);
+  for (;;) {
+    // The earliest due timer; a tick may start or stop timers, itself included.
+    auto Next = FTimers.end();
+    for (auto It = FTimers.begin(); It != FTimers.end(); ++It)
+      if (It->second.Due <= Until && (Next == FTimers.end() || It->second.Due < Next->second.Due))
+        Next = It;
+    if (Next == FTimers.end()) break;
+    FClock = Next->second.Due;
+    Next->second.Due += Next->second.Interval;
+    const std::function<void()> Tick = Next->second.Tick;
+    Tick();
+  }
+  FClock = Until;
+}
+
 } // namespace plotiva

@@ -6,6 +6,8 @@
 #include "engine/Panel.h"
 
 #include <QImage>
+#include <functional>
+#include <map>
 
 namespace plotiva {
 
@@ -31,6 +33,31 @@ public:
   TColor ParentColor() const override { return FParentColor; }
   void SetRoundRegion(int Radius, int Width, int Height) override { FRoundRadius = Radius; }
   int RoundRadius() const { return FRoundRadius; }
+  void SetCursor(int Cursor) override { FCursor = Cursor; }
+  // The last cursor the panel asked for.
+  int Cursor() const { return FCursor; }
+  // Feedback is drawn straight onto the image.
+  void ShowFeedback() override;
+  int Feedbacks() const { return FFeedbacks; }
+
+  // Hints are recorded.
+  void ShowHint(const QString& Text, const TPoint& At, const TKelFont& Font, TColor Color) override;
+  void CancelHint() override { FHintVisible = false; }
+  bool HintVisible() const { return FHintVisible; }
+  const QString& HintText() const { return FHintText; }
+  TPoint HintPos() const { return FHintPos; }
+  TColor HintColor() const { return FHintColor; }
+  int HintsShown() const { return FHintsShown; }
+
+  // Timers run only when the test advances the clock by hand.
+  int StartTimer(int Interval, std::function<void()> Tick) override;
+  void StopTimer(int Id) override { FTimers.erase(Id); }
+  int RunningTimers() const { return int(FTimers.size()); }
+  // Moves the clock on by Milliseconds, firing each due tick in time order.
+  void AdvanceTimers(int Milliseconds);
+
+  void SetFullScreen(bool On) override { FFullScreen = On; }
+  bool FullScreen() const override { return FFullScreen; }
 
   // The colour behind the panel (clNone: none).
   TColor FParentColor = clNone;
@@ -43,6 +70,22 @@ private:
   TDeviceContext FSurface;
   int FRequests = 0;
   int FRoundRadius = 0;
+  int FCursor = 0;
+  int FFeedbacks = 0;
+  bool FHintVisible = false;
+  QString FHintText;
+  TPoint FHintPos{};
+  TColor FHintColor = clNone;
+  int FHintsShown = 0;
+  struct TTimer {
+    int Interval;
+    long long Due;
+    std::function<void()> Tick;
+  };
+  std::map<int, TTimer> FTimers;
+  int FNextTimer = 1;
+  long long FClock = 0;
+  bool FFullScreen = false;
 };
 
 } // namespace plotiva

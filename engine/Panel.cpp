@@ -285,6 +285,26 @@ void TCustomKelPanel::Paint() {
     Draw();
 }
 
+THintDelays& ApplicationHintDelays() {
+  static THintDelays Delays;
+  return Delays;
+}
+
+void TCustomKelPanel::DrawFeedback(const std::function<void(TCanvas3D&)>& Draw) {
+  TDeviceContext* Shown = FHost ? FHost->ControlSurface() : nullptr;
+  struct TBufferDrawing {
+    TCanvas3D& Canvas;
+    TDeviceContext* Shown;
+    ~TBufferDrawing() { Canvas.EndBufferDrawing(Shown); }
+  };
+  InternalCanvas->BeginBufferDrawing();
+  {
+    TBufferDrawing Drawing{*InternalCanvas, Shown};
+    Draw(*InternalCanvas);
+  }
+  if (FHost) FHost->ShowFeedback();
+}
+
 void TCustomKelPanel::Invalidate() {
   if (!FAutoRepaint) return;
   InternalCanvas->Invalidate();
@@ -395,6 +415,7 @@ void TCustomKelPanel::MouseLeave() {
   if (FPanning->InsideBounds()) FPanning->SetActive(false);
   TMouseLeaveEvent Event;
   BroadcastEvent(Event);
+  AfterMouseLeave();
 }
 
 void TCustomKelPanel::KeyDown(int& Key, TShiftState Shift) {

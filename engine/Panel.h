@@ -23,6 +23,15 @@ namespace plotiva {
 
 class TDeviceContext;
 class TBackImage;
+class TKelFont;
+
+// The application's hint delays in milliseconds: how long the mouse rests before a
+// hint shows, and how long it stays.
+struct THintDelays {
+  int ShowDelay = 500;
+  int HideDelay = 2500;
+};
+THintDelays& ApplicationHintDelays();
 
 // The window services a panel needs; the headless and the widget hosts give them.
 class IKelPanelHost {
@@ -49,6 +58,19 @@ public:
   virtual int ColorDepth() const { return 32; }
   // How many pixels across are as long as one pixel down (1 for square pixels).
   virtual double PixelAspect() const { return 1; }
+  // The panel drew feedback onto the shown picture between paints: show it as it is.
+  virtual void ShowFeedback() { RequestRepaint(); }
+  // A hint window with Text at At (client coordinates) in Font; Color clNone keeps
+  // the window's own colour. Cancel hides it.
+  virtual void ShowHint(const QString& Text, const TPoint& At, const TKelFont& Font, TColor Color) {}
+  virtual void CancelHint() {}
+  // A repeating timer that calls Tick every Interval milliseconds until stopped;
+  // returns its id, 0 when the host has no timers.
+  virtual int StartTimer(int Interval, std::function<void()> Tick) { return 0; }
+  virtual void StopTimer(int Id) {}
+  // Shows the panel alone over the whole screen, or back in its place.
+  virtual void SetFullScreen(bool On) {}
+  virtual bool FullScreen() const { return false; }
 };
 
 // Global switches of printing and metafile drawing.
@@ -156,6 +178,8 @@ public:
 
   // The plotting area, recomputed during each paint.
   TRect ChartRect;
+  // The text of the hint the chart shows now (the tools' tips); empty for none.
+  QString HintText;
   TRect PrintMargins{15, 15, 15, 15};
 
   // ---- canvas -------------------------------------------------------------------
@@ -196,6 +220,10 @@ public:
   // empty rectangles and computes width, height and centre.
   void ReCalcWidthHeight();
   TPoint GetCursorPos() const { return FHost ? FHost->CursorPos() : TPoint{}; }
+  // Draws between paints (the XOR feedback of tools) onto the picture the window
+  // shows, its buffer included, so that showing the buffer again keeps the
+  // feedback; then the host shows it without a repaint.
+  void DrawFeedback(const std::function<void(TCanvas3D&)>& Draw);
 
   // ---- listeners ----------------------------------------------------------------
   void AddListener(IKelEventListener* Listener) { IEventListeners.Add(Listener); }
@@ -256,6 +284,7 @@ protected:
   virtual void AfterWheel(int WheelDelta, int X, int Y) {}
   virtual void AfterWheelStep(bool Up, TShiftState Shift, int X, int Y) {}
   virtual void AfterDrag(TToolDragAction Action, TComponent* Target, int X, int Y) {}
+  virtual void AfterMouseLeave() {}
   // Drawn over the shown picture, never into the reused buffer (the rubber band).
   virtual void DrawOverlay() {}
   // The paint pipeline; empty here.

@@ -1,5 +1,7 @@
 #include "engine/ToolSeries.h"
 
+#include "engine/AxisPanel.h"
+
 namespace plotiva {
 
 const TClassInfo& TKelCustomToolSeries::StaticClassInfo() {
@@ -18,22 +20,31 @@ void TKelCustomToolSeries::SetSeries(TChartSeries* Value) {
   Repaint();
 }
 
-void TKelCustomToolSeries::Assign(const TPersistent& Source) {
-  if (!dynamic_cast<const TKelCustomToolSeries*>(&Source)) {
-    TKelCustomTool::Assign(Source);
-    return;
-  }
-  // Every published setting but the name, which stays unique within the owner.
-  for (const TPropInfo* Prop : CommonClass(ClassInfo(), Source.ClassInfo())->Properties()) {
-    if (Prop->Name == u"Name" || Prop->Kind == TPropKind::Event) continue;
-    if (Prop->Kind == TPropKind::Object) {
-      TPersistent* Mine = Prop->ObjectValue(*this);
-      if (const TPersistent* Theirs = Prop->ObjectValue(Source); Mine && Theirs)
-        Mine->Assign(*Theirs);
-    } else if (Prop->Set) {
-      Prop->SetValue(*this, Prop->GetValue(Source));
-    }
-  }
+namespace {
+bool HasVisibleSeries(const TCustomAxisPanel& Chart, const TChartAxis& Axis) {
+  for (int i = 0; i < Chart.SeriesCount(); ++i)
+    if (Chart.Series(i)->Active() && Chart.Series(i)->AssociatedToAxis(Axis)) return true;
+  return false;
+}
+
+TChartAxis* DefaultAxis(const TCustomAxisPanel* Chart, TChartAxis* Main, TChartAxis* Other) {
+  if (!Chart) return nullptr;
+  return !HasVisibleSeries(*Chart, *Main) && HasVisibleSeries(*Chart, *Other) ? Other : Main;
+}
+} // namespace
+
+TChartAxis* TKelCustomToolSeries::GetHorizAxis() const {
+  if (Series()) return Series()->GetHorizAxis();
+  const TCustomAxisPanel* Chart = ParentChart();
+  return DefaultAxis(Chart, Chart ? Chart->BottomAxis() : nullptr,
+                     Chart ? Chart->TopAxis() : nullptr);
+}
+
+TChartAxis* TKelCustomToolSeries::GetVertAxis() const {
+  if (Series()) return Series()->GetVertAxis();
+  const TCustomAxisPanel* Chart = ParentChart();
+  return DefaultAxis(Chart, Chart ? Chart->LeftAxis() : nullptr,
+                     Chart ? Chart->RightAxis() : nullptr);
 }
 
 } // namespace plotiva

@@ -14,8 +14,11 @@ public:
   // Cleared when the series goes away.
   TChartSeries* Series() const { return FSeries.Get(); }
   void SetSeries(TChartSeries* Value);
-  // Copies the published settings, the series included, but not the name.
-  void Assign(const TPersistent& Source) override;
+  QString EditorClassName() const override { return QStringLiteral("TSeriesToolEditor"); }
+  // The series' axes; without a series the bottom (left) axis, unless only the
+  // top (right) axis has a visible series. None without a chart.
+  TChartAxis* GetHorizAxis() const;
+  TChartAxis* GetVertAxis() const;
 
 private:
   TComponentRef<TChartSeries> FSeries;

@@ -547,4 +547,32 @@ TEST(Cli, BrokenDocumentsFailWithOneLineOrWarn) {
   const TRun Strict = RunPlotiva({"info", Odd, "--strict"});
   EXPECT_EQ(Strict.Status, 1);
   EXPECT_EQ(Strict.Err.toStdString(), "plotiva info: Property Bogus does not exist\n");
+
+// A colour band of the tool's colour fills the bottom axis between 2 and 4 of 0..7.
+TEST(Cli, NewDrawsTools) {
+  const QString Out = plotiva::test::TestOutputPath("cli-new-tool-band.png");
+  const TRun Run = RunPlotiva(
+      {"new", "-o", Out, "--series", "TLineSeries", "--samples", "8", "--seed", "2", "--tool",
+       "TColorBandTool:Axis=Bottom;StartValue=2;EndValue=4;Color=16711680;DrawBehind=false,"
+       "TCursorTool:Series=Series1"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  EXPECT_GT(plotiva::test::CountPixels(QImage(Out), 0xFF0000), 3000) << "the blue band";
+  const struct {
+    const char* Tool;
+    const char* Message;
+  } Cases[] = {
+      {"TNoSuchTool", "'TNoSuchTool' is not a registered tool class"},
+      {"TLineSeries", "'TLineSeries' is not a registered tool class"},
+      {"TCursorTool:Series=Series9", "no series named 'Series9'"},
+      {"TColorLineTool:Axis=Sideways", "no axis 'Sideways'"},
+      {"TCursorTool:Axis=Left", "no axis 'Left' for TCursorTool"},
+      {"TCursorTool:Snap=maybe", "bad value 'maybe' for Snap"},
+      {"TCursorTool:OnChange=1", "TCursorTool has no property 'OnChange'"},
+  };
+  for (const auto& C : Cases) {
+    const TRun Bad = RunPlotiva({"new", "-o", Out, "--series", "TLineSeries", "--tool", C.Tool});
+    EXPECT_EQ(Bad.Status, 1) << C.Tool;
+    EXPECT_TRUE(Bad.Err.contains(C.Message)) << Bad.Err.toStdString();
+    EXPECT_EQ(Bad.Err.count('\n'), 1) << Bad.Err.toStdString();
+  }
 }

@@ -29,20 +29,6 @@ std::unique_ptr<TPersistent> Fresh(const TClassInfo& Class) {
   return Class.Factory(nullptr);
 }
 
-// Every plain property of Object and of its existing nested objects, as dotted paths.
-QStringList PropertyPaths(TPersistent& Object, const QString& Path = {}) {
-  QStringList Paths;
-  for (const TPropInfo* P : Object.ClassInfo().Properties()) {
-    if (P->Kind == TPropKind::Object) {
-      if (TPersistent* Nested = P->ObjectValue(Object))
-        Paths << PropertyPaths(*Nested, Path + P->Name + ".");
-    } else if (P->Kind != TPropKind::Collection && P->Kind != TPropKind::Event) {
-      Paths << Path + P->Name;
-    }
-  }
-  return Paths;
-}
-
 } // namespace
 
 TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {

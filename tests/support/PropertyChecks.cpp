@@ -20,6 +20,19 @@ QStringList WrittenValues(const TPersistent& Object) {
   return Names;
 }
 
+QStringList PropertyPaths(TPersistent& Object, const QString& Path) {
+  QStringList Paths;
+  for (const TPropInfo* P : Object.ClassInfo().Properties()) {
+    if (P->Kind == TPropKind::Object) {
+      if (TPersistent* Nested = P->ObjectValue(Object))
+        Paths << PropertyPaths(*Nested, Path + P->Name + ".");
+    } else if (P->Kind != TPropKind::Collection && P->Kind != TPropKind::Event) {
+      Paths << Path + P->Name;
+    }
+  }
+  return Paths;
+}
+
 QStringList WrittenPaths(const TPersistent& Object, const QString& Path) {
   QStringList Paths;
   for (const TPropInfo* P : Object.ClassInfo().Properties()) {

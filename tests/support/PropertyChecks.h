@@ -16,6 +16,10 @@ QStringList WrittenValues(const TPersistent& Object);
 // The same, for Object and its existing nested objects, as dotted paths.
 QStringList WrittenPaths(const TPersistent& Object, const QString& Path = {});
 
+// Every plain property of Object and of its existing nested objects, as dotted
+// paths (collections and events left out).
+QStringList PropertyPaths(TPersistent& Object, const QString& Path = {});
+
 // A value of the property's kind that differs from Current.
 TPropValue OtherValue(const TPropInfo& P, const TPropValue& Current);
 
