@@ -163,15 +163,16 @@ public:
   std::function<void(TCustomAxisPanel& Sender, TChartSeries& ASeries)> OnAddSeries;
   std::function<void(TCustomAxisPanel& Sender, TChartSeries& ASeries)> OnRemoveSeries;
 
+  // Draws the rubber band of a zoom in progress, inverting, so that drawing it
+  // twice erases it.
+  virtual void DrawZoomRectangle();
+
 protected:
   void InternalDraw(const TRect& UserRect) override;
   // Lets each active series finish what the paint started.
   void PaintShown() override;
   // Draws every visible axis inside the "Axes" group.
   void DrawAxes();
-  // Draws the rubber band of a zoom in progress, inverting, so that drawing it
-  // twice erases it.
-  virtual void DrawZoomRectangle();
   void DrawOverlay() override;
   // Input for the tools in list order (the mouse then for the animations). Mouse
   // and wheel stop once CancelMouse is set; the wheel clears it first.

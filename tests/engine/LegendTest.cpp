@@ -493,3 +493,59 @@ TEST(LegendPicture, CheckBoxesAndRadioButtons) {
     EXPECT_EQ(PixelColor(Image, X, Y2), clWhite) << "unchecked centre, radio " << Radio;
   }
 }
+
+// A series' symbol painted on a surface of someone else's (a list row): inside red,
+// the outline 1 pixel in from the rectangle (pen width 1), white around it.
+TEST(LegendPicture, SeriesSymbolOnAnotherSurfaceLeavesEverythingAsFound) {
+  struct TCase {
+    const char* Name;
+    bool InChart;
+    bool DefaultPen;
+    TColor Outline;
+  };
+  const TCase Cases[] = {{"series of the chart", true, true, clBlack},
+                         {"series without chart", false, true, clBlack},
+                         {"the legend's own symbol pen", true, false, clBlue}};
+  for (const TCase& C : Cases) {
+    TChart Chart;
+    Chart.SetView3D(false);
+    THeadlessHost Host(Chart, 200, 120);
+    TFakeSeries S(nullptr, 3);
+    S.SetSeriesColor(clRed);
+    if (C.InChart) Chart.AddSeries(&S);
+    TChartLegend& L = Chart.Legend();
+    L.Symbol().SetDefaultPen(C.DefaultPen);
+    L.Symbol().Pen().SetColor(clBlue);
+    const QImage Shown = Host.Render().copy();
+    const int Requests = Host.RepaintRequests();
+
+    QImage Row(40, 20, QImage::Format_RGB32);
+    Row.fill(Qt::white);
+    TDeviceContext Surface;
+    Surface.SetImage(&Row);
+    Surface.Pen().SetColor(clGreen);
+    Surface.Brush().SetColor(clYellow);
+    Surface.Brush().SetStyle(TBrushStyle::bsDiagCross);
+    const TCanvas3D* Own = &Chart.Canvas();
+    const TColor LegendColor = Chart.LegendColor;
+    L.PaintSeriesLegend(S, Surface, MakeRect(4, 4, 36, 16));
+    Surface.Flush();
+    ASSERT_TRUE(Row.save(TestOutputPath(QStringLiteral("legend-symbol-%1.png").arg(&C - Cases))));
+
+    EXPECT_EQ(PixelColor(Row, 20, 10), clRed) << C.Name << ": filled in the series colour";
+    EXPECT_EQ(PixelColor(Row, 5, 10), C.Outline) << C.Name << ": left edge";
+    EXPECT_EQ(PixelColor(Row, 20, 5), C.Outline) << C.Name << ": top edge";
+    EXPECT_EQ(PixelColor(Row, 2, 10), clWhite) << C.Name << ": outside";
+    EXPECT_EQ(PixelColor(Row, 38, 18), clWhite) << C.Name << ": outside";
+
+    EXPECT_EQ(&Chart.Canvas(), Own) << C.Name;
+    EXPECT_EQ(Chart.LegendColor, LegendColor) << C.Name;
+    EXPECT_EQ(Chart.LegendPen, nullptr) << C.Name;
+    EXPECT_EQ(S.ParentChart(), C.InChart ? &Chart : nullptr) << C.Name;
+    EXPECT_EQ(Surface.Pen().Color(), clGreen) << C.Name;
+    EXPECT_EQ(Surface.Brush().Color(), clYellow) << C.Name;
+    EXPECT_EQ(Surface.Brush().Style(), TBrushStyle::bsDiagCross) << C.Name;
+    EXPECT_EQ(Host.RepaintRequests(), Requests) << C.Name << ": no repaint asked";
+    EXPECT_EQ(Host.Render(), Shown) << C.Name << ": the chart's picture is untouched";
+  }
+}
