@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace plotiva;
@@ -82,13 +83,16 @@ BENCHMARK(BM_FullPaint10x10000)->Unit(benchmark::kMicrosecond);
 // A point in the plotting area away from every line: every series is asked.
 void BM_ClickedPart10x10000(benchmark::State& State) {
   TLinesChart C(10, 10000);
-  const TPoint P{C.Chart.ChartRect.Left + 3, C.Chart.ChartRect.Top + 3};
+  C.Chart.LeftAxis()->SetMinMax(-1000, 1000); // the lines keep to the middle
+  C.Host.Render();
+  const TPoint P{(C.Chart.ChartRect.Left + C.Chart.ChartRect.Right) / 2, C.Chart.ChartRect.Top + 10};
   TChartClickedPart Part;
   for (auto _ : State) {
     C.Chart.CalcClickedPart(P, Part);
     benchmark::DoNotOptimize(Part);
   }
-  if (Part.Part != TChartClickedPartStyle::cpChartRect) State.SkipWithError("a series was hit");
+  if (Part.Part != TChartClickedPartStyle::cpChartRect)
+    State.SkipWithError(("a part was hit: " + std::to_string(int(Part.Part))).c_str());
 }
 BENCHMARK(BM_ClickedPart10x10000)->Unit(benchmark::kMicrosecond);
 
