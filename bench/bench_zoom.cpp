@@ -85,7 +85,8 @@ void BM_ClickedPart10x10000(benchmark::State& State) {
   TLinesChart C(10, 10000);
   C.Chart.LeftAxis()->SetMinMax(-1000, 1000); // the lines keep to the middle
   C.Host.Render();
-  const TPoint P{(C.Chart.ChartRect.Left + C.Chart.ChartRect.Right) / 2, C.Chart.ChartRect.Top + 10};
+  const TPoint P{(C.Chart.ChartRect.Left + C.Chart.ChartRect.Right) / 2,
+                 C.Chart.ChartRect.Top + 10};
   TChartClickedPart Part;
   for (auto _ : State) {
     C.Chart.CalcClickedPart(P, Part);

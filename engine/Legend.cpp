@@ -1,13 +1,13 @@
 #include "engine/Legend.h"
 
-#include "canvas/CanvasScopes.h"
-#include "engine/AxisPanel.h"
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScopes.h"
 #include "canvas/DeviceContext.h"
 #include "canvas/KelCanvas3D.h"
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "core/Messages.h"
+#include "engine/AxisPanel.h"
 #include "engine/Chart.h"
 #include "engine/PaintGuards.h"
 

@@ -166,7 +166,7 @@ TEST_F(ChartZoom, KeepAspectRatioFollowsThePlottingArea) {
   const TKelZoom& Z = Chart.Zoom();
   struct TCase {
     const char* Name;
-    int X, Y; // the mouse
+    int X, Y;          // the mouse
     int Width, Height; // the band, by hand: r = 2
   };
   const TCase Cases[] = {
@@ -388,6 +388,28 @@ TEST_F(ChartZoom, ClickedPartOfEachPlace) {
     EXPECT_EQ(Part.PointIndex, C.Index) << C.Name;
   }
   TChartClickedPart Part;
+  // The last mark (drawn over its neighbours), away from point 2, and the left
+  // axis' title.
+  Series.Marks().SetVisible(true);
+  Chart.LeftAxis()->Title().SetCaption("Values");
+  Host.Render();
+  const TSeriesMarkPosition* Mark = Series.Marks().Positions().Position(10);
+  ASSERT_NE(Mark, nullptr);
+  const TRect MarkRect = Mark->Bounds();
+  Chart.CalcClickedPart(
+      {(MarkRect.Left + MarkRect.Right) / 2, (MarkRect.Top + MarkRect.Bottom) / 2}, Part);
+  EXPECT_EQ(Part.Part, cpSeriesMarks) << "mark";
+  EXPECT_EQ(Part.PointIndex, 10) << "mark";
+  EXPECT_EQ(Part.ASeries, &Series) << "mark";
+  const TRect AxisTitle = Chart.LeftAxis()->Title().LastRect;
+  Chart.CalcClickedPart(
+      {(AxisTitle.Left + AxisTitle.Right) / 2, (AxisTitle.Top + AxisTitle.Bottom) / 2}, Part);
+  EXPECT_EQ(Part.Part, cpAxisTitle) << "axis title";
+  EXPECT_EQ(Part.AAxis, Chart.LeftAxis()) << "axis title";
+  Series.Marks().SetVisible(false);
+  Chart.LeftAxis()->Title().SetCaption("");
+  Host.Render();
+
   // The legend lists the points; item 3's text was drawn in its row.
   const TRect L = Chart.Legend().RectLegend();
   Chart.CalcClickedPart({(L.Left + L.Right) / 2, Chart.Legend().Items()[3].Top() + 2}, Part);

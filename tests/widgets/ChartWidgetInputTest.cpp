@@ -1,9 +1,9 @@
 // A chart in a real top-level window: rubber-band zoom, undo, pan, wheel, double
 // click, focus loss and the hand cursor, through real Qt input events.
+#include "core/Color.h"
 #include "editors/ChartWidget.h"
 #include "engine/Chart.h"
 #include "series/LineSeries.h"
-#include "core/Color.h"
 #include "support/TestSupport.h"
 
 #include <QFocusEvent>
