@@ -1,27 +1,18 @@
 // Painting bars and a legend of values must scale with the points: stacked and
 // self-stacked bars and a bottom legend of one series' values, 10^4 against 10^5
 // points (compare the two times; the larger should take at most about ten times as long).
+#include "BenchSupport.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "series/BarSeries.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 using namespace plotiva;
+using plotiva::bench::App;
 
 namespace {
-
-// The engine draws text through Qt's font machinery, which needs an application.
-QGuiApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "bench_bars";
-  static char* Argv[] = {Name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication Instance(Argc, Argv);
-  return Instance;
-}
 
 void FillBars(TCustomBarSeries& S, int N, int Seed) {
   TSeriesUpdate Update(S);

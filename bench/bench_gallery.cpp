@@ -2,16 +2,17 @@
 // painting it again (focus moves, mouse frames) and the smooth drawing that paints
 // each sample at twice its size. Building should stay within a few repaints, and
 // smooth repaints within a few plain ones.
+#include "BenchSupport.h"
 #include "core/Settings.h"
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 using namespace plotiva;
+using plotiva::bench::App;
 
 namespace {
 
@@ -23,15 +24,6 @@ void RegisterBenchPage() {
          {&TLineSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
           &TPointSeries::StaticClassInfo()})
       RegisterSeriesFunctionType(Class, nullptr, TMsg::GalleryLine, TMsg::GalleryOther, 2, Sub);
-}
-
-QGuiApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "bench_gallery";
-  static char* Argv[] = {Name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication Instance(Argc, Argv);
-  return Instance;
 }
 
 void BM_GalleryBuildAndPaint(benchmark::State& State) {

@@ -2,29 +2,20 @@
 // band over the shown picture (at most a twentieth of a full paint of an 800 x 500
 // chart of 4 line series x 2,000 points), and finding what lies under the mouse on
 // 10 series x 10,000 points costs at most a fifth of one paint of that chart.
+#include "BenchSupport.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "series/LineSeries.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace plotiva;
+using plotiva::bench::App;
 
 namespace {
-
-// The engine draws text through Qt's font machinery, which needs an application.
-QGuiApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "bench_zoom";
-  static char* Argv[] = {Name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication Instance(Argc, Argv);
-  return Instance;
-}
 
 struct TLinesChart {
   TChart Chart;
@@ -51,12 +42,13 @@ struct TLinesChart {
   }
 };
 
-void BM_FullPaint4x2000(benchmark::State& State) {
-  TLinesChart C(4, 2000);
+// Args: series, points per series.
+void BM_FullPaint(benchmark::State& State) {
+  TLinesChart C(int(State.range(0)), int(State.range(1)));
   for (auto _ : State)
     C.Paint();
 }
-BENCHMARK(BM_FullPaint4x2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullPaint)->Args({4, 2000})->Args({10, 10000})->Unit(benchmark::kMicrosecond);
 
 // One mouse move of a rubber band and the window's repaint that follows it.
 void BM_BandMove4x2000(benchmark::State& State) {
@@ -72,13 +64,6 @@ void BM_BandMove4x2000(benchmark::State& State) {
   C.Chart.CancelMouseDrag();
 }
 BENCHMARK(BM_BandMove4x2000)->Unit(benchmark::kMicrosecond);
-
-void BM_FullPaint10x10000(benchmark::State& State) {
-  TLinesChart C(10, 10000);
-  for (auto _ : State)
-    C.Paint();
-}
-BENCHMARK(BM_FullPaint10x10000)->Unit(benchmark::kMicrosecond);
 
 // A point in the plotting area away from every line: every series is asked.
 void BM_ClickedPart10x10000(benchmark::State& State) {
