@@ -296,6 +296,20 @@ TEST_F(ChartZoom, PanningFollowsAllowPanningAndOnAllowScroll) {
   ExpectRange(B, -1, 1, "an inverted answer skips the axis");
 }
 
+TEST_F(ChartZoom, ZoomAndPanOnOneButtonStartTheZoomOnly) {
+  Chart.SetScrollMouseButton(TMouseButton::mbLeft);
+  Chart.MouseDown(TMouseButton::mbLeft, 0, 200, 150);
+  EXPECT_TRUE(Chart.Zoom().Active());
+  EXPECT_FALSE(Chart.Panning().Active());
+  Chart.MouseMove(0, 260, 200);
+  ExpectRange(*Chart.BottomAxis(), 0, 100, "no pan while the band is dragged");
+  Chart.CancelMouseDrag();
+  Chart.Zoom().SetAllow(false);
+  Chart.MouseDown(TMouseButton::mbLeft, 0, 200, 150);
+  EXPECT_TRUE(Chart.Panning().Active()) << "without zoom the button pans";
+  Chart.CancelMouseDrag();
+}
+
 TEST_F(ChartZoom, InsideBoundsPanStopsOutsideThePlottingArea) {
   Chart.Panning().SetInsideBounds(true);
   Chart.MouseDown(TMouseButton::mbRight, 0, 200, 150);
