@@ -866,7 +866,9 @@ void TCustomBarSeries::DrawBar3D(const TRect& R, TBarStyle Style) {
   case TBarStyle::bsInvArrow: {
     const int Width = V ? R.Right - R.Left : R.Bottom - R.Top;
     const int Length = std::abs(V ? End.Y - Origin.Y : End.X - Origin.X);
-    C.Arrow(true, Origin, End, Width, KelDiv(Length, 2), StartZ, EndZ, ArrowShaftPercent);
+    // A flat arrow on the front of the bar's depth slot, where it is hit too: tail
+    // and tip at one depth, or it would point into the depth.
+    C.Arrow(true, Origin, End, Width, KelDiv(Length, 2), StartZ, StartZ, ArrowShaftPercent);
     break;
   }
   case TBarStyle::bsDiamond:

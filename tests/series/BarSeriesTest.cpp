@@ -383,3 +383,42 @@ TEST(BarSeriesPicture, EveryStyleBothDirections2DAnd3D) {
   Painter.end();
   ASSERT_TRUE(Sheet.save(test::TestOutputPath("bar-styles.png")));
 }
+
+// In 3D an arrow bar is a flat arrow on the front of its depth slot: tail and tip
+// lie on the bar's centre line as projected at its front depth, in either
+// direction and view (not pointing into the depth).
+TEST(BarSeries, ArrowsIn3DLieOnTheFrontOfTheBar) {
+  const auto Distance = [](const TPoint& A, const TPoint& B, const TPoint& Q) {
+    const double DX = B.X - A.X, DY = B.Y - A.Y;
+    return std::abs(DX * (Q.Y - A.Y) - DY * (Q.X - A.X)) / std::hypot(DX, DY);
+  };
+  for (const bool Orthogonal : {true, false})
+    for (const bool Vertical : {true, false}) {
+      TBarChart T(true);
+      T.Chart.View3DOptions().SetOrthogonal(Orthogonal);
+      TCustomBarSeries& A = Vertical ? static_cast<TCustomBarSeries&>(T.Add({100, -60}))
+                                     : T.Add<THorizBarSeries>({100, -60});
+      A.SetBarStyle(TBarStyle::bsArrow);
+      T.Paint();
+      const std::string Name = std::string(Vertical ? "vertical" : "horizontal") +
+                               (Orthogonal ? ", orthogonal" : ", rotated");
+      std::vector<TCanvasCall> Arrows;
+      for (const TCanvasCall& Call : T.Canvas->CallsOf("Polygon"))
+        if (Call.Points.size() == 7 && Call.Elements.contains("Series")) Arrows.push_back(Call);
+      ASSERT_EQ(Arrows.size(), 2u) << Name;
+      for (int i = 0; i < 2; ++i) {
+        const TRect R = A.CalcBarBounds(i);
+        const int MX = (R.Left + R.Right) / 2, MY = (R.Top + R.Bottom) / 2;
+        TCanvas3D& C = T.Chart.Canvas();
+        const TPoint From = Vertical ? C.Calculate3DPosition(MX, R.Top, A.StartZ)
+                                     : C.Calculate3DPosition(R.Left, MY, A.StartZ);
+        const TPoint To = Vertical ? C.Calculate3DPosition(MX, R.Bottom, A.StartZ)
+                                   : C.Calculate3DPosition(R.Right, MY, A.StartZ);
+        // Points 0 and 1 are the tail's corners, 4 the tip.
+        const TPointArray& P = Arrows[size_t(i)].Points;
+        const TPoint Tail{(P[0].X + P[1].X) / 2, (P[0].Y + P[1].Y) / 2};
+        EXPECT_LE(Distance(From, To, P[4]), 1.5) << Name << ", tip of bar " << i;
+        EXPECT_LE(Distance(From, To, Tail), 1.5) << Name << ", tail of bar " << i;
+      }
+    }
+}
