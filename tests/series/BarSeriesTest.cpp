@@ -422,3 +422,63 @@ TEST(BarSeries, ArrowsIn3DLieOnTheFrontOfTheBar) {
       }
     }
 }
+
+// A rounded bar (rounded at the value end by default) is one shape: filled across
+// its middle where a square half would meet the rounded one, rounded at the value
+// end's corners and square at the origin's.
+TEST(BarSeriesPicture, RoundedBarsRoundTheValueEndWithoutASeam) {
+  struct TCase {
+    const char* Name;
+    bool Vertical;
+    double Value;
+  };
+  const TCase Cases[] = {
+      {"up", true, 80}, {"down", true, -80}, {"right", false, 80}, {"left", false, -80}};
+  for (const TCase& C : Cases) {
+    TChart Chart;
+    Chart.SetView3D(false);
+    Chart.Legend().SetVisible(false);
+    std::unique_ptr<TCustomBarSeries> S;
+    if (C.Vertical)
+      S = std::make_unique<TBarSeries>();
+    else
+      S = std::make_unique<THorizBarSeries>();
+    Chart.AddSeries(S.get());
+    S->Marks().SetVisible(false);
+    S->SetSeriesColor(clRed);
+    S->Add(C.Value);
+    S->SetBarStyle(TBarStyle::bsRoundRectangle);
+    // The value end away from the frame, whose line would cover its corners.
+    (C.Vertical ? Chart.LeftAxis() : Chart.BottomAxis())->SetMinMax(-100, 100);
+    THeadlessHost Host(Chart, 300, 300);
+    const QImage Image = Host.Render();
+    ASSERT_TRUE(Image.save(test::TestOutputPath(QStringLiteral("bar-round-%1.png").arg(C.Name))));
+    const TRect B = S->CalcBarBounds(0);
+    const int X0 = std::min(B.Left, B.Right), X1 = std::max(B.Left, B.Right) - 1;
+    const int Y0 = std::min(B.Top, B.Bottom), Y1 = std::max(B.Top, B.Bottom) - 1;
+    const int MX = (X0 + X1) / 2, MY = (Y0 + Y1) / 2;
+    // Filled all along its centre line: no outline crosses the bar.
+    int Crossings = 0;
+    if (C.Vertical)
+      for (int y = Y0 + 2; y <= Y1 - 2; ++y)
+        Crossings += test::PixelColor(Image, MX, y) != clRed;
+    else
+      for (int x = X0 + 2; x <= X1 - 2; ++x)
+        Crossings += test::PixelColor(Image, x, MY) != clRed;
+    EXPECT_EQ(Crossings, 0) << C.Name << ": no seam";
+    // The value end: top (up), bottom (down), right, left.
+    const bool ValueLow = C.Vertical ? C.Value > 0 : C.Value < 0;
+    const int End = C.Vertical ? (ValueLow ? Y0 : Y1) : (ValueLow ? X0 : X1);
+    const int Origin = C.Vertical ? (ValueLow ? Y1 : Y0) : (ValueLow ? X1 : X0);
+    const auto At = [&](int Along, bool First) {
+      const int Across = C.Vertical ? (First ? X0 : X1) : (First ? Y0 : Y1);
+      return C.Vertical ? test::PixelColor(Image, Across, Along)
+                        : test::PixelColor(Image, Along, Across);
+    };
+    for (const bool First : {true, false}) {
+      EXPECT_EQ(At(Origin, First), clBlack) << C.Name << ": square origin corner";
+      EXPECT_NE(At(End, First), clBlack) << C.Name << ": rounded value corner";
+      EXPECT_NE(At(End, First), clRed) << C.Name << ": rounded value corner";
+    }
+  }
+}
