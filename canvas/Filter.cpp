@@ -68,6 +68,7 @@ QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Fo
 const TClassInfo& TFilterRegion::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TFilterRegion>("TFilterRegion", &TPersistent::StaticClassInfo())
+          .CopyRoot()
           .Integer("Left", &TFilterRegion::Left, &TFilterRegion::SetLeft, 0)
           .Integer("Top", &TFilterRegion::Top, &TFilterRegion::SetTop, 0)
           .Integer("Width", &TFilterRegion::Width, &TFilterRegion::SetWidth, 0)
@@ -75,12 +76,6 @@ const TClassInfo& TFilterRegion::StaticClassInfo() {
           .Creatable()
           .Build();
   return Info;
-}
-
-void TFilterRegion::SetField(int& Field, int Value) {
-  SetIfChanged(Field, Value, [this] {
-    if (OnChange) OnChange();
-  });
 }
 
 TRect TFilterRegion::Rectangle() const {
@@ -93,20 +88,11 @@ void TFilterRegion::SetAll(int Left, int Top, int Width, int Height) {
   FTop = Top;
   FWidth = Width;
   FHeight = Height;
-  if (Differs && OnChange) OnChange();
+  if (Differs) Changed();
 }
 
 void TFilterRegion::SetRectangle(const TRect& R) {
   SetAll(R.Left, R.Top, Clamp32(R.Width()), Clamp32(R.Height()));
-}
-
-void TFilterRegion::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TFilterRegion*>(&Source);
-  if (!Other) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  SetAll(Other->FLeft, Other->FTop, Other->FWidth, Other->FHeight);
 }
 
 // TKelFilter ------------------------------------------------------------------------------
@@ -120,7 +106,7 @@ const TClassInfo& TKelFilter::StaticClassInfo() {
       TClassBuilder<TKelFilter>("TKelFilter", &TCollectionItem::StaticClassInfo())
           .Boolean("Enabled", &TKelFilter::Enabled, &TKelFilter::SetEnabled, true)
           .Object<TFilterRegion>("Region", &TKelFilter::Region, &TKelFilter::SetRegion)
-          .ExistsWhen(&TKelFilter::ExistingRegion)
+          .ExistsWhen(&TKelFilter::ExistingRegion, TMissingPart::Free)
           .Build();
   return Info;
 }
@@ -150,17 +136,6 @@ void TKelFilter::SetRegion(TFilterRegion* Value) {
 void TKelFilter::SettingChanged() {
   Changed();
   if (FChanged) FChanged();
-}
-
-void TKelFilter::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TKelFilter*>(&Source);
-  if (!Other) {
-    TCollectionItem::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  AssignPublishedProperties(*this, *Other);
-  if (!Other->FRegion) SetRegion(nullptr);
 }
 
 void TKelFilter::Apply(QImage& Bitmap) {
@@ -214,17 +189,56 @@ TRect TKelFilter::PrepareLines(QImage& Bitmap, const TRect& R) {
   return ClipToBitmap(Bitmap, R);
 }
 
-void TKelFilter::CreateEditor(IFormCreator&, std::function<void()> AChanged) {
+void TKelFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
   FChanged = std::move(AChanged);
+  std::vector<const TClassInfo*> Chain;
+  for (const TClassInfo* C = &ClassInfo(); C && C != &StaticClassInfo(); C = C->Parent)
+    Chain.insert(Chain.begin(), C);
+  for (const TClassInfo* C : Chain)
+    for (const TEditorControl& Control : C->Editor)
+      AddEditorControl(Creator, Control);
+}
+
+void TKelFilter::AddEditorControl(IFormCreator& Creator, const TEditorControl& Control) {
+  const auto [Min, Max] = Control.RangeFor(*this);
+  switch (Control.Kind) {
+  case TEditorKind::Scroll:
+    Creator.AddScroll(Control.Property, Min, Max);
+    break;
+  case TEditorKind::Integer:
+    Creator.AddInteger(Control.Property, Control.Caption, Max, Min);
+    break;
+  case TEditorKind::CheckBox: {
+    std::function<void(bool)> OnClick;
+    if (const TEditorControl* Target = FindEditorControl(Control.Rescales))
+      OnClick = [this, &Creator, Target, Property = Control.Property](bool Checked) {
+        WritePropertyPath(*this, Property, TPropValue(Checked));
+        const auto [NewMin, NewMax] = Target->RangeFor(*this);
+        Creator.SetScrollRange(Target->Property, NewMin, NewMax);
+      };
+    Creator.AddCheckBox(Control.Property, Control.Caption, std::move(OnClick));
+    break;
+  }
+  case TEditorKind::Combo:
+    Creator.AddCombo(Control.Property);
+    break;
+  case TEditorKind::Color:
+    Creator.AddColor(Control.Property, Control.Caption);
+    break;
+  }
+}
+
+const TEditorControl* TKelFilter::FindEditorControl(const QString& Property) const {
+  if (Property.isEmpty()) return nullptr;
+  for (const TClassInfo* C = &ClassInfo(); C; C = C->Parent)
+    for (const TEditorControl& Control : C->Editor)
+      if (Control.Property == Property) return &Control;
+  return nullptr;
 }
 
 QString TKelFilter::Description() const {
-  return ClassName();
-}
-
-void TFilterClass::ApplyTo(QImage& Bitmap) const {
-  const std::unique_ptr<TKelFilter> Filter = Create(nullptr);
-  Filter->Apply(Bitmap);
+  const QString& Text = ClassInfo().Description;
+  return Text.isEmpty() ? ClassName() : Text;
 }
 
 // TFilterItems ----------------------------------------------------------------------------
@@ -241,12 +255,16 @@ const TClassInfo& TFilterItems::StaticClassInfo() {
   return Info;
 }
 
-TKelFilter* TFilterItems::Add(const TFilterClass& FilterClass) {
-  return static_cast<TKelFilter*>(AddItem(FilterClass.Create(this)));
+TKelFilter* TFilterItems::Add(const TClassInfo& FilterClass) {
+  if (FilterClass.IsAbstract() || !FilterClass.InheritsFrom(TKelFilter::StaticClassInfo()))
+    return nullptr;
+  std::unique_ptr<TPersistent> Made = FilterClass.Factory(this);
+  return static_cast<TKelFilter*>(
+      AddItem(std::unique_ptr<TCollectionItem>(static_cast<TKelFilter*>(Made.release()))));
 }
 
 TKelFilter* TFilterItems::Add(const QString& ClassName) {
-  const TFilterClass* Class = FindFilterClass(ClassName);
+  const TClassInfo* Class = FindFilterClass(ClassName);
   return Class ? Add(*Class) : nullptr;
 }
 
@@ -265,7 +283,7 @@ void TFilterItems::Assign(const TPersistent& Source) {
   FUpdating = true;
   Clear();
   for (int i = 0; i < Other->Count(); ++i)
-    Add(Other->Items(i)->FilterClass())->Assign(*Other->Items(i));
+    Add(Other->Items(i)->ClassInfo())->Assign(*Other->Items(i));
   FUpdating = false;
   Changed();
 }
@@ -278,27 +296,27 @@ void TFilterItems::Changed() {
 // Registry ---------------------------------------------------------------------------------
 
 namespace {
-std::vector<const TFilterClass*>& FilterClassList() {
-  static std::vector<const TFilterClass*> List;
-  return List;
+bool IsFilterClass(const TClassInfo& Class) {
+  return !Class.IsAbstract() && Class.InheritsFrom(TKelFilter::StaticClassInfo());
 }
 } // namespace
 
-const std::vector<const TFilterClass*>& FilterClasses() {
-  return FilterClassList();
+std::vector<const TClassInfo*> FilterClasses() {
+  std::vector<const TClassInfo*> Result;
+  for (const TClassInfo* Class : TClassRegistry::Instance().Classes())
+    if (IsFilterClass(*Class)) Result.push_back(Class);
+  return Result;
 }
 
-void RegisterFilterClass(const TFilterClass& FilterClass) {
-  auto& List = FilterClassList();
-  if (std::find(List.begin(), List.end(), &FilterClass) != List.end()) return;
-  List.push_back(&FilterClass);
-  TClassRegistry::Instance().Register(FilterClass.Info());
+const TClassInfo* FindFilterClass(const QString& Name) {
+  const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
+  return Class && IsFilterClass(*Class) ? Class : nullptr;
 }
 
-const TFilterClass* FindFilterClass(const QString& Name) {
-  for (const TFilterClass* Class : FilterClassList())
-    if (Class->Name().compare(Name, Qt::CaseInsensitive) == 0) return Class;
-  return nullptr;
+void ApplyFilter(const TClassInfo& FilterClass, QImage& Bitmap) {
+  if (!IsFilterClass(FilterClass)) return;
+  const std::unique_ptr<TPersistent> Filter = FilterClass.Factory(nullptr);
+  static_cast<TKelFilter&>(*Filter).Apply(Bitmap);
 }
 
 } // namespace plotiva

@@ -52,7 +52,7 @@ QImage NewFilterImage(std::int64_t Width, std::int64_t Height, QImage::Format Fo
                       QString& Error);
 
 // Part of a bitmap a filter works on. Width or Height 0 means up to the bitmap's edge.
-class TFilterRegion : public TPersistent {
+class TFilterRegion : public TChangeNotifier {
   KEL_CLASS_INFO()
 public:
   std::function<void()> OnChange;
@@ -70,10 +70,10 @@ public:
   TRect Rectangle() const;
   void SetRectangle(const TRect& R);
 
-  void Assign(const TPersistent& Source) override;
-
 private:
-  void SetField(int& Field, int Value);
+  void SendChange() override {
+    if (OnChange) OnChange();
+  }
   void SetAll(int Left, int Top, int Width, int Height);
   int FLeft = 0;
   int FTop = 0;
@@ -96,33 +96,10 @@ public:
   virtual void AddColor(const QString& Name, const QString& Caption) = 0;
 };
 
-// How to make a filter of one class inside a collection, and its class information.
-struct TFilterClass {
-  const TClassInfo& (*Info)();
-  std::unique_ptr<TKelFilter> (*Create)(TCollection* Collection);
-
-  QString Name() const { return Info().Name; }
-  // A filter of this class with default settings, applied to the whole bitmap.
-  void ApplyTo(QImage& Bitmap) const;
-};
-
-template <class T> const TFilterClass& FilterClassOf() {
-  static const TFilterClass Class{
-      &T::StaticClassInfo,
-      [](TCollection* C) -> std::unique_ptr<TKelFilter> { return std::make_unique<T>(C); }};
-  return Class;
-}
-
 // Put first in every filter class body (instead of KEL_CLASS_INFO).
 #define KEL_FILTER_CLASS(T)                                                                        \
   KEL_CLASS_INFO()                                                                                 \
-  using TKelFilter::Apply;                                                                         \
-  static const ::plotiva::TFilterClass& StaticFilterClass() {                                      \
-    return ::plotiva::FilterClassOf<T>();                                                          \
-  }                                                                                                \
-  const ::plotiva::TFilterClass& FilterClass() const override {                                    \
-    return StaticFilterClass();                                                                    \
-  }
+  using TKelFilter::Apply;
 
 // Base of all filters. Apply(Bitmap) works on the whole bitmap or on the region;
 // Apply(Bitmap, R) on the inclusive rectangle R, which is clipped to the bitmap.
@@ -131,9 +108,6 @@ class TKelFilter : public TCollectionItem {
 public:
   explicit TKelFilter(TCollection* Collection = nullptr);
   ~TKelFilter() override;
-
-  static const TFilterClass& StaticFilterClass() { return FilterClassOf<TKelFilter>(); }
-  virtual const TFilterClass& FilterClass() const { return StaticFilterClass(); }
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
@@ -145,7 +119,9 @@ public:
 
   virtual void Apply(QImage& Bitmap, const TRect& R);
   void Apply(QImage& Bitmap);
+  // Asks Creator for the controls the class tables list, base classes first.
   virtual void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged);
+  // The table's description of the class, or its name.
   virtual QString Description() const;
 
   // Keep the row table between calls (the caller guarantees the bitmap did not change).
@@ -155,8 +131,6 @@ public:
   // Why the last Apply left the bitmap unchanged although it should have changed it
   // (a result too large to allocate); empty otherwise.
   const QString& LastError() const { return FLastError; }
-
-  void Assign(const TPersistent& Source) override;
 
 protected:
   // Tells the collection and the editor that a setting changed.
@@ -187,6 +161,8 @@ protected:
   std::function<void()> FChanged;
 
 private:
+  void AddEditorControl(IFormCreator& Creator, const TEditorControl& Control);
+  const TEditorControl* FindEditorControl(const QString& Property) const;
   bool FEnabled = true;
   std::unique_ptr<TFilterRegion> FRegion;
   QString FLastError;
@@ -216,8 +192,9 @@ public:
 
   TKelFilter* Items(int Index) const { return static_cast<TKelFilter*>(Item(Index)); }
   void SetItems(int Index, const TKelFilter& Value) { Items(Index)->Assign(Value); }
-  TKelFilter* Add(const TFilterClass& FilterClass);
-  template <class T> T* Add() { return static_cast<T*>(Add(T::StaticFilterClass())); }
+  // A new filter of a concrete filter class; null for any other class.
+  TKelFilter* Add(const TClassInfo& FilterClass);
+  template <class T> T* Add() { return static_cast<T*>(Add(T::StaticClassInfo())); }
   // By registered filter class name (ignoring case); null for an unknown name.
   TKelFilter* Add(const QString& ClassName);
   // Every enabled filter in order, each on the whole bitmap or its region.
@@ -233,12 +210,14 @@ private:
   bool FUpdating = false;
 };
 
-// The filter classes in the order editors list them.
-const std::vector<const TFilterClass*>& FilterClasses();
-// Appends a class unless listed already, and registers it by name for chart files.
-void RegisterFilterClass(const TFilterClass& FilterClass);
-// Fills the list with the standard filters (called at start-up).
+// The concrete filter classes of the class registry, in the order they were
+// registered, which is the order editors list them.
+std::vector<const TClassInfo*> FilterClasses();
+// Registers the standard filters (called at start-up).
 void RegisterFilterClasses();
-const TFilterClass* FindFilterClass(const QString& Name);
+// A registered concrete filter class by name (ignoring case), or null.
+const TClassInfo* FindFilterClass(const QString& Name);
+// A filter of FilterClass with default settings, applied to the whole bitmap.
+void ApplyFilter(const TClassInfo& FilterClass, QImage& Bitmap);
 
 } // namespace plotiva

@@ -97,6 +97,9 @@ const TClassInfo& TBlurFilter::StaticClassInfo() {
       TClassBuilder<TBlurFilter>("TBlurFilter", &TConvolveFilter::StaticClassInfo())
           .Integer("Amount", &TBlurFilter::Amount, &TBlurFilter::SetAmount, 1)
           .Integer("Steps", &TBlurFilter::Steps, &TBlurFilter::SetSteps, 1)
+          .Description("Blur")
+          .EditScroll("Steps", 1, 20)
+          .EditScroll("Amount", 0, 50)
           .Creatable()
           .Build();
   return Info;
@@ -115,16 +118,6 @@ void TBlurFilter::Apply(QImage& Bitmap, const TRect& R) {
     if (!Convolve(A)) break;
 }
 
-void TBlurFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddScroll(QStringLiteral("Steps"), 1, 20);
-  Creator.AddScroll(QStringLiteral("Amount"), 0, 50);
-}
-
-QString TBlurFilter::Description() const {
-  return QStringLiteral("Blur");
-}
-
 // Sharpen, emboss, soften -------------------------------------------------------------------
 
 TSharpenFilter::TSharpenFilter(TCollection* Collection) : TConvolveFilter(Collection) {
@@ -135,13 +128,10 @@ TSharpenFilter::TSharpenFilter(TCollection* Collection) : TConvolveFilter(Collec
 const TClassInfo& TSharpenFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TSharpenFilter>("TSharpenFilter", &TConvolveFilter::StaticClassInfo())
+          .Description("Sharpen")
           .Creatable()
           .Build();
   return Info;
-}
-
-QString TSharpenFilter::Description() const {
-  return QStringLiteral("Sharpen");
 }
 
 TEmbossFilter::TEmbossFilter(TCollection* Collection) : TConvolveFilter(Collection) {
@@ -151,13 +141,10 @@ TEmbossFilter::TEmbossFilter(TCollection* Collection) : TConvolveFilter(Collecti
 const TClassInfo& TEmbossFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TEmbossFilter>("TEmbossFilter", &TConvolveFilter::StaticClassInfo())
+          .Description("Emboss")
           .Creatable()
           .Build();
   return Info;
-}
-
-QString TEmbossFilter::Description() const {
-  return QStringLiteral("Emboss");
 }
 
 TSoftenFilter::TSoftenFilter(TCollection* Collection) : TConvolveFilter(Collection) {
@@ -167,13 +154,10 @@ TSoftenFilter::TSoftenFilter(TCollection* Collection) : TConvolveFilter(Collecti
 const TClassInfo& TSoftenFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TSoftenFilter>("TSoftenFilter", &TConvolveFilter::StaticClassInfo())
+          .Description("Antialias")
           .Creatable()
           .Build();
   return Info;
-}
-
-QString TSoftenFilter::Description() const {
-  return QStringLiteral("Antialias");
 }
 
 } // namespace plotiva

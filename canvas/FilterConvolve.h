@@ -38,8 +38,6 @@ public:
   static constexpr int MaxSteps = 100;
 
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   int FAmount = 1;
@@ -50,14 +48,12 @@ class TSharpenFilter : public TConvolveFilter {
   KEL_FILTER_CLASS(TSharpenFilter)
 public:
   explicit TSharpenFilter(TCollection* Collection = nullptr);
-  QString Description() const override;
 };
 
 class TEmbossFilter : public TConvolveFilter {
   KEL_FILTER_CLASS(TEmbossFilter)
 public:
   explicit TEmbossFilter(TCollection* Collection = nullptr);
-  QString Description() const override;
 };
 
 // The average of the pixel and its right, lower and lower-right neighbours.
@@ -65,7 +61,6 @@ class TSoftenFilter : public TConvolveFilter {
   KEL_FILTER_CLASS(TSoftenFilter)
 public:
   explicit TSoftenFilter(TCollection* Collection = nullptr);
-  QString Description() const override;
 };
 
 } // namespace plotiva

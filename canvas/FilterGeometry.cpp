@@ -46,7 +46,10 @@ const TEnumInfo MirrorDirectionInfo{QStringLiteral("TMirrorDirection"),
 
 const TClassInfo& TFlipFilter::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TFlipFilter>("TFlipFilter", &TKelFilter::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TFlipFilter>("TFlipFilter", &TKelFilter::StaticClassInfo())
+          .Description("Flip")
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -61,13 +64,10 @@ void TFlipFilter::Apply(QImage& Bitmap, const TRect& R) {
   }
 }
 
-QString TFlipFilter::Description() const {
-  return QStringLiteral("Flip");
-}
-
 const TClassInfo& TReverseFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TReverseFilter>("TReverseFilter", &TKelFilter::StaticClassInfo())
+          .Description("Reverse")
           .Creatable()
           .Build();
   return Info;
@@ -84,10 +84,6 @@ void TReverseFilter::Apply(QImage& Bitmap, const TRect& R) {
                        PixelAt(A.Right - k, y));
 }
 
-QString TReverseFilter::Description() const {
-  return QStringLiteral("Reverse");
-}
-
 // Mirror ---------------------------------------------------------------------------------------
 
 TMirrorFilter::TMirrorFilter(TCollection* Collection) : TKelFilter(Collection) {
@@ -99,6 +95,8 @@ const TClassInfo& TMirrorFilter::StaticClassInfo() {
       TClassBuilder<TMirrorFilter>("TMirrorFilter", &TKelFilter::StaticClassInfo())
           .Enumeration("Direction", &TMirrorFilter::Direction, &TMirrorFilter::SetDirection,
                        MirrorDirectionInfo, TMirrorDirection::mdDown)
+          .Description("Mirror")
+          .EditCombo("Direction")
           .Creatable()
           .Build();
   return Info;
@@ -127,15 +125,6 @@ void TMirrorFilter::Apply(QImage& Bitmap, const TRect&) {
   Bitmap = Result;
 }
 
-void TMirrorFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddCombo(QStringLiteral("Direction"));
-}
-
-QString TMirrorFilter::Description() const {
-  return QStringLiteral("Mirror");
-}
-
 // Rotate -----------------------------------------------------------------------------------------
 
 const TClassInfo& TRotateFilter::StaticClassInfo() {
@@ -144,6 +133,10 @@ const TClassInfo& TRotateFilter::StaticClassInfo() {
           .Float("Angle", &TRotateFilter::Angle, &TRotateFilter::SetAngle)
           .Boolean("AutoSize", &TRotateFilter::AutoSize, &TRotateFilter::SetAutoSize, true)
           .Color("BackColor", &TRotateFilter::BackColor, &TRotateFilter::SetBackColor, clWhite)
+          .Description("Rotate")
+          .EditScroll("Angle", 0, 360)
+          .EditColor("BackColor", "BackColor")
+          .EditCheckBox("AutoSize", "Autosize")
           .Creatable()
           .Build();
   return Info;
@@ -236,17 +229,6 @@ void TRotateFilter::RotateAny(QImage& Bitmap, double Degrees) {
   Bitmap = Result;
 }
 
-void TRotateFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddScroll(QStringLiteral("Angle"), 0, 360);
-  Creator.AddColor(QStringLiteral("BackColor"), QStringLiteral("BackColor"));
-  Creator.AddCheckBox(QStringLiteral("AutoSize"), QStringLiteral("Autosize"));
-}
-
-QString TRotateFilter::Description() const {
-  return QStringLiteral("Rotate");
-}
-
 bool RotateGradientBitmap(QImage& Bitmap, double Angle) {
   if (std::int64_t(Bitmap.width()) * Bitmap.height() > 16777215) return false;
   TRotateFilter Rotate;
@@ -262,6 +244,9 @@ const TClassInfo& TResizeFilter::StaticClassInfo() {
       TClassBuilder<TResizeFilter>("TResizeFilter", &TKelFilter::StaticClassInfo())
           .Integer("Width", &TResizeFilter::Width, &TResizeFilter::SetWidth, 0)
           .Integer("Height", &TResizeFilter::Height, &TResizeFilter::SetHeight, 0)
+          .Description("Resize")
+          .EditInteger("Width", "Width", 0, 10000)
+          .EditInteger("Height", "Height", 0, 10000)
           .Creatable()
           .Build();
   return Info;
@@ -284,22 +269,16 @@ void TResizeFilter::Apply(QImage& Bitmap, const TRect&) {
   Bitmap = Result;
 }
 
-void TResizeFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddInteger(QStringLiteral("Width"), QStringLiteral("Width"), 10000, 0);
-  Creator.AddInteger(QStringLiteral("Height"), QStringLiteral("Height"), 10000, 0);
-}
-
-QString TResizeFilter::Description() const {
-  return QStringLiteral("Resize");
-}
-
 const TClassInfo& TCropFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TCropFilter>("TCropFilter", &TResizeFilter::StaticClassInfo())
           .Integer("Left", &TCropFilter::Left, &TCropFilter::SetLeft, 0)
           .Integer("Top", &TCropFilter::Top, &TCropFilter::SetTop, 0)
           .Boolean("Smooth", &TCropFilter::Smooth, &TCropFilter::SetSmooth, false)
+          .Description("Crop")
+          .EditInteger("Left", "Left", 0, 10000)
+          .EditInteger("Top", "Top", 0, 10000)
+          .EditCheckBox("Smooth", "Smooth")
           .Creatable()
           .Build();
   return Info;
@@ -321,17 +300,6 @@ void TCropFilter::Apply(QImage& Bitmap, const TRect&) {
   CropAndStretch(Bitmap, FLeft, FTop, Width(), Height(), FSmooth);
 }
 
-void TCropFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TResizeFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddInteger(QStringLiteral("Left"), QStringLiteral("Left"), 10000, 0);
-  Creator.AddInteger(QStringLiteral("Top"), QStringLiteral("Top"), 10000, 0);
-  Creator.AddCheckBox(QStringLiteral("Smooth"), QStringLiteral("Smooth"));
-}
-
-QString TCropFilter::Description() const {
-  return QStringLiteral("Crop");
-}
-
 // Zoom
 // ---------------------------------------------------------------------------------------------
 
@@ -340,6 +308,7 @@ const TClassInfo& TZoomFilter::StaticClassInfo() {
       TClassBuilder<TZoomFilter>("TZoomFilter", &TKelFilter::StaticClassInfo())
           .Float("Percent", &TZoomFilter::Percent, &TZoomFilter::SetPercent, 10.0)
           .Boolean("Smooth", &TZoomFilter::Smooth, &TZoomFilter::SetSmooth, false)
+          .Description("Zoom")
           .Creatable()
           .Build();
   return Info;
@@ -362,10 +331,6 @@ void TZoomFilter::Apply(QImage& Bitmap, const TRect& R) {
   DrawImage(Bitmap, Part, A.Left, A.Top);
 }
 
-QString TZoomFilter::Description() const {
-  return QStringLiteral("Zoom");
-}
-
 // Tile
 // -------------------------------------------------------------------------------------------------
 
@@ -374,6 +339,9 @@ const TClassInfo& TTileFilter::StaticClassInfo() {
       TClassBuilder<TTileFilter>("TTileFilter", &TKelFilter::StaticClassInfo())
           .Integer("NumCols", &TTileFilter::NumCols, &TTileFilter::SetNumCols, 3)
           .Integer("NumRows", &TTileFilter::NumRows, &TTileFilter::SetNumRows, 3)
+          .Description("Tile")
+          .EditInteger("NumCols", "Columns", 1, 1000)
+          .EditInteger("NumRows", "Rows", 1, 1000)
           .Creatable()
           .Build();
   return Info;
@@ -393,16 +361,6 @@ void TTileFilter::Apply(QImage& Bitmap, const TRect& R) {
       DrawImage(Bitmap, Cell, Col * CellW, Row * CellH);
 }
 
-void TTileFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddInteger(QStringLiteral("NumCols"), QStringLiteral("Columns"), 1000, 1);
-  Creator.AddInteger(QStringLiteral("NumRows"), QStringLiteral("Rows"), 1000, 1);
-}
-
-QString TTileFilter::Description() const {
-  return QStringLiteral("Tile");
-}
-
 // Bevel
 // ---------------------------------------------------------------------------------------------------
 
@@ -411,6 +369,9 @@ const TClassInfo& TBevelFilter::StaticClassInfo() {
       TClassBuilder<TBevelFilter>("TBevelFilter", &TKelFilter::StaticClassInfo())
           .Integer("Bright", &TBevelFilter::Bright, &TBevelFilter::SetBright, 64)
           .Integer("Size", &TBevelFilter::Size, &TBevelFilter::SetSize, 15)
+          .Description("Bevel")
+          .EditScroll("Bright", 1, 255)
+          .EditScroll("Size", 1, 1000)
           .Creatable()
           .Build();
   return Info;
@@ -443,16 +404,6 @@ void TBevelFilter::Apply(QImage& Bitmap, const TRect& R) {
       ForEachPixel(TRect{A.Right - k, A.Top + k + 1, A.Right - k, A.Bottom - k}, Darken);
     }
   }
-}
-
-void TBevelFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddScroll(QStringLiteral("Bright"), 1, 255);
-  Creator.AddScroll(QStringLiteral("Size"), 1, 1000);
-}
-
-QString TBevelFilter::Description() const {
-  return QStringLiteral("Bevel");
 }
 
 } // namespace plotiva

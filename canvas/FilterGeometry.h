@@ -12,7 +12,6 @@ class TFlipFilter : public TKelFilter {
 public:
   using TKelFilter::TKelFilter;
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 };
 
 // Mirrors the columns of the area horizontally.
@@ -21,7 +20,6 @@ class TReverseFilter : public TKelFilter {
 public:
   using TKelFilter::TKelFilter;
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 };
 
 enum class TMirrorDirection { mdDown, mdUp, mdRight, mdLeft };
@@ -35,8 +33,6 @@ public:
   TMirrorDirection Direction() const { return FDirection; }
   void SetDirection(TMirrorDirection Value) { SetSetting(FDirection, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   TMirrorDirection FDirection = TMirrorDirection::mdDown;
@@ -58,8 +54,6 @@ public:
   void SetBackColor(TColor Value) { SetSetting(FBackColor, Value); }
 
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
   // The angle reduced to [0, 360); 0 for angles that are not finite.
   static double NormalizedAngle(double Angle);
@@ -87,8 +81,6 @@ public:
   int Height() const { return FHeight; }
   void SetHeight(int Value) { SetSetting(FHeight, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   int FWidth = 0;
@@ -107,8 +99,6 @@ public:
   bool Smooth() const { return FSmooth; }
   void SetSmooth(bool Value) { SetSetting(FSmooth, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   int FLeft = 0;
@@ -131,7 +121,6 @@ public:
   bool Smooth() const { return FSmooth; }
   void SetSmooth(bool Value) { SetSetting(FSmooth, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 
 private:
   double FPercent = 10;
@@ -148,8 +137,6 @@ public:
   int NumRows() const { return FNumRows; }
   void SetNumRows(int Value) { SetSetting(FNumRows, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   int FNumCols = 3;
@@ -166,8 +153,6 @@ public:
   int Size() const { return FSize; }
   void SetSize(int Value) { SetSetting(FSize, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   int FBright = 64;

@@ -16,6 +16,7 @@ const TEnumInfo GrayMethodInfo{QStringLiteral("TGrayMethod"),
 const TClassInfo& TInvertFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TInvertFilter>("TInvertFilter", &TKelFilter::StaticClassInfo())
+          .Description("Invert")
           .Creatable()
           .Build();
   return Info;
@@ -29,10 +30,6 @@ void TInvertFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TInvertFilter::Description() const {
-  return QStringLiteral("Invert");
-}
-
 // Gray scale
 // ---------------------------------------------------------------------------------------
 
@@ -41,6 +38,8 @@ const TClassInfo& TGrayScaleFilter::StaticClassInfo() {
       TClassBuilder<TGrayScaleFilter>("TGrayScaleFilter", &TKelFilter::StaticClassInfo())
           .Enumeration("Method", &TGrayScaleFilter::Method, &TGrayScaleFilter::SetMethod,
                        GrayMethodInfo, TGrayMethod::gmSimple)
+          .Description("Gray scale")
+          .EditCombo("Method")
           .Creatable()
           .Build();
   return Info;
@@ -66,20 +65,11 @@ void TGrayScaleFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-void TGrayScaleFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  Creator.AddCombo(QStringLiteral("Method"));
-}
-
-QString TGrayScaleFilter::Description() const {
-  return QStringLiteral("Gray scale");
-}
-
 void KelGrayScale(QImage& Bitmap, bool Inverted, bool EyeWeights) {
   TGrayScaleFilter Gray;
   Gray.SetMethod(EyeWeights ? TGrayMethod::gmEye : TGrayMethod::gmSimple);
   Gray.Apply(Bitmap);
-  if (Inverted) TInvertFilter::StaticFilterClass().ApplyTo(Bitmap);
+  if (Inverted) TInvertFilter().Apply(Bitmap);
 }
 
 // Amount filters
@@ -94,22 +84,10 @@ const TClassInfo& TAmountFilter::StaticClassInfo() {
           .Integer("Amount", &TAmountFilter::Amount, &TAmountFilter::SetAmount, 5)
           .DefaultFrom(&TAmountFilter::DefaultAmount)
           .Boolean("Percent", &TAmountFilter::Percent, &TAmountFilter::SetPercent, true)
+          .EditScroll("Amount", &TAmountFilter::AmountRange)
+          .EditCheckBox("Percent", "Percent", "Amount")
           .Build();
   return Info;
-}
-
-void TAmountFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  const bool Positive = OnlyPositive();
-  auto RangeMin = [Positive](bool InPercent) { return Positive ? 0 : (InPercent ? -100 : -255); };
-  auto RangeMax = [](bool InPercent) { return InPercent ? 100 : 255; };
-  Creator.AddScroll(QStringLiteral("Amount"), RangeMin(FPercent), RangeMax(FPercent));
-  IFormCreator* Form = &Creator;
-  Creator.AddCheckBox(QStringLiteral("Percent"), QStringLiteral("Percent"),
-                      [Form, RangeMin, RangeMax](bool Checked) {
-                        Form->SetScrollRange(QStringLiteral("Amount"), RangeMin(Checked),
-                                             RangeMax(Checked));
-                      });
 }
 
 // Mosaic
@@ -118,6 +96,7 @@ void TAmountFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AC
 const TClassInfo& TMosaicFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TMosaicFilter>("TMosaicFilter", &TAmountFilter::StaticClassInfo())
+          .Description("Mosaic")
           .Creatable()
           .Build();
   return Info;
@@ -150,16 +129,13 @@ void TMosaicFilter::Apply(QImage& Bitmap, const TRect& R) {
     }
 }
 
-QString TMosaicFilter::Description() const {
-  return QStringLiteral("Mosaic");
-}
-
 // Brightness
 // ---------------------------------------------------------------------------------------------------
 
 const TClassInfo& TBrightnessFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TBrightnessFilter>("TBrightnessFilter", &TAmountFilter::StaticClassInfo())
+          .Description("Brightness")
           .Creatable()
           .Build();
   return Info;
@@ -176,16 +152,13 @@ void TBrightnessFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TBrightnessFilter::Description() const {
-  return QStringLiteral("Brightness");
-}
-
 // Contrast
 // -------------------------------------------------------------------------------------------------------
 
 const TClassInfo& TContrastFilter::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TContrastFilter>("TContrastFilter", &TAmountFilter::StaticClassInfo())
+          .Description("Contrast")
           .Creatable()
           .Build();
   return Info;
@@ -207,16 +180,13 @@ void TContrastFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TContrastFilter::Description() const {
-  return QStringLiteral("Contrast");
-}
-
 // Gamma
 // ------------------------------------------------------------------------------------------------------------
 
 const TClassInfo& TGammaCorrectionFilter::StaticClassInfo() {
   static const TClassInfo Info = TClassBuilder<TGammaCorrectionFilter>(
                                      "TGammaCorrectionFilter", &TAmountFilter::StaticClassInfo())
+                                     .Description("Gamma correction")
                                      .Creatable()
                                      .Build();
   return Info;
@@ -240,10 +210,6 @@ void TGammaCorrectionFilter::Apply(QImage& Bitmap, const TRect& R) {
   });
 }
 
-QString TGammaCorrectionFilter::Description() const {
-  return QStringLiteral("Gamma correction");
-}
-
 // Colour
 // -----------------------------------------------------------------------------------------------------------
 
@@ -253,6 +219,10 @@ const TClassInfo& TColorFilter::StaticClassInfo() {
           .Integer("Red", &TColorFilter::Red, &TColorFilter::SetRed, 0)
           .Integer("Green", &TColorFilter::Green, &TColorFilter::SetGreen, 0)
           .Integer("Blue", &TColorFilter::Blue, &TColorFilter::SetBlue, 0)
+          .Description("Color")
+          .EditScroll("Red", -255, 255)
+          .EditScroll("Green", -255, 255)
+          .EditScroll("Blue", -255, 255)
           .Creatable()
           .Build();
   return Info;
@@ -267,16 +237,6 @@ void TColorFilter::Apply(QImage& Bitmap, const TRect& R) {
     P.Green = ClampToByte(P.Green + Green);
     P.Red = ClampToByte(P.Red + Red);
   });
-}
-
-void TColorFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  for (const char* Name : {"Red", "Green", "Blue"})
-    Creator.AddScroll(QString::fromLatin1(Name), -255, 255);
-}
-
-QString TColorFilter::Description() const {
-  return QStringLiteral("Color");
 }
 
 // Hue, luminance, saturation
@@ -352,6 +312,10 @@ const TClassInfo& THueLumSatFilter::StaticClassInfo() {
           .Integer("Hue", &THueLumSatFilter::Hue, &THueLumSatFilter::SetHue, 0)
           .Integer("Luminance", &THueLumSatFilter::Luminance, &THueLumSatFilter::SetLuminance, 0)
           .Integer("Saturation", &THueLumSatFilter::Saturation, &THueLumSatFilter::SetSaturation, 0)
+          .Description("Hue,Lum,Sat")
+          .EditScroll("Hue", -255, 255)
+          .EditScroll("Luminance", -255, 255)
+          .EditScroll("Saturation", -255, 255)
           .Creatable()
           .Build();
   return Info;
@@ -375,16 +339,6 @@ void THueLumSatFilter::Apply(QImage& Bitmap, const TRect& R) {
     P.Green = std::uint8_t(RGB[1]);
     P.Blue = std::uint8_t(RGB[2]);
   });
-}
-
-void THueLumSatFilter::CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) {
-  TKelFilter::CreateEditor(Creator, std::move(AChanged));
-  for (const char* Name : {"Hue", "Luminance", "Saturation"})
-    Creator.AddScroll(QString::fromLatin1(Name), -255, 255);
-}
-
-QString THueLumSatFilter::Description() const {
-  return QStringLiteral("Hue,Lum,Sat");
 }
 
 } // namespace plotiva

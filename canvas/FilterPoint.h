@@ -13,7 +13,6 @@ class TInvertFilter : public TKelFilter {
 public:
   using TKelFilter::TKelFilter;
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 };
 
 enum class TGrayMethod { gmSimple, gmEye, gmEye2, gmLight };
@@ -26,8 +25,6 @@ public:
   TGrayMethod Method() const { return FMethod; }
   void SetMethod(TGrayMethod Value) { SetSetting(FMethod, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
   // The gray value of one pixel by a method.
   static int Gray(TGrayMethod Method, int Red, int Green, int Blue);
@@ -50,7 +47,11 @@ public:
   bool Percent() const { return FPercent; }
   void SetPercent(bool Value) { SetSetting(FPercent, Value); }
   int DefaultAmount() const { return FDefaultAmount; }
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
+  // The editor's range: from 0 for filters whose amount cannot be negative, else
+  // from -100 or -255; to 100 in percent, else 255.
+  std::pair<int, int> AmountRange() const {
+    return {OnlyPositive() ? 0 : (FPercent ? -100 : -255), FPercent ? 100 : 255};
+  }
 
 protected:
   // Filters whose amount cannot be negative.
@@ -68,7 +69,6 @@ class TMosaicFilter : public TAmountFilter {
 public:
   explicit TMosaicFilter(TCollection* Collection = nullptr) : TAmountFilter(Collection, 8) {}
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 
 protected:
   bool OnlyPositive() const override { return true; }
@@ -79,7 +79,6 @@ class TBrightnessFilter : public TAmountFilter {
 public:
   using TAmountFilter::TAmountFilter;
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 };
 
 class TContrastFilter : public TAmountFilter {
@@ -87,7 +86,6 @@ class TContrastFilter : public TAmountFilter {
 public:
   using TAmountFilter::TAmountFilter;
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 };
 
 class TGammaCorrectionFilter : public TAmountFilter {
@@ -96,7 +94,6 @@ public:
   explicit TGammaCorrectionFilter(TCollection* Collection = nullptr)
       : TAmountFilter(Collection, 70) {}
   void Apply(QImage& Bitmap, const TRect& R) override;
-  QString Description() const override;
 
   // Channel value i goes to Table[i].
   static std::array<std::uint8_t, 256> GammaTable(int Amount);
@@ -117,8 +114,6 @@ public:
   int Blue() const { return FBlue; }
   void SetBlue(int Value) { SetSetting(FBlue, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   int FRed = 0;
@@ -149,8 +144,6 @@ public:
   int Saturation() const { return FSaturation; }
   void SetSaturation(int Value) { SetSetting(FSaturation, Value); }
   void Apply(QImage& Bitmap, const TRect& R) override;
-  void CreateEditor(IFormCreator& Creator, std::function<void()> AChanged) override;
-  QString Description() const override;
 
 private:
   int FHue = 0;

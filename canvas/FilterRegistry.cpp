@@ -2,23 +2,24 @@
 #include "canvas/FilterConvolve.h"
 #include "canvas/FilterGeometry.h"
 #include "canvas/FilterPoint.h"
+#include "core/ClassRegistry.h"
 
 namespace plotiva {
 
 void RegisterFilterClasses() {
-  for (const TFilterClass* Class :
-       {&TInvertFilter::StaticFilterClass(),    &TGrayScaleFilter::StaticFilterClass(),
-        &TMosaicFilter::StaticFilterClass(),    &TFlipFilter::StaticFilterClass(),
-        &TReverseFilter::StaticFilterClass(),   &TBrightnessFilter::StaticFilterClass(),
-        &TContrastFilter::StaticFilterClass(),  &TColorFilter::StaticFilterClass(),
-        &THueLumSatFilter::StaticFilterClass(), &TBlurFilter::StaticFilterClass(),
-        &TSharpenFilter::StaticFilterClass(),   &TGammaCorrectionFilter::StaticFilterClass(),
-        &TEmbossFilter::StaticFilterClass(),    &TSoftenFilter::StaticFilterClass(),
-        &TCropFilter::StaticFilterClass(),      &TResizeFilter::StaticFilterClass(),
-        &TRotateFilter::StaticFilterClass(),    &TMirrorFilter::StaticFilterClass(),
-        &TTileFilter::StaticFilterClass(),      &TBevelFilter::StaticFilterClass(),
-        &TZoomFilter::StaticFilterClass()})
-    RegisterFilterClass(*Class);
+  for (const TClassInfo* Class :
+       {&TInvertFilter::StaticClassInfo(),    &TGrayScaleFilter::StaticClassInfo(),
+        &TMosaicFilter::StaticClassInfo(),    &TFlipFilter::StaticClassInfo(),
+        &TReverseFilter::StaticClassInfo(),   &TBrightnessFilter::StaticClassInfo(),
+        &TContrastFilter::StaticClassInfo(),  &TColorFilter::StaticClassInfo(),
+        &THueLumSatFilter::StaticClassInfo(), &TBlurFilter::StaticClassInfo(),
+        &TSharpenFilter::StaticClassInfo(),   &TGammaCorrectionFilter::StaticClassInfo(),
+        &TEmbossFilter::StaticClassInfo(),    &TSoftenFilter::StaticClassInfo(),
+        &TCropFilter::StaticClassInfo(),      &TResizeFilter::StaticClassInfo(),
+        &TRotateFilter::StaticClassInfo(),    &TMirrorFilter::StaticClassInfo(),
+        &TTileFilter::StaticClassInfo(),      &TBevelFilter::StaticClassInfo(),
+        &TZoomFilter::StaticClassInfo()})
+    TClassRegistry::Instance().Register(*Class);
 }
 
 } // namespace plotiva

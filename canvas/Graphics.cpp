@@ -57,6 +57,7 @@ const TClassInfo& TBrush::StaticClassInfo() {
           .DefaultFrom(&TBrush::DefaultColor)
           .Enumeration("Style", &TBrush::Style, &TBrush::SetStyle, BrushStyleInfo,
                        TBrushStyle::bsSolid)
+          .DefaultFrom(&TBrush::DefaultStyle)
           .Creatable()
           .Build();
   return Info;

@@ -91,9 +91,11 @@ public:
   void SetBitmap(const QImage& Value);
 
   TColor DefaultColor() const { return FDefaultColor; }
+  TBrushStyle DefaultStyle() const { return FDefaultStyle; }
 
 protected:
   void InitColor(TColor Value) { FColor = FDefaultColor = Value; }
+  void InitStyle(TBrushStyle Value) { FStyle = FDefaultStyle = Value; }
   // The pattern image is no published property; copies take it too.
   void AssignProperties(const TPersistent& Source) override;
 
@@ -102,6 +104,7 @@ private:
   TBrushStyle FStyle = TBrushStyle::bsSolid;
   QImage FBitmap;
   TColor FDefaultColor = clWhite;
+  TBrushStyle FDefaultStyle = TBrushStyle::bsSolid;
 };
 
 // A font described the device way: Height in pixels (negative = character height

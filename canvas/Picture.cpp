@@ -11,7 +11,10 @@ namespace plotiva {
 
 const TClassInfo& TPicture::StaticClassInfo() {
   static const TClassInfo Info =
-      TClassBuilder<TPicture>("TPicture", &TPersistent::StaticClassInfo()).Creatable().Build();
+      TClassBuilder<TPicture>("TPicture", &TPersistent::StaticClassInfo())
+          .CopyRoot()
+          .Creatable()
+          .Build();
   return Info;
 }
 
@@ -43,13 +46,9 @@ bool TPicture::SaveToStream(QIODevice& Stream) const {
   return Writer.write(FGraphic);
 }
 
-void TPicture::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TPicture*>(&Source);
-  if (!Other) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  SetGraphic(Other->FGraphic);
+void TPicture::AssignProperties(const TPersistent& Source) {
+  TPersistent::AssignProperties(Source);
+  SetGraphic(static_cast<const TPicture&>(Source).FGraphic);
 }
 
 void TPicture::Changed() {
@@ -65,7 +64,7 @@ const TClassInfo& TKelPicture::StaticClassInfo() {
       TClassBuilder<TKelPicture>("TKelPicture", &TPicture::StaticClassInfo())
           .Collection<TFilterItems>("FilterItems", &TKelPicture::Filters)
           .Stored(&TKelPicture::HasFilters)
-          .ExistsWhen(&TKelPicture::ExistingFilters)
+          .ExistsWhen(&TKelPicture::ExistingFilters, TMissingPart::Reset)
           .Creatable()
           .Build();
   return Info;
@@ -100,20 +99,6 @@ void TKelPicture::Changed() {
   FCacheValid = false;
   IBitmap = QImage();
   TPicture::Changed();
-}
-
-void TKelPicture::Assign(const TPersistent& Source) {
-  const auto* Other = dynamic_cast<const TKelPicture*>(&Source);
-  if (!Other) {
-    TPicture::Assign(Source);
-    return;
-  }
-  if (Other == this) return;
-  TPicture::Assign(Source);
-  if (Other->HasFilters())
-    Filters()->Assign(*Other->FFilters);
-  else if (FFilters)
-    FFilters->Clear();
 }
 
 } // namespace plotiva

@@ -36,10 +36,10 @@ public:
   // Writes the image as PNG; false when there is none or writing failed.
   bool SaveToStream(QIODevice& Stream) const;
 
-  void Assign(const TPersistent& Source) override;
-
 protected:
   virtual void Changed();
+  // The image is not a table property: copied here after the table's properties.
+  void AssignProperties(const TPersistent& Source) override;
 
 private:
   QImage FGraphic;
@@ -65,8 +65,6 @@ public:
   static void AssignGraphic(QImage& ABitmap, const QImage& AGraphic);
   // Tells the owner to draw again.
   void Repaint() { Changed(); }
-
-  void Assign(const TPersistent& Source) override;
 
 protected:
   void Changed() override;

@@ -177,6 +177,9 @@ void AssignOne(const TPropInfo& Prop, TPersistent& Dest, const TPersistent& Sour
       if (TPersistent* To = Prop.ObjectValue(Dest); To && To != From) To->Assign(*From);
     } else if (Prop.IfSourceLacks == TMissingPart::Free && Prop.Set) {
       Prop.Set(Dest, static_cast<TPersistent*>(nullptr));
+    } else if (Prop.IfSourceLacks == TMissingPart::Reset && Prop.Kind == TPropKind::Collection) {
+      if (Prop.Existing)
+        if (auto* To = static_cast<TCollection*>(Prop.Existing(Dest))) To->Clear();
     } else if (Prop.IfSourceLacks == TMissingPart::Reset && Prop.Existing && Prop.ObjectClass) {
       const TClassInfo& Class = Prop.ObjectClass();
       if (TPersistent* To = Prop.Existing(Dest); To && Class.Factory)
@@ -198,6 +201,21 @@ void AssignPublishedProperties(TPersistent& Dest, const TPersistent& Source) {
   const TClassInfo* Shared = CommonClass(Dest.ClassInfo(), Source.ClassInfo());
   if (!Shared) return;
   for (const TPropInfo* Prop : Shared->Properties()) AssignOne(*Prop, Dest, Source);
+}
+
+TComponent* OwnerComponent(TPersistent* Owner) {
+  return dynamic_cast<TComponent*>(Owner);
+}
+
+TCollection* OwnerCollection(TPersistent* Owner) {
+  return dynamic_cast<TCollection*>(Owner);
+}
+
+void AssignDeclaredProperties(TPersistent& Dest, const TPersistent& Source,
+                              const TClassInfo& Class) {
+  if (&Dest == &Source || !Dest.InheritsFrom(Class) || !Source.InheritsFrom(Class)) return;
+  for (const TPropInfo& Prop : Class.OwnProperties)
+    AssignOne(Prop, Dest, Source);
 }
 
 void ResetPublishedProperties(TPersistent& Instance) {

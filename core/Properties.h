@@ -19,6 +19,7 @@ namespace plotiva {
 
 class TPersistent;
 class TComponent;
+class TCollection;
 struct TClassInfo;
 
 enum class TPropKind {
@@ -93,13 +94,39 @@ struct TPropInfo {
   TPersistent* ObjectValue(const TPersistent& Instance) const;
 };
 
+// One control a generic editor shows for a property, in the order the class lists
+// them: a scroll bar or an integer box with a range, a check box, a list of the
+// enumeration's values or a colour button.
+enum class TEditorKind { Scroll, Integer, CheckBox, Combo, Color };
+
+struct TEditorControl {
+  TEditorKind Kind = TEditorKind::Scroll;
+  QString Property;
+  QString Caption;
+  int Min = 0;
+  int Max = 0;
+  // A range that depends on the instance's settings, instead of Min and Max.
+  std::function<std::pair<int, int>(const TPersistent&)> Range;
+  // A check box whose property changes the range of this other control.
+  QString Rescales;
+
+  std::pair<int, int> RangeFor(const TPersistent& Instance) const {
+    return Range ? Range(Instance) : std::pair{Min, Max};
+  }
+};
+
 struct TClassInfo {
-  using TFactory = std::function<std::unique_ptr<TPersistent>(TComponent* Owner)>;
+  // Creates an instance; Owner is the component or collection to join, or null.
+  using TFactory = std::function<std::unique_ptr<TPersistent>(TPersistent* Owner)>;
 
   QString Name;
   const TClassInfo* Parent = nullptr;
   std::vector<TPropInfo> OwnProperties;
   TFactory Factory; // empty for abstract classes
+  // What the class is for, in a word or two ("Blur"); the class name when empty.
+  QString Description;
+  // The controls an editor shows for the properties this class declares.
+  std::vector<TEditorControl> Editor;
   // Assign copies between this class and every class derived from it.
   bool CopyRoot = false;
 
@@ -135,12 +162,20 @@ void WritePropertyPath(TPersistent& Root, const QString& Path, const TPropValue&
 // their Assign, references as links. Read-only values are skipped; a nested object
 // the source has not made is left, freed or reset as its property says.
 void AssignPublishedProperties(TPersistent& Dest, const TPersistent& Source);
+// The same for the properties Class itself declares, when both objects are of Class:
+// for classes whose base copies by rules of its own.
+void AssignDeclaredProperties(TPersistent& Dest, const TPersistent& Source,
+                              const TClassInfo& Class);
 
 // Sets every writable property that has a declared or instance default back to it.
 void ResetPublishedProperties(TPersistent& Instance);
 
 // The most derived class that both arguments inherit from.
 const TClassInfo* CommonClass(const TClassInfo& A, const TClassInfo& B);
+
+// Owner as the component or the collection a factory's new instance joins, or null.
+TComponent* OwnerComponent(TPersistent* Owner);
+TCollection* OwnerCollection(TPersistent* Owner);
 
 namespace detail {
 
@@ -224,15 +259,55 @@ public:
     return *this;
   }
 
-  // Concrete classes: the registry can create them by name.
+  // Concrete classes: the registry can create them by name, inside a component
+  // or a collection when their constructor takes one.
   TClassBuilder& Creatable() {
     if constexpr (std::is_constructible_v<C, TComponent*>)
-      FInfo.Factory = [](TComponent* Owner) -> std::unique_ptr<TPersistent> {
-        return std::make_unique<C>(Owner);
+      FInfo.Factory = [](TPersistent* Owner) -> std::unique_ptr<TPersistent> {
+        return std::make_unique<C>(OwnerComponent(Owner));
+      };
+    else if constexpr (std::is_constructible_v<C, TCollection*>)
+      FInfo.Factory = [](TPersistent* Owner) -> std::unique_ptr<TPersistent> {
+        return std::make_unique<C>(OwnerCollection(Owner));
       };
     else
-      FInfo.Factory = [](TComponent*) -> std::unique_ptr<TPersistent> { return std::make_unique<C>(); };
+      FInfo.Factory = [](TPersistent*) -> std::unique_ptr<TPersistent> {
+        return std::make_unique<C>();
+      };
     return *this;
+  }
+
+  TClassBuilder& Description(const char* Text) {
+    FInfo.Description = QString::fromUtf8(Text);
+    return *this;
+  }
+  // Editor controls for properties of this class, in the order an editor shows them.
+  TClassBuilder& EditScroll(const char* Property, int Min, int Max) {
+    return Edit({TEditorKind::Scroll, QString::fromLatin1(Property), {}, Min, Max});
+  }
+  template <class R> TClassBuilder& EditScroll(const char* Property, R Range) {
+    TEditorControl Control{TEditorKind::Scroll, QString::fromLatin1(Property)};
+    Control.Range = [Range](const TPersistent& O) {
+      return std::invoke(Range, static_cast<const C&>(O));
+    };
+    return Edit(std::move(Control));
+  }
+  TClassBuilder& EditInteger(const char* Property, const char* Caption, int Min, int Max) {
+    return Edit({TEditorKind::Integer, QString::fromLatin1(Property), QString::fromUtf8(Caption),
+                 Min, Max});
+  }
+  TClassBuilder& EditCheckBox(const char* Property, const char* Caption,
+                              const char* Rescales = "") {
+    TEditorControl Control{TEditorKind::CheckBox, QString::fromLatin1(Property),
+                           QString::fromUtf8(Caption)};
+    Control.Rescales = QString::fromLatin1(Rescales);
+    return Edit(std::move(Control));
+  }
+  TClassBuilder& EditCombo(const char* Property) {
+    return Edit({TEditorKind::Combo, QString::fromLatin1(Property)});
+  }
+  TClassBuilder& EditColor(const char* Property, const char* Caption) {
+    return Edit({TEditorKind::Color, QString::fromLatin1(Property), QString::fromUtf8(Caption)});
   }
 
   template <class G, class S>
@@ -325,6 +400,11 @@ public:
   TClassInfo Build() { return std::move(FInfo); }
 
 private:
+  TClassBuilder& Edit(TEditorControl Control) {
+    FInfo.Editor.push_back(std::move(Control));
+    return *this;
+  }
+
   static std::optional<TPropValue> OrdinalDefault(std::optional<std::int64_t> D) {
     return D ? std::optional<TPropValue>(TPropValue(*D)) : std::nullopt;
   }

@@ -19,6 +19,7 @@ const TClassInfo& TChartPage::StaticClassInfo() {
   using P = TChartPage;
   static const TClassInfo Info =
       TClassBuilder<P>("TChartPage", &TPersistent::StaticClassInfo())
+          .CopyRoot()
           .Boolean("AutoScale", &P::AutoScale, &P::SetAutoScale, false)
           .Integer("Current", &P::Current, &P::SetCurrent, 1)
           .Integer("MaxPointsPerPage", &P::MaxPointsPerPage, &P::SetMaxPointsPerPage, 0)
@@ -85,13 +86,11 @@ void TChartPage::Previous() {
   if (FMaxPointsPerPage > 0 && FCurrent > 1) SetCurrent(FCurrent - 1);
 }
 
-void TChartPage::Assign(const TPersistent& Source) {
-  const auto* S = dynamic_cast<const TChartPage*>(&Source);
-  if (!S) return TPersistent::Assign(Source);
-  SetAutoScale(S->AutoScale());
-  SetMaxPointsPerPage(S->MaxPointsPerPage());
-  SetScaleLastPage(S->ScaleLastPage());
-  SetCurrent(S->Current());
+void TChartPage::AssignProperties(const TPersistent& Source) {
+  TPersistent::AssignProperties(Source);
+  // The table sets Current before MaxPointsPerPage, which clamps it to the pages
+  // there were: set it again once the page size is the source's.
+  SetCurrent(static_cast<const TChartPage&>(Source).Current());
 }
 
 // ---- TCustomAxisPanel -----------------------------------------------------------------------

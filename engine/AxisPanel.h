@@ -36,7 +36,8 @@ public:
   void Next();
   void Previous();
 
-  void Assign(const TPersistent& Source) override;
+protected:
+  void AssignProperties(const TPersistent& Source) override;
 
 private:
   void PageChanged();

@@ -29,16 +29,6 @@ const TClassInfo& TBackImage::StaticClassInfo() {
   return Info;
 }
 
-void TBackImage::Assign(const TPersistent& Source) {
-  if (const auto* S = dynamic_cast<const TBackImage*>(&Source)) {
-    FInside = S->FInside;
-    FLeft = S->FLeft;
-    FTop = S->FTop;
-    FMode = S->FMode;
-  }
-  TKelPicture::Assign(Source);
-}
-
 namespace {
 bool RotatedView(const TCustomKelPanel& Panel) {
   return Panel.View3D() && !Panel.View3DOptions().Orthogonal();

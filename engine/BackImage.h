@@ -32,8 +32,6 @@ public:
   // Draws the filtered picture over Rect at depth Z.
   void Draw(TCustomKelPanelExtended& Panel, const TRect& Rect, int Z);
 
-  void Assign(const TPersistent& Source) override;
-
 private:
   template <class T> void Change(T& Field, T Value) {
     SetIfChanged(Field, Value, [this] { Repaint(); });

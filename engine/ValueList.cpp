@@ -26,7 +26,9 @@ const TClassInfo& TChartValueList::StaticClassInfo() {
       TClassBuilder<L>("TChartValueList", &TPersistent::StaticClassInfo())
           .Boolean("DateTime", &L::DateTime, &L::SetDateTime, false)
           .DefaultFrom(&L::DefaultDateTime)
+          .CopyRoot()
           .String("Name", &L::Name, &L::SetName)
+          .NotCopied() // a copy takes the settings, never the list's identity
           .Float("Multiplier", &L::Multiplier, &L::SetMultiplier, 1.0)
           .Stored([](const L&) { return false; })
           .Enumeration("Order", &L::Order, &L::SetOrder, ChartListOrderInfo,
@@ -390,19 +392,6 @@ bool TChartValueList::SortDistinct() {
 
 QString TChartValueList::ValueToString(int Index) const {
   return KelFloatToStr(Value(Index));
-}
-
-void TChartValueList::Assign(const TPersistent& Source) {
-  if (&Source == this) return;
-  const auto* List = dynamic_cast<const TChartValueList*>(&Source);
-  if (!List) {
-    TPersistent::Assign(Source);
-    return;
-  }
-  FOrder = List->FOrder;
-  FModified = true;
-  SetDateTime(List->FDateTime);
-  FValueSource = List->FValueSource;
 }
 
 void TChartValueList::SetDateTime(bool Value) {

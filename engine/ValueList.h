@@ -136,7 +136,6 @@ public:
   QString ValueToString(int Index) const;
 
   // Copies Order, DateTime and ValueSource (never the values).
-  void Assign(const TPersistent& Source) override;
 
   // Published.
   bool DateTime() const { return FDateTime; }

@@ -57,7 +57,7 @@ const TClassInfo& TKelZoomBrush::StaticClassInfo() {
 TKelZoomBrush::TKelZoomBrush(std::function<void(TGraphicsObject&)> OnChangeEvent)
     : TChartBrush(std::move(OnChangeEvent)) {
   InitColor(clWhite);
-  SetStyle(TBrushStyle::bsClear);
+  InitStyle(TBrushStyle::bsClear);
 }
 
 const TClassInfo& TKelZoom::StaticClassInfo() {

@@ -102,15 +102,7 @@ void TFastLineSeries::SetLinePen(TChartPen* Value) {
 }
 
 void TFastLineSeries::Assign(const TPersistent& Source) {
-  if (const auto* Other = dynamic_cast<const TFastLineSeries*>(&Source)) {
-    FAutoRepaint = Other->FAutoRepaint;
-    FDAPStyle = Other->FDAPStyle;
-    FDrawAll = Other->FDrawAll;
-    FFastPen = Other->FFastPen;
-    FIgnoreNulls = Other->FIgnoreNulls;
-    FInvertedStairs = Other->FInvertedStairs;
-    FStairs = Other->FStairs;
-  }
+  AssignDeclaredProperties(*this, Source, StaticClassInfo());
   TCustomLineSeries::Assign(Source);
 }
 

@@ -7,6 +7,7 @@
 #include "canvas/FilterPoint.h"
 #include "canvas/Registration.h"
 #include "core/ClassRegistry.h"
+#include "core/Exceptions.h"
 #include "core/Random.h"
 
 #include "FilterTestSupport.h"
@@ -90,26 +91,26 @@ TEST_F(FilterBase, EveryFilterSurvivesHostileRegions) {
                             {3, 1, -7, -7},
                             {5, 3, 0, 0},
                             {0, 0, 1, 1}};
-  for (const TFilterClass* Class : FilterClasses())
+  for (const TClassInfo* Class : FilterClasses())
     for (const auto& R : Regions)
       for (bool RGBA : {false, true}) {
         QImage Image = Numbered(6, 4);
-        auto Filter = Class->Create(nullptr);
+        auto Filter = NewFilter(*Class);
         Filter->RGBA = RGBA;
         Filter->Region()->SetLeft(R[0]);
         Filter->Region()->SetTop(R[1]);
         Filter->Region()->SetWidth(R[2]);
         Filter->Region()->SetHeight(R[3]);
         Filter->Apply(Image);
-        EXPECT_FALSE(Image.isNull()) << Class->Name().toStdString();
+        EXPECT_FALSE(Image.isNull()) << Class->Name.toStdString();
         // Rectangles given directly are clipped as well.
         Filter->Apply(Image, TRect{R[0], R[1], R[2], R[3]});
-        EXPECT_FALSE(Image.isNull()) << Class->Name().toStdString();
+        EXPECT_FALSE(Image.isNull()) << Class->Name.toStdString();
       }
   QImage Empty;
-  for (const TFilterClass* Class : FilterClasses()) {
-    Class->ApplyTo(Empty); // a picture without pixels stays without
-    EXPECT_TRUE(Empty.isNull()) << Class->Name().toStdString();
+  for (const TClassInfo* Class : FilterClasses()) {
+    ApplyFilter(*Class, Empty); // a picture without pixels stays without
+    EXPECT_TRUE(Empty.isNull()) << Class->Name.toStdString();
   }
 }
 
@@ -174,15 +175,52 @@ TEST_F(FilterBase, RegistryListsTheFiltersInOrderWithDescriptions) {
   RegisterFilterClasses(); // a second registration lists nothing twice
   ASSERT_EQ(FilterClasses().size(), std::size(Expected));
   for (std::size_t i = 0; i < std::size(Expected); ++i) {
-    const TFilterClass& Class = *FilterClasses()[i];
-    EXPECT_EQ(Class.Name(), QLatin1String(Expected[i].first));
-    EXPECT_EQ(Class.Create(nullptr)->Description(), QLatin1String(Expected[i].second));
+    const TClassInfo& Class = *FilterClasses()[i];
+    EXPECT_EQ(Class.Name, QLatin1String(Expected[i].first));
+    EXPECT_EQ(NewFilter(Class)->Description(), QLatin1String(Expected[i].second));
     // Chart files create filters by class name.
     const auto Made = TClassRegistry::Instance().Create(QLatin1String(Expected[i].first));
     ASSERT_NE(Made, nullptr);
     EXPECT_EQ(Made->ClassName(), QLatin1String(Expected[i].first));
   }
   EXPECT_EQ(TKelFilter().Description(), QStringLiteral("TKelFilter"));
+}
+
+TEST_F(FilterBase, OnlyConcreteFilterClassesAreFilterClasses) {
+  struct Case {
+    const char* Name;
+    bool Filter;
+  };
+  const Case Cases[] = {
+      {"tblurfilter", true},    // any case
+      {"TAmountFilter", false}, // abstract
+      {"TKelFilter", false},    // abstract
+      {"TChartPen", false},     // registered, but no filter
+      {"TNoSuchFilter", false}, // unknown
+  };
+  TFilterItems Items;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(FindFilterClass(QLatin1String(C.Name)) != nullptr, C.Filter);
+    EXPECT_EQ(Items.Add(QLatin1String(C.Name)) != nullptr, C.Filter);
+    if (const TClassInfo* Class = TClassRegistry::Instance().Find(QLatin1String(C.Name)))
+      EXPECT_EQ(Items.Add(*Class) != nullptr, C.Filter) << "added by class";
+  }
+  EXPECT_EQ(Items.Count(), 2);
+  EXPECT_EQ(Items.Items(0)->Collection(), &Items);
+}
+
+TEST_F(FilterBase, ARegionCopySendsOneNotice) {
+  TFilterRegion Source, Target;
+  Source.SetRectangle(TRect{1, 2, 11, 22});
+  int Notices = 0;
+  Target.OnChange = [&] { ++Notices; };
+  Target.Assign(Source);
+  EXPECT_EQ(Notices, 1);
+  EXPECT_EQ(Target.Rectangle(), (TRect{1, 2, 11, 22}));
+  Target.Assign(Source);
+  EXPECT_EQ(Notices, 1) << "nothing changed, nothing said";
+  EXPECT_THROW(Target.Assign(TBlurFilter()), EPropertyError);
 }
 
 TEST_F(FilterBase, FilterListAppliesEnabledFiltersInOrderAndReportsChanges) {
@@ -223,14 +261,14 @@ TEST_F(FilterBase, FilterListAppliesEnabledFiltersInOrderAndReportsChanges) {
 
 TEST_F(FilterBase, PropertyTablesRoundTripThroughAssign) {
   std::mt19937 Random(42);
-  for (const TFilterClass* Class : FilterClasses()) {
-    const auto Fresh = Class->Create(nullptr);
-    const auto Source = Class->Create(nullptr);
+  for (const TClassInfo* Class : FilterClasses()) {
+    const auto Fresh = NewFilter(*Class);
+    const auto Source = NewFilter(*Class);
     // A fresh filter stores nothing but what differs from its own defaults.
     for (const TPropInfo* Prop : Fresh->ClassInfo().Properties())
       if (Prop->Kind != TPropKind::Object)
         EXPECT_FALSE(Prop->ShouldWrite(*Fresh))
-            << Class->Name().toStdString() << "." << Prop->Name.toStdString();
+            << Class->Name.toStdString() << "." << Prop->Name.toStdString();
     EXPECT_EQ(Fresh->ExistingRegion(), nullptr);
     for (const TPropInfo* Prop : Source->ClassInfo().Properties()) {
       switch (Prop->Kind) {
@@ -252,10 +290,10 @@ TEST_F(FilterBase, PropertyTablesRoundTripThroughAssign) {
       }
       if (Prop->Kind != TPropKind::Object)
         EXPECT_TRUE(Prop->ShouldWrite(*Source))
-            << Class->Name().toStdString() << "." << Prop->Name.toStdString();
+            << Class->Name.toStdString() << "." << Prop->Name.toStdString();
     }
     Source->Region()->SetRectangle(TRect{1, 2, 4, 6});
-    const auto Copy = Class->Create(nullptr);
+    const auto Copy = NewFilter(*Class);
     Copy->Assign(*Source);
     for (const TPropInfo* Prop : Source->ClassInfo().Properties())
       if (Prop->Kind != TPropKind::Object)

@@ -1,13 +1,20 @@
 // Small pictures shared by the filter tests.
 #pragma once
 
+#include "canvas/Filter.h"
 #include "core/Color.h"
 #include "core/Types.h"
 
 #include <QImage>
+#include <memory>
 #include <vector>
 
 namespace plotiva::test {
+
+// A filter of a registered filter class, outside any collection.
+inline std::unique_ptr<TKelFilter> NewFilter(const TClassInfo& Class) {
+  return std::unique_ptr<TKelFilter>(static_cast<TKelFilter*>(Class.Factory(nullptr).release()));
+}
 
 // A picture of Width by Height whose pixels, row by row, are Colors (0x00BBGGRR).
 inline QImage PictureOf(int Width, int Height, const std::vector<TColor>& Colors,

@@ -413,11 +413,16 @@ TEST(Cli, FailedWritesFailAndKeepTheOldFile) {
 }
 
 TEST(Cli, UsageErrorsStateTheLimitsAndQuoteArgumentsShortly) {
-  const TRun BadSize = RunPlotiva({"new", "-o", "x.png", "--size", "32767x32767"});
+  QTemporaryDir Dir;
+  const QString Refused = Dir.filePath("huge.png");
+  const TRun BadSize = RunPlotiva({"new", "-o", Refused, "--size", "32767x32767"});
   EXPECT_EQ(BadSize.Status, 2);
   EXPECT_TRUE(BadSize.Err.startsWith(
       "plotiva new: bad --size '32767x32767', expected WxH with W and H from 1 to 8192\n"))
       << BadSize.Err.toStdString();
+  EXPECT_TRUE(QDir(Dir.path())
+                  .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      << "a refused picture leaves no file behind";
   QStringList Many;
   for (int i = 0; i < 1001; ++i)
     Many << "TLineSeries";

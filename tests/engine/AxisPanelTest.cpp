@@ -484,6 +484,18 @@ TEST(CustomAxisPanel, PagesClampAndTellTheListeners) {
   EXPECT_EQ(T.Chart.NumPages(), 1) << "only the active series count";
 }
 
+TEST(CustomAxisPanel, CopiedPagesKeepTheCurrentPage) {
+  TTracedChart From, To;
+  From.AddSeries("S", 25);
+  To.AddSeries("S", 25);
+  From.Chart.SetMaxPointsPerPage(10);
+  From.Chart.SetPage(3);
+  // Current comes before the page size in the table: it must survive the size change.
+  To.Chart.Pages().Assign(From.Chart.Pages());
+  EXPECT_EQ(To.Chart.MaxPointsPerPage(), 10);
+  EXPECT_EQ(To.Chart.Page(), 3);
+}
+
 TEST(CustomAxisPanel, PageAxisRangeFromTheLongestSeriesClamped) {
   TTracedChart T;
   TFakeSeries& S = T.AddSeries("S", 25);

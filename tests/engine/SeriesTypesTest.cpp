@@ -25,7 +25,9 @@ TClassInfo SeriesClass(const char* Name) {
   TClassInfo Info;
   Info.Name = QString::fromLatin1(Name);
   Info.Parent = &TChartSeries::StaticClassInfo();
-  Info.Factory = [](TComponent* Owner) { return std::make_unique<TChartSeries>(Owner); };
+  Info.Factory = [](TPersistent* Owner) {
+    return std::make_unique<TChartSeries>(OwnerComponent(Owner));
+  };
   return Info;
 }
 
@@ -33,7 +35,9 @@ TClassInfo FunctionClass(const char* Name) {
   TClassInfo Info;
   Info.Name = QString::fromLatin1(Name);
   Info.Parent = &TKelFunction::StaticClassInfo();
-  Info.Factory = [](TComponent* Owner) { return std::make_unique<TKelFunction>(Owner); };
+  Info.Factory = [](TPersistent* Owner) {
+    return std::make_unique<TKelFunction>(OwnerComponent(Owner));
+  };
   return Info;
 }
 
@@ -46,14 +50,18 @@ const TClassInfo NamedTool = [] {
   TClassInfo Info;
   Info.Name = QStringLiteral("TRegTestNamedTool");
   Info.Parent = &TKelCustomTool::StaticClassInfo();
-  Info.Factory = [](TComponent* Owner) { return std::make_unique<TNamedTool>(Owner); };
+  Info.Factory = [](TPersistent* Owner) {
+    return std::make_unique<TNamedTool>(OwnerComponent(Owner));
+  };
   return Info;
 }();
 const TClassInfo PlainTool = [] {
   TClassInfo Info;
   Info.Name = QStringLiteral("TRegTestPlainTool");
   Info.Parent = &TKelCustomTool::StaticClassInfo();
-  Info.Factory = [](TComponent* Owner) { return std::make_unique<TKelCustomTool>(Owner); };
+  Info.Factory = [](TPersistent* Owner) {
+    return std::make_unique<TKelCustomTool>(OwnerComponent(Owner));
+  };
   return Info;
 }();
 

@@ -52,12 +52,10 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
   const std::map<QString, QStringList> Written = {
       // A white pen always writes Visible, so that files tell it from other pens.
       {"TWhitePen", {"Visible"}},
-      // Drift to mend in the tables: the zoom brush is clear without a per-instance
-      // default style; value lists are named "X" and "Y" without a declared default
-      // name; the area brush's back colour is set by the series without a
+      // Drift to mend in the tables: value lists are named "X" and "Y" without a
+      // declared default name; the area brush's back colour is set by the series without a
       // per-instance default; a point series makes its callout, whose arrow pen
       // writes Visible whenever it is stored.
-      {"TKelZoomBrush", {"Style"}},
       // A new chart takes the palette chosen for new charts and keeps it in files.
       {"TChart", {"ColorPaletteIndex"}},
       {"TChartSeries", SeriesLists},
