@@ -2,7 +2,6 @@
 // back wall as the 2D plotting area, defaults and the walls group.
 #include "ChartTestDoubles.h"
 #include "core/Color.h"
-#include "core/Math.h"
 #include "engine/BackImage.h"
 
 #include <gtest/gtest.h>
@@ -80,28 +79,25 @@ TEST(ChartWalls, WallPlacementIn3D) {
   W.Chart.BottomWall().SetStartPosition(20);
   W.Chart.BottomWall().SetEndPosition(70);
   W.Paint();
-  const TRect R = W.Chart.ChartRect;
-  const int D = W.Chart.Width3D();
-  ASSERT_GT(D, 0);
-  // Left wall: bottom moved up by half the height.
+  // The layout's plotting area and depth; the wall arguments below are worked out
+  // by hand from them.
+  ASSERT_EQ(W.Chart.ChartRect, MakeRect(13, 17, 381, 239));
+  ASSERT_EQ(W.Chart.Width3D(), 6);
+  // Left wall: bottom moved up by half the height, 239 - 222 / 2 = 128.
   const auto* Left = W.Canvas->Find("Left");
   ASSERT_NE(Left, nullptr);
   EXPECT_EQ(Left->Op, "RectangleZ");
-  EXPECT_EQ(Left->Args,
-            (std::vector<int>{R.Left, R.Top,
-                              R.Bottom - KelRound(50 * double(R.Bottom - R.Top) * 0.01), 0, D}));
+  EXPECT_EQ(Left->Args, (std::vector<int>{13, 17, 128, 0, 6}));
   // Back wall at the full depth.
   const auto* Back = W.Canvas->Find("Back");
   ASSERT_NE(Back, nullptr);
-  EXPECT_EQ(Back->Args, (std::vector<int>{R.Left, R.Top, R.Right, R.Bottom, D}));
+  EXPECT_EQ(Back->Args, (std::vector<int>{13, 17, 381, 239, 6}));
   EXPECT_EQ(Back->Brush, TBrushStyle::bsClear) << "the back wall is transparent by default";
-  // Bottom wall from 20 % to 70 % of the depth.
+  // Bottom wall from 20 % to 70 % of the depth 6: from 1.2 -> 1 to 6 - 1.8 -> 4.
   const auto* Bottom = W.Canvas->Find("Bottom");
   ASSERT_NE(Bottom, nullptr);
   EXPECT_EQ(Bottom->Op, "RectangleY");
-  EXPECT_EQ(Bottom->Args,
-            (std::vector<int>{R.Left, R.Bottom, R.Right, KelRound(20 * double(D) * 0.01),
-                              D - KelRound(30 * double(D) * 0.01)}));
+  EXPECT_EQ(Bottom->Args, (std::vector<int>{13, 239, 381, 1, 4}));
   EXPECT_EQ(W.Canvas->Find("Right"), nullptr) << "hidden by default";
 }
 
@@ -112,24 +108,25 @@ TEST(ChartWalls, ThickWallsAreCubesWithDarkSidesOnlyForFilledBrushes) {
   W.Chart.RightWall().Brush().SetStyle(TBrushStyle::bsClear);
   W.Chart.LeftWall().SetStartPosition(10);
   W.Paint();
-  const TRect R = W.Chart.ChartRect;
-  const int D = W.Chart.Width3D();
+  // The layout's plotting area (narrower: the right wall is shown) and depth; the
+  // cubes below are worked out by hand.
+  ASSERT_EQ(W.Chart.ChartRect, MakeRect(18, 27, 365, 234));
+  ASSERT_EQ(W.Chart.Width3D(), 6);
   EXPECT_EQ(W.Chart.BackWall().Size(), 5);
   const auto* Left = W.Canvas->Find("Left");
   ASSERT_NE(Left, nullptr);
   EXPECT_EQ(Left->Op, "Cube");
-  // Bottom includes the bottom wall's thickness.
-  EXPECT_EQ(Left->Args, (std::vector<int>{R.Left - 5, R.Left,
-                                          R.Top + KelRound(10 * double(R.Bottom - R.Top) * 0.01),
-                                          R.Bottom + 5, 0, D}));
+  // 5 wide left of the area; top 10 % of 207 down (27 + 20.7 -> 48); the bottom
+  // includes the bottom wall's thickness (234 + 5).
+  EXPECT_EQ(Left->Args, (std::vector<int>{13, 18, 48, 239, 0, 6}));
   EXPECT_TRUE(Left->Dark);
   const auto* Right = W.Canvas->Find("Right");
   ASSERT_NE(Right, nullptr);
-  EXPECT_EQ(Right->Args, (std::vector<int>{R.Right, R.Right + 5, R.Top, R.Bottom + 5, 0, D + 5}));
+  EXPECT_EQ(Right->Args, (std::vector<int>{365, 370, 27, 239, 0, 11}));
   EXPECT_FALSE(Right->Dark) << "clear brush: no darkened sides";
   const auto* Back = W.Canvas->Find("Back");
   ASSERT_NE(Back, nullptr);
-  EXPECT_EQ(Back->Args, (std::vector<int>{R.Left - 5, R.Right, R.Top, R.Bottom + 5, D, D + 5}));
+  EXPECT_EQ(Back->Args, (std::vector<int>{13, 365, 27, 239, 6, 11}));
 }
 
 TEST(ChartWalls, TheBackWallIsThePlottingAreaIn2D) {

@@ -538,3 +538,25 @@ TEST(LineSeriesMarks, VerticalMarksRiseHorizontalOnesStandAside) {
   EXPECT_EQ(Up->ArrowTo.Y, T.Y(3) - 13);
   EXPECT_EQ(Up->ArrowFrom.Y, T.Y(3) - 3);
 }
+TEST(LineSeriesMapping, PixelsWorkedOutByHand) {
+  // The fixture's own mapping checked once against hand-worked pixels: the bottom
+  // axis spans 37..387 (350 px for 0..4), the left axis 220..11 (209 px for 0..100).
+  TSeriesChart T;
+  TLineSeries& S = T.Add<TLineSeries>({10, 50, 100});
+  T.Paint();
+  ASSERT_EQ(T.Chart.BottomAxis()->IStartPos, 37);
+  ASSERT_EQ(T.Chart.BottomAxis()->IEndPos, 387);
+  ASSERT_EQ(T.Chart.LeftAxis()->IStartPos, 11);
+  ASSERT_EQ(T.Chart.LeftAxis()->IEndPos, 220);
+  struct Case {
+    int Index;
+    TPoint Expected;
+  };
+  // x: 37 + 87.5 k (87.5 -> 88, half to even); y: 220 - 2.09 v (20.9 -> 21, 104.5 -> 104).
+  const Case Cases[] = {{0, {37, 199}}, {1, {125, 116}}, {2, {212, 11}}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(S.CalcXPos(C.Index), C.Expected.X) << C.Index;
+    EXPECT_EQ(S.CalcYPos(C.Index), C.Expected.Y) << C.Index;
+    EXPECT_EQ(T.P(C.Index, S.YValues().Value(C.Index)), C.Expected) << "the fixture agrees";
+  }
+}
