@@ -93,6 +93,9 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::PolynomialDegreeRange, "Polynomial degree must be between 1 and 20"},
     {TMsg::CannotProcessFitting, "Cannot process fitting"},
     {TMsg::AnswerVectorIndexRange, "Answer Vector index must be between 1 and %d"},
+    {TMsg::GridVisualEdit, "Edit"},
+    {TMsg::GridVisualChange, "&Cambiar..."},
+    {TMsg::GridVisualDelete, "Delete"},
 }};
 
 constexpr bool TableInOrder() {

@@ -90,6 +90,9 @@ enum class TMsg : int {
   PolynomialDegreeRange,
   CannotProcessFitting,
   AnswerVectorIndexRange,
+  GridVisualEdit,
+  GridVisualChange,
+  GridVisualDelete,
   Count // not a message
 };
 

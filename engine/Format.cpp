@@ -672,4 +672,129 @@ QString KelFormatDateTime(const QString& Format, double DateTime,
   return TDateTimeWriter(*Parts, Settings).Write(Format.isEmpty() ? QStringLiteral("c") : Format);
 }
 
+// ---------------------------------------------------------------- reading dates
+
+namespace {
+
+int DaysInMonth(int Year, int Month) {
+  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool Leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+  return Month == 2 && Leap ? 29 : Days[Month - 1];
+}
+
+std::optional<int> ReadNumber(const QString& Text, int MaxDigits) {
+  if (Text.isEmpty() || Text.size() > MaxDigits) return std::nullopt;
+  int Value = 0;
+  for (const QChar C : Text) {
+    if (C < u'0' || C > u'9') return std::nullopt;
+    Value = Value * 10 + (C.unicode() - u'0');
+  }
+  return Value;
+}
+
+std::optional<double> EncodeDateChecked(int Year, int Month, int Day) {
+  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 ||
+      Day > DaysInMonth(Year, Month))
+    return std::nullopt;
+  return KelEncodeDate(Year, Month, Day);
+}
+
+// "h:nn[:ss[.zzz]]" with Separator, then an optional AM/PM marker.
+std::optional<double> ReadTime(QString Text, QChar Separator, const TKelFormatSettings& S) {
+  Text = Text.trimmed();
+  int Shift = -1; // no marker
+  const auto Marker = [&](const QString& M, int Value) {
+    if (Shift >= 0 || M.isEmpty() || !Text.endsWith(M, Qt::CaseInsensitive)) return;
+    Text.chop(M.size());
+    Text = Text.trimmed();
+    Shift = Value;
+  };
+  Marker(S.TimeAMString, 0);
+  Marker(S.TimePMString, 12);
+  Marker(QStringLiteral("AM"), 0);
+  Marker(QStringLiteral("PM"), 12);
+  const QStringList Parts = Text.split(Separator);
+  if (Parts.size() < 2 || Parts.size() > 3) return std::nullopt;
+  const std::optional<int> H = ReadNumber(Parts[0], 2), N = ReadNumber(Parts[1], 2);
+  int Sec = 0, Ms = 0;
+  if (Parts.size() == 3) {
+    const QStringList SecParts = Parts[2].split(u'.');
+    if (SecParts.size() > 2) return std::nullopt;
+    const std::optional<int> Sv = ReadNumber(SecParts[0], 2);
+    if (!Sv) return std::nullopt;
+    Sec = *Sv;
+    if (SecParts.size() == 2) {
+      const std::optional<int> Z = ReadNumber(SecParts[1], 3);
+      if (!Z) return std::nullopt;
+      Ms = *Z * (SecParts[1].size() == 1 ? 100 : SecParts[1].size() == 2 ? 10 : 1);
+    }
+  }
+  if (!H || !N || *N > 59 || Sec > 59) return std::nullopt;
+  int Hour = *H;
+  if (Shift >= 0) {
+    if (Hour < 1 || Hour > 12) return std::nullopt;
+    Hour = Hour % 12 + Shift;
+  } else if (Hour > 23) {
+    return std::nullopt;
+  }
+  return KelEncodeTime(Hour, *N, Sec, Ms);
+}
+
+// A date and a time of day as one value (the time counts away from zero).
+double Combine(double Date, double Time) {
+  return Date < 0 ? Date - Time : Date + Time;
+}
+
+std::optional<double> ReadIsoDateTime(const QString& Text) {
+  if (Text.size() < 10 || Text[4] != u'-' || Text[7] != u'-') return std::nullopt;
+  const std::optional<int> Y = ReadNumber(Text.mid(0, 4), 4), M = ReadNumber(Text.mid(5, 2), 2),
+                           D = ReadNumber(Text.mid(8, 2), 2);
+  if (!Y || !M || !D) return std::nullopt;
+  const std::optional<double> Date = EncodeDateChecked(*Y, *M, *D);
+  if (!Date) return std::nullopt;
+  if (Text.size() == 10) return Date;
+  if (Text[10] != u'T' && Text[10] != u' ') return std::nullopt;
+  const std::optional<double> Time = ReadTime(Text.mid(11), u':', TKelFormatSettings());
+  if (!Time) return std::nullopt;
+  return Combine(*Date, *Time);
+}
+
+std::optional<double> ReadShortDate(const QString& Text, const TKelFormatSettings& S) {
+  const QStringList Parts = Text.split(S.DateSeparator);
+  if (Parts.size() != 3) return std::nullopt;
+  // The order of day, month and year in the short date pattern.
+  QString Order;
+  for (const QChar C : S.ShortDateFormat.toLower())
+    if ((C == u'd' || C == u'm' || C == u'y') && !Order.contains(C)) Order += C;
+  if (Order.size() != 3) Order = QStringLiteral("mdy");
+  int Day = 0, Month = 0, Year = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<int> V = ReadNumber(Parts[i].trimmed(), Order[i] == u'y' ? 4 : 2);
+    if (!V) return std::nullopt;
+    if (Order[i] == u'd')
+      Day = *V;
+    else if (Order[i] == u'm')
+      Month = *V;
+    else
+      Year = Parts[i].trimmed().size() <= 2 ? (*V < 50 ? 2000 + *V : 1900 + *V) : *V;
+  }
+  return EncodeDateChecked(Year, Month, Day);
+}
+
+} // namespace
+
+std::optional<double> KelStrToDateTime(const QString& Text, const TKelFormatSettings& Settings) {
+  const QString T = Text.trimmed();
+  if (T.isEmpty()) return std::nullopt;
+  if (const std::optional<double> Iso = ReadIsoDateTime(T)) return Iso;
+  const qsizetype Space = T.indexOf(u' ');
+  const std::optional<double> Date = ReadShortDate(Space < 0 ? T : T.left(Space), Settings);
+  // The time alone (its separator may be the date's too).
+  if (!Date) return ReadTime(T, Settings.TimeSeparator, Settings);
+  if (Space < 0) return Date;
+  const std::optional<double> Time = ReadTime(T.mid(Space + 1), Settings.TimeSeparator, Settings);
+  if (!Time) return std::nullopt;
+  return Combine(*Date, *Time);
+}
+
 } // namespace plotiva

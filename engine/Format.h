@@ -89,6 +89,14 @@ std::optional<double> KelStrToFloat(const QString& Text,
 QString KelFormatDateTime(const QString& Format, double DateTime,
                           const TKelFormatSettings& Settings = KelFormatSettings());
 
+// Reads a date-time text: the short date of the settings (day, month and year in
+// the pattern's order, split by the date separator; two-digit years are 1950 to
+// 2049) optionally followed by a time, a time alone ("h:nn", "h:nn:ss" or with
+// ".zzz", and an AM/PM marker), or ISO 8601 ("yyyy-mm-dd" with an optional
+// "Thh:nn[:ss[.zzz]]"). Empty when the text is none of these or names no real date.
+std::optional<double> KelStrToDateTime(const QString& Text,
+                                       const TKelFormatSettings& Settings = KelFormatSettings());
+
 // Calendar parts of a date-time value (proleptic Gregorian calendar).
 struct TKelDateTimeParts {
   int Year = 1899, Month = 12, Day = 30;

@@ -1,5 +1,5 @@
-// Number and date-time format patterns from chart files: the first 8 bytes are the
-// value, the rest the pattern.
+// Number and date-time format patterns from chart files, and typed numbers and
+// dates: the first 8 bytes are the value, the rest the pattern or text.
 #include "engine/Format.h"
 #include "FuzzSupport.h"
 
@@ -16,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   (void)plotiva::KelFormatFloat(Pattern, Value);
   (void)plotiva::KelFormatDateTime(Pattern, Value);
   (void)plotiva::KelStrToFloat(Pattern);
+  (void)plotiva::KelStrToDateTime(Pattern);
   return 0;
 }

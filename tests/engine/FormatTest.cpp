@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <random>
 
 using namespace plotiva;
@@ -317,4 +318,65 @@ TEST(FormatRobustness, RandomPatternsAndTexts) {
     const std::optional<double> Parsed = KelStrToFloat(Pattern);
     if (Parsed && std::isfinite(*Parsed)) EXPECT_TRUE(KelStrToFloat(KelFloatToStr(*Parsed)));
   }
+}
+
+// Day numbers from python's datetime (days since 1899-12-30); times as seconds / 86400.
+TEST(StrToDateTime, ReadsWhatTheGridShowsAndIso) {
+  const TKelFormatSettings English = TKelFormatSettings::English();
+  const double T140509 = (14 * 3600 + 5 * 60 + 9) / 86400.0;
+  const struct {
+    const char* Text;
+    std::optional<double> Expected;
+  } Cases[] = {
+      {"3/7/2026 2:05:09 PM", 46088 + T140509},
+      {"3/7/2026", 46088},
+      {" 12/13/2026 ", 46369},
+      {"2/29/2024", 45351},
+      {"1/5/99", 36165},
+      {"6/1/49", 54575},
+      {"6/1/50", 18415},
+      {"2:05:09 PM", T140509},
+      {"14:05:09", T140509},
+      {"12:00 AM", 0},
+      {"12:00 PM", 0.5},
+      {"2026-03-07", 46088},
+      {"2026-03-07T14:05:09", 46088 + T140509},
+      {"2026-03-07 14:05:09.045", 46088 + (14 * 3600 + 5 * 60 + 9.045) / 86400},
+      {"1899-12-29 06:00", -1.25},
+      {"2/30/2024", std::nullopt},
+      {"13/1/2024", std::nullopt},
+      {"25:00", std::nullopt},
+      {"13:00 PM", std::nullopt},
+      {"3/7", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"2026-3-7", std::nullopt},
+      {"1/1/2026 junk", std::nullopt},
+      {"99999999999/1/1", std::nullopt},
+  };
+  for (const auto& C : Cases) {
+    const std::optional<double> Got = KelStrToDateTime(C.Text, English);
+    ASSERT_EQ(Got.has_value(), C.Expected.has_value()) << C.Text;
+    if (Got) EXPECT_NEAR(*Got, *C.Expected, 1e-9) << C.Text;
+  }
+}
+
+TEST(StrToDateTime, FollowsTheLocalesOrderAndSeparatorsAndReadsItsOwnTexts) {
+  TKelFormatSettings S = CommaLocale();
+  S.ShortDateFormat = "dd/mm/yyyy";
+  S.LongTimeFormat = "hh:nn:ss";
+  const double T140509 = (14 * 3600 + 5 * 60 + 9) / 86400.0;
+  const std::optional<double> V = KelStrToDateTime("07.03.2026 14.05.09", S);
+  ASSERT_TRUE(V);
+  EXPECT_NEAR(*V, 46088 + T140509, 1e-9);
+  // What the grid writes for a value reads back as that value (to the second).
+  for (const double Value : {46088 + T140509, 46369.0, 36165.25})
+    for (const TKelFormatSettings& F : {TKelFormatSettings::English(), S}) {
+      const std::optional<double> Back = KelStrToDateTime(KelFormatDateTime("c", Value, F), F);
+      ASSERT_TRUE(Back) << Value;
+      EXPECT_NEAR(*Back, Value, 1e-9);
+    }
+  const std::optional<double> Time = KelStrToDateTime(KelFormatDateTime("tt", 0.25, S), S);
+  ASSERT_TRUE(Time);
+  EXPECT_NEAR(*Time, 0.25, 1e-9);
 }
