@@ -38,12 +38,7 @@ struct TBenchChart {
   TFastLineSeries* Series;
 
   TBenchChart(std::size_t N, bool Ordered) : Host(Chart, 1920, 1080) {
-    Chart.SetView3D(false);
-    Chart.Legend().SetVisible(false);
-    Chart.Title().SetVisible(false);
-    Chart.SetAxisVisible(false);
-    Chart.Walls().SetVisible(false);
-    Chart.SetBevelOuter(TPanelBevel::bvNone);
+    ShowSeriesAlone(Chart);
     Chart.Canvas().SetUseBuffer(false);
     Series = new TFastLineSeries(&Chart);
     if (!Ordered) Series->XValues().SetOrder(TChartListOrder::loNone);

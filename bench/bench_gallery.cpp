@@ -6,8 +6,8 @@
 #include "core/Settings.h"
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
+#include "functions/Registration.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -165,12 +165,7 @@ void Load(TFastLineSeries& Series, const TOptions& O) {
 
 // A chart that shows the line alone: no axes, walls, legend, title or bevels.
 void PrepareChart(TChart& Chart, TFastLineSeries& Series, const TOptions& O) {
-  Chart.SetView3D(false);
-  Chart.Legend().SetVisible(false);
-  Chart.Title().SetVisible(false);
-  Chart.SetAxisVisible(false);
-  Chart.Walls().SetVisible(false);
-  Chart.SetBevelOuter(TPanelBevel::bvNone);
+  ShowSeriesAlone(Chart);
   Chart.SetColor(clWhite);
   // The host's picture is the only one: no second buffer.
   Chart.Canvas().SetUseBuffer(false);

@@ -10,13 +10,11 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Palettes.h"
 #include "engine/Series.h"
-#include "functions/Registration.h"
 #include "engine/SeriesTypes.h"
+#include "functions/Registration.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
-#include "series/BarSeries.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -70,22 +68,12 @@ void ApplySubStyle(TChartSeries& Series, const QString& Style) {
   Series.ApplySubStyle(Index);
 }
 
-// A series type of the gallery, or a concrete series class whose gallery row is
-// still to come (bars, the fast line); the bases that draw nothing are not.
-bool IsDrawingSeriesClass(const TClassInfo& Class) {
-  if (SeriesTypeRegistry().Find(Class)) return true;
-  return !Class.IsAbstract() && Class.InheritsFrom(TChartSeries::StaticClassInfo()) &&
-         &Class != &TChartSeries::StaticClassInfo() && &Class != &TCustomSeries::StaticClassInfo() &&
-         &Class != &TCustomLineSeries::StaticClassInfo() &&
-         &Class != &TCustomBarSeries::StaticClassInfo();
-}
-
 // Adds a series of the registered series type Name to Chart; unknown names, classes
 // that are not series and base classes without a gallery entry (which draw
 // nothing) are user errors.
 TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) {
   const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
-  if (!Class || !IsDrawingSeriesClass(*Class))
+  if (!Class || !SeriesTypeRegistry().Find(*Class))
     throw EKelError(
         QStringLiteral("--series: '%1' is not a registered series class").arg(Quoted(Name)));
   auto* Series =
@@ -242,7 +230,6 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
   if (const auto Text = Parsed.Value(QStringLiteral("--seed")))
     Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
   StartChartLibrary(Seed);
-  RegisterFunctionClasses();
   if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
     Options.Palette = ParsePalette(*Text);
   return Options;

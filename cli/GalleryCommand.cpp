@@ -9,7 +9,7 @@
 #include "engine/GalleryPanel.h"
 #include "engine/Palettes.h"
 #include "engine/SeriesTypes.h"
-#include "series/Registration.h"
+#include "functions/Registration.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -436,4 +436,13 @@ void TCustomChart::DrawBottomWall() {
            });
 }
 
+void ShowSeriesAlone(TCustomChart& Chart) {
+  Chart.SetView3D(false);
+  Chart.Legend().SetVisible(false);
+  Chart.Title().SetVisible(false);
+  Chart.SetAxisVisible(false);
+  Chart.Walls().SetVisible(false);
+  Chart.SetBevelOuter(TPanelBevel::bvNone);
+}
+
 } // namespace plotiva

@@ -216,4 +216,8 @@ public:
   explicit TChart(TComponent* AOwner = nullptr) : TCustomChart(AOwner) {}
 };
 
+// Leaves the series alone on the chart: 2D, no legend, title, axes, walls or bevel
+// (pictures of a line and nothing else, pixel comparisons).
+void ShowSeriesAlone(TCustomChart& Chart);
+
 } // namespace plotiva

@@ -23,6 +23,7 @@ const TClassInfo& TKelFunction::StaticClassInfo() {
   using K = TKelFunction;
   static const TClassInfo Info =
       TClassBuilder<K>("TKelFunction", &TComponent::StaticClassInfo())
+          .CopyRoot()
           .Boolean("IncludeNulls", &K::IncludeNulls, &K::SetIncludeNulls, true)
           .Boolean("CalcByValue", &K::CalcByValue, &K::SetCalcByValue, false)
           .Float("Period", &K::Period, &K::SetPeriod)
@@ -83,13 +84,10 @@ void TKelFunction::ReCalculate() {
   if (!FUpdating && FParent) FParent->CheckDataSource();
 }
 
-// Every published property the two classes share, the component name aside; one
-// recalculation at the end.
-void TKelFunction::Assign(const TPersistent& Source) {
-  if (!dynamic_cast<const TKelFunction*>(&Source)) return;
+// The table's copy with the recalculation held back to one at the end.
+void TKelFunction::AssignProperties(const TPersistent& Source) {
   const bool WasUpdating = std::exchange(FUpdating, true);
-  for (const TPropInfo* Prop : CommonClass(ClassInfo(), Source.ClassInfo())->Properties())
-    if (Prop->Set && Prop->Name != QLatin1String("Name")) Prop->Set(*this, Prop->Get(Source));
+  TComponent::AssignProperties(Source);
   FUpdating = WasUpdating;
   ReCalculate();
 }
@@ -181,6 +179,7 @@ void TKelFunction::EmitByPeriod(TChartSeries& Source, const TChartValueList& Pos
   if (Count == 0) return;
   if (FPeriodStyle == TFunctionPeriodStyle::psNumPoints) {
     const int R = PeriodPoints();
+    FParent->ReservePoints(Count / R);
     for (int d = 0; std::int64_t(d) + R - 1 < Count; d += R) {
       const int Last = d + R - 1;
       EmitRangePoint(Source, d, Last, AlignedPosition(FPeriodAlign, X[d], X[Last]));
@@ -230,7 +229,7 @@ bool TKelFunction::ResolveRange(const TChartSeries& Source, int& FirstIndex, int
 }
 
 TSourceRange TKelFunction::RangeValues(const TChartSeries& Source, int FirstIndex,
-                                      int LastIndex) const {
+                                       int LastIndex) const {
   TSourceRange Range;
   if (!ResolveRange(Source, FirstIndex, LastIndex)) return Range;
   Range.Values = ValueList(Source).Values().subspan(std::size_t(FirstIndex),
@@ -304,6 +303,7 @@ void TKelFunction::AddByPosition(const TSourceSeriesList& Sources) {
   for (TChartSeries* S : Sources)
     if (S->Count() > Longest->Count()) Longest = S;
   const std::span<const double> Positions = Longest->NotMandatoryValueList().Values();
+  FParent->ReservePoints(Longest->Count());
   for (int i = 0; i < Longest->Count(); ++i) {
     const double Value = CalculateMany(Sources, i);
     const double X = Positions[std::size_t(i)];
@@ -323,26 +323,39 @@ struct TPositionEntry {
 };
 
 // The distinct positions of a source ascending, each with its first index; NaN
-// positions match nothing and are left out. Ordered positions need no sort.
-std::vector<TPositionEntry> DistinctPositions(std::span<const double> X) {
-  std::vector<TPositionEntry> Result;
-  Result.reserve(X.size());
-  bool Ordered = true;
-  for (std::size_t i = 0; i < X.size(); ++i) {
-    if (std::isnan(X[i])) continue;
-    if (!Result.empty() && X[i] < Result.back().X) Ordered = false;
-    Result.push_back({X[i], int(i)});
+// positions match nothing and are left out. Strictly ascending positions (the
+// usual case) are read in place; others are gathered, sorted and thinned.
+class TDistinctPositions {
+public:
+  explicit TDistinctPositions(std::span<const double> X) : FX(X) {
+    for (std::size_t i = 0; i < X.size() && FInPlace; ++i)
+      FInPlace = i == 0 ? !std::isnan(X[0]) : X[i] > X[i - 1]; // false for NaN too
+    if (FInPlace) return;
+    FGathered.reserve(X.size());
+    bool Ordered = true;
+    for (std::size_t i = 0; i < X.size(); ++i) {
+      if (std::isnan(X[i])) continue;
+      if (!FGathered.empty() && X[i] < FGathered.back().X) Ordered = false;
+      FGathered.push_back({X[i], int(i)});
+    }
+    if (!Ordered)
+      std::stable_sort(FGathered.begin(), FGathered.end(),
+                       [](const TPositionEntry& A, const TPositionEntry& B) { return A.X < B.X; });
+    // Equal positions (-0 equals 0) keep the first, as locating a value finds it.
+    FGathered.erase(
+        std::unique(FGathered.begin(), FGathered.end(),
+                    [](const TPositionEntry& A, const TPositionEntry& B) { return A.X == B.X; }),
+        FGathered.end());
   }
-  if (!Ordered)
-    std::stable_sort(Result.begin(), Result.end(),
-                     [](const TPositionEntry& A, const TPositionEntry& B) { return A.X < B.X; });
-  // Equal positions (-0 equals 0) keep the first, as locating a value finds it.
-  Result.erase(
-      std::unique(Result.begin(), Result.end(),
-                  [](const TPositionEntry& A, const TPositionEntry& B) { return A.X == B.X; }),
-      Result.end());
-  return Result;
-}
+  std::size_t Size() const { return FInPlace ? FX.size() : FGathered.size(); }
+  double X(std::size_t i) const { return FInPlace ? FX[i] : FGathered[i].X; }
+  int Index(std::size_t i) const { return FInPlace ? int(i) : FGathered[i].Index; }
+
+private:
+  std::span<const double> FX;
+  bool FInPlace = true;
+  std::vector<TPositionEntry> FGathered;
+};
 
 } // namespace
 
@@ -350,11 +363,19 @@ std::vector<TPositionEntry> DistinctPositions(std::span<const double> X) {
 // the sources' ordered positions.
 void TKelFunction::AddByValue(const TSourceSeriesList& Sources) {
   const std::size_t N = Sources.size();
-  std::vector<std::vector<TPositionEntry>> Positions(N);
+  std::vector<TDistinctPositions> Positions;
+  Positions.reserve(N);
   for (std::size_t k = 0; k < N; ++k) {
     const std::span<const double> X = Sources[k]->NotMandatoryValueList().Values();
-    Positions[k] =
-        DistinctPositions(X.first(std::size_t(std::min<int>(Sources[k]->Count(), int(X.size())))));
+    Positions.emplace_back(X.first(std::size_t(std::min<int>(Sources[k]->Count(), int(X.size())))));
+  }
+  // With nulls included every distinct position makes a point: the largest
+  // source's count is the least there will be.
+  if (FIncludeNulls) {
+    std::size_t Fewest = 0;
+    for (const auto& P : Positions)
+      Fewest = std::max(Fewest, P.Size());
+    FParent->ReservePoints(int(Fewest));
   }
   std::vector<std::size_t> Heads(N, 0);
   std::vector<int> Indexes(N);
@@ -362,8 +383,8 @@ void TKelFunction::AddByValue(const TSourceSeriesList& Sources) {
     bool Any = false;
     double X = 0;
     for (std::size_t k = 0; k < N; ++k)
-      if (Heads[k] < Positions[k].size() && (!Any || Positions[k][Heads[k]].X < X)) {
-        X = Positions[k][Heads[k]].X;
+      if (Heads[k] < Positions[k].Size() && (!Any || Positions[k].X(Heads[k]) < X)) {
+        X = Positions[k].X(Heads[k]);
         Any = true;
       }
     if (!Any) return;
@@ -371,8 +392,8 @@ void TKelFunction::AddByValue(const TSourceSeriesList& Sources) {
     int FirstPass = -1;
     for (std::size_t k = 0; k < N; ++k) {
       Indexes[k] = -1;
-      if (Heads[k] < Positions[k].size() && Positions[k][Heads[k]].X == X) {
-        const int Index = Positions[k][Heads[k]++].Index;
+      if (Heads[k] < Positions[k].Size() && Positions[k].X(Heads[k]) == X) {
+        const int Index = Positions[k].Index(Heads[k]++);
         if (Index < ValueList(*Sources[k]).Count()) Indexes[k] = Index;
         if (FirstPass < 0 || Index < FirstPass) FirstPass = Index;
       }

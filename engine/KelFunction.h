@@ -86,9 +86,6 @@ public:
   // Asks the parent series to recompute its points (not while updating).
   void ReCalculate();
 
-  // CalcByValue, IncludeNulls and the period settings of another function.
-  void Assign(const TPersistent& Source) override;
-
   // ---- calculation, in slot order ------------------------------------------------------
   // Adds Calculate(Source, FirstIndex, LastIndex) as one point at Position.
   virtual void EmitRangePoint(TChartSeries& Source, int FirstIndex, int LastIndex, double Position);
@@ -121,6 +118,9 @@ public:
   TChartValueList& ValueList(const TChartSeries& Source) const;
 
 protected:
+  // Copies every published property another function shares with this one (a
+  // function of another class gives its base settings), recalculating once.
+  void AssignProperties(const TPersistent& Source) override;
   // The result over the points at Indexes[k] of Sources[k] (-1: the source has no
   // such point). Values of missing sources are left out.
   virtual double CalculateManyAt(const TSourceSeriesList& Sources, std::span<const int> Indexes);

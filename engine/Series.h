@@ -188,6 +188,9 @@ public:
   virtual void Delete(int ValueIndex);
   virtual void Delete(int Start, int Quantity, bool RemoveGap = false);
   virtual void Clear();
+  // Room for Count more points in every value list, for a fill of known length:
+  // one allocation instead of a chain of growing ones.
+  void ReservePoints(int Count);
 
   // ---- point access (indexes in [0, Count-1], else EChartException) -----------------
   virtual double GetxValue(int ValueIndex) const;

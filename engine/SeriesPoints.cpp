@@ -179,6 +179,11 @@ void TChartSeries::Clear() {
   if (Active() && ParentChart() && !ParentChart()->IsDestroying()) Repaint();
 }
 
+void TChartSeries::ReservePoints(int Count) {
+  for (const auto& List : FValuesList)
+    List->Reserve(List->Count() + std::max(0, Count));
+}
+
 // ---- point access -----------------------------------------------------------------------
 
 double TChartSeries::GetxValue(int ValueIndex) const {

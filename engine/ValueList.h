@@ -93,6 +93,10 @@ public:
   void Delete(int Start, int Quantity);
   // Count 0 and the storage released.
   void ClearValues();
+  // Room for Count values in all: appending up to that many allocates no more.
+  void Reserve(int Count) {
+    if (Count > 0) FValue.reserve(std::size_t(Count));
+  }
   // Replaces every value (a copy of another list's points).
   void SetValues(std::span<const double> Values);
   // Takes the filled array as the list's storage without copying it, then sorts

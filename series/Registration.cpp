@@ -3,8 +3,8 @@
 #include "core/ClassRegistry.h"
 #include "engine/Registration.h"
 #include "engine/SeriesTypes.h"
-#include "series/FastLineSeries.h"
 #include "series/BarSeries.h"
+#include "series/FastLineSeries.h"
 #include "series/LineSeries.h"
 
 namespace plotiva {
@@ -26,21 +26,16 @@ void RegisterSeriesTypes() {
   // The gallery shows the entries of a page in this order; each series family
   // takes its place in this list.
   RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
-  // bar and horizontal bar
+  RegisterStandardSeriesType(TBarSeries::StaticClassInfo(), TMsg::GalleryBar);
+  RegisterStandardSeriesType(THorizBarSeries::StaticClassInfo(), TMsg::GalleryHorizBar);
   RegisterStandardSeriesType(TAreaSeries::StaticClassInfo(), TMsg::GalleryArea);
   RegisterStandardSeriesType(TPointSeries::StaticClassInfo(), TMsg::GalleryPoint);
-  // pie, fast line
+  // pie
+  RegisterStandardSeriesType(TFastLineSeries::StaticClassInfo(), TMsg::GalleryFastLine);
   RegisterSeriesType(THorizLineSeries::StaticClassInfo(), TMsg::GalleryHorizLine,
                      TMsg::GalleryStandard, 1);
   RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
                      TMsg::GalleryStandard, 1);
-}
-
-void StartChartLibrary(std::optional<std::uint32_t> Seed) {
-  StartChartRegistries(Seed);
-  RegisterSeriesClasses();
-  RegisterSeriesTypes();
-  // Function and tool types register after the series types.
 }
 
 } // namespace plotiva

@@ -140,8 +140,10 @@ TEST(Cli, NewDrawsAFastLineAsStairs) {
   const QString Plain = plotiva::test::TestOutputPath("cli-new-fastline.png");
   const QString Stairs = plotiva::test::TestOutputPath("cli-new-fastline-stairs.png");
   const QStringList Args = {"--samples", "40", "--seed", "3"};
-  ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain, "--series", "TFastLineSeries"} + Args).Status, 0);
-  const TRun Run = RunPlotiva(QStringList{"new", "-o", Stairs, "--series", "tfastlineseries:stairs"} + Args);
+  ASSERT_EQ(
+      RunPlotiva(QStringList{"new", "-o", Plain, "--series", "TFastLineSeries"} + Args).Status, 0);
+  const TRun Run =
+      RunPlotiva(QStringList{"new", "-o", Stairs, "--series", "tfastlineseries:stairs"} + Args);
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
   const QString Empty = plotiva::test::TestOutputPath("cli-new-fastline-empty.png");
   ASSERT_EQ(RunPlotiva({"new", "-o", Empty}).Status, 0);
@@ -159,6 +161,8 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
       {{"--series", "TChartAxis"}, 1},   // registered, but not a series
       {{"--series", "TChartSeries"}, 1}, // base classes that draw nothing
       {{"--series", "TCustomSeries"}, 1},
+      {{"--series", "TCustomLineSeries"}, 1},
+      {{"--series", "TCustomBarSeries"}, 1},
       {{"--series", "TLineSeries:NoSuchStyle"}, 1},
       {{"--series", "TLineSeries:9"}, 1}, // styles 0 to 8
       {{"--series", "TLineSeries", "--palette", "17"}, 1},
@@ -180,8 +184,8 @@ TEST(Cli, NewRefusesUnknownSeriesClassesStylesAndCounts) {
 TEST(Cli, NewComputesTheLastSeriesWithAFunction) {
   const QString Plain = plotiva::test::TestOutputPath("cli-new-function-plain.png");
   const QString Copy = plotiva::test::TestOutputPath("cli-new-function-copy.png");
-  const QStringList Args = {"--series", "TLineSeries,TLineSeries", "--samples", "8",
-                            "--seed",   "4",                      "--palette", "warm"};
+  const QStringList Args = {
+      "--series", "TLineSeries,TLineSeries", "--samples", "8", "--seed", "4", "--palette", "warm"};
   ASSERT_EQ(RunPlotiva(QStringList{"new", "-o", Plain} + Args).Status, 0);
   const TRun Run = RunPlotiva(
       QStringList{"new", "-o", Copy, "--function", "taddkelfunction:Period=1;PeriodAlign=paFirst"} +
@@ -341,15 +345,18 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   QFile::remove(Sheet);
   const TRun Run = RunPlotiva({"gallery", "-o", Sheet, "--cell", "100x80"});
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
-  // Five line-family types; the point series' 14 sub-styles are the widest row,
-  // after a caption column of 150.
-  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 5 * 80));
+  // Eight types (the line family, two bars, the fast line); the point series' 14
+  // sub-styles are the widest row (bars have 11, the fast line 4), after a caption
+  // column of 150.
+  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 8 * 80));
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
-  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 5 * 120));
-  const TRun NoFunctions = RunPlotiva({"gallery", "-o", Sheet, "--functions"});
-  EXPECT_EQ(NoFunctions.Status, 1) << "none registered yet";
-  EXPECT_EQ(NoFunctions.Err.count('\n'), 1);
+  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 8 * 120));
+  // Eighteen function types, each one sample of the function alone.
+  const QString Functions = plotiva::test::TestOutputPath("cli-gallery-functions.png");
+  const TRun FunctionSheet = RunPlotiva({"gallery", "-o", Functions, "--functions"});
+  ASSERT_EQ(FunctionSheet.Status, 0) << FunctionSheet.Err.toStdString();
+  EXPECT_EQ(QImage(Functions).size(), QSize(150 + 160, 18 * 120));
   const TRun BadPalette = RunPlotiva({"gallery", "-o", Sheet, "--palette", "99"});
   EXPECT_EQ(BadPalette.Status, 1);
   EXPECT_EQ(RunPlotiva({"gallery"}).Status, 2) << "neither -o nor --list";
@@ -360,23 +367,54 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   const TRun Text = RunPlotiva({"gallery", "--list"});
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(Lines.size(), 5);
-  EXPECT_EQ(Lines[0],
+  // Registration order: the smoothing function first of all, the standard page's
+  // series, its functions, then the extended page's functions.
+  const QStringList Classes = {
+      "TSmoothingFunction",    "TLineSeries",          "TBarSeries",
+      "THorizBarSeries",       "TAreaSeries",          "TPointSeries",
+      "TFastLineSeries",       "THorizLineSeries",     "THorizAreaSeries",
+      "TAddKelFunction",       "TSubtractKelFunction", "TMultiplyKelFunction",
+      "TDivideKelFunction",    "THighKelFunction",     "TLowKelFunction",
+      "TAverageKelFunction",   "TCustomKelFunction",   "TMedianKelFunction",
+      "TModeKelFunction",      "TSubsetKelFunction",   "TCountKelFunction",
+      "TCurveFittingFunction", "TTrendFunction",       "TExpTrendFunction",
+      "TCorrelationFunction",  "TCumulative"};
+  ASSERT_EQ(Lines.size(), Classes.size());
+  for (int i = 0; i < Lines.size(); ++i) {
+    const QStringList Fields = Lines[i].split('\t');
+    ASSERT_EQ(Fields.size(), 8) << Lines[i].toStdString();
+    EXPECT_EQ(Fields[0] == "function" ? Fields[4] : Fields[3], Classes[i]) << i;
+  }
+  EXPECT_EQ(Lines[0], "function\tExtended\tSmoothing\t-\tTSmoothingFunction\t1\t0\t");
+  EXPECT_EQ(Lines[1],
             "series\tStandard\tLine\tTLineSeries\t-\t2\t0\tNormal, Stairs, Points, Height, "
             "Hollow, Colors, Marks, No Border, Outline");
+  EXPECT_EQ(Lines[3], "series\tStandard\tHorizontal Bar\tTHorizBarSeries\t-\t2\t0\tNormal, "
+                      "Colors, Pyramid, Ellipse, Inv. Pyramid, Gradient, Stack, Stack 100%, "
+                      "Self Stacked, Sides, Side All");
+  EXPECT_EQ(Lines[6],
+            "series\tStandard\tFast Line\tTFastLineSeries\t-\t2\t0\tNormal, Marks, Dotted, Stairs");
   EXPECT_TRUE(
-      Lines[3].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+      Lines[7].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
+  EXPECT_EQ(Lines[16], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
+  EXPECT_EQ(Lines[23], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
+  EXPECT_EQ(Lines[25], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
-  ASSERT_EQ(List.size(), 5);
-  const QJsonObject Area = List[1].toObject();
+  ASSERT_EQ(List.size(), Classes.size());
+  const QJsonObject Area = List[4].toObject();
   EXPECT_EQ(Area["seriesClass"].toString(), "TAreaSeries");
   EXPECT_TRUE(Area["functionClass"].isNull());
   EXPECT_EQ(Area["description"].toString(), "Area");
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
-  EXPECT_EQ(List[4].toObject()["description"].toString(), "Horizontal\rArea");
+  EXPECT_EQ(List[8].toObject()["description"].toString(), "Horizontal\rArea");
+  const QJsonObject Trend = List[23].toObject();
+  EXPECT_TRUE(Trend["seriesClass"].isNull());
+  EXPECT_EQ(Trend["functionClass"].toString(), "TExpTrendFunction");
+  EXPECT_EQ(Trend["description"].toString(), "Exponential\rTrend");
+  EXPECT_EQ(Trend["page"].toString(), "Extended");
 }
 
 TEST(Cli, FailedWritesFailAndKeepTheOldFile) {

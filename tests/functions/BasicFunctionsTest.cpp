@@ -4,6 +4,7 @@
 #include "FunctionTestSupport.h"
 #include "core/Exceptions.h"
 #include "engine/HeadlessHost.h"
+#include "functions/CurveFitting.h"
 #include "series/LineSeries.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,19 @@ TEST(FunctionMany, ByValueMatchesPositions) {
   EXPECT_EQ(Result->Labels().Label(3), "b5");
   Add.SetIncludeNulls(false);
   EXPECT_EQ(Values(Result->XValues()), (std::vector<double>{0, 1}));
+
+  // The same points with A's positions strictly ascending (read in place) and B's
+  // as before (sorted, the repeated 1 left out): the same sums.
+  TFunctionChart G;
+  TChartSeries& Ascending = G.Source({0, 1, 3}, {4, 2, 1});
+  TChartSeries& Unordered = G.Source({1, 0, 5, 1}, {10, 20, 40, 80}, false);
+  TChartSeries* Sums = nullptr;
+  G.FunctionSeries("TAddKelFunction", &Sums).SetCalcByValue(true);
+  Sums->AddDataSource(&Ascending);
+  Sums->AddDataSource(&Unordered);
+  EXPECT_EQ(Values(Sums->XValues()), (std::vector<double>{0, 1, 3, 5}));
+  EXPECT_EQ(Values(Sums->YValues()), (std::vector<double>{24, 12, 1, 40}));
+  EXPECT_TRUE(Sums->IsNull(2));
 }
 
 TEST(FunctionSorted, MedianAndModeMatchNumpyAndScipy) {
@@ -288,6 +302,38 @@ TEST(FunctionBasics, SmallCasesWorkedOutByHand) {
       Result->SetDataSource(&Source);
     }
     EXPECT_TRUE(AllClose(C.Expected, Values(Result->YValues()), 0)) << C.Function;
+  }
+}
+
+// The parent's ValueSource names the source list a function reads: a list of the
+// source by that name (any case), else the source's mandatory list.
+TEST(FunctionBasics, ValueSourceNamesTheSourceListRead) {
+  struct TCase {
+    const char* Function;
+    const char* ValueSource;
+    double Expected;
+  } Cases[] = {
+      {"TAddKelFunction", "", 10 + 20 + 30},
+      {"TAddKelFunction", "Volume", 100 + 200 + 400},
+      {"TAddKelFunction", "VOLUME", 100 + 200 + 400},
+      {"TAddKelFunction", "Missing", 10 + 20 + 30},
+      {"THighKelFunction", "Volume", 400},
+      {"TLowKelFunction", "", 10},
+      {"TAverageKelFunction", "Volume", 700.0 / 3},
+  };
+  for (const TCase& C : Cases) {
+    TFunctionChart F;
+    TChartSeries& Source = F.NewSeries();
+    auto* Volume = new TChartValueList(&Source, QStringLiteral("Volume")); // the series owns it
+    Source.AddArray(std::vector<double>{1, 2, 3}, std::vector<double>{10, 20, 30});
+    for (const auto& [Index, Value] : {std::pair{0, 100.0}, {1, 200.0}, {2, 400.0}})
+      Volume->SetValue(Index, Value);
+    TChartSeries* Result = nullptr;
+    F.FunctionSeries(C.Function, &Result);
+    Result->MandatoryValueList().SetValueSource(QString::fromLatin1(C.ValueSource));
+    Result->SetDataSource(&Source);
+    EXPECT_TRUE(AllClose({C.Expected}, Values(Result->YValues()), 1e-15))
+        << C.Function << " " << C.ValueSource;
   }
 }
 
@@ -389,6 +435,20 @@ TEST(FunctionProperties, DefaultsPerClassAndAssign) {
   for (const TPropInfo* Prop : Source.ClassInfo().Properties())
     if (Prop->Name != QLatin1String("Name"))
       EXPECT_EQ(Prop->GetValue(Target), Prop->GetValue(Source)) << Prop->Name.toStdString();
+  // Another function class gives the settings of the classes they share.
+  TCurveFittingFunction Fitting;
+  Fitting.SetPolyDegree(4);
+  Fitting.Assign(Source);
+  EXPECT_EQ(Fitting.Period(), 3);
+  EXPECT_EQ(Fitting.PeriodAlign(), TFunctionPeriodAlign::paLast);
+  EXPECT_FALSE(Fitting.IncludeNulls());
+  EXPECT_EQ(Fitting.PolyDegree(), 4) << "not a property of the average";
+  TCurveFittingFunction Copy;
+  Copy.Assign(Fitting);
+  EXPECT_EQ(Copy.PolyDegree(), 4) << "the class's own settings too";
+  EXPECT_EQ(Copy.Name(), "") << "names stay";
+  TChart NotAFunction;
+  EXPECT_THROW(Copy.Assign(NotAFunction), EPropertyError);
   EXPECT_EQ(Target.EditorClassName(), "TAverageFuncEditor");
   EXPECT_EQ(TAddKelFunction().EditorClassName(), "TKelFunctionEditor");
 }

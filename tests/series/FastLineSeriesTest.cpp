@@ -374,12 +374,7 @@ struct TRasterChart {
   TFastLineSeries* Series;
 
   explicit TRasterChart(int Width = 320, int Height = 200) : Host(Chart, Width, Height) {
-    Chart.SetView3D(false);
-    Chart.Legend().SetVisible(false);
-    Chart.Title().SetVisible(false);
-    Chart.SetAxisVisible(false);
-    Chart.Walls().SetVisible(false);
-    Chart.SetBevelOuter(TPanelBevel::bvNone);
+    ShowSeriesAlone(Chart);
     Series = new TFastLineSeries(&Chart);
     Series->SetParentChart(&Chart);
     Series->SetSeriesColor(Blue);

@@ -8,8 +8,10 @@
 #include "engine/GalleryPanel.h"
 #include "engine/SeriesTypes.h"
 #include "engine/ToolSeries.h"
+#include "functions/BasicFunctions.h"
+#include "functions/Registration.h"
+#include "functions/Smoothing.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
 #include "support/TestSupport.h"
 
 #include <QtCore/qnamespace.h>
@@ -221,14 +223,16 @@ int IndexOf(const TChartGalleryPanel& Panel, const TGalleryChart* Chart) {
   return -1;
 }
 
-// Pixels of navy text, its smoothed edges left out.
-int CountNearNavy(const QImage& Image) {
+// Pixels of navy text in the title bands (the top 16 rows of each sample), its
+// smoothed edges left out; dark shades of the samples' bars lie below.
+int CountNearNavy(const QImage& Image, const TChartGalleryPanel& Panel) {
   int Count = 0;
-  for (int y = 0; y < Image.height(); ++y)
-    for (int x = 0; x < Image.width(); ++x) {
-      const QRgb P = Image.pixel(x, y);
-      Count += qRed(P) < 60 && qGreen(P) < 60 && qBlue(P) >= 90 && qBlue(P) <= 170;
-    }
+  for (int i = 0; i < Panel.ChartCount(); ++i)
+    for (int y = Panel.GetChart(i)->Bounds.Top; y < Panel.GetChart(i)->Bounds.Top + 16; ++y)
+      for (int x = Panel.GetChart(i)->Bounds.Left; x < Panel.GetChart(i)->Bounds.Right; ++x) {
+        const QRgb P = Image.pixel(x, y);
+        Count += qRed(P) < 60 && qGreen(P) < 60 && qBlue(P) >= 90 && qBlue(P) <= 170;
+      }
   return Count;
 }
 
@@ -236,7 +240,9 @@ int CountNearNavy(const QImage& Image) {
 
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
-  ASSERT_EQ(Types.Count(), 5) << "the line family";
+  // The line family, two bars, the fast line and the 18 functions built so far.
+  ASSERT_EQ(Types.Count(), 26);
+  ASSERT_EQ(Types.Get(0).FunctionClass, &TSmoothingFunction::StaticClassInfo()) << "first of all";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;
   for (int i = 0; i < Types.Count(); ++i) {
@@ -262,21 +268,27 @@ TEST_F(TGalleryTest, PagesTakeTheRowsTheyNeedAndCellsSplitThePanel) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
   Panel.CreateGalleryPage("Standard");
-  EXPECT_EQ(Titles(Panel),
-            QStringList({"Line", "Area", "Point", "Horizontal|Line", "Horizontal|Area"}));
-  EXPECT_EQ(Panel.NumRows(), 3) << "at least 3";
+  EXPECT_EQ(Titles(Panel), QStringList({"Line", "Bar", "Horizontal|Bar", "Area", "Point",
+                                        "Fast Line", "Horizontal|Line", "Horizontal|Area"}));
+  EXPECT_EQ(Panel.NumRows(), 3) << "two rows of four, at least 3";
   // (410 - 5) div 4 and (310 - 5) div 3.
   EXPECT_EQ(Panel.ColWidth(), 101);
   EXPECT_EQ(Panel.RowHeight(), 101);
+  // Cell (column, row) at 5 + 101 column and 5 + 101 row, 100 pixels each way.
   const struct {
     int Index;
     TRect Bounds;
-  } Cells[] = {{0, {5, 5, 105, 105}}, {3, {308, 5, 408, 105}}, {4, {5, 106, 105, 206}}};
+    int SeriesCount; // the entry's sample size
+  } Cells[] = {{0, {5, 5, 105, 105}, 2},
+               {3, {308, 5, 408, 105}, 2},
+               {4, {5, 106, 105, 206}, 2},
+               {5, {106, 106, 206, 206}, 2},
+               {7, {308, 106, 408, 206}, 1}};
   for (const auto& C : Cells) {
     const TGalleryChart& Chart = *Panel.GetChart(C.Index);
     EXPECT_EQ(Chart.Bounds, C.Bounds) << C.Index;
     EXPECT_EQ(Chart.Width(), 100) << C.Index;
-    EXPECT_EQ(Chart.SeriesCount(), C.Index < 3 ? 2 : 1) << C.Index;
+    EXPECT_EQ(Chart.SeriesCount(), C.SeriesCount) << C.Index;
   }
   Panel.SetNumCols(0); // would divide by zero: one column
   Panel.ResizeCharts();
@@ -294,6 +306,47 @@ TEST_F(TGalleryTest, PagesTakeTheRowsTheyNeedAndCellsSplitThePanel) {
     EXPECT_EQ(Panel.NumRows(), Count == 9 ? 3 : 4) << Count;
     EXPECT_EQ(Panel.GetChart(Count - 1)->Tag(), Count) << "tag = SubIndex";
     EXPECT_TRUE(static_cast<TLineSeries*>(Panel.GetChart(0)->Series(0))->Stairs()) << "SubIndex 1";
+  }
+}
+
+TEST_F(TGalleryTest, FunctionPagesShowLineSamplesComputedByEachFunction) {
+  const struct {
+    const char* Page;
+    QStringList Titles;
+    std::vector<int> SeriesCounts;
+  } Pages[] = {
+      {"Standard",
+       {"Add", "Subtract", "Multiply", "Divide", "High", "Low", "Average", "y = f(x)", "Median",
+        "Mode", "Subset", "Count"},
+       std::vector<int>(12, 2)},
+      {"Extended",
+       {"Smoothing", "Curve Fitting", "Trend", "Exponential|Trend", "Correlation", "Cumulative"},
+       {1, 1, 1, 1, 1, 2}},
+  };
+  for (const auto& P : Pages) {
+    TChartGalleryPanel Panel(nullptr, &Settings);
+    Layout(Panel);
+    Panel.FunctionsOnly = true;
+    Panel.CreateGalleryPage(P.Page);
+    EXPECT_EQ(Titles(Panel), P.Titles) << P.Page;
+    ASSERT_EQ(Panel.ChartCount(), int(P.SeriesCounts.size())) << P.Page;
+    EXPECT_EQ(Panel.NumRows(), 3) << P.Page << ": 12 and 6 samples at 4 a row";
+    for (int i = 0; i < Panel.ChartCount(); ++i) {
+      const TGalleryChart& Chart = *Panel.GetChart(i);
+      EXPECT_EQ(Chart.SeriesCount(), P.SeriesCounts[std::size_t(i)]) << P.Page << " " << i;
+      const TChartSeries& First = *Chart.Series(0);
+      EXPECT_EQ(&First.ClassInfo(), &TLineSeries::StaticClassInfo()) << "functions draw lines";
+      ASSERT_NE(First.FunctionType(), nullptr) << P.Page << " " << i;
+      EXPECT_EQ(First.Count(), 4) << "dressed with 4 sample values";
+    }
+    const TClassInfo *SeriesClass = nullptr, *FunctionClass = nullptr;
+    int Sub = 0;
+    ASSERT_TRUE(Panel.GetSeriesClass(SeriesClass, FunctionClass, Sub));
+    EXPECT_EQ(FunctionClass, P.Page == QLatin1String("Standard")
+                                 ? &TAddKelFunction::StaticClassInfo()
+                                 : &TSmoothingFunction::StaticClassInfo());
+    ASSERT_TRUE(Panel.Render().save(
+        test::TestOutputPath(QStringLiteral("gallery-functions-%1.png").arg(P.Page))));
   }
 }
 
@@ -366,17 +419,17 @@ TEST_F(TGalleryTest, SamplesThatCannotTakeTheSeriesAreDisabled) {
 TEST_F(TGalleryTest, KeysMoveWithinTheGridAndConfirm) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
-  Panel.CreateGalleryPage("Standard"); // 5 samples: 4 in the first row, 1 in the second
+  Panel.CreateGalleryPage("Standard"); // 8 samples: two rows of 4, the third row empty
   int Confirmed = 0, Opened = 0;
   Panel.OnSelectedChart = [&](TChartGalleryPanel&) { ++Confirmed; };
   Panel.OnOpenSubGallery = [&](TChartGalleryPanel&) { ++Opened; };
   const struct {
     int Key;
     int Expected;
-  } Moves[] = {{Qt::Key_Left, 0},  {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 1},
-               {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2},
-               {Qt::Key_Left, 1},  {Qt::Key_Left, 0},  {Qt::Key_Down, 4},  {Qt::Key_Down, 4},
-               {Qt::Key_Right, 4}, {Qt::Key_Up, 0}};
+  } Moves[] = {{Qt::Key_Left, 0}, {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
+               {Qt::Key_Down, 5}, {Qt::Key_Right, 6}, {Qt::Key_Right, 7}, {Qt::Key_Right, 7},
+               {Qt::Key_Up, 3},   {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},
+               {Qt::Key_Down, 4}, {Qt::Key_Down, 4},  {Qt::Key_Right, 5}, {Qt::Key_Up, 1}};
   for (const auto& M : Moves) {
     Panel.KeyDown(M.Key, 0);
     EXPECT_EQ(IndexOf(Panel, Panel.Selected()), M.Expected) << "key " << M.Key;
@@ -420,7 +473,7 @@ TEST_F(TGalleryTest, SubGalleryListsTheSubStylesAndTheChoiceSticks) {
   TChartGalleryPanel Panel(nullptr, &Settings);
   Layout(Panel);
   Panel.CreateGalleryPage("Standard");
-  Panel.SelectChart(Panel.GetChart(1)); // Area
+  Panel.SelectChart(Panel.GetChart(3)); // Area
   const TClassInfo* SeriesClass = nullptr;
   const TClassInfo* FunctionClass = &TLineSeries::StaticClassInfo();
   int Sub = 99;
@@ -483,6 +536,7 @@ TEST_F(TGalleryTest, SmoothFollowsTheSettingAndIsWrittenBackWhenChanged) {
 
 TEST_F(TGalleryTest, StandardPagePicturesIn2D3DAndSmooth) {
   QImage Pictures[3];
+  int Navy[3];
   const char* Names[] = {"gallery-standard-2d.png", "gallery-standard-3d.png",
                          "gallery-standard-smooth.png"};
   for (int Kind = 0; Kind < 3; ++Kind) {
@@ -494,6 +548,7 @@ TEST_F(TGalleryTest, StandardPagePicturesIn2D3DAndSmooth) {
     Pictures[Kind] = Panel.Render();
     ASSERT_TRUE(Pictures[Kind].save(test::TestOutputPath(Names[Kind])));
     EXPECT_EQ(Panel.GetChart(0)->View3D(), Kind != 0);
+    Navy[Kind] = CountNearNavy(Pictures[Kind], Panel);
   }
   for (const int Kind : {0, 1})
     EXPECT_GT(test::CountPixels(Pictures[Kind], TColor(0xA36644)), 20)
@@ -501,8 +556,8 @@ TEST_F(TGalleryTest, StandardPagePicturesIn2D3DAndSmooth) {
   EXPECT_FALSE(test::ImagesMatch(Pictures[0], Pictures[1]));
   EXPECT_FALSE(test::ImagesMatch(Pictures[1], Pictures[2]));
   // Smooth samples hide their navy titles.
-  EXPECT_GT(CountNearNavy(Pictures[1]), 100);
-  EXPECT_LT(CountNearNavy(Pictures[2]), 20);
+  EXPECT_GT(Navy[1], 100);
+  EXPECT_LT(Navy[2], 20);
 }
 
 TEST_F(TGalleryTest, SeriesAreCreatedCopiedAndNamedThroughTheRegistry) {

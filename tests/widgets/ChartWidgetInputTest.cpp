@@ -151,10 +151,16 @@ TEST_F(ChartWindow, FocusLossCancelsADrag) {
 
 TEST_F(ChartWindow, SeriesCursorShowsTheHand) {
   Series.SetCursor(crKelHand);
-  QTest::mouseMove(&Window, QPoint(5, 5));
-  EXPECT_EQ(Window.cursor().shape(), Qt::ArrowCursor);
-  QTest::mouseMove(&Window, QPoint(Series.CalcXPos(5), Series.CalcYPos(5)));
-  EXPECT_EQ(Window.cursor().shape(), Qt::OpenHandCursor);
+  // The X server delivers a moved pointer's event later: wait for it (at most a
+  // second) before reading the cursor.
+  const auto CursorAfterMoveTo = [&](QPoint Where, Qt::CursorShape Expected) {
+    QTest::mouseMove(&Window, Where);
+    (void)QTest::qWaitFor([&] { return Window.cursor().shape() == Expected; }, 1000);
+    return Window.cursor().shape();
+  };
+  EXPECT_EQ(CursorAfterMoveTo(QPoint(5, 5), Qt::ArrowCursor), Qt::ArrowCursor);
+  EXPECT_EQ(CursorAfterMoveTo(QPoint(Series.CalcXPos(5), Series.CalcYPos(5)), Qt::OpenHandCursor),
+            Qt::OpenHandCursor);
   EXPECT_EQ(KelCursorShape(crVSplit), Qt::SplitVCursor);
   EXPECT_EQ(KelCursorShape(-22), Qt::SizeAllCursor);
 }

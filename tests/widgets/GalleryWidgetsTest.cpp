@@ -4,8 +4,9 @@
 #include "core/Settings.h"
 #include "editors/Gallery.h"
 #include "engine/SeriesTypes.h"
+#include "functions/Registration.h"
+#include "series/BarSeries.h"
 #include "series/LineSeries.h"
-#include "series/Registration.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -77,15 +78,15 @@ TEST_F(TGalleryWidgets, TheTriangleOpensTheSubGalleryBelowAndEscapeLeavesNoChoic
   View.move(40, 40);
   View.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&View));
-  const TGalleryChart& Area = *Panel.GetChart(1);
-  QTest::mouseClick(&View, Qt::LeftButton, Qt::NoModifier, Centre(Area));
-  const TPoint Tip = Area.SubTriangle()[2];
+  const TGalleryChart& Bar = *Panel.GetChart(1);
+  QTest::mouseClick(&View, Qt::LeftButton, Qt::NoModifier, Centre(Bar));
+  const TPoint Tip = Bar.SubTriangle()[2];
   QTest::mouseClick(&View, Qt::LeftButton, Qt::NoModifier,
-                    QPoint(Area.Bounds.Left + Tip.X, Area.Bounds.Top + Tip.Y - 2));
+                    QPoint(Bar.Bounds.Left + Tip.X, Bar.Bounds.Top + Tip.Y - 2));
   TSubGalleryWindow* Sub = OpenSubWindow();
   ASSERT_NE(Sub, nullptr);
-  EXPECT_EQ(Sub->SubPanel().ChartCount(), 10);
-  const QPoint Below = View.mapToGlobal(QPoint(Area.Bounds.Left, Area.Bounds.Bottom));
+  EXPECT_EQ(Sub->SubPanel().ChartCount(), 11) << "Normal to Side All";
+  const QPoint Below = View.mapToGlobal(QPoint(Bar.Bounds.Left, Bar.Bounds.Bottom));
   EXPECT_EQ(Sub->pos(), Below) << "its left edge, below the sample";
   QTest::keyClick(Sub, Qt::Key_Escape);
   EXPECT_EQ(OpenSubWindow(), nullptr);
@@ -106,8 +107,9 @@ TEST_F(TGalleryWidgets, TheTriangleOpensTheSubGalleryBelowAndEscapeLeavesNoChoic
   EXPECT_EQ(OpenSubWindow(), nullptr);
   ASSERT_TRUE(Panel.GetSeriesClass(SeriesClass, FunctionClass, SubIndex));
   EXPECT_EQ(SubIndex, 6);
-  EXPECT_EQ(static_cast<TAreaSeries*>(Panel.Selected()->Series(0))->MultiArea(),
-            TMultiArea::maStacked);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(static_cast<TBarSeries*>(Panel.Selected()->Series(i))->MultiBar(),
+              TMultiBar::mbStacked);
 }
 
 TEST(GalleryPlacement, SubGalleryWindowsStayInTheWorkArea) {
@@ -132,15 +134,18 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   EXPECT_EQ(TabTexts(Dialog.KindTabs()), QStringList({"Series", "Functions"}));
   EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard"}));
-  EXPECT_EQ(Dialog.Panel().ChartCount(), 5);
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 8);
   EXPECT_EQ(Dialog.PaletteBox().itemText(0), "BlackIsBack") << "sorted";
   EXPECT_EQ(Dialog.PaletteBox().currentData().toInt(), 13) << "-1 shows Opera";
   EXPECT_EQ(Dialog.SmoothBox().text(), "&Smooth");
   EXPECT_EQ(Dialog.SearchBox().placeholderText(), "type to search");
 
   Dialog.KindTabs().setCurrentIndex(1);
-  EXPECT_TRUE(TabTexts(Dialog.PageTabs()).isEmpty()) << "no function types yet";
-  EXPECT_EQ(Dialog.Panel().ChartCount(), 0);
+  // The smoothing function's page comes first in the registry; standard is moved first.
+  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard", "Extended"}));
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 12) << "Add to Count";
+  Dialog.PageTabs().setCurrentIndex(1);
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 6) << "Smoothing to Cumulative";
   Dialog.KindTabs().setCurrentIndex(0);
 
   QTest::keyClicks(&Dialog.SearchBox(), "are");
@@ -161,7 +166,7 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   QTest::mouseClick(Ok, Qt::LeftButton);
   EXPECT_EQ(Dialog.result(), QDialog::Accepted);
   const TGalleryChoice Choice = Dialog.Choice();
-  EXPECT_EQ(Choice.SeriesClass, &TPointSeries::StaticClassInfo());
+  EXPECT_EQ(Choice.SeriesClass, &THorizBarSeries::StaticClassInfo());
   EXPECT_EQ(Choice.FunctionClass, nullptr);
   EXPECT_EQ(Choice.SubIndex, -1);
   EXPECT_TRUE(Choice.View3D);
@@ -193,8 +198,11 @@ TEST_F(TGalleryWidgets, TheRememberedSizeIsAtLeast100AndFitsTheScreen) {
 TEST_F(TGalleryWidgets, TheListStyleGalleryGivesTheSameResults) {
   TKelGalleryForm Form(nullptr, true, 5);
   Form.show();
-  ASSERT_EQ(Form.List().count(), 5);
-  Form.List().setCurrentRow(3);
+  ASSERT_EQ(Form.List().count(), 26) << "8 series and 18 function types";
+  Form.List().setCurrentRow(0);
+  EXPECT_EQ(Form.List().currentItem()->text(), "Functions / Extended / Smoothing");
+  EXPECT_EQ(Form.Choice().SeriesClass, &TLineSeries::StaticClassInfo());
+  Form.List().setCurrentRow(7);
   const TGalleryChoice Choice = Form.Choice();
   EXPECT_EQ(Choice.SeriesClass, &THorizLineSeries::StaticClassInfo());
   EXPECT_EQ(Choice.SubIndex, -1);
