@@ -34,8 +34,10 @@ void PaintBars(benchmark::State& State, TMultiBar Mode, int SeriesCount) {
   }
   Series.front()->SetMultiBar(Mode);
   THeadlessHost Host(Chart, 800, 500);
-  for (auto _ : State)
+  for (auto _ : State) {
+    Chart.Canvas().Invalidate(); // a full paint, not the buffer shown again
     benchmark::DoNotOptimize(Host.Render().constBits());
+  }
   State.SetItemsProcessed(State.iterations() * N * SeriesCount);
 }
 
@@ -61,8 +63,10 @@ void BM_BottomLegendOfValues(benchmark::State& State) {
   Chart.AddSeries(&S);
   FillBars(S, N, 0);
   THeadlessHost Host(Chart, 800, 500);
-  for (auto _ : State)
+  for (auto _ : State) {
+    Chart.Canvas().Invalidate(); // a full paint, not the buffer shown again
     benchmark::DoNotOptimize(Host.Render().constBits());
+  }
   State.SetItemsProcessed(State.iterations() * N);
 }
 BENCHMARK(BM_BottomLegendOfValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -165,15 +165,16 @@ public:
   std::function<void(TCustomAxisPanel& Sender, TChartSeries& ASeries)> OnAddSeries;
   std::function<void(TCustomAxisPanel& Sender, TChartSeries& ASeries)> OnRemoveSeries;
 
+  // Draws the rubber band of a zoom in progress, inverting, so that drawing it
+  // twice erases it.
+  virtual void DrawZoomRectangle();
+
 protected:
   void InternalDraw(const TRect& UserRect) override;
   // Lets each active series finish what the paint started.
   void PaintShown() override;
   // Draws every visible axis inside the "Axes" group.
   void DrawAxes();
-  // Draws the rubber band of a zoom in progress, inverting, so that drawing it
-  // twice erases it.
-  virtual void DrawZoomRectangle();
   void DrawOverlay() override;
   // The tools hear that the mouse left (stage tsMouseLeave).
   void AfterMouseLeave() override;

@@ -40,6 +40,16 @@ void TCustomChart::CalcClickedPart(const TPoint& Pos, TChartClickedPart& Part) {
 void TCustomChart::FindClickedPart(const TPoint& Pos, bool OnlyClickable, TChartClickedPart& Part) {
   using enum TChartClickedPartStyle;
   Part = TChartClickedPart{};
+  // A legend placed freely may lie over the series: it is asked first.
+  const auto LegendAt = [&](bool FreelyPlaced) {
+    TChartLegend& L = *FLegend;
+    if (!L.Visible() || L.CustomPosition() != FreelyPlaced) return false;
+    const int Item = L.Clicked(Pos);
+    if (Item == -1) return false;
+    Part = {cpLegend, Item, nullptr, nullptr};
+    return true;
+  };
+  if (LegendAt(true)) return;
   const bool SeriesClickable = !OnlyClickable || bool(OnClickSeries);
   for (int i = SeriesCount() - 1; i >= 0; --i) {
     TChartSeries& S = *Series(i);
@@ -75,6 +85,7 @@ void TCustomChart::FindClickedPart(const TPoint& Pos, bool OnlyClickable, TChart
       return;
     }
   }
+  if (LegendAt(false)) return;
   const std::pair<const TChartTitle*, TChartClickedPartStyle> Titles[] = {
       {FTitle.get(), cpTitle},
       {FSubTitle.get(), cpSubTitle},
@@ -129,6 +140,11 @@ bool TCustomChart::ClickPart(const TChartClickedPart& Part, TMouseButton Button,
     return CancelMouse();
   };
   switch (Part.Part) {
+  case cpLegend: {
+    bool Handled = FLegend->ToggleCheckBox(Part.PointIndex);
+    if (OnClickLegend) Handled = Fire([&] { OnClickLegend(*this, Button, Shift, X, Y); });
+    return Handled;
+  }
   case cpAxis:
     return OnClickAxis && Fire([&] { OnClickAxis(*this, *Part.AAxis, Button, Shift, X, Y); });
   case cpSeries:

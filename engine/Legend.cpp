@@ -1,11 +1,13 @@
 #include "engine/Legend.h"
 
-#include "canvas/CanvasScopes.h"
-#include "engine/AxisPanel.h"
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScopes.h"
+#include "canvas/DeviceContext.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "core/Messages.h"
+#include "engine/AxisPanel.h"
 #include "engine/Chart.h"
 #include "engine/PaintGuards.h"
 
@@ -1099,6 +1101,63 @@ void TCustomChartLegend::DrawDividingLine(TCanvas3D& Canvas, int Pos, int Y, int
   } else {
     Canvas.DoVertLine(ShapeBounds.Left + D + 2, ShapeBounds.Top + F, ShapeBounds.Bottom - F);
   }
+}
+
+// ---- a symbol elsewhere ---------------------------------------------------------------------
+
+void TCustomChartLegend::PaintSeriesLegend(TChartSeries& ASeries, TDeviceContext& ACanvas,
+                                           const TRect& Rect) {
+  // A series without chart joins a temporary one for the call.
+  struct TLend {
+    TChartSeries& Series;
+    std::unique_ptr<TChart> Chart;
+    ~TLend() {
+      if (Chart) Chart->RemoveSeries(&Series);
+    }
+  } Lend{ASeries, nullptr};
+  TCustomAxisPanel* C = ASeries.ParentChart();
+  if (!C) {
+    Lend.Chart = std::make_unique<TChart>();
+    Lend.Chart->AddSeries(&ASeries);
+    C = Lend.Chart.get();
+  }
+  // The surface's own pen and brush come back as they were.
+  struct TSurfaceState {
+    TDeviceContext& Surface;
+    TPen Pen;
+    TBrush Brush;
+    explicit TSurfaceState(TDeviceContext& S) : Surface(S) {
+      Pen.Assign(S.Pen());
+      Brush.Assign(S.Brush());
+    }
+    ~TSurfaceState() {
+      Surface.Pen().Assign(Pen);
+      Surface.Brush().Assign(Brush);
+    }
+  } SurfaceState(ACanvas);
+  // An unbuffered screen canvas drawing straight on the surface stands in for
+  // whatever canvas the chart has (buffered, vector or fully rotating).
+  TKelCanvas3D Screen;
+  Screen.Assign(C->Canvas());
+  Screen.SetUseBuffer(false);
+  Screen.SetReferenceCanvas(&ACanvas);
+  const TCanvasLoan Loan(*C, Screen);
+  const TAutoRepaintOff Quiet(*C);
+  struct TChartState {
+    TCustomAxisPanel& Chart;
+    TColor Color;
+    const TChartPen* Pen;
+    ~TChartState() {
+      Chart.LegendColor = Color;
+      Chart.LegendPen = Pen;
+    }
+  } ChartState{*C, C->LegendColor, C->LegendPen};
+  C->LegendColor = Color();
+  C->LegendPen = FSymbol->DefaultPen() ? nullptr : &FSymbol->Pen();
+  Screen.Brush().SetStyle(TBrushStyle::bsSolid);
+  Screen.Brush().SetColor(Color());
+  ASeries.DrawLegend(-1, Rect);
+  ACanvas.Flush();
 }
 
 // ---- mouse ----------------------------------------------------------------------------------

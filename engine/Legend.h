@@ -17,6 +17,7 @@
 namespace plotiva {
 
 class TCustomAxisPanel;
+class TDeviceContext;
 class TCustomChart;
 class TCustomChartLegend;
 
@@ -325,6 +326,11 @@ public:
   QString FormattedValue(const TChartSeries* ASeries, int ValueIndex) const;
   // The series lsValues lists (possibly none).
   TChartSeries* ValuesSeries() const;
+  // Draws ASeries' symbol (for the series as a whole) in Rect on a surface of someone
+  // else's, such as a row of a list: brush solid in the legend colour, the symbol
+  // pen as the legend uses it. A series without chart borrows a temporary one.
+  // The chart's canvas and state and the surface's pen and brush are left as found.
+  void PaintSeriesLegend(TChartSeries& ASeries, TDeviceContext& ACanvas, const TRect& Rect);
 
   // Copies every published property but TextSymbolGap and Series; a source
   // without title frees this one's.

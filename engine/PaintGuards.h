@@ -7,6 +7,7 @@
 
 namespace plotiva {
 
+class TCanvas3D;
 class TCustomKelPanel;
 
 // Switches AutoRepaint off for the scope.
@@ -20,6 +21,20 @@ public:
 private:
   TCustomKelPanel& FPanel;
   bool FSaved;
+};
+
+// Lets the panel draw through Canvas (not owned) for the scope; the panel's own
+// canvas comes back afterwards, untouched and owned as before.
+class TCanvasLoan {
+public:
+  TCanvasLoan(TCustomKelPanel& Panel, TCanvas3D& Canvas);
+  TCanvasLoan(const TCanvasLoan&) = delete;
+  TCanvasLoan& operator=(const TCanvasLoan&) = delete;
+  ~TCanvasLoan();
+
+private:
+  TCustomKelPanel& FPanel;
+  TCanvas3D* FSaved;
 };
 
 } // namespace plotiva

@@ -648,4 +648,13 @@ TAutoRepaintOff::~TAutoRepaintOff() {
   FPanel.SetAutoRepaint(FSaved);
 }
 
+TCanvasLoan::TCanvasLoan(TCustomKelPanel& Panel, TCanvas3D& Canvas)
+    : FPanel(Panel), FSaved(Panel.InternalCanvas) {
+  FPanel.InternalCanvas = &Canvas;
+}
+
+TCanvasLoan::~TCanvasLoan() {
+  FPanel.InternalCanvas = FSaved;
+}
+
 } // namespace plotiva

@@ -306,6 +306,7 @@ protected:
   TCanvas3D* InternalCanvas = nullptr;
 
 private:
+  friend class TCanvasLoan;
   void AttributeChanged() { Invalidate(); }
   void AdoptCanvas(TCanvas3D* NewCanvas, std::unique_ptr<TCanvas3D> Owned);
 

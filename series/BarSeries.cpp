@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace plotiva {
 
@@ -50,6 +51,38 @@ bool IsArrowStyle(TBarStyle S) {
 bool HasRectangleShadow(TBarStyle S) {
   return S == TBarStyle::bsRectangle || S == TBarStyle::bsRectGradient || S == TBarStyle::bsBevel ||
          S == TBarStyle::bsRoundRectangle;
+}
+
+// The outline of R (covering the pixels Rectangle(R) covers) with the corners of
+// one end rounded like RoundRect's with ellipses of Round pixels: the end at the
+// low coordinate along the bar (top, or left when not Vertical) when Low.
+TPointArray RoundedAtOneEnd(const TRect& R, int Round, bool Vertical, bool Low) {
+  constexpr int Steps = 8; // per quarter of a corner
+  const int X0 = std::min(R.Left, R.Right), X1 = std::max(R.Left, R.Right) - 1;
+  const int Y0 = std::min(R.Top, R.Bottom), Y1 = std::max(R.Top, R.Bottom) - 1;
+  // Across and along the bar.
+  const int A0 = Vertical ? X0 : Y0, A1 = Vertical ? X1 : Y1;
+  const int L0 = Vertical ? Y0 : X0, L1 = Vertical ? Y1 : X1;
+  const double RA = std::min(std::abs(Round) * 0.5, (A1 - A0) * 0.5);
+  const double RL = std::min(std::abs(Round) * 0.5, (L1 - L0) * 0.5);
+  TPointArray P;
+  // Built with the round end at L0, then mirrored along the bar when it is at L1.
+  const auto Add = [&](double A, double L) {
+    const int Along = Low ? KelRound(L) : L0 + L1 - KelRound(L);
+    const int Across = KelRound(A);
+    P.push_back(Vertical ? TPoint{Across, Along} : TPoint{Along, Across});
+  };
+  Add(A0, L1);
+  for (int k = 0; k <= Steps; ++k) { // from the side up to the end: 180 down to 90 degrees
+    const double T = std::numbers::pi * (1.0 - 0.5 * k / Steps);
+    Add(A0 + RA + RA * std::cos(T), L0 + RL - RL * std::sin(T));
+  }
+  for (int k = 0; k <= Steps; ++k) { // 90 down to 0 degrees
+    const double T = std::numbers::pi * (0.5 - 0.5 * k / Steps);
+    Add(A1 - RA + RA * std::cos(T), L0 + RL - RL * std::sin(T));
+  }
+  Add(A1, L1);
+  return P;
 }
 
 TRect Normalized(const TRect& R) {
@@ -753,17 +786,15 @@ void TCustomBarSeries::BarRectangle(const TRect& R, bool Rounded) {
     C.Rectangle(R);
     return;
   }
-  C.RoundRect(R, FRoundSize, FRoundSize);
-  if (FBarRound == TBarRound::brBothEnds) return;
-  // Square the origin end again: the half of the bar towards the origin.
+  if (FBarRound == TBarRound::brBothEnds) {
+    C.RoundRect(R, FRoundSize, FRoundSize);
+    return;
+  }
+  // Only the value end is rounded: one outline, so no seam shows across the bar.
   TPoint Origin, End;
   CentreLine(R, Origin, End);
-  TRect Half = R;
-  if (YMandatory)
-    (Origin.Y > End.Y ? Half.Top : Half.Bottom) = KelDiv(R.Top + R.Bottom, 2);
-  else
-    (Origin.X > End.X ? Half.Left : Half.Right) = KelDiv(R.Left + R.Right, 2);
-  C.Rectangle(Half);
+  const bool EndLow = YMandatory ? End.Y < Origin.Y : End.X < Origin.X;
+  C.Polygon(RoundedAtOneEnd(R, FRoundSize, YMandatory, EndLow));
 }
 
 void TCustomBarSeries::DrawBevel2D(const TRect& R) {
@@ -858,7 +889,9 @@ void TCustomBarSeries::DrawBar3D(const TRect& R, TBarStyle Style) {
   case TBarStyle::bsInvArrow: {
     const int Width = V ? R.Right - R.Left : R.Bottom - R.Top;
     const int Length = std::abs(V ? End.Y - Origin.Y : End.X - Origin.X);
-    C.Arrow(true, Origin, End, Width, KelDiv(Length, 2), StartZ, EndZ, ArrowShaftPercent);
+    // A flat arrow on the front of the bar's depth slot, where it is hit too: tail
+    // and tip at one depth, or it would point into the depth.
+    C.Arrow(true, Origin, End, Width, KelDiv(Length, 2), StartZ, StartZ, ArrowShaftPercent);
     break;
   }
   case TBarStyle::bsDiamond:

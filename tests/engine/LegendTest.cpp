@@ -493,3 +493,132 @@ TEST(LegendPicture, CheckBoxesAndRadioButtons) {
     EXPECT_EQ(PixelColor(Image, X, Y2), clWhite) << "unchecked centre, radio " << Radio;
   }
 }
+
+// A series' symbol painted on a surface of someone else's (a list row): inside red,
+// the outline 1 pixel in from the rectangle (pen width 1), white around it.
+TEST(LegendPicture, SeriesSymbolOnAnotherSurfaceLeavesEverythingAsFound) {
+  struct TCase {
+    const char* Name;
+    bool InChart;
+    bool DefaultPen;
+    TColor Outline;
+  };
+  const TCase Cases[] = {{"series of the chart", true, true, clBlack},
+                         {"series without chart", false, true, clBlack},
+                         {"the legend's own symbol pen", true, false, clBlue}};
+  for (const TCase& C : Cases) {
+    TChart Chart;
+    Chart.SetView3D(false);
+    THeadlessHost Host(Chart, 200, 120);
+    TFakeSeries S(nullptr, 3);
+    S.SetSeriesColor(clRed);
+    if (C.InChart) Chart.AddSeries(&S);
+    TChartLegend& L = Chart.Legend();
+    L.Symbol().SetDefaultPen(C.DefaultPen);
+    L.Symbol().Pen().SetColor(clBlue);
+    const QImage Shown = Host.Render().copy();
+    const int Requests = Host.RepaintRequests();
+
+    QImage Row(40, 20, QImage::Format_RGB32);
+    Row.fill(Qt::white);
+    TDeviceContext Surface;
+    Surface.SetImage(&Row);
+    Surface.Pen().SetColor(clGreen);
+    Surface.Brush().SetColor(clYellow);
+    Surface.Brush().SetStyle(TBrushStyle::bsDiagCross);
+    const TCanvas3D* Own = &Chart.Canvas();
+    const TColor LegendColor = Chart.LegendColor;
+    L.PaintSeriesLegend(S, Surface, MakeRect(4, 4, 36, 16));
+    Surface.Flush();
+    ASSERT_TRUE(Row.save(TestOutputPath(QStringLiteral("legend-symbol-%1.png").arg(&C - Cases))));
+
+    EXPECT_EQ(PixelColor(Row, 20, 10), clRed) << C.Name << ": filled in the series colour";
+    EXPECT_EQ(PixelColor(Row, 5, 10), C.Outline) << C.Name << ": left edge";
+    EXPECT_EQ(PixelColor(Row, 20, 5), C.Outline) << C.Name << ": top edge";
+    EXPECT_EQ(PixelColor(Row, 2, 10), clWhite) << C.Name << ": outside";
+    EXPECT_EQ(PixelColor(Row, 38, 18), clWhite) << C.Name << ": outside";
+
+    EXPECT_EQ(&Chart.Canvas(), Own) << C.Name;
+    EXPECT_EQ(Chart.LegendColor, LegendColor) << C.Name;
+    EXPECT_EQ(Chart.LegendPen, nullptr) << C.Name;
+    EXPECT_EQ(S.ParentChart(), C.InChart ? &Chart : nullptr) << C.Name;
+    EXPECT_EQ(Surface.Pen().Color(), clGreen) << C.Name;
+    EXPECT_EQ(Surface.Brush().Color(), clYellow) << C.Name;
+    EXPECT_EQ(Surface.Brush().Style(), TBrushStyle::bsDiagCross) << C.Name;
+    EXPECT_EQ(Host.RepaintRequests(), Requests) << C.Name << ": no repaint asked";
+    EXPECT_EQ(Host.Render(), Shown) << C.Name << ": the chart's picture is untouched";
+  }
+}
+
+// Pictures of the legend in its places and dresses, to look at; each checks that
+// the frame is drawn where the layout put the legend.
+TEST(LegendPicture, PlacesAndDresses) {
+  struct TCase {
+    const char* Name;
+    int Series, Points;
+    std::function<void(TChart&, TChartLegend&)> Dress;
+  };
+  const auto Titled = [](TChartLegend& L, const char* Text) { L.Title().SetCaption(Text); };
+  const TCase Cases[] = {
+      {"left", 3, 4, [&](TChart&, TChartLegend& L) { L.SetAlignment(TLegendAlignment::laLeft); }},
+      {"right-title", 3, 4, [&](TChart&, TChartLegend& L) { Titled(L, "Series"); }},
+      {"top-checkboxes", 4, 4,
+       [&](TChart&, TChartLegend& L) {
+         L.SetAlignment(TLegendAlignment::laTop);
+         L.SetCheckBoxes(true);
+       }},
+      {"bottom-values-columns", 1, 24,
+       [&](TChart&, TChartLegend& L) { L.SetAlignment(TLegendAlignment::laBottom); }},
+      {"custom-pixels", 3, 4,
+       [&](TChart&, TChartLegend& L) {
+         L.SetCustomPosition(true);
+         L.SetLeft(60);
+         L.SetTop(120);
+       }},
+      {"custom-percent", 3, 4,
+       [&](TChart&, TChartLegend& L) {
+         L.SetCustomPosition(true);
+         L.SetPositionUnits(TKelUnits::muPercent);
+         L.SetLeftPercent(40);
+         L.SetTopPercent(30);
+       }},
+      {"radio-inverted-dividing", 3, 4,
+       [&](TChart&, TChartLegend& L) {
+         L.SetCheckBoxes(true);
+         L.SetCheckBoxesStyle(TCheckBoxesStyle::cbsRadio);
+         L.SetInverted(true);
+         L.DividingLines().SetVisible(true);
+       }},
+      {"two-columns-title", 1, 5,
+       [&](TChart& C, TChartLegend& L) {
+         Titled(L, "Sales");
+         C.OnGetLegendText = [](TCustomAxisPanel&, TLegendStyle, int Index, QString& Text) {
+           Text = QStringLiteral("Item %1").arg(Index) + QChar(6) + Text;
+         };
+       }},
+      {"paging-page-2", 1, 30,
+       [&](TChart& C, TChartLegend&) {
+         C.SetMaxPointsPerPage(10);
+         C.SetPage(2);
+       }},
+      {"first-value-5", 1, 30, [&](TChart&, TChartLegend& L) { L.SetFirstValue(5); }},
+  };
+  for (const TCase& C : Cases) {
+    TChart Chart;
+    Chart.SetView3D(false);
+    std::vector<std::unique_ptr<TFakeSeries>> Series;
+    for (int i = 0; i < C.Series; ++i) {
+      Series.push_back(std::make_unique<TFakeSeries>(nullptr, C.Points));
+      Series.back()->SetTitle(QStringLiteral("Series %1").arg(i + 1));
+      Chart.AddSeries(Series.back().get());
+    }
+    C.Dress(Chart, Chart.Legend());
+    THeadlessHost Host(Chart, 400, 250);
+    const QImage Image = Host.Render();
+    ASSERT_TRUE(Image.save(TestOutputPath(QStringLiteral("legend-%1.png").arg(C.Name))));
+    const TRect R = Chart.Legend().RectLegend();
+    ASSERT_LT(R.Left, R.Right) << C.Name;
+    EXPECT_EQ(PixelColor(Image, R.Left, (R.Top + R.Bottom) / 2), clBlack) << C.Name << ": frame";
+    EXPECT_EQ(PixelColor(Image, (R.Left + R.Right) / 2, R.Top), clBlack) << C.Name << ": frame";
+  }
+}

@@ -153,16 +153,38 @@ TEST_F(ChartZoom, HorizontalBandSpansThePlottingHeight) {
 }
 
 TEST_F(ChartZoom, KeepAspectRatioFollowsThePlottingArea) {
-  const double Ratio = double(Chart.ChartWidth()) / Chart.ChartHeight();
+  // A plotting area of exactly 400 x 200: nothing around it takes room.
+  Chart.Legend().SetVisible(false);
+  Chart.SetAxisVisible(false);
+  Chart.SetCustomChartRect(true);
+  Chart.ChartRect = MakeRect(50, 60, 450, 260);
+  Host.Render();
+  ASSERT_EQ(Chart.ChartWidth(), 400);
+  ASSERT_EQ(Chart.ChartHeight(), 200);
   Chart.Zoom().SetKeepAspectRatio(true);
   Chart.MouseDown(TMouseButton::mbLeft, 0, 100, 100);
-  Chart.MouseMove(0, 200, 100); // along x: the width leads
   const TKelZoom& Z = Chart.Zoom();
-  EXPECT_NEAR(Z.X1 - Z.X0, 100, 1);
-  EXPECT_NEAR(double(Z.X1 - Z.X0) / (Z.Y1 - Z.Y0), Ratio, 0.05);
-  Chart.MouseMove(0, 200, 180); // mostly down: the height leads
-  EXPECT_NEAR(Z.Y1 - Z.Y0, 80, 1);
-  EXPECT_NEAR(double(Z.X1 - Z.X0) / (Z.Y1 - Z.Y0), Ratio, 0.05);
+  struct TCase {
+    const char* Name;
+    int X, Y;          // the mouse
+    int Width, Height; // the band, by hand: r = 2
+  };
+  const TCase Cases[] = {
+      // Along x the width leads: Y1 = 100 + Round(100 / 2), X1 = 100 + Round(50 * 2).
+      {"100 to the right", 200, 100, 100, 50},
+      // Mostly down from (200, 150): X1 = 100 + Round(80 * 2), Y1 = 100 + Round(160 / 2).
+      {"then down to 180", 200, 180, 160, 80},
+      // Along x again: Y1 = 100 + Round(1 / 2) = 100 (half to even), X1 = 100.
+      {"back to one pixel right", 101, 180, 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    Chart.MouseMove(0, C.X, C.Y);
+    EXPECT_EQ(Z.X0, 100) << C.Name;
+    EXPECT_EQ(Z.Y0, 100) << C.Name;
+    EXPECT_EQ(Z.X1 - Z.X0, C.Width) << C.Name;
+    EXPECT_EQ(Z.Y1 - Z.Y0, C.Height) << C.Name;
+  }
+  Chart.CancelMouseDrag();
 }
 
 TEST_F(ChartZoom, ZoomPercentNarrowsWidensOrLeavesAlone) {
@@ -274,6 +296,20 @@ TEST_F(ChartZoom, PanningFollowsAllowPanningAndOnAllowScroll) {
   ExpectRange(B, -1, 1, "an inverted answer skips the axis");
 }
 
+TEST_F(ChartZoom, ZoomAndPanOnOneButtonStartTheZoomOnly) {
+  Chart.SetScrollMouseButton(TMouseButton::mbLeft);
+  Chart.MouseDown(TMouseButton::mbLeft, 0, 200, 150);
+  EXPECT_TRUE(Chart.Zoom().Active());
+  EXPECT_FALSE(Chart.Panning().Active());
+  Chart.MouseMove(0, 260, 200);
+  ExpectRange(*Chart.BottomAxis(), 0, 100, "no pan while the band is dragged");
+  Chart.CancelMouseDrag();
+  Chart.Zoom().SetAllow(false);
+  Chart.MouseDown(TMouseButton::mbLeft, 0, 200, 150);
+  EXPECT_TRUE(Chart.Panning().Active()) << "without zoom the button pans";
+  Chart.CancelMouseDrag();
+}
+
 TEST_F(ChartZoom, InsideBoundsPanStopsOutsideThePlottingArea) {
   Chart.Panning().SetInsideBounds(true);
   Chart.MouseDown(TMouseButton::mbRight, 0, 200, 150);
@@ -366,6 +402,55 @@ TEST_F(ChartZoom, ClickedPartOfEachPlace) {
     EXPECT_EQ(Part.PointIndex, C.Index) << C.Name;
   }
   TChartClickedPart Part;
+  // The last mark (drawn over its neighbours), away from point 2, and the left
+  // axis' title.
+  Series.Marks().SetVisible(true);
+  Chart.LeftAxis()->Title().SetCaption("Values");
+  Host.Render();
+  const TSeriesMarkPosition* Mark = Series.Marks().Positions().Position(10);
+  ASSERT_NE(Mark, nullptr);
+  const TRect MarkRect = Mark->Bounds();
+  Chart.CalcClickedPart(
+      {(MarkRect.Left + MarkRect.Right) / 2, (MarkRect.Top + MarkRect.Bottom) / 2}, Part);
+  EXPECT_EQ(Part.Part, cpSeriesMarks) << "mark";
+  EXPECT_EQ(Part.PointIndex, 10) << "mark";
+  EXPECT_EQ(Part.ASeries, &Series) << "mark";
+  const TRect AxisTitle = Chart.LeftAxis()->Title().LastRect;
+  Chart.CalcClickedPart(
+      {(AxisTitle.Left + AxisTitle.Right) / 2, (AxisTitle.Top + AxisTitle.Bottom) / 2}, Part);
+  EXPECT_EQ(Part.Part, cpAxisTitle) << "axis title";
+  EXPECT_EQ(Part.AAxis, Chart.LeftAxis()) << "axis title";
+  Series.Marks().SetVisible(false);
+  Chart.LeftAxis()->Title().SetCaption("");
+  Host.Render();
+
+  // The legend lists the points; item 3's text was drawn in its row.
+  const TRect L = Chart.Legend().RectLegend();
+  Chart.CalcClickedPart({(L.Left + L.Right) / 2, Chart.Legend().Items()[3].Top() + 2}, Part);
+  EXPECT_EQ(Part.Part, cpLegend) << "legend at its side";
+  EXPECT_EQ(Part.PointIndex, 3) << "legend at its side";
+  EXPECT_EQ(Part.ASeries, nullptr);
+  Chart.CalcClickedPart({L.Left + 1, L.Bottom + 2}, Part);
+  EXPECT_NE(Part.Part, cpLegend) << "below the legend";
+
+  // Placed freely over point 2, the legend is found before the series.
+  Chart.Legend().SetCustomPosition(true);
+  Host.Render();
+  const TPoint Point{Series.CalcXPos(2), Series.CalcYPos(2)};
+  Chart.CalcClickedPart(Point, Part);
+  ASSERT_EQ(Part.Part, cpSeriesPointer) << "before the legend moves there";
+  Chart.Legend().SetLeft(Point.X - 5);
+  Chart.Legend().SetTop(Point.Y - 3);
+  Host.Render();
+  ASSERT_EQ(Series.CalcXPos(2), Point.X) << "a free legend takes no room";
+  Chart.CalcClickedPart(Point, Part);
+  EXPECT_EQ(Part.Part, cpLegend) << "free legend over a series";
+  EXPECT_EQ(Part.PointIndex, 0) << "its first row";
+  Chart.Legend().SetVisible(false);
+  Host.Render();
+  Chart.CalcClickedPart(Point, Part);
+  EXPECT_EQ(Part.Part, cpSeriesPointer) << "a hidden legend is never clicked";
+
   Chart.CalcClickedPart({Chart.ChartRect.Left + 10, Chart.ChartRect.Top + 10}, Part);
   Series.SetActive(false);
   Chart.CalcClickedPart({Chart.ChartRect.Left + 10, Chart.ChartRect.Top + 10}, Part);
@@ -395,6 +480,56 @@ TEST_F(ChartZoom, ClickEventsConsumeThePressOrLetTheZoomStart) {
   Chart.MouseUp(TMouseButton::mbLeft, 0, Chart.ChartRect.Left + 10, Chart.ChartRect.Top + 10);
   EXPECT_EQ(Log, QStringList({"series 2", "series 2", "chart 2", "background"}));
   EXPECT_FALSE(Chart.Zoomed());
+}
+
+TEST_F(ChartZoom, LegendClicksToggleCheckBoxesOrFallToTheBackground) {
+  QStringList Log;
+  Chart.OnClickBackground = [&](TCustomChart&, TMouseButton, TShiftState, int, int) {
+    Log << "background";
+  };
+  TChartLegend& L = Chart.Legend();
+  L.SetCheckBoxes(true); // one item: the series
+  const auto PressItem = [&] {
+    Host.Render();
+    const TRect R = L.RectLegend();
+    const TPoint P{(R.Left + R.Right) / 2, L.Items()[0].Top() + 2};
+    Chart.MouseDown(TMouseButton::mbLeft, 0, P.X, P.Y);
+    Chart.MouseUp(TMouseButton::mbLeft, 0, P.X, P.Y);
+  };
+  struct TCase {
+    const char* Name;
+    bool CheckBoxes;
+    // 0: no OnClickLegend; 1: one that consumes; 2: one that clears CancelMouse.
+    int Handler;
+    bool Toggles;
+    QStringList Log;
+  };
+  const TCase Cases[] = {
+      {"check box, no handler", true, 0, true, {}},
+      {"check box, consuming handler", true, 1, true, {"legend"}},
+      {"check box, handler clearing CancelMouse", true, 2, true, {"legend", "background"}},
+      {"no check boxes, no handler", false, 0, false, {"background"}},
+      {"no check boxes, consuming handler", false, 1, false, {"legend"}},
+  };
+  for (const TCase& C : Cases) {
+    Series.SetActive(true);
+    L.SetCheckBoxes(C.CheckBoxes);
+    L.SetLegendStyle(C.CheckBoxes ? TLegendStyle::lsAuto : TLegendStyle::lsSeries);
+    Chart.OnClickLegend = nullptr;
+    if (C.Handler)
+      Chart.OnClickLegend = [&, Clear = C.Handler == 2](TCustomChart& Sender, TMouseButton,
+                                                        TShiftState, int, int) {
+        EXPECT_TRUE(Sender.CancelMouse()) << "starts as consumed";
+        Log << "legend";
+        if (Clear) Sender.SetCancelMouse(false);
+      };
+    Log.clear();
+    PressItem();
+    EXPECT_EQ(Log, C.Log) << C.Name;
+    EXPECT_EQ(Series.Active(), !C.Toggles) << C.Name;
+    EXPECT_FALSE(Chart.Zoom().Active()) << C.Name << ": a legend press never zooms";
+    EXPECT_FALSE(Chart.CancelMouse()) << C.Name;
+  }
 }
 
 TEST_F(ChartZoom, ToolsSeeInputFirstInOrderAndMayConsumeIt) {
@@ -479,4 +614,33 @@ TEST_F(ChartZoom, BandInvertsAndDrawingTwiceRestores) {
   Chart.Zoom().Brush()->SetColor(clRed);
   const QImage Filled = Host.Render().copy();
   EXPECT_NE(Filled.pixel(200, 150), Without.pixel(200, 150)) << "a solid brush fills";
+}
+
+TEST_F(ChartZoom, DrawingTheBandTwiceRestoresEveryPixel) {
+  TKelZoom& Z = Chart.Zoom();
+  Z.X0 = 100;
+  Z.Y0 = 100;
+  Z.X1 = 300;
+  Z.Y1 = 250;
+  struct TCase {
+    const char* Name;
+    TBrushStyle Style;
+    TColor Color;
+  };
+  const TCase Cases[] = {{"outline only", TBrushStyle::bsClear, clWhite},
+                         {"solid fill", TBrushStyle::bsSolid, clRed},
+                         {"hatched fill", TBrushStyle::bsDiagCross, clNavy}};
+  for (const TCase& C : Cases) {
+    Z.Brush()->SetStyle(C.Style);
+    Z.Brush()->SetColor(C.Color);
+    const QImage Before = Host.Render().copy();
+    Chart.DrawZoomRectangle();
+    Host.ControlSurface()->Flush();
+    const QImage Once = Host.Image().copy();
+    EXPECT_NE(Once, Before) << C.Name << ": the band shows";
+    EXPECT_NE(Once.pixel(100, 180), Before.pixel(100, 180)) << C.Name << ": left edge";
+    Chart.DrawZoomRectangle();
+    Host.ControlSurface()->Flush();
+    EXPECT_EQ(Host.Image(), Before) << C.Name << ": the second drawing erases it";
+  }
 }

@@ -383,3 +383,102 @@ TEST(BarSeriesPicture, EveryStyleBothDirections2DAnd3D) {
   Painter.end();
   ASSERT_TRUE(Sheet.save(test::TestOutputPath("bar-styles.png")));
 }
+
+// In 3D an arrow bar is a flat arrow on the front of its depth slot: tail and tip
+// lie on the bar's centre line as projected at its front depth, in either
+// direction and view (not pointing into the depth).
+TEST(BarSeries, ArrowsIn3DLieOnTheFrontOfTheBar) {
+  const auto Distance = [](const TPoint& A, const TPoint& B, const TPoint& Q) {
+    const double DX = B.X - A.X, DY = B.Y - A.Y;
+    return std::abs(DX * (Q.Y - A.Y) - DY * (Q.X - A.X)) / std::hypot(DX, DY);
+  };
+  for (const bool Orthogonal : {true, false})
+    for (const bool Vertical : {true, false}) {
+      TBarChart T(true);
+      T.Chart.View3DOptions().SetOrthogonal(Orthogonal);
+      TCustomBarSeries& A = Vertical ? static_cast<TCustomBarSeries&>(T.Add({100, -60}))
+                                     : T.Add<THorizBarSeries>({100, -60});
+      A.SetBarStyle(TBarStyle::bsArrow);
+      T.Paint();
+      const std::string Name = std::string(Vertical ? "vertical" : "horizontal") +
+                               (Orthogonal ? ", orthogonal" : ", rotated");
+      std::vector<TCanvasCall> Arrows;
+      for (const TCanvasCall& Call : T.Canvas->CallsOf("Polygon"))
+        if (Call.Points.size() == 7 && Call.Elements.contains("Series")) Arrows.push_back(Call);
+      ASSERT_EQ(Arrows.size(), 2u) << Name;
+      for (int i = 0; i < 2; ++i) {
+        const TRect R = A.CalcBarBounds(i);
+        const int MX = (R.Left + R.Right) / 2, MY = (R.Top + R.Bottom) / 2;
+        TCanvas3D& C = T.Chart.Canvas();
+        const TPoint From = Vertical ? C.Calculate3DPosition(MX, R.Top, A.StartZ)
+                                     : C.Calculate3DPosition(R.Left, MY, A.StartZ);
+        const TPoint To = Vertical ? C.Calculate3DPosition(MX, R.Bottom, A.StartZ)
+                                   : C.Calculate3DPosition(R.Right, MY, A.StartZ);
+        // Points 0 and 1 are the tail's corners, 4 the tip.
+        const TPointArray& P = Arrows[size_t(i)].Points;
+        const TPoint Tail{(P[0].X + P[1].X) / 2, (P[0].Y + P[1].Y) / 2};
+        EXPECT_LE(Distance(From, To, P[4]), 1.5) << Name << ", tip of bar " << i;
+        EXPECT_LE(Distance(From, To, Tail), 1.5) << Name << ", tail of bar " << i;
+      }
+    }
+}
+
+// A rounded bar (rounded at the value end by default) is one shape: filled across
+// its middle where a square half would meet the rounded one, rounded at the value
+// end's corners and square at the origin's.
+TEST(BarSeriesPicture, RoundedBarsRoundTheValueEndWithoutASeam) {
+  struct TCase {
+    const char* Name;
+    bool Vertical;
+    double Value;
+  };
+  const TCase Cases[] = {
+      {"up", true, 80}, {"down", true, -80}, {"right", false, 80}, {"left", false, -80}};
+  for (const TCase& C : Cases) {
+    TChart Chart;
+    Chart.SetView3D(false);
+    Chart.Legend().SetVisible(false);
+    std::unique_ptr<TCustomBarSeries> S;
+    if (C.Vertical)
+      S = std::make_unique<TBarSeries>();
+    else
+      S = std::make_unique<THorizBarSeries>();
+    Chart.AddSeries(S.get());
+    S->Marks().SetVisible(false);
+    S->SetSeriesColor(clRed);
+    S->Add(C.Value);
+    S->SetBarStyle(TBarStyle::bsRoundRectangle);
+    // The value end away from the frame, whose line would cover its corners.
+    (C.Vertical ? Chart.LeftAxis() : Chart.BottomAxis())->SetMinMax(-100, 100);
+    THeadlessHost Host(Chart, 300, 300);
+    const QImage Image = Host.Render();
+    ASSERT_TRUE(Image.save(test::TestOutputPath(QStringLiteral("bar-round-%1.png").arg(C.Name))));
+    const TRect B = S->CalcBarBounds(0);
+    const int X0 = std::min(B.Left, B.Right), X1 = std::max(B.Left, B.Right) - 1;
+    const int Y0 = std::min(B.Top, B.Bottom), Y1 = std::max(B.Top, B.Bottom) - 1;
+    const int MX = (X0 + X1) / 2, MY = (Y0 + Y1) / 2;
+    // Filled all along its centre line: no outline crosses the bar.
+    int Crossings = 0;
+    if (C.Vertical)
+      for (int y = Y0 + 2; y <= Y1 - 2; ++y)
+        Crossings += test::PixelColor(Image, MX, y) != clRed;
+    else
+      for (int x = X0 + 2; x <= X1 - 2; ++x)
+        Crossings += test::PixelColor(Image, x, MY) != clRed;
+    EXPECT_EQ(Crossings, 0) << C.Name << ": no seam";
+    // The value end: top (up), bottom (down), right, left.
+    const bool ValueLow = C.Vertical ? C.Value > 0 : C.Value < 0;
+    const int End = C.Vertical ? (ValueLow ? Y0 : Y1) : (ValueLow ? X0 : X1);
+    const int Origin = C.Vertical ? (ValueLow ? Y1 : Y0) : (ValueLow ? X1 : X0);
+    const auto At = [&](int Along, bool First) {
+      const int Across = C.Vertical ? (First ? X0 : X1) : (First ? Y0 : Y1);
+      return C.Vertical ? test::PixelColor(Image, Across, Along)
+                        : test::PixelColor(Image, Along, Across);
+    };
+    for (const bool First : {true, false}) {
+      EXPECT_EQ(At(Origin, First), clBlack) << C.Name << ": square origin corner";
+      EXPECT_NE(At(End, First), clBlack) << C.Name << ": rounded value corner";
+      EXPECT_NE(At(End, First), clRed) << C.Name << ": rounded value corner";
+    }
+  }
+}

@@ -1,5 +1,6 @@
 // A chart in a real top-level window: rubber-band zoom, undo, pan, wheel, double
 // click, focus loss and the hand cursor, through real Qt input events.
+#include "core/Color.h"
 #include "editors/ChartWidget.h"
 #include "engine/Chart.h"
 #include "series/LineSeries.h"
@@ -54,17 +55,34 @@ TEST_F(ChartWindow, DragZoomsShowingTheBandAndUpLeftUndoes) {
   const TChartAxis& L = *Chart.LeftAxis();
   const double BMin = ValueAt(B, 100), BMax = ValueAt(B, 300);
   const double LMin = ValueAt(L, 250), LMax = ValueAt(L, 100);
+  int Draws = 0;
+  Chart.OnAfterDraw = [&](TCustomKelPanel&) { ++Draws; };
+  const QImage Before = Grab("zoom-before.png");
+  Draws = 0;
   QTest::mousePress(&Window, Qt::LeftButton, {}, QPoint(100, 100));
-  QTest::mouseMove(&Window, QPoint(300, 250));
-  Window.repaint();
+  for (const QPoint P : {QPoint(180, 160), QPoint(250, 200), QPoint(300, 250)}) {
+    QTest::mouseMove(&Window, P);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(Draws, 0) << "moving the band never draws the chart";
   const QImage MidDrag = Grab("zoom-band.png");
-  EXPECT_EQ(QColor(MidDrag.pixel(200, 100)), QColor(Qt::white)) << "band's top edge";
+  // The chart as before with one not-XOR outline over pixels 100..299 x 100..249
+  // in the back colour b (pen = (white - b) xor white): each pixel p becomes
+  // not (b xor p), so the back colour turns white.
+  const TColor Back = ColorToRGB(Chart.BackColor());
+  const QRgb BackRgb = qRgb(Back & 0xFF, (Back >> 8) & 0xFF, (Back >> 16) & 0xFF);
+  QImage Expected = Before.convertToFormat(QImage::Format_RGB32);
+  for (int x = 100; x <= 299; ++x)
+    for (int y = 100; y <= 249; ++y)
+      if (x == 100 || x == 299 || y == 100 || y == 249)
+        Expected.setPixel(x, y, 0xFF000000u | (~(BackRgb ^ Expected.pixel(x, y)) & 0xFFFFFFu));
+  EXPECT_EQ(MidDrag.convertToFormat(QImage::Format_RGB32), Expected)
+      << "the chart with the band exactly once";
   Window.resize(501, 400); // an expose mid-drag repaints the whole chart
   Window.resize(500, 400);
   Window.repaint();
   // Twice would erase an inverting band; none would show the chart below.
-  EXPECT_EQ(QColor(Grab("zoom-band-repainted.png").pixel(200, 100)), QColor(Qt::white))
-      << "the band shows exactly once";
+  EXPECT_EQ(Grab("zoom-band-repainted.png"), MidDrag) << "a full repaint shows the band once";
   QTest::mouseRelease(&Window, Qt::LeftButton, {}, QPoint(300, 250));
   EXPECT_NEAR(B.Minimum(), BMin, 1e-9);
   EXPECT_NEAR(B.Maximum(), BMax, 1e-9);
@@ -83,8 +101,17 @@ TEST_F(ChartWindow, DragZoomsShowingTheBandAndUpLeftUndoes) {
 TEST_F(ChartWindow, RightDragPansAndTheWheelScrolls) {
   const TChartAxis& B = *Chart.BottomAxis();
   const double Delta = ValueAt(B, 200) - ValueAt(B, 260);
+  int Draws = 0;
+  Chart.OnAfterDraw = [&](TCustomKelPanel&) { ++Draws; };
   QTest::mousePress(&Window, Qt::RightButton, {}, QPoint(200, 150));
-  QTest::mouseMove(&Window, QPoint(260, 150));
+  QCoreApplication::processEvents();
+  Draws = 0;
+  int Steps = 0;
+  for (const int X : {220, 240, 260}) {
+    QTest::mouseMove(&Window, QPoint(X, 150));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Draws, ++Steps) << "one repaint per pan step, at x " << X;
+  }
   QTest::mouseRelease(&Window, Qt::RightButton, {}, QPoint(260, 150));
   EXPECT_NEAR(B.Minimum(), Delta, 1e-9);
   EXPECT_FALSE(Chart.Panning().Active());
