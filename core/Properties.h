@@ -283,31 +283,29 @@ public:
   }
   // Editor controls for properties of this class, in the order an editor shows them.
   TClassBuilder& EditScroll(const char* Property, int Min, int Max) {
-    return Edit({TEditorKind::Scroll, QString::fromLatin1(Property), {}, Min, Max});
+    return Edit(TEditorKind::Scroll, Property, "", Min, Max);
   }
   template <class R> TClassBuilder& EditScroll(const char* Property, R Range) {
-    TEditorControl Control{TEditorKind::Scroll, QString::fromLatin1(Property)};
-    Control.Range = [Range](const TPersistent& O) {
+    Edit(TEditorKind::Scroll, Property, "", 0, 0);
+    FInfo.Editor.back().Range = [Range](const TPersistent& O) {
       return std::invoke(Range, static_cast<const C&>(O));
     };
-    return Edit(std::move(Control));
+    return *this;
   }
   TClassBuilder& EditInteger(const char* Property, const char* Caption, int Min, int Max) {
-    return Edit({TEditorKind::Integer, QString::fromLatin1(Property), QString::fromUtf8(Caption),
-                 Min, Max});
+    return Edit(TEditorKind::Integer, Property, Caption, Min, Max);
   }
   TClassBuilder& EditCheckBox(const char* Property, const char* Caption,
                               const char* Rescales = "") {
-    TEditorControl Control{TEditorKind::CheckBox, QString::fromLatin1(Property),
-                           QString::fromUtf8(Caption)};
-    Control.Rescales = QString::fromLatin1(Rescales);
-    return Edit(std::move(Control));
+    Edit(TEditorKind::CheckBox, Property, Caption, 0, 0);
+    FInfo.Editor.back().Rescales = QString::fromLatin1(Rescales);
+    return *this;
   }
   TClassBuilder& EditCombo(const char* Property) {
-    return Edit({TEditorKind::Combo, QString::fromLatin1(Property)});
+    return Edit(TEditorKind::Combo, Property, "", 0, 0);
   }
   TClassBuilder& EditColor(const char* Property, const char* Caption) {
-    return Edit({TEditorKind::Color, QString::fromLatin1(Property), QString::fromUtf8(Caption)});
+    return Edit(TEditorKind::Color, Property, Caption, 0, 0);
   }
 
   template <class G, class S>
@@ -412,7 +410,14 @@ public:
   TClassInfo Build() { return std::move(FInfo); }
 
 private:
-  TClassBuilder& Edit(TEditorControl Control) {
+  TClassBuilder& Edit(TEditorKind Kind, const char* Property, const char* Caption, int Min,
+                      int Max) {
+    TEditorControl Control;
+    Control.Kind = Kind;
+    Control.Property = QString::fromLatin1(Property);
+    Control.Caption = QString::fromUtf8(Caption);
+    Control.Min = Min;
+    Control.Max = Max;
     FInfo.Editor.push_back(std::move(Control));
     return *this;
   }

@@ -18,6 +18,19 @@ constexpr std::size_t ChunkSize = 1 << 16;
 // The further lists: the third and later of the series' value lists.
 int ExtraLists(const TChartSeries& S) { return S.ValuesList().Count() - 2; }
 
+// Points a series keeps for itself (a pie's grouped slice) are not data: the
+// block holds the others, numbered as they will be read back.
+template <class F> void ForEachStoredPoint(const TChartSeries& S, F&& Visit) {
+  for (int i = 0, Stored = 0, Count = S.Count(); i < Count; ++i)
+    if (!S.InternalPoint(i)) Visit(i, Stored++);
+}
+
+int StoredPointCount(const TChartSeries& S) {
+  int Stored = 0;
+  ForEachStoredPoint(S, [&](int, int) { ++Stored; });
+  return Stored;
+}
+
 void PutInt(char*& P, std::int32_t V) {
   std::memcpy(P, &V, 4);
   P += 4;
@@ -61,36 +74,25 @@ QString LabelFromBytes(const QByteArray& Bytes) {
 
 std::uint8_t SeriesDataFlags(const TChartSeries& Series) {
   std::uint8_t Flags = 0;
-  const int Count = Series.Count();
   const auto Positions = Series.NotMandatoryValueList().Values();
-  if (Count > 0) {
-    bool Sequence = Positions.front() == 0 && Positions.back() == Count - 1;
-    for (int i = 0; Sequence && i < Count; ++i) Sequence = Positions[std::size_t(i)] == i;
-    if (!Sequence) Flags |= tfNoMandatory;
-  }
-  if (const auto* Colors = Series.Colors()) {
-    const TColor Own = Series.SeriesColor();
-    for (int i = 0; i < Count && i < int(Colors->size()); ++i) {
-      const TColor C = (*Colors)[std::size_t(i)];
-      if (C != clAutoColor && C != Own) {
-        Flags |= tfColor;
-        break;
-      }
-    }
-  }
+  const auto* Colors = Series.Colors();
+  const TColor Own = Series.SeriesColor();
   const TLabelsList& Labels = Series.Labels();
-  for (int i = 0; i < Count && i < Labels.Count(); ++i)
-    if (!Labels.Label(i).isEmpty()) {
-      Flags |= tfLabel;
-      break;
+  ForEachStoredPoint(Series, [&](int i, int Stored) {
+    if (Positions[std::size_t(i)] != Stored) Flags |= tfNoMandatory;
+    if (Colors && i < int(Colors->size())) {
+      const TColor C = (*Colors)[std::size_t(i)];
+      if (C != clAutoColor && C != Own) Flags |= tfColor;
     }
+    if (i < Labels.Count() && !Labels.Label(i).isEmpty()) Flags |= tfLabel;
+  });
   if (Series.Marks().Positions().ExistCustom()) Flags |= tfMarkPosition;
   return Flags;
 }
 
 std::uint64_t SeriesDataSize(const TChartSeries& Series) {
   const std::uint8_t Flags = SeriesDataFlags(Series);
-  const std::uint64_t Count = std::uint64_t(Series.Count());
+  const std::uint64_t Count = std::uint64_t(StoredPointCount(Series));
   std::uint64_t Record = 8 + 8 * std::uint64_t(ExtraLists(Series));
   if (Flags & tfNoMandatory) Record += 8;
   if (Flags & tfColor) Record += 4;
@@ -98,16 +100,16 @@ std::uint64_t SeriesDataSize(const TChartSeries& Series) {
   if (Flags & tfMarkPosition) Record += MarkPositionSize;
   std::uint64_t Size = 5 + Count * Record;
   if (Flags & tfLabel)
-    for (int i = 0; i < Series.Count(); ++i)
+    ForEachStoredPoint(Series, [&](int i, int) {
       Size += std::uint64_t(LabelToBytes(Series.Labels().Label(i)).size());
+    });
   return Size;
 }
 
 void WriteSeriesData(const TChartSeries& Series, IDefinedWriter& Writer) {
   const std::uint8_t Flags = SeriesDataFlags(Series);
-  const int Count = Series.Count();
   Writer.WriteBytes(&Flags, 1);
-  const std::int32_t Count32 = Count;
+  const std::int32_t Count32 = StoredPointCount(Series);
   Writer.WriteBytes(&Count32, 4);
   const auto Mandatory = Series.MandatoryValueList().Values();
   const auto Positions = Series.NotMandatoryValueList().Values();
@@ -120,7 +122,7 @@ void WriteSeriesData(const TChartSeries& Series, IDefinedWriter& Writer) {
     Writer.WriteBytes(Chunk.data(), std::size_t(P - Chunk.data()));
     P = Chunk.data();
   };
-  for (int i = 0; i < Count; ++i) {
+  ForEachStoredPoint(Series, [&](int i, int) {
     if (Flags & tfNoMandatory) {
       std::memcpy(P, &Positions[std::size_t(i)], 8);
       P += 8;
@@ -157,7 +159,7 @@ void WriteSeriesData(const TChartSeries& Series, IDefinedWriter& Writer) {
       PutInt(P, M.Width);
     }
     if (std::size_t(P - Chunk.data()) >= ChunkSize) Flush();
-  }
+  });
   Flush();
 }
 

@@ -68,6 +68,9 @@ public:
   bool DefaultVisible() const { return FDefaultVisible; }
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
+  // Sets the visibility together with its per-instance default, for owners that
+  // make a shape hidden until asked for.
+  void InitVisible(bool Value) { FVisible = FDefaultVisible = Value; }
   // Asks the parent panel to repaint (nothing without a parent).
   void Repaint();
 
@@ -76,7 +79,6 @@ protected:
   template <class T> void SetShapeField(T& Field, const T& Value) {
     SetIfChanged(Field, Value, [this] { Repaint(); });
   }
-  void InitVisible(bool Value) { FVisible = FDefaultVisible = Value; }
   // The change notice the shape's attribute objects send.
   void AttributeChanged() { Repaint(); }
 

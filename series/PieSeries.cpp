@@ -113,7 +113,7 @@ TChartLegend& TPieOtherSlice::Legend() {
     TCustomAxisPanel* Chart = FOwner ? FOwner->ParentChart() : nullptr;
     FLegend = std::make_unique<TChartLegend>(Chart);
     FLegend->SetParentChart(Chart);
-    FLegend->SetVisible(false);
+    FLegend->InitVisible(false);
     FLegend->SetSeries(FOwner);
   }
   return *FLegend;
@@ -268,6 +268,7 @@ const TClassInfo& TCircularFrame::StaticClassInfo() {
 }
 
 TCircularFrame::TCircularFrame(TCustomKelPanel* AOwner) : TFramedBorder(AOwner) {
+  InitVisible(false); // a frame is shown only when asked for
   for (TFrameBrush* B : {&InnerBrush(), &MiddleBrush(), &OuterBrush()})
     B->Gradient()->InitVisible(true);
 }
@@ -372,7 +373,6 @@ TCircularFrame& TPieSeries::Frame() {
     FFrame->SetParentChart(ParentChart());
     FFrame->SetDefaultCircled(true);
     FFrame->InitWidth(4);
-    FFrame->SetVisible(false);
     const struct {
       TFrameBrush* Brush;
       TColor Start, End;

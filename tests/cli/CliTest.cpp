@@ -547,6 +547,7 @@ TEST(Cli, BrokenDocumentsFailWithOneLineOrWarn) {
   const TRun Strict = RunPlotiva({"info", Odd, "--strict"});
   EXPECT_EQ(Strict.Status, 1);
   EXPECT_EQ(Strict.Err.toStdString(), "plotiva info: Property Bogus does not exist\n");
+}
 
 // A colour band of the tool's colour fills the bottom axis between 2 and 4 of 0..7.
 TEST(Cli, NewDrawsTools) {

@@ -1,5 +1,7 @@
 // Chart documents through the file format: data blocks worked out by hand, round
 // trips of every registered class, tolerance of broken input.
+#include "io/ChartFile.h"
+#include "canvas/RecordingCanvas.h"
 #include "core/ClassRegistry.h"
 #include "core/Color.h"
 #include "core/Exceptions.h"
@@ -7,10 +9,10 @@
 #include "engine/HeadlessHost.h"
 #include "engine/SeriesData.h"
 #include "functions/Registration.h"
-#include "io/ChartFile.h"
 #include "io/ObjectStream.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
+#include "series/PieSeries.h"
 #include "series/Registration.h"
 #include "support/PropertyChecks.h"
 #include "support/TestSupport.h"
@@ -110,6 +112,32 @@ TEST_F(ChartFile, DataBlocksOfThreePoints) {
   S->AddXY(2, 30); // the X list is ascending: it goes between
   EXPECT_EQ(DataBlock(*S).toHex(),
             (QByteArray(1, 1) + Int32(3) + Doubles({0, 10, 2, 30, 5, 20})).toHex()); // 53 bytes
+}
+
+TEST_F(ChartFile, APiesGroupedSliceIsNotData) {
+  TChart Chart;
+  Chart.SetCanvas(std::make_unique<TRecordingCanvas>());
+  auto* Pie = new TPieSeries(&Chart);
+  Pie->SetParentChart(&Chart);
+  for (const double V : {50, 45, 3, 2})
+    Pie->Add(V);
+  Pie->OtherSlice().SetStyle(TPieOtherStyle::poBelowPercent);
+  Pie->OtherSlice().SetValue(10);
+  Chart.Draw(nullptr, MakeRect(0, 0, 400, 300)); // groups 3 and 2 into a fifth point
+  ASSERT_EQ(Pie->Count(), 5);
+  TChart Loaded;
+  Restore(Loaded, Store(Chart));
+  ASSERT_EQ(Loaded.SeriesCount(), 1);
+  const TChartSeries& L = *Loaded.Series(0);
+  ASSERT_EQ(L.Count(), 4) << "the user's four points, not the grouped slice";
+  // The grouped points carry X -1 and come back first, as the X list is ordered.
+  EXPECT_EQ(L.YValue(0) + L.YValue(1), 5);
+  EXPECT_EQ(L.YValue(0) * L.YValue(1), 6) << "3 and 2";
+  EXPECT_EQ(L.YValue(2), 50);
+  EXPECT_EQ(L.YValue(3), 45);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NE(L.XValue(i), 2147483647.0) << "no grouped slice";
+  EXPECT_EQ(Pie->Count(), 5) << "saving leaves the live series as it is";
 }
 
 TEST_F(ChartFile, EveryPositionIsScannedAndReadBack) {

@@ -280,11 +280,10 @@ TEST_F(TGalleryTest, PagesTakeTheRowsTheyNeedAndCellsSplitThePanel) {
     int Index;
     TRect Bounds;
     int SeriesCount; // the entry's sample size
-  } Cells[] = {{0, {5, 5, 105, 105}, 2},
-               {3, {308, 5, 408, 105}, 2},
-               {4, {5, 106, 105, 206}, 2},
-               {5, {106, 106, 206, 206}, 2},
-               {7, {308, 106, 408, 206}, 1}};
+  } Cells[] = {{0, {5, 5, 105, 105}, 2},     {3, {308, 5, 408, 105}, 2},
+               {4, {5, 106, 105, 206}, 2},   {5, {106, 106, 206, 206}, 1},
+               {6, {207, 106, 307, 206}, 2}, {7, {308, 106, 408, 206}, 1},
+               {8, {5, 207, 105, 307}, 1}};
   for (const auto& C : Cells) {
     const TGalleryChart& Chart = *Panel.GetChart(C.Index);
     EXPECT_EQ(Chart.Bounds, C.Bounds) << C.Index;

@@ -77,6 +77,18 @@ void ChangeEverything(TPersistent& Object) {
   }
 }
 
+namespace {
+
+// The name of the component a reference property links to; empty when none.
+QString ReferencedName(const TPropInfo& P, const TPersistent& Object) {
+  const TPropValue Value = P.GetValue(Object);
+  TPersistent* const* Linked = std::get_if<TPersistent*>(&Value);
+  const auto* Component = Linked ? dynamic_cast<const TComponent*>(*Linked) : nullptr;
+  return Component ? Component->Name() : QString();
+}
+
+} // namespace
+
 ::testing::AssertionResult SameProperties(const TPersistent& A, const TPersistent& B,
                                           const QString& Path) {
   for (const TPropInfo* P : A.ClassInfo().Properties()) {
@@ -89,6 +101,10 @@ void ChangeEverything(TPersistent& Object) {
       if (!NA || !NB)
         return ::testing::AssertionFailure() << Name.toStdString() << " exists on one side only";
       if (auto R = SameProperties(*NA, *NB, Name + "."); !R) return R;
+    } else if (P->Kind == TPropKind::Reference) {
+      // Links between copies in different owners match by the linked component's name.
+      if (ReferencedName(*P, A) != ReferencedName(*P, B))
+        return ::testing::AssertionFailure() << Name.toStdString() << " links elsewhere";
     } else if (P->Kind != TPropKind::Collection && P->GetValue(A) != P->GetValue(B)) {
       return ::testing::AssertionFailure() << Name.toStdString() << " differs";
     }
