@@ -116,19 +116,7 @@ TEST(RegisteredClasses, EveryPropertyReadsAndWritesBackThroughItsPath) {
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);
-    for (const QString& Path : PropertyPaths(*Object)) {
-      if (Exceptions.count(Path)) continue;
-      SCOPED_TRACE((Class->Name + "." + Path).toStdString());
-      const auto Target = FindPropertyPath(*Object, Path);
-      ASSERT_TRUE(Target);
-      const TPropValue Before = ReadPropertyPath(*Object, Path);
-      if (Target->Property->IsReadOnly()) continue;
-      WritePropertyPath(*Object, Path, Before);
-      EXPECT_EQ(ReadPropertyPath(*Object, Path), Before) << "the value read, written back";
-      if (Target->Property->Kind == TPropKind::Reference) continue;
-      const TPropValue Changed = OtherValue(*Target->Property, Before);
-      WritePropertyPath(*Object, Path, Changed);
-      EXPECT_EQ(ReadPropertyPath(*Object, Path), Changed) << "a changed value";
-    }
+    ExpectPathsReadBack(*Object, Class->Name,
+                        [&](const QString& Path) { return Exceptions.count(Path) > 0; });
   }
 }

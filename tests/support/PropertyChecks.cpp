@@ -77,6 +77,24 @@ void ChangeEverything(TPersistent& Object) {
   }
 }
 
+void ExpectPathsReadBack(TPersistent& Object, const QString& ClassName,
+                         const std::function<bool(const QString& Path)>& Skip) {
+  for (const QString& Path : PropertyPaths(Object)) {
+    if (Skip(Path)) continue;
+    SCOPED_TRACE((ClassName + "." + Path).toStdString());
+    const auto Target = FindPropertyPath(Object, Path);
+    ASSERT_TRUE(Target);
+    const TPropValue Before = ReadPropertyPath(Object, Path);
+    if (Target->Property->IsReadOnly()) continue;
+    WritePropertyPath(Object, Path, Before);
+    EXPECT_EQ(ReadPropertyPath(Object, Path), Before) << "the value read, written back";
+    if (Target->Property->Kind == TPropKind::Reference) continue;
+    const TPropValue Changed = OtherValue(*Target->Property, Before);
+    WritePropertyPath(Object, Path, Changed);
+    EXPECT_EQ(ReadPropertyPath(Object, Path), Changed) << "a changed value";
+  }
+}
+
 namespace {
 
 // The name of the component a reference property links to; empty when none.

@@ -6,6 +6,7 @@
 #include "core/Properties.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace plotiva::test {
@@ -19,6 +20,11 @@ QStringList WrittenPaths(const TPersistent& Object, const QString& Path = {});
 // Every plain property of Object and of its existing nested objects, as dotted
 // paths (collections and events left out).
 QStringList PropertyPaths(TPersistent& Object, const QString& Path = {});
+
+// For every property path of Object not skipped: the value read writes back as
+// itself, and (for plain values) a changed value reads back changed.
+void ExpectPathsReadBack(TPersistent& Object, const QString& ClassName,
+                         const std::function<bool(const QString& Path)>& Skip);
 
 // A value of the property's kind that differs from Current.
 TPropValue OtherValue(const TPropInfo& P, const TPropValue& Current);

@@ -58,18 +58,8 @@ TEST(ToolClasses, AssignCarriesEveryPublishedProperty) {
 TEST(ToolClasses, EveryPropertyReadsAndWritesBackThroughItsPath) {
   for (const TClassInfo* Class : ToolClasses()) {
     const auto Object = Class->Factory(nullptr);
-    for (const QString& Path : PropertyPaths(*Object)) {
-      if (Path == u"Series" || Path == u"AxisID") continue; // links, set by their own tests
-      SCOPED_TRACE((Class->Name + "." + Path).toStdString());
-      const auto Target = FindPropertyPath(*Object, Path);
-      ASSERT_TRUE(Target);
-      const TPropValue Before = ReadPropertyPath(*Object, Path);
-      if (Target->Property->IsReadOnly()) continue;
-      WritePropertyPath(*Object, Path, Before);
-      EXPECT_EQ(ReadPropertyPath(*Object, Path), Before) << "the value read, written back";
-      const TPropValue Changed = OtherValue(*Target->Property, Before);
-      WritePropertyPath(*Object, Path, Changed);
-      EXPECT_EQ(ReadPropertyPath(*Object, Path), Changed) << "a changed value";
-    }
+    // Links, set by their own tests.
+    ExpectPathsReadBack(*Object, Class->Name,
+                        [](const QString& Path) { return Path == u"Series" || Path == u"AxisID"; });
   }
 }
