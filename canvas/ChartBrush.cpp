@@ -8,6 +8,7 @@ const TClassInfo& TChartBrush::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TChartBrush>("TChartBrush", &TBrush::StaticClassInfo())
           .Color("BackColor", &TChartBrush::BackColor, &TChartBrush::SetBackColor, clNone)
+          .DefaultFrom(&TChartBrush::DefaultBackColor)
           .Object<TKelGradient>("Gradient", &TChartBrush::Gradient, &TChartBrush::SetGradient)
           .ExistsWhen(&TChartBrush::ExistingGradient, TMissingPart::Free)
           .Object<TKelPicture>("Image", &TChartBrush::Image, &TChartBrush::SetImage)

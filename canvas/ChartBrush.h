@@ -34,12 +34,15 @@ public:
 
   // Owners with another default colour set value and default together.
   void InitDefaultColor(TColor Value) { InitColor(Value); }
+  TColor DefaultBackColor() const { return FDefaultBackColor; }
+  void InitBackColor(TColor Value) { FBackColor = FDefaultBackColor = Value; }
 
   // Style bsClear, no picture, no gradient.
   void Clear();
 
 private:
   TColor FBackColor = clNone;
+  TColor FDefaultBackColor = clNone;
   TLazyPart<TKelGradient> FGradient;
   TLazyPart<TKelPicture> FImage;
 };

@@ -128,7 +128,7 @@ int RunInfo(const QStringList& Args, TCommandContext& Context) {
   Context.Out << "Chart: " << Chart.ClassName() << "\n";
   for (const TChartSeries* S : Chart.SeriesList()) {
     QStringList Lists;
-    for (const auto& List : S->ValuesList()) Lists << List->Name();
+    for (const auto& List : S->ValuesList()) Lists << (List->Name().isEmpty() ? "-" : List->Name());
     Context.Out << "Series: " << S->ClassName() << " " << (S->Name().isEmpty() ? "-" : S->Name())
                 << ", " << S->Count() << " points (" << Lists.join(", ") << ")";
     if (const TKelFunction* F = S->FunctionType()) Context.Out << ", function " << F->ClassName();

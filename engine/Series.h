@@ -211,6 +211,12 @@ public:
   // A point the series made for itself while painting: never stored in files and
   // never copied by the series that take their points from this one.
   virtual bool InternalPoint(int ValueIndex) const { return false; }
+  // Takes the internal points away while another series computes from this one,
+  // and makes them again afterwards.
+  virtual void HideInternalPoints() {}
+  virtual void RestoreInternalPoints() {}
+  // False for a series that rewrites its positions itself: files then store none.
+  virtual bool PositionsAreData() const { return true; }
   virtual double MaxXValue() const { return FX->MaxValue(); }
   virtual double MaxYValue() const { return FY->MaxValue(); }
   virtual double MinXValue() const { return FX->MinValue(); }
@@ -522,6 +528,7 @@ protected:
   void AddValueList(TChartValueList& List) override { FValuesList.Adopt(&List); }
   void ValueListChanged(TChartValueList& List, int Index) override;
   void ValueListRepaint(TChartValueList&) override { Repaint(); }
+  void ValueListSourceChanged(TChartValueList& List) override;
   void ValueListWarning(TChartValueList& List, const QString& Text) override;
 
 private:

@@ -55,6 +55,16 @@ TPoint GetPoint(const char*& P) {
   return Point;
 }
 
+// The position of a point read without one: its index, or for a series whose
+// positions are not data (a pie's), a sequence in the list's order, so that the
+// points stay in the order they were written.
+double UnstoredPosition(const TChartSeries& Series, int Count, int Index) {
+  if (!Series.PositionsAreData() &&
+      Series.NotMandatoryValueList().Order() == TChartListOrder::loDescending)
+    return Count - 1 - Index;
+  return Index;
+}
+
 [[noreturn]] void ThrowShort() { throw EReadError(MsgText(TMsg::StreamReadError)); }
 
 } // namespace
@@ -78,8 +88,9 @@ std::uint8_t SeriesDataFlags(const TChartSeries& Series) {
   const auto* Colors = Series.Colors();
   const TColor Own = Series.SeriesColor();
   const TLabelsList& Labels = Series.Labels();
+  const bool StorePositions = Series.PositionsAreData();
   ForEachStoredPoint(Series, [&](int i, int Stored) {
-    if (Positions[std::size_t(i)] != Stored) Flags |= tfNoMandatory;
+    if (StorePositions && Positions[std::size_t(i)] != Stored) Flags |= tfNoMandatory;
     if (Colors && i < int(Colors->size())) {
       const TColor C = (*Colors)[std::size_t(i)];
       if (C != clAutoColor && C != Own) Flags |= tfColor;
@@ -181,7 +192,7 @@ void ReadPlainPoints(TChartSeries& Series, IDefinedReader& Reader, int Count, bo
         std::memcpy(&Position[Done + i], P, 8);
         P += 8;
       } else {
-        Position[Done + i] = double(Done + i);
+        Position[Done + i] = UnstoredPosition(Series, Count, int(Done + i));
       }
       std::memcpy(&Value[Done + i], P, 8);
       P += 8;
@@ -215,7 +226,7 @@ void ReadSeriesData(TChartSeries& Series, IDefinedReader& Reader) {
     ReadPlainPoints(Series, Reader, Count, Flags & tfNoMandatory);
   } else {
     for (int i = 0; i < Count; ++i) {
-      double Position = i, Value;
+      double Position = UnstoredPosition(Series, Count, i), Value;
       if (Flags & tfNoMandatory) Reader.ReadBytes(&Position, 8);
       Reader.ReadBytes(&Value, 8);
       double X = Position, Y = Value;

@@ -159,10 +159,36 @@ void TChartSeries::PreparePaint() {
   if (FFunctionStale) CheckDataSource();
 }
 
+namespace {
+
+// The sources show a function only the points that are data while it computes.
+class TInternalPointsHidden {
+public:
+  TInternalPointsHidden(TChartSeries* Source, TDataSourcesList& DataSources) {
+    if (Source) FSources.push_back(Source);
+    for (TComponent* C : DataSources)
+      if (auto* S = dynamic_cast<TChartSeries*>(C);
+          S && std::find(FSources.begin(), FSources.end(), S) == FSources.end())
+        FSources.push_back(S);
+    for (TChartSeries* S : FSources) S->HideInternalPoints();
+  }
+  TInternalPointsHidden(const TInternalPointsHidden&) = delete;
+  TInternalPointsHidden& operator=(const TInternalPointsHidden&) = delete;
+  ~TInternalPointsHidden() {
+    for (TChartSeries* S : FSources) S->RestoreInternalPoints();
+  }
+
+private:
+  std::vector<TChartSeries*> FSources;
+};
+
+} // namespace
+
 // A calculation that fails while following its sources leaves the series empty
 // and tells OnWarning; calling the function's AddPoints directly raises.
 void TChartSeries::RunFunction(TChartSeries* Source) {
   FFunctionStale = false;
+  const TInternalPointsHidden Hidden(Source, DataSources());
   try {
     FKelFunction->AddPoints(Source);
   } catch (const EChartException& E) {
@@ -341,6 +367,11 @@ void TChartSeries::ReleaseSources() {
     }
   }
   FDataSources.reset();
+}
+
+// A function reads the source list its mandatory list names.
+void TChartSeries::ValueListSourceChanged(TChartValueList& List) {
+  if (FKelFunction && &List == &MandatoryValueList()) CheckDataSource();
 }
 
 void TChartSeries::CheckDataSource() {

@@ -400,6 +400,12 @@ void TChartValueList::SetDateTime(bool Value) {
   if (FOwner) FOwner->ValueListRepaint(*this);
 }
 
+void TChartValueList::SetValueSource(const QString& Value) {
+  if (Value == FValueSource) return;
+  FValueSource = Value;
+  if (FOwner) FOwner->ValueListSourceChanged(*this);
+}
+
 void TChartValueList::SetMultiplier(double Value) {
   if (Value == 1.0 || !FOwner) return;
   FOwner->ValueListWarning(*this, MsgText(TMsg::MultiplierObsolete) + QChar(13) +

@@ -52,6 +52,8 @@ public:
   virtual void ValueListRepaint(TChartValueList& List) = 0;
   // A problem worth telling the user without stopping (obsolete file properties).
   virtual void ValueListWarning(TChartValueList& List, const QString& Text) = 0;
+  // The list now names another source list to be filled from.
+  virtual void ValueListSourceChanged(TChartValueList& List) {}
 };
 
 class TChartValueList : public TPersistent {
@@ -152,7 +154,7 @@ public:
     FModified = true;
   }
   const QString& ValueSource() const { return FValueSource; }
-  void SetValueSource(const QString& Value) { FValueSource = Value; }
+  void SetValueSource(const QString& Value);
   // Obsolete: always 1 and never stored. Reading another value from an old file
   // warns through the owner and is ignored.
   double Multiplier() const { return 1.0; }

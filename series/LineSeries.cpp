@@ -151,7 +151,7 @@ TCustomSeries::TCustomSeries(TComponent* AOwner)
       FOutLine(std::make_unique<TChartHiddenPen>([this](TGraphicsObject&) { Repaint(); })),
       FPointer(std::make_unique<TSeriesPointer>(this)) {
   FAreaBrush->InitDefaultColor(RRGGBB(0x808080));
-  FAreaBrush->SetBackColor(clAutoColor);
+  FAreaBrush->InitBackColor(clAutoColor);
   // The band brush follows the point colour unless given one of its own.
   Brush().InitDefaultColor(clAutoColor);
 }
@@ -190,7 +190,7 @@ void TCustomSeries::SetStacked(TCustomSeriesStack Value) {
 void TCustomSeries::ResetBrush() {
   FAreaBrush->SetStyle(TBrushStyle::bsSolid);
   FAreaBrush->SetColor(RRGGBB(0x808080));
-  FAreaBrush->SetBackColor(clAutoColor);
+  FAreaBrush->InitBackColor(clAutoColor);
   Brush().SetStyle(TBrushStyle::bsSolid);
 }
 

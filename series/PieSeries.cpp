@@ -519,14 +519,24 @@ double TPieSeries::MinYValue() const {
 
 void TPieSeries::PreparePaint() {
   TCircledSeries::PreparePaint();
-  ILegendStale = true;
   // Everything here is the pie's own bookkeeping: no events, no notices to the
   // series that take their points from this one.
-  std::optional<TSeriesMarkPosition> Custom;
-  if (const TSeriesMarkPosition* P = Marks().Positions().Position(IOtherIndex); P && P->Custom)
-    Custom = *P;
+  const std::optional<TSeriesMarkPosition> Custom = CustomOtherSlicePosition();
   if (PieValues().Order() != TChartListOrder::loNone)
     ChangeValuesQuietly([this] { PieValues().Sort(); });
+  RemoveOtherSlice();
+  GroupSmallSlices(Custom);
+}
+
+std::optional<TSeriesMarkPosition> TPieSeries::CustomOtherSlicePosition() const {
+  if (const TSeriesMarkPosition* P = Marks().Positions().Position(IOtherIndex); P && P->Custom)
+    return *P;
+  return std::nullopt;
+}
+
+// Deletes the other slice and gives every point its sequence position back.
+void TPieSeries::RemoveOtherSlice() {
+  ILegendStale = true;
   if (IOtherIndex >= 0) {
     const int Old = IOtherIndex;
     IOtherIndex = -1;
@@ -535,6 +545,9 @@ void TPieSeries::PreparePaint() {
   FAngles.clear();
   FAnglesValid = false;
   ChangeValuesQuietly([this] { XValues().FillSequence(); });
+}
+
+void TPieSeries::GroupSmallSlices(const std::optional<TSeriesMarkPosition>& Custom) {
   const TPieOtherSlice& Other = *FOtherSlice;
   const double Total = PieValues().TotalABS();
   if (Other.Style() == TPieOtherStyle::poNone || !(Total > 0)) return;
@@ -554,6 +567,21 @@ void TPieSeries::PreparePaint() {
   if (!Any) return;
   IOtherIndex = AddXYQuietly(OtherSliceX, Sum, Other.Text(), Other.Color());
   if (Custom) Marks().Positions().SetPosition(IOtherIndex, *Custom);
+}
+
+// Series that read this pie see the user's points only: the other slice would
+// count the grouped values twice.
+void TPieSeries::HideInternalPoints() {
+  IOtherHidden = IOtherIndex >= 0;
+  if (!IOtherHidden) return;
+  IHiddenOtherPosition = CustomOtherSlicePosition();
+  RemoveOtherSlice();
+}
+
+void TPieSeries::RestoreInternalPoints() {
+  if (!IOtherHidden) return;
+  IOtherHidden = false;
+  GroupSmallSlices(IHiddenOtherPosition);
 }
 
 void TPieSeries::CalcFirstLastVisibleIndex() {

@@ -283,6 +283,10 @@ public:
   double MinYValue() const override;
   double PercentTotal() const override { return PieTotal(); }
   bool InternalPoint(int ValueIndex) const override { return ValueIndex == IOtherIndex; }
+  void HideInternalPoints() override;
+  void RestoreInternalPoints() override;
+  // Positions are rewritten on every paint: they are not data.
+  bool PositionsAreData() const override { return false; }
   void CalcFirstLastVisibleIndex() override;
   void PreparePaint() override;
   void NotifyBeforeDrawValues() override;
@@ -334,6 +338,9 @@ private:
   TColor SliceColor(int ValueIndex) const;
   TBrushStyle SliceBrushStyle(int ValueIndex) const;
   void DrawOtherLegend();
+  std::optional<TSeriesMarkPosition> CustomOtherSlicePosition() const;
+  void RemoveOtherSlice();
+  void GroupSmallSlices(const std::optional<TSeriesMarkPosition>& Custom);
   // The points the main legend (false) or the other slice's legend (true) lists.
   const std::vector<int>& LegendPoints(bool Grouped) const;
   bool DrawingOtherLegend() const;
@@ -359,6 +366,8 @@ private:
   TPieAngles FAngles;
   bool FAnglesValid = false;
   int IOtherIndex = -1;
+  bool IOtherHidden = false;
+  std::optional<TSeriesMarkPosition> IHiddenOtherPosition;
   TRect IOldChartRect;
   bool IHasOldChartRect = false;
   bool IHoldsView = false;

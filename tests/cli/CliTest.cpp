@@ -499,6 +499,11 @@ TEST(Cli, ChartDocumentsThroughNewInfoConvertAndRender) {
   EXPECT_EQ(Series[0].toObject()["class"].toString(), "TLineSeries");
   EXPECT_EQ(Series[1].toObject()["count"].toInt(), 7);
   EXPECT_EQ(Series[1].toObject()["valueLists"].toArray()[1].toString(), "Bar");
+  // The text form marks an unnamed list (a pie's positions) with a dash.
+  const QString Pie = Dir.filePath("pie.kel");
+  ASSERT_EQ(RunPlotiva({"new", "--series", "TPieSeries", "--samples", "3", "-o", Pie}).Status, 0);
+  EXPECT_EQ(RunPlotiva({"info", Pie}).Out.toStdString(),
+            "Chart: TChart\nSeries: TPieSeries Series1, 3 points (-, Pie)\n");
   // Text, XML and back to binary: the same bytes.
   const QString Text = Dir.filePath("chart.txt"), Xml = Dir.filePath("chart.xml"),
                 Back = Dir.filePath("back.kel");

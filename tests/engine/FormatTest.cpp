@@ -316,7 +316,9 @@ TEST(FormatRobustness, RandomPatternsAndTexts) {
       EXPECT_LT(KelFormatDateTime(Pattern, V).size(), 1000) << Pattern.toStdString();
     }
     const std::optional<double> Parsed = KelStrToFloat(Pattern);
-    if (Parsed && std::isfinite(*Parsed)) EXPECT_TRUE(KelStrToFloat(KelFloatToStr(*Parsed)));
+    // Numbers the alphabet can spell have few digits: their text reads back exactly.
+    if (Parsed && std::isfinite(*Parsed))
+      EXPECT_EQ(KelStrToFloat(KelFloatToStr(*Parsed)), Parsed) << Pattern.toStdString();
   }
 }
 

@@ -6,6 +6,8 @@
 #include "engine/HeadlessHost.h"
 #include "functions/CurveFitting.h"
 #include "series/LineSeries.h"
+#include "series/PieSeries.h"
+#include "canvas/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -330,8 +332,9 @@ TEST(FunctionBasics, ValueSourceNamesTheSourceListRead) {
       Volume->SetValue(Index, Value);
     TChartSeries* Result = nullptr;
     F.FunctionSeries(C.Function, &Result);
-    Result->MandatoryValueList().SetValueSource(QString::fromLatin1(C.ValueSource));
     Result->SetDataSource(&Source);
+    // Naming another list recalculates at once.
+    Result->MandatoryValueList().SetValueSource(QString::fromLatin1(C.ValueSource));
     EXPECT_TRUE(AllClose({C.Expected}, Values(Result->YValues()), 1e-15))
         << C.Function << " " << C.ValueSource;
   }
@@ -470,4 +473,37 @@ TEST(FunctionOrientation, HorizontalSourcesAndParents) {
   Add->SetPeriod(1);
   EXPECT_EQ(Values(Result.XValues()), (std::vector<double>{5, 7, -3}));
   EXPECT_EQ(Values(Result.YValues()), (std::vector<double>{1, 2, 4}));
+}
+
+// A pie groups 3 and 2 (below 10 %) into a fifth point of 5 while it paints.
+// Functions of the pie see the four points the user gave, whenever they run.
+TEST(FunctionSources, APiesGroupedSliceIsNotCountedTwice) {
+  const struct {
+    const char* Function;
+    double Expected;
+  } Cases[] = {{"TAddKelFunction", 100}, {"TCountKelFunction", 4}, {"THighKelFunction", 50}};
+  for (const auto& Case : Cases) {
+    TFunctionChart F;
+    F.Chart.SetCanvas(std::make_unique<TRecordingCanvas>());
+    TPieSeries& Pie = F.NewSeries<TPieSeries>();
+    for (const double V : {50, 45, 3, 2})
+      Pie.Add(V);
+    Pie.OtherSlice().SetStyle(TPieOtherStyle::poBelowPercent);
+    Pie.OtherSlice().SetValue(10);
+    TChartSeries* Result = nullptr;
+    F.FunctionSeries(Case.Function, &Result);
+    Result->SetActive(false);
+    Result->SetDataSource(&Pie);
+    F.Chart.Draw(nullptr, MakeRect(0, 0, 400, 300));
+    ASSERT_EQ(Pie.OtherSliceIndex(), 4) << Case.Function;
+    Pie.RefreshSeries(); // recomputes the function while the grouped slice exists
+    ASSERT_GT(Result->Count(), 0) << Case.Function;
+    for (int i = 0; i < Result->Count(); ++i)
+      EXPECT_EQ(Result->YValue(i), Case.Expected) << Case.Function;
+    // The pie is as its paint left it: the grouped slice and the grouped points.
+    ASSERT_EQ(Pie.Count(), 5) << Case.Function;
+    EXPECT_EQ(Pie.OtherSliceIndex(), 4) << Case.Function;
+    EXPECT_EQ(Pie.YValue(4), 5) << Case.Function;
+    EXPECT_TRUE(Pie.BelongsToOtherSlice(2) && Pie.BelongsToOtherSlice(3)) << Case.Function;
+  }
 }

@@ -130,11 +130,13 @@ TEST_F(ChartFile, APiesGroupedSliceIsNotData) {
   ASSERT_EQ(Loaded.SeriesCount(), 1);
   const TChartSeries& L = *Loaded.Series(0);
   ASSERT_EQ(L.Count(), 4) << "the user's four points, not the grouped slice";
-  // The grouped points carry X -1 and come back first, as the X list is ordered.
-  EXPECT_EQ(L.YValue(0) + L.YValue(1), 5);
-  EXPECT_EQ(L.YValue(0) * L.YValue(1), 6) << "3 and 2";
-  EXPECT_EQ(L.YValue(2), 50);
-  EXPECT_EQ(L.YValue(3), 45);
+  // A pie's positions are its own bookkeeping (the grouped points carry X -1
+  // until the next paint): they are not stored, so the slices keep their order.
+  const double Y[] = {50, 45, 3, 2};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(L.YValue(i), Y[i]) << i;
+    EXPECT_EQ(L.XValue(i), i) << i;
+  }
   for (int i = 0; i < 4; ++i)
     EXPECT_NE(L.XValue(i), 2147483647.0) << "no grouped slice";
   EXPECT_EQ(Pie->Count(), 5) << "saving leaves the live series as it is";

@@ -33,30 +33,27 @@ std::unique_ptr<TPersistent> Fresh(const TClassInfo& Class) {
 
 TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
   // What a fresh instance writes although nothing was set, and why.
+  // Value lists always store their names ("X", "Y"): names have no default. A
+  // callout's arrow is a white pen, which always writes Visible.
   const QStringList SeriesLists{"XValues.Name", "YValues.Name"};
-  const QStringList CustomSeries = SeriesLists + QStringList{"AreaChartBrush.BackColor"};
   const std::map<QString, QStringList> Written = {
       // A white pen always writes Visible, so that files tell it from other pens.
       {"TWhitePen", {"Visible"}},
-      // Drift to mend in the tables: value lists are named "X" and "Y" without a
-      // declared default name; the area brush's back colour is set by the series without a
-      // per-instance default; a point series makes its callout, whose arrow pen
-      // writes Visible whenever it is stored.
       // A new chart takes the palette chosen for new charts and keeps it in files.
       {"TChart", {"ColorPaletteIndex"}},
       {"TChartChart", {"ColorPaletteIndex"}},
       {"TODBCChart", {"ColorPaletteIndex"}},
       {"TChartSeries", SeriesLists},
-      {"TCustomSeries", CustomSeries},
-      {"TLineSeries", CustomSeries},
-      {"THorizLineSeries", CustomSeries},
-      {"TPointSeries", QStringList{"Marks.Callout.Arrow.Visible"} + CustomSeries},
-      {"TAreaSeries", CustomSeries},
-      {"THorizAreaSeries", CustomSeries},
+      {"TCustomSeries", SeriesLists},
+      {"TLineSeries", SeriesLists},
+      {"THorizLineSeries", SeriesLists},
+      {"TPointSeries", QStringList{"Marks.Callout.Arrow.Visible"} + SeriesLists},
+      {"TAreaSeries", SeriesLists},
+      {"THorizAreaSeries", SeriesLists},
       {"TBarSeries", QStringList{"Marks.Callout.Arrow.Visible"} + SeriesLists},
       {"THorizBarSeries", QStringList{"Marks.Callout.Arrow.Visible"} + SeriesLists},
       {"TFastLineSeries", SeriesLists},
-      // The angle list has no name.
+      // The positions have no name; the values are named "Pie".
       {"TPieSeries", {"Marks.Callout.Arrow.Visible", "YValues.Name"}},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
