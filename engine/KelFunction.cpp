@@ -434,6 +434,8 @@ void TKelMovingFunction::EmitPoints(TChartSeries& Source, const TChartValueList&
   const std::span<const double> X = Positions.Values();
   const int Count = std::min(Source.Count(), int(X.size()));
   const int P = PeriodPoints();
+  // One point per window: room for all of them at once.
+  if (Count >= P && ParentSeries()) ParentSeries()->ReservePoints(Count - P + 1);
   for (int i = P - 1; i < Count; ++i) {
     const int First = i - P + 1;
     EmitRangePoint(Source, First, i, AlignedPosition(PeriodAlign(), X[First], X[i]));
