@@ -43,6 +43,8 @@ public:
     for (qsizetype i = 0; i < Lines.size(); ++i) {
       const QString& Line = Lines[i];
       if (Line.left(6).toUpper() == u"OBJECT") {
+        // The parent's last dotted property ends where its first child begins.
+        ClosePaths(0);
         const QString Rest = Line.mid(6).trimmed();
         const qsizetype Colon = Rest.indexOf(u':');
         QString Class, Element;
