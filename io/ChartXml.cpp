@@ -87,18 +87,8 @@ public:
       }
       const QString Name = Last.trimmed();
       const QString Value = Line.mid(Eq + 1).trimmed();
-      if (Value == u"{" || Value == u"(") {
-        Out(u'<' + Name + u'>');
-        FIndent += 2;
-        while (++i < Lines.size()) {
-          QString Item = Lines[i];
-          const bool End = Item.endsWith(u')') || Item.endsWith(u'}');
-          if (End) Item.chop(1);
-          Out(QStringLiteral("<String value=\"") + Escaped(Item.trimmed()) + QStringLiteral("\"/>"));
-          if (End) break;
-        }
-        FIndent -= 2;
-        Out(QStringLiteral("</") + Name + u'>');
+      if (IsBracketed(Value)) {
+        Bracketed(Lines, i, Name);
       } else if (Value == u"<") {
         Out(u'<' + Name + u'>');
         FIndent += 2;
@@ -108,8 +98,12 @@ public:
           const QString Upper = Item.toUpper();
           if (Item.contains(u'=')) {
             const qsizetype E = Item.indexOf(u'=');
-            Out(u'<' + Item.left(E).trimmed() + QStringLiteral(" value=\"") +
-                Escaped(Item.mid(E + 1).trimmed()) + QStringLiteral("\"/>"));
+            const QString ItemValue = Item.mid(E + 1).trimmed();
+            if (IsBracketed(ItemValue))
+              Bracketed(Lines, i, Item.left(E).trimmed());
+            else
+              Out(u'<' + Item.left(E).trimmed() + QStringLiteral(" value=\"") +
+                  Escaped(ItemValue) + QStringLiteral("\"/>"));
           } else if (Upper == u"END" || Upper == u"END>") {
             if (!Items.isEmpty()) {
               FIndent -= 2;
@@ -134,6 +128,24 @@ public:
   }
 
 private:
+  static bool IsBracketed(const QString& Value) { return Value == u"{" || Value == u"("; }
+
+  // A binary value or a list: one String element per line up to the closing
+  // bracket; i moves to that line.
+  void Bracketed(const QStringList& Lines, qsizetype& i, const QString& Name) {
+    Out(u'<' + Name + u'>');
+    FIndent += 2;
+    while (++i < Lines.size()) {
+      QString Item = Lines[i];
+      const bool End = Item.endsWith(u')') || Item.endsWith(u'}');
+      if (End) Item.chop(1);
+      Out(QStringLiteral("<String value=\"") + Escaped(Item.trimmed()) + QStringLiteral("\"/>"));
+      if (End) break;
+    }
+    FIndent -= 2;
+    Out(QStringLiteral("</") + Name + u'>');
+  }
+
   void Out(const QString& Text) { FOut << QString(std::max(FIndent, 0), u' ') + Text; }
   void ClosePaths(qsizetype Depth) {
     while (FPath.size() > Depth) {

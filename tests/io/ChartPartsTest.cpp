@@ -330,6 +330,8 @@ TEST_F(ChartParts, XmlWithQuotesAmpersandsAndLongTitlesIsWellFormed) {
   TChartSeries* S = AddSeries(Chart, "TBarSeries", 3);
   S->SetTitle("Sales & \"costs\"");
   S->SetXLabel(1, "Q1 <draft> & 'final'");
+  // A collection whose item holds a list.
+  Chart.SeriesGroups().AddGroup("G & \"H\"")->Series().Add(S);
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
   for (const bool Header : {true, false}) {
