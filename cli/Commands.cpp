@@ -423,7 +423,13 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("info"), QStringLiteral("describe a chart document"),
        QStringLiteral("plotiva info CHART [--json] [--strict]"), RunInfo},
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
-       QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
+       QStringLiteral(
+           "plotiva data CHART -o OUT|- [--format text|xml|html|xls] [--series NAME] [--index] "
+           "[--no-header] [--no-labels] [--colors] [--value-format PATTERN] [--series-format] "
+           "[--delimiter tab|space|comma|semicolon|C] [--quotes Q] [--encoding NAME] "
+           "[--xml-encoding NAME] [--strict] (the format follows OUT's extension when not given; "
+           "encodings: Ascii, \"Big Endian Unicode\", Default, Unicode, UTF-7, UTF-8)"),
+       RunData},
       {QStringLiteral("new"), QStringLiteral("make a new chart"),
        QStringLiteral(
            "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "

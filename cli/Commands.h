@@ -29,6 +29,8 @@ const std::vector<TCommand>& Commands();
 int RunRender(const QStringList& Args, TCommandContext& Context);
 int RunConvert(const QStringList& Args, TCommandContext& Context);
 int RunInfo(const QStringList& Args, TCommandContext& Context);
+// plotiva data: series data as text, XML, HTML or a spreadsheet.
+int RunData(const QStringList& Args, TCommandContext& Context);
 // plotiva gallery.
 int RunGallery(const QStringList& Args, TCommandContext& Context);
 // A user error unless Path names a .png file (the one picture format so far).

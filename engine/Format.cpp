@@ -3,6 +3,7 @@
 #include "core/Math.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -587,24 +588,77 @@ QString KelFormatFloat(const QString& Format, double Value, const TKelFormatSett
 }
 
 QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
-  if (!std::isfinite(Value)) return NonFiniteText(Value);
-  const TDecimal D = ToDecimal(Value);
-  if (D.IsZero()) return QStringLiteral("0");
-  QString Out = Value < 0 ? QStringLiteral("-") : QString();
-  const QString Digits = QString::fromLatin1(D.Digits.data(), qsizetype(D.Digits.size()));
-  if (D.Point >= -4 && D.Point <= 15) {
-    if (D.Point <= 0) {
-      Out += u'0' + QString(Settings.DecimalSeparator) + QString(-D.Point, u'0') + Digits;
+  QString Out;
+  KelAppendFloatText(Out, Value, Settings);
+  return Out;
+}
+
+void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
+  if (!std::isfinite(Value)) {
+    Out += NonFiniteText(Value);
+    return;
+  }
+  if (Value == 0) {
+    Out += u'0';
+    return;
+  }
+  // The shortest round-trip digits are the 15-digit rounding whenever there are at
+  // most 15 of them; longer ones are rounded to 15 like ToDecimal does.
+  char Buffer[40];
+  auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
+                              std::chars_format::scientific);
+  const char* E = std::find(Buffer, Result.ptr, 'e');
+  if (E - Buffer > 16) {
+    Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
+                           std::chars_format::scientific, 14);
+    E = std::find(Buffer, Result.ptr, 'e');
+  }
+  // "d[.ddd]e[+-]xx"
+  char Digits[16];
+  int Count = 0;
+  Digits[Count++] = Buffer[0];
+  for (const char* P = Buffer + 2; P < E; ++P)
+    Digits[Count++] = *P;
+  while (Count > 1 && Digits[Count - 1] == '0')
+    --Count;
+  int Exponent = 0;
+  std::from_chars(E + (E[1] == '+' ? 2 : 1), Result.ptr, Exponent);
+  const int Point = Exponent + 1;
+  char16_t Text[48];
+  int Length = 0;
+  const auto Put = [&](char16_t C) { Text[Length++] = C; };
+  if (Value < 0) Put(u'-');
+  if (Point >= -4 && Point <= 15) {
+    if (Point <= 0) {
+      Put(u'0');
+      Put(Settings.DecimalSeparator.unicode());
+      for (int i = Point; i < 0; ++i)
+        Put(u'0');
+      for (int i = 0; i < Count; ++i)
+        Put(char16_t(Digits[i]));
     } else {
-      Out += Digits.left(D.Point).leftJustified(D.Point, u'0');
-      if (Digits.size() > D.Point) Out += Settings.DecimalSeparator + Digits.mid(D.Point);
+      for (int i = 0; i < Point; ++i)
+        Put(i < Count ? char16_t(Digits[i]) : u'0');
+      if (Count > Point) {
+        Put(Settings.DecimalSeparator.unicode());
+        for (int i = Point; i < Count; ++i)
+          Put(char16_t(Digits[i]));
+      }
     }
   } else {
-    Out += Digits[0];
-    if (Digits.size() > 1) Out += Settings.DecimalSeparator + Digits.mid(1);
-    Out += u'E' + QString::number(D.Point - 1);
+    Put(char16_t(Digits[0]));
+    if (Count > 1) {
+      Put(Settings.DecimalSeparator.unicode());
+      for (int i = 1; i < Count; ++i)
+        Put(char16_t(Digits[i]));
+    }
+    Put(u'E');
+    char Exp[8];
+    const auto End = std::to_chars(Exp, Exp + sizeof Exp, Point - 1).ptr;
+    for (const char* P = Exp; P < End; ++P)
+      Put(char16_t(*P));
   }
-  return Out;
+  Out.append(QStringView(Text, Length));
 }
 
 std::optional<double> KelStrToFloat(const QString& Text, const TKelFormatSettings& Settings) {
