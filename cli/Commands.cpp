@@ -12,9 +12,9 @@
 #include "engine/Palettes.h"
 #include "engine/Series.h"
 #include "engine/SeriesTypes.h"
-#include "engine/ToolSeries.h"
 #include "functions/Registration.h"
 #include "io/ChartFile.h"
+#include "engine/ToolSeries.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
 #include "series/LineSeries.h"
@@ -267,8 +267,7 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
         QStringLiteral("unexpected argument '%1'").arg(Quoted(Parsed.Positional().first())));
   TNewChartOptions Options;
   Options.View3D = Parsed.Has(QStringLiteral("--3d"));
-  if (const auto Text = Parsed.Value(QStringLiteral("--size")))
-    Options.Size = ParseSizeOption(*Text);
+  if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Options.Size = ParseSizeOption(*Text);
   if (const auto Text = Parsed.Value(QStringLiteral("--series")))
     Options.SeriesClasses = ParseList(QStringLiteral("--series"), *Text, MaxSeries);
   if (const auto Text = Parsed.Value(QStringLiteral("--function")))

@@ -8,10 +8,10 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
 #include "functions/Registration.h"
+#include "tools/Registration.h"
 #include "io/ChartFile.h"
 #include "io/DataExport.h"
 #include "io/SpreadsheetExport.h"
-#include "tools/Registration.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +28,10 @@ const TOptionDef StrictOption{QStringLiteral("--strict"), QString(), false};
 
 QString OnlyChart(const TArguments& Parsed) {
   if (Parsed.Positional().size() != 1)
-    throw EUsageError(
-        Parsed.Positional().isEmpty()
-            ? QStringLiteral("missing CHART")
-            : QStringLiteral("unexpected argument '%1'").arg(Quoted(Parsed.Positional().at(1))));
+    throw EUsageError(Parsed.Positional().isEmpty()
+                          ? QStringLiteral("missing CHART")
+                          : QStringLiteral("unexpected argument '%1'")
+                                .arg(Quoted(Parsed.Positional().at(1))));
   return Parsed.Positional().first();
 }
 
@@ -53,8 +53,7 @@ void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Cont
 } // namespace
 
 int RunRender(const QStringList& Args, TCommandContext& Context) {
-  std::vector<TOptionDef> Defs = {HelpOption,
-                                  StrictOption,
+  std::vector<TOptionDef> Defs = {HelpOption, StrictOption,
                                   {QStringLiteral("--output"), QStringLiteral("-o"), true},
                                   {QStringLiteral("--size"), QString(), true}};
   Defs.insert(Defs.end(), PictureOptionDefs().begin(), PictureOptionDefs().end());
@@ -85,8 +84,7 @@ int RunConvert(const QStringList& Args, TCommandContext& Context) {
   if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   const QString Form = Parsed.Value(QStringLiteral("--form")).value_or(QStringLiteral("binary"));
   if (Form != u"binary" && Form != u"text" && Form != u"xml")
-    throw EUsageError(
-        QStringLiteral("bad --form '%1', expected binary, text or xml").arg(Quoted(Form)));
+    throw EUsageError(QStringLiteral("bad --form '%1', expected binary, text or xml").arg(Quoted(Form)));
   const bool Data = !Parsed.Has(QStringLiteral("--no-data"));
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
@@ -100,16 +98,14 @@ int RunConvert(const QStringList& Args, TCommandContext& Context) {
 }
 
 int RunInfo(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args,
-                          {HelpOption, StrictOption, {QStringLiteral("--json"), QString(), false}});
+  const TArguments Parsed(Args, {HelpOption, StrictOption, {QStringLiteral("--json"), QString(), false}});
   const QString Input = OnlyChart(Parsed);
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
   QJsonArray Series, Functions, Tools;
   for (const TChartSeries* S : Chart.SeriesList()) {
     QJsonArray Lists;
-    for (const auto& List : S->ValuesList())
-      Lists.append(List->Name());
+    for (const auto& List : S->ValuesList()) Lists.append(List->Name());
     QJsonObject Entry{{"class", S->ClassName()},
                       {"name", S->Name()},
                       {"count", S->Count()},
@@ -134,8 +130,7 @@ int RunInfo(const QStringList& Args, TCommandContext& Context) {
   Context.Out << "Chart: " << Chart.ClassName() << "\n";
   for (const TChartSeries* S : Chart.SeriesList()) {
     QStringList Lists;
-    for (const auto& List : S->ValuesList())
-      Lists << (List->Name().isEmpty() ? "-" : List->Name());
+    for (const auto& List : S->ValuesList()) Lists << (List->Name().isEmpty() ? "-" : List->Name());
     Context.Out << "Series: " << S->ClassName() << " " << (S->Name().isEmpty() ? "-" : S->Name())
                 << ", " << S->Count() << " points (" << Lists.join(", ") << ")";
     if (const TKelFunction* F = S->FunctionType()) Context.Out << ", function " << F->ClassName();

@@ -52,14 +52,14 @@ TEST(Cli, HelpAndVersion) {
 
 TEST(Cli, BadUsageExitsWithTwoAndOneLine) {
   const QStringList Cases[] = {
-      {},                                                // no command
-      {"frobnicate"},                                    // unknown command
-      {"new"},                                           // missing -o
-      {"new", "-o", "x.png", "--size", "0x10"},          // bad size
-      {"new", "-o", "x.png", "--size", "12"},            //
-      {"new", "-o", "x.png", "--bogus"},                 // unknown option
-      {"new", "-o"},                                     // option without its value
-      {"render", "a.kel"},                               // missing -o
+      {},                                       // no command
+      {"frobnicate"},                           // unknown command
+      {"new"},                                  // missing -o
+      {"new", "-o", "x.png", "--size", "0x10"}, // bad size
+      {"new", "-o", "x.png", "--size", "12"},   //
+      {"new", "-o", "x.png", "--bogus"},        // unknown option
+      {"new", "-o"},                            // option without its value
+      {"render", "a.kel"},                      // missing -o
       {"convert", "a.kel", "-o", "b", "--form", "yaml"}, // unknown form
       // Sizes are plain digits, each side from 1 to 8192.
       {"new", "-o", "x.png", "--size", " 10x 10"},
@@ -371,15 +371,15 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   // Registration order: the smoothing function first of all, the standard page's
   // series, its functions, then the extended page's functions.
   const QStringList Classes = {
-      "TSmoothingFunction",   "TLineSeries",           "TBarSeries",
-      "THorizBarSeries",      "TAreaSeries",           "TPointSeries",
-      "TPieSeries",           "TFastLineSeries",       "THorizLineSeries",
-      "THorizAreaSeries",     "TAddKelFunction",       "TSubtractKelFunction",
-      "TMultiplyKelFunction", "TDivideKelFunction",    "THighKelFunction",
-      "TLowKelFunction",      "TAverageKelFunction",   "TCustomKelFunction",
-      "TMedianKelFunction",   "TModeKelFunction",      "TSubsetKelFunction",
-      "TCountKelFunction",    "TCurveFittingFunction", "TTrendFunction",
-      "TExpTrendFunction",    "TCorrelationFunction",  "TCumulative"};
+      "TSmoothingFunction",    "TLineSeries",          "TBarSeries",
+      "THorizBarSeries",       "TAreaSeries",          "TPointSeries",
+      "TPieSeries",            "TFastLineSeries",      "THorizLineSeries",
+      "THorizAreaSeries",      "TAddKelFunction",      "TSubtractKelFunction",
+      "TMultiplyKelFunction",  "TDivideKelFunction",   "THighKelFunction",
+      "TLowKelFunction",       "TAverageKelFunction",  "TCustomKelFunction",
+      "TMedianKelFunction",    "TModeKelFunction",     "TSubsetKelFunction",
+      "TCountKelFunction",     "TCurveFittingFunction", "TTrendFunction",
+      "TExpTrendFunction",     "TCorrelationFunction", "TCumulative"};
   ASSERT_EQ(Lines.size(), Classes.size());
   for (int i = 0; i < Lines.size(); ++i) {
     const QStringList Fields = Lines[i].split('\t');
