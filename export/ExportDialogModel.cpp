@@ -45,7 +45,9 @@ bool TExportDialogModel::PageEnabled(TExportPage Page) const {
   return Page == TExportPage::epPicture || Chart();
 }
 
-TCustomChart* TExportDialogModel::Chart() const { return dynamic_cast<TCustomChart*>(&FPanel); }
+TCustomChart* TExportDialogModel::Chart() const {
+  return dynamic_cast<TCustomChart*>(&FPanel);
+}
 
 QStringList TExportDialogModel::FormatNames() const {
   QStringList Names;
@@ -84,8 +86,9 @@ TKelExportFormat& TExportDialogModel::SizedFormat(TKelExportFormat& AFormat) {
 
 QString TExportDialogModel::FileSizeText() {
   try {
-    const qsizetype Size = FPage == TExportPage::epNative ? NativeBytes().size()
-                                                          : SizedFormat(Format()).SaveToBytes().size();
+    const qsizetype Size = FPage == TExportPage::epNative
+                               ? NativeBytes().size()
+                               : SizedFormat(Format()).SaveToBytes().size();
     return QStringLiteral("%1 bytes").arg(Size);
   } catch (const std::exception&) {
     return QStringLiteral("?");
@@ -195,7 +198,9 @@ std::unique_ptr<TSeriesData> TExportDialogModel::DataExporter() const {
   return Data;
 }
 
-QString TExportDialogModel::DataPreview() const { return DataExporter()->AsString(); }
+QString TExportDialogModel::DataPreview() const {
+  return DataExporter()->AsString();
+}
 
 // ---- commands ------------------------------------------------------------------------------
 
