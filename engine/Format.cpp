@@ -587,6 +587,43 @@ QString KelFormatFloat(const QString& Format, double Value, const TKelFormatSett
   return Value < 0 && Chosen == 0 ? u'-' + Text : Text;
 }
 
+namespace {
+
+// Values with at most four decimals and fewer than 15 digits (most data): when the
+// digits as an integer N give back Value as N / 10^k, the decimal N * 10^-k is
+// within half a unit of the last place of Value, so it is the 15-digit rounding too.
+bool AppendShortDecimal(QString& Out, double Value, const TKelFormatSettings& Settings) {
+  constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+  const double Magnitude = std::fabs(Value);
+  if (!(Magnitude >= 1e-4 && Magnitude < 1e14)) return false;
+  for (int Decimals = 0; Decimals < 5; ++Decimals) {
+    const double Scaled = std::nearbyint(Magnitude * Scales[Decimals]);
+    if (Scaled >= 1e14 || Scaled / Scales[Decimals] != Magnitude) continue;
+    char Digits[24];
+    const int Count =
+        int(std::to_chars(Digits, Digits + sizeof Digits, std::uint64_t(Scaled)).ptr - Digits);
+    char16_t Text[48];
+    int Length = 0;
+    if (Value < 0) Text[Length++] = u'-';
+    const int Whole = Count - Decimals;
+    if (Whole <= 0) {
+      Text[Length++] = u'0';
+      Text[Length++] = Settings.DecimalSeparator.unicode();
+      for (int i = Whole; i < 0; ++i)
+        Text[Length++] = u'0';
+    }
+    for (int i = 0; i < Count; ++i) {
+      if (i == Whole && Whole > 0) Text[Length++] = Settings.DecimalSeparator.unicode();
+      Text[Length++] = char16_t(Digits[i]);
+    }
+    Out.append(QStringView(Text, Length));
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
 QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
   QString Out;
   KelAppendFloatText(Out, Value, Settings);
@@ -602,6 +639,7 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
     Out += u'0';
     return;
   }
+  if (AppendShortDecimal(Out, Value, Settings)) return;
   // The shortest round-trip digits are the 15-digit rounding whenever there are at
   // most 15 of them; longer ones are rounded to 15 like ToDecimal does.
   char Buffer[40];

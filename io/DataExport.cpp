@@ -22,8 +22,10 @@ namespace plotiva {
 namespace {
 
 const QLatin1StringView LineEnd("\r\n");
-// Rows are handed on in pieces of about this many characters.
+// Rows are handed on in pieces of about this many characters, and written in
+// blocks of about this many bytes.
 constexpr qsizetype PieceSize = 1 << 15;
+constexpr qsizetype BlockSize = 1 << 20;
 
 // Collects the pieces into one string.
 class TStringSink : public ITextSink {
@@ -41,7 +43,7 @@ public:
   }
   void Write(QStringView Text) override {
     FEncoder.Encode(Text, FBytes);
-    if (FBytes.size() >= PieceSize) Flush();
+    if (FBytes.size() >= BlockSize) Flush();
   }
   void Finish() {
     FEncoder.Finish(FBytes);
