@@ -5,6 +5,7 @@
 #include "series/FastLineSeries.h"
 #include "functions/Registration.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -32,8 +33,13 @@ struct TFixture {
   }
 };
 
-void BM_TextExportTenMillionPoints(benchmark::State& State) {
+TFixture& Fixture() {
   static TFixture F;
+  return F;
+}
+
+void BM_TextExportTenMillionPoints(benchmark::State& State) {
+  TFixture& F = Fixture();
   TSeriesDataText Data(&F.Chart, nullptr);
   Data.SetIncludeHeader(true);
   for (auto _ : State)
@@ -41,5 +47,21 @@ void BM_TextExportTenMillionPoints(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * QFileInfo(F.Path).size());
 }
 BENCHMARK(BM_TextExportTenMillionPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same into memory: the text without the disk.
+void BM_TextExportTenMillionPointsToMemory(benchmark::State& State) {
+  TFixture& F = Fixture();
+  TSeriesDataText Data(&F.Chart, nullptr);
+  Data.SetIncludeHeader(true);
+  qint64 Size = 0;
+  for (auto _ : State) {
+    QBuffer Buffer;
+    Buffer.open(QIODevice::WriteOnly);
+    Data.SaveToStream(Buffer);
+    Size = Buffer.size();
+  }
+  State.SetBytesProcessed(State.iterations() * Size);
+}
+BENCHMARK(BM_TextExportTenMillionPointsToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -597,7 +597,8 @@ bool AppendShortDecimal(QString& Out, double Value, const TKelFormatSettings& Se
   const double Magnitude = std::fabs(Value);
   if (!(Magnitude >= 1e-4 && Magnitude < 1e14)) return false;
   for (int Decimals = 0; Decimals < 5; ++Decimals) {
-    const double Scaled = std::nearbyint(Magnitude * Scales[Decimals]);
+    // Any nearby integer will do: the division below tells whether it is the one.
+    const double Scaled = double(std::uint64_t(Magnitude * Scales[Decimals] + 0.5));
     if (Scaled >= 1e14 || Scaled / Scales[Decimals] != Magnitude) continue;
     char Digits[24];
     const int Count =

@@ -377,8 +377,9 @@ void TSeriesDataText::AppendRow(int Index, QString& Row) {
   }
   const auto AppendListValue = [&](const TChartSeries& S, const TChartValueList& Values) {
     Next();
-    if (Index >= S.Count()) return;
-    const double Value = Values.Value(Index);
+    const std::span<const double> Data = Values.Values(); // unchecked: millions of rows
+    if (Index >= S.Count() || std::size_t(Index) >= Data.size()) return;
+    const double Value = Data[std::size_t(Index)];
     if (Values.DateTime())
       AppendQuoted(Row, KelFormatDateTime(QString(), Value));
     else

@@ -139,7 +139,8 @@ void TTextEncoder::Encode(QStringView Text, QByteArray& Out) {
     Out.resize(Start + Text.size());
     char* P = Out.data() + Start;
     for (; i < Text.size(); ++i) {
-      const int Byte = SingleByte(Text[i].unicode());
+      const char16_t C = Text[i].unicode();
+      const int Byte = C < 0x80 ? C : SingleByte(C);
       if (Byte < 0) break;
       *P++ = char(Byte);
     }
