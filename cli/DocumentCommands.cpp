@@ -23,9 +23,6 @@ namespace plotiva::cli {
 
 namespace {
 
-const TOptionDef HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
-const TOptionDef StrictOption{QStringLiteral("--strict"), QString(), false};
-
 QString OnlyChart(const TArguments& Parsed) {
   if (Parsed.Positional().size() != 1)
     throw EUsageError(Parsed.Positional().isEmpty()
@@ -52,15 +49,9 @@ void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Cont
 
 } // namespace
 
-int RunRender(const QStringList& Args, TCommandContext& Context) {
-  std::vector<TOptionDef> Defs = {HelpOption, StrictOption,
-                                  {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                  {QStringLiteral("--size"), QString(), true}};
-  Defs.insert(Defs.end(), PictureOptionDefs().begin(), PictureOptionDefs().end());
-  const TArguments Parsed(Args, Defs);
+int RunRender(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TSize Size{400, 250};
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Size = ParseSizeOption(*Text);
   TChart Chart;
@@ -73,15 +64,9 @@ int RunRender(const QStringList& Args, TCommandContext& Context) {
   return 0;
 }
 
-int RunConvert(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {HelpOption,
-                                 StrictOption,
-                                 {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                 {QStringLiteral("--form"), QString(), true},
-                                 {QStringLiteral("--no-data"), QString(), false}});
+int RunConvert(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   const QString Form = Parsed.Value(QStringLiteral("--form")).value_or(QStringLiteral("binary"));
   if (Form != u"binary" && Form != u"text" && Form != u"xml")
     throw EUsageError(QStringLiteral("bad --form '%1', expected binary, text or xml").arg(Quoted(Form)));
@@ -97,8 +82,7 @@ int RunConvert(const QStringList& Args, TCommandContext& Context) {
   return 0;
 }
 
-int RunInfo(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {HelpOption, StrictOption, {QStringLiteral("--json"), QString(), false}});
+int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
@@ -218,25 +202,9 @@ void ApplyDataOptions(TSeriesData& Data, const TArguments& Parsed) {
 
 } // namespace
 
-int RunData(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {HelpOption,
-                                 StrictOption,
-                                 {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                 {QStringLiteral("--format"), QString(), true},
-                                 {QStringLiteral("--series"), QString(), true},
-                                 {QStringLiteral("--index"), QString(), false},
-                                 {QStringLiteral("--no-header"), QString(), false},
-                                 {QStringLiteral("--no-labels"), QString(), false},
-                                 {QStringLiteral("--colors"), QString(), false},
-                                 {QStringLiteral("--value-format"), QString(), true},
-                                 {QStringLiteral("--series-format"), QString(), false},
-                                 {QStringLiteral("--delimiter"), QString(), true},
-                                 {QStringLiteral("--quotes"), QString(), true},
-                                 {QStringLiteral("--encoding"), QString(), true},
-                                 {QStringLiteral("--xml-encoding"), QString(), true}});
+int RunData(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TChart Chart;
   TChartSeries* Series = nullptr;
   const auto SeriesName = Parsed.Value(QStringLiteral("--series"));
