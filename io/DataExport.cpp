@@ -76,12 +76,17 @@ bool AllowedInXml(char32_t C) {
          (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
 }
 
-// A value list's name as an attribute name: characters a name cannot hold become
-// '_', and a name must not start with a digit, '-' or '.'.
+bool AsciiLetter(QChar C) {
+  return C.unicode() < 0x80 && C.isLetter();
+}
+
+// A value list's name as an attribute name: every character but ASCII letters,
+// digits, '_', '-' and '.' becomes '_' (a name has no character references, so it
+// must survive any encoding), and a name starts with a letter or '_'.
 void AppendXmlName(QString& Out, const QString& Name) {
-  if (Name.isEmpty() || !(Name.front().isLetter() || Name.front() == u'_')) Out += u'_';
+  if (Name.isEmpty() || !(AsciiLetter(Name.front()) || Name.front() == u'_')) Out += u'_';
   for (const QChar C : Name)
-    Out += C.isLetterOrNumber() || C == u'_' || C == u'-' || C == u'.' ? C : QChar(u'_');
+    Out += AsciiLetter(C) || C.isDigit() || C == u'_' || C == u'-' || C == u'.' ? C : QChar(u'_');
 }
 
 void AppendAttribute(QString& Out, const QString& Name, QStringView Value) {

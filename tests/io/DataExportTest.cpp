@@ -318,12 +318,13 @@ TEST_F(DataExport, XmlTables) {
        [](DataExport& T) {
          THighLowSeries& S = T.AddHighLow();
          S.High.SetName(QStringLiteral("1st high"));
+         S.Low.SetName(QStringLiteral("Low\u03a9"));
          return &S;
        },
        [](TSeriesDataXML& D) { D.SetIncludeHeader(false); },
        "<series title=\"Range\" type=\"TChartSeries\" color=\"#ff0000\">\r\n"
-       "<points count=\"2\">\r\n<point  Y=\"5\" _1st_high=\"7\" Low=\"3\"/>\r\n"
-       "<point  Y=\"6\" _1st_high=\"9\" Low=\"1.5\"/>\r\n</points>\r\n</series>\r\n\r\n"},
+       "<points count=\"2\">\r\n<point  Y=\"5\" _1st_high=\"7\" Low_=\"3\"/>\r\n"
+       "<point  Y=\"6\" _1st_high=\"9\" Low_=\"1.5\"/>\r\n</points>\r\n</series>\r\n\r\n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
