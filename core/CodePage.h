@@ -11,5 +11,9 @@ namespace plotiva {
 // whether every character was held.
 QByteArray ToCodePage(const QString& Text, bool* Lossless = nullptr);
 QString FromCodePage(QByteArrayView Bytes);
+// The code page holds every character of Text.
+bool FitsCodePage(QStringView Text);
+// The byte of C, or -1 when the code page has none.
+int CodePageByte(char16_t C);
 
 } // namespace plotiva

@@ -162,6 +162,11 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::ToolSelectorLong, "Enables selecting and dragging Chart items and annotations."},
     {TMsg::ToolDrawLine, "Draw Line"},
     {TMsg::ToolDrawLineLong, "Allows drawing custom lines by dragging the mouse."},
+    {TMsg::DataCaptionIndex, "Index"},
+    {TMsg::DataCaptionText, "Text"},
+    {TMsg::DataCaptionColors, "Colors"},
+    {TMsg::SpreadsheetTooManyRows, "A spreadsheet holds at most %d rows, not %d"},
+    {TMsg::SpreadsheetTooManyColumns, "A spreadsheet holds at most %d columns, not %d"},
 }};
 
 constexpr bool TableInOrder() {

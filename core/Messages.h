@@ -159,6 +159,12 @@ enum class TMsg : int {
   ToolSelectorLong,
   ToolDrawLine,
   ToolDrawLineLong,
+  // series data export
+  DataCaptionIndex,
+  DataCaptionText,
+  DataCaptionColors,
+  SpreadsheetTooManyRows,
+  SpreadsheetTooManyColumns,
   Count // not a message
 };
 
