@@ -295,8 +295,7 @@ void TDrawLineTool::ChartStageEvent(TChartToolEvent Stage) {
   const bool Clip = Chart->CanClip();
   if (Clip) {
     const TRect R =
-        Series() ? MakeRect(std::min(H->IStartPos, H->IEndPos), std::min(V->IStartPos, V->IEndPos),
-                            std::max(H->IStartPos, H->IEndPos), std::max(V->IStartPos, V->IEndPos))
+        Series() ? AxesRect(*H, *V)
                  : Chart->ChartRect;
     C.ClipCube(R, 0, Chart->Width3D());
   }
