@@ -72,7 +72,12 @@ void TChartImageTool::ChartStageEvent(TChartToolEvent Stage) {
   TRect Shown;
   const QImage Part =
       VisiblePart(Image, R, AxesRect(*S->GetHorizAxis(), *S->GetVertAxis()), Shown);
-  if (!Part.isNull()) Chart->Canvas().StretchDraw(Shown, Part, S->EndZ, TCanvas3DPlane::cpZ);
+  if (Part.isNull()) return;
+  // Flat charts use the plain primitive, which every canvas draws (vector ones too).
+  if (Chart->View3D())
+    Chart->Canvas().StretchDraw(Shown, Part, S->EndZ, TCanvas3DPlane::cpZ);
+  else
+    Chart->Canvas().StretchDraw(Shown, Part);
 }
 
 } // namespace plotiva

@@ -75,7 +75,8 @@ TEST_F(AxisTools, GridBandsLieBehindTheGridAndTheSeries) {
     size_t Axes = Rec.Calls.size(), Series = Rec.Calls.size();
     for (size_t i = 0; i < Rec.Calls.size(); ++i) {
       const TCanvasCall& Call = Rec.Calls[i];
-      if (Call.Op == u"Rectangle" && Call.BrushColor == 0x123456) Fills.push_back(i);
+      if ((Call.Op == u"Rectangle" || Call.Op == u"Polygon") && Call.BrushColor == 0x123456)
+        Fills.push_back(i);
       if (Call.Elements.contains(QStringLiteral("Axes"))) Axes = std::min(Axes, i);
       if (Call.Elements.contains(QStringLiteral("Series"))) Series = std::min(Series, i);
     }

@@ -113,11 +113,11 @@ TEST_F(ToolPictures, ImageGridBandRectangleAndPageNumber) {
        [](TChart& C, TLineSeries&) {
          auto& T = static_cast<TPageNumTool&>(*C.Tools().Add(TPageNumTool::StaticClassInfo()));
          T.SetPosition(TAnnotationPosition::ppRightBottom);
-         T.Shape().Font().SetColor(0x1F7A3C);
+         T.Shape().SetColor(0x1F7A3C);
          C.SetMaxPointsPerPage(4);
          C.SetPage(2);
        },
-       10},
+       300},
   };
   for (const auto& Case : Cases) {
     for (const bool View3D : {false, true}) {
