@@ -38,25 +38,17 @@ struct TMillionChart {
   }
 };
 
-void BM_NearestOrderedX(benchmark::State& State) {
-  TMillionChart C(TChartListOrder::loAscending);
+void BM_Nearest(benchmark::State& State, TChartListOrder Order) {
+  TMillionChart C(Order);
   int Step = 0;
   for (auto _ : State) {
     const TPoint P = C.Mouse(++Step);
     benchmark::DoNotOptimize(TNearestTool::GetNearestPoint(C.Series, P.X, P.Y));
   }
 }
-BENCHMARK(BM_NearestOrderedX)->Unit(benchmark::kMillisecond);
-
-void BM_NearestFullScan(benchmark::State& State) {
-  TMillionChart C(TChartListOrder::loNone);
-  int Step = 0;
-  for (auto _ : State) {
-    const TPoint P = C.Mouse(++Step);
-    benchmark::DoNotOptimize(TNearestTool::GetNearestPoint(C.Series, P.X, P.Y));
-  }
-}
-BENCHMARK(BM_NearestFullScan)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Nearest, OrderedX, TChartListOrder::loAscending)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Nearest, FullScan, TChartListOrder::loNone)->Unit(benchmark::kMillisecond);
 
 void BM_SeriesHitTest(benchmark::State& State) {
   TMillionChart C(TChartListOrder::loAscending);

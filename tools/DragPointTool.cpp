@@ -50,6 +50,25 @@ int TDragPointTool::PointUnder(int X, int Y, TChartSeries*& Found) const {
   return -1;
 }
 
+namespace {
+// Value for point Index of an ordered list, kept between its neighbours' values so
+// that the list stays in order (searches rely on it).
+double KeepOrder(const TChartValueList& List, int Index, double Value) {
+  const TChartListOrder Order = List.Order();
+  if (Order == TChartListOrder::loNone) return Value;
+  const bool Up = Order == TChartListOrder::loAscending;
+  if (Index > 0) {
+    const double Before = List.Value(Index - 1);
+    Value = Up ? std::max(Value, Before) : std::min(Value, Before);
+  }
+  if (Index + 1 < List.Count()) {
+    const double After = List.Value(Index + 1);
+    Value = Up ? std::min(Value, After) : std::max(Value, After);
+  }
+  return Value;
+}
+} // namespace
+
 void TDragPointTool::ChartMouse(TToolMouseAction Action, TMouseButton Button, TShiftState, int X,
                                 int Y) {
   TCustomAxisPanel* Chart = ParentChart();
@@ -66,7 +85,8 @@ void TDragPointTool::ChartMouse(TToolMouseAction Action, TMouseButton Button, TS
   case TToolMouseAction::tmMove: {
     TChartSeries* S = FHeld.Get();
     if (S && FIndex < S->Count()) {
-      if (FDragStyle != TDragPointStyle::dsY) S->XValues().SetValue(FIndex, S->XScreenToValue(X));
+      if (FDragStyle != TDragPointStyle::dsY)
+        S->XValues().SetValue(FIndex, KeepOrder(S->XValues(), FIndex, S->XScreenToValue(X)));
       if (FDragStyle != TDragPointStyle::dsX) S->YValues().SetValue(FIndex, S->YScreenToValue(Y));
       S->Repaint();
       Chart->SetCancelMouse(true);

@@ -3,7 +3,9 @@
 // Choices: a left-button press on a point (the series' own hit test) of Series,
 // or without a series of the active series from last to first, holds that point;
 // each move sets its X value (dsX, dsBoth) and Y value (dsY, dsBoth) to the values
-// under the mouse through the series' axes. Hovering a point shows the cursor of
+// under the mouse through the series' axes. An X list kept in order stays in order:
+// the point's X value stops at its neighbours' (searches that walk an ordered list
+// rely on it). Hovering a point shows the cursor of
 // the directions it can move in: horizontal split (dsX), vertical split (dsY),
 // size-all (dsBoth).
 #pragma once

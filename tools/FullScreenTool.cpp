@@ -2,6 +2,8 @@
 
 #include "engine/AxisPanel.h"
 
+#include <Qt>
+
 namespace plotiva {
 
 const TClassInfo& TFullScreenTool::StaticClassInfo() {
@@ -52,8 +54,30 @@ void TFullScreenTool::SetParentChart(TCustomAxisPanel* Value) {
   TKelCustomTool::SetParentChart(Value);
 }
 
+namespace {
+// Chart files keep the platform's virtual key codes (Escape 27); windows hand the
+// chart Qt's key codes. Letters and digits are the same in both.
+int VirtualKeyOf(int Key) {
+  switch (Key) {
+  case Qt::Key_Escape:
+    return 27;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return 13;
+  case Qt::Key_Tab:
+    return 9;
+  case Qt::Key_Backspace:
+    return 8;
+  default:
+    if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return 112 + (Key - Qt::Key_F1);
+    return Key;
+  }
+}
+} // namespace
+
 void TFullScreenTool::ChartKey(TToolKeyAction Action, int& Key, TShiftState) {
-  if (Action != TToolKeyAction::tkDown || !FShown || FReleaseKey == 0 || Key != FReleaseKey)
+  if (Action != TToolKeyAction::tkDown || !FShown || FReleaseKey == 0 ||
+      (Key != FReleaseKey && VirtualKeyOf(Key) != FReleaseKey))
     return;
   Release();
   Key = 0;

@@ -2,8 +2,10 @@
 //
 // Choices: the chart goes full screen when Execute is called or when the tool is
 // switched on after being off; ReleaseKey (Escape, 27, by default) brings it back
-// and is used up. Switching the tool off, moving it to another chart and freeing it
-// also bring the chart back. A ReleaseKey of 0 leaves only those ways back.
+// and is used up; it is a platform key code, and the window's own code of that
+// key matches it as well. Switching the tool off, moving it to another chart and
+// freeing it also bring the chart back. A ReleaseKey of 0 leaves only those ways
+// back.
 #pragma once
 
 #include "engine/ChartElement.h"

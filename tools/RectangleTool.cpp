@@ -45,6 +45,21 @@ TRectangleTool::THit TRectangleTool::HitTest(int X, int Y) const {
   return THit::Move;
 }
 
+namespace {
+int HoverCursor(TRectangleTool::THit Hit) {
+  switch (Hit) {
+  case TRectangleTool::THit::RightEdge:
+    return crHSplit;
+  case TRectangleTool::THit::BottomEdge:
+    return crVSplit;
+  case TRectangleTool::THit::Corner:
+    return crCross;
+  default:
+    return crSizeAll;
+  }
+}
+} // namespace
+
 // The box's top-left corner goes to (X, Y), in the units of PositionUnits.
 void TRectangleTool::MoveTo(int X, int Y) {
   const TRect& B = ParentChart()->ChartBounds();
@@ -93,23 +108,8 @@ void TRectangleTool::ChartMouse(TToolMouseAction Action, TMouseButton Button, TS
       if (OnResizing) OnResizing(*this);
       return;
     }
-    switch (HitTest(X, Y)) {
-    case THit::None:
-      break;
-    case THit::Move:
-      SetChartCursor(*Chart, crSizeAll);
-      Chart->SetCancelMouse(true);
-      return;
-    case THit::RightEdge:
-      SetChartCursor(*Chart, crHSplit);
-      Chart->SetCancelMouse(true);
-      return;
-    case THit::BottomEdge:
-      SetChartCursor(*Chart, crVSplit);
-      Chart->SetCancelMouse(true);
-      return;
-    case THit::Corner:
-      SetChartCursor(*Chart, crCross);
+    if (const THit Hover = HitTest(X, Y); Hover != THit::None) {
+      SetChartCursor(*Chart, HoverCursor(Hover));
       Chart->SetCancelMouse(true);
       return;
     }

@@ -10,15 +10,7 @@ using namespace plotiva::test;
 
 namespace {
 
-class AxisTools : public ToolChart {
-protected:
-  template <class T> T& AddTool(TChartAxis* Axis) {
-    auto& Tool = static_cast<T&>(*Chart.Tools().Add(T::StaticClassInfo()));
-    Tool.SetAxis(Axis);
-    Host.Render();
-    return Tool;
-  }
-};
+class AxisTools : public ToolChart {};
 
 TEST_F(AxisTools, GridBandsAlternateBetweenTheLabels) {
   struct TCase {

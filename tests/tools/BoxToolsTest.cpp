@@ -12,14 +12,7 @@ using namespace plotiva::test;
 
 namespace {
 
-class BoxTools : public ToolChart {
-protected:
-  template <class T> T& AddTool() {
-    auto& Tool = static_cast<T&>(*Chart.Tools().Add(T::StaticClassInfo()));
-    Host.Render();
-    return Tool;
-  }
-};
+class BoxTools : public ToolChart {};
 
 TEST_F(BoxTools, RectangleDraggedAndResized) {
   const TRect B = Chart.ChartBounds();
@@ -115,6 +108,11 @@ TEST_F(BoxTools, FullScreenUntilTheReleaseKey) {
   Chart.KeyDown(Key, 0);
   EXPECT_FALSE(Host.FullScreen());
   EXPECT_EQ(Key, 0) << "the release key is used up";
+  // The window's own code of the key counts as well.
+  Full.Execute();
+  Key = Qt::Key_Escape;
+  Chart.KeyDown(Key, 0);
+  EXPECT_FALSE(Host.FullScreen());
   // Switched on again: full screen; off, freed: back.
   Full.SetActive(false);
   Full.SetActive(true);

@@ -15,8 +15,9 @@ namespace {
 
 class SeriesTools : public ToolChart {
 protected:
-  template <class T> T& AddTool() {
-    auto& Tool = static_cast<T&>(*Chart.Tools().Add(T::StaticClassInfo()));
+  // A tool of class T on the fixture's series.
+  template <class T> T& AddSeriesTool() {
+    auto& Tool = AddTool<T>();
     Tool.SetSeries(&Series);
     return Tool;
   }
@@ -40,7 +41,7 @@ QImage Checkerboard() {
 }
 
 TEST_F(SeriesTools, ImageSpansTheSeriesExtentThroughItsAxesAndFollowsScrolling) {
-  auto& Image = AddTool<TChartImageTool>();
+  auto& Image = AddSeriesTool<TChartImageTool>();
   Image.Picture()->SetGraphic(Checkerboard());
   TRecordingCanvas& Rec = Record();
   const TChartAxis& B = *Chart.BottomAxis();
@@ -86,7 +87,7 @@ TEST_F(SeriesTools, ImageSpansTheSeriesExtentThroughItsAxesAndFollowsScrolling) 
 }
 
 TEST_F(SeriesTools, ImageIsDrawnBehindTheSeries) {
-  auto& Image = AddTool<TChartImageTool>();
+  auto& Image = AddSeriesTool<TChartImageTool>();
   Image.Picture()->SetGraphic(Checkerboard());
   TRecordingCanvas& Rec = Record();
   size_t Picture = Rec.Calls.size(), FirstSeries = Rec.Calls.size();
@@ -131,7 +132,7 @@ TEST_F(SeriesTools, ClipKeepsTheSeriesInsideItsAxesAndReleasesTheClip) {
                               Chart.BottomAxis()->IEndPos, Chart.LeftAxis()->IEndPos);
   const int Unclipped = PixelsOutside(FreshPaint(), Axes, clRed);
   EXPECT_GT(Unclipped, 20) << "the chart alone lets the series leave its axes";
-  auto& Clip = AddTool<TClipSeriesTool>();
+  auto& Clip = AddSeriesTool<TClipSeriesTool>();
   const QImage Clipped = FreshPaint();
   Clipped.save(TestOutputPath(QStringLiteral("tools-clipseries.png")));
   EXPECT_EQ(PixelsOutside(Clipped, Axes, clRed), 0);
@@ -172,7 +173,7 @@ TEST_F(SeriesTools, AnimationGrowsFromTheStartValueAndPutsTheValuesBackExactly) 
   Series.Clear();
   for (int i = 0; i < 4; ++i)
     Series.AddXY(i, Original[size_t(i)]);
-  auto& Animation = AddTool<TSeriesAnimationTool>();
+  auto& Animation = AddSeriesTool<TSeriesAnimationTool>();
   Animation.SetStartValue(1);
   Animation.SetSteps(4);
   int Stops = 0;
@@ -210,7 +211,7 @@ TEST_F(SeriesTools, AnimationGrowsFromTheStartValueAndPutsTheValuesBackExactly) 
       {"freed", [](TSeriesAnimationTool& A) { delete &A; }},
   };
   for (const auto& E : Ends) {
-    auto& Halfway = AddTool<TSeriesAnimationTool>();
+    auto& Halfway = AddSeriesTool<TSeriesAnimationTool>();
     Halfway.Execute();
     Host.AdvanceTimers(3 * TSeriesAnimationTool::TickInterval);
     ASSERT_NE(Series.YValues().Value(3), Original[3]) << E.Name;
@@ -223,7 +224,7 @@ TEST_F(SeriesTools, AnimationGrowsFromTheStartValueAndPutsTheValuesBackExactly) 
 }
 
 TEST_F(SeriesTools, AnimationSurvivesItsSeriesChangingOrGoing) {
-  auto& Animation = AddTool<TSeriesAnimationTool>();
+  auto& Animation = AddSeriesTool<TSeriesAnimationTool>();
   Animation.SetSteps(10);
   Animation.Execute();
   Host.AdvanceTimers(TSeriesAnimationTool::TickInterval);
@@ -272,7 +273,7 @@ TEST_F(SeriesTools, DragPointMovesTheHeldPointByStyle) {
   for (const TCase& C : Cases) {
     Series.XValues().SetValue(4, 4);
     Series.YValues().SetValue(4, 1);
-    auto& Drag = AddTool<TDragPointTool>();
+    auto& Drag = AddSeriesTool<TDragPointTool>();
     Drag.SetDragStyle(C.Style);
     int Dragged = -1;
     Drag.OnDragPoint = [&](TDragPointTool&, int Index) { Dragged = Index; };
@@ -293,8 +294,21 @@ TEST_F(SeriesTools, DragPointMovesTheHeldPointByStyle) {
     EXPECT_EQ(Drag.Held(), nullptr);
     delete &Drag;
   }
+  // Dragged past its neighbours, a point of the ordered X list stops at theirs; of
+  // an unordered list it goes on.
+  for (const bool Ordered : {true, false}) {
+    Series.XValues().SetValue(4, 4);
+    Series.XValues().SetOrder(Ordered ? TChartListOrder::loAscending : TChartListOrder::loNone);
+    auto& Tool = AddSeriesTool<TDragPointTool>();
+    Tool.SetDragStyle(TDragPointStyle::dsX);
+    const int X = Series.CalcXPos(4), Y = Series.CalcYPos(4), To = int(PixelOf(B, 6.5));
+    Drag(X, Y, To, Y);
+    EXPECT_NEAR(Series.XValues().Value(4), Ordered ? 5 : ValueAt(B, To), 1e-9) << Ordered;
+    delete &Tool;
+  }
+  Series.XValues().SetValue(4, 4);
   // A press beside every point holds nothing and leaves the zoom its press.
-  auto& Drag = AddTool<TDragPointTool>();
+  auto& Drag = AddSeriesTool<TDragPointTool>();
   Host.Render();
   const TRect R = Chart.ChartRect;
   Chart.MouseDown(TMouseButton::mbLeft, 0, R.Left + 5, R.Top + 5);
