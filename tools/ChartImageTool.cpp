@@ -70,8 +70,7 @@ void TChartImageTool::ChartStageEvent(TChartToolEvent Stage) {
   const TRect R = PictureRect();
   if (Image.isNull() || R.Right <= R.Left || R.Bottom <= R.Top) return;
   TRect Shown;
-  const QImage Part =
-      VisiblePart(Image, R, AxesRect(*S->GetHorizAxis(), *S->GetVertAxis()), Shown);
+  const QImage Part = VisiblePart(Image, R, AxesRect(*S->GetHorizAxis(), *S->GetVertAxis()), Shown);
   if (Part.isNull()) return;
   // Flat charts use the plain primitive, which every canvas draws (vector ones too).
   if (Chart->View3D())

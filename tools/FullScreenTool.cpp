@@ -8,10 +8,11 @@ namespace plotiva {
 
 const TClassInfo& TFullScreenTool::StaticClassInfo() {
   using T = TFullScreenTool;
-  static const TClassInfo Info = TClassBuilder<T>("TFullScreenTool", &TKelCustomTool::StaticClassInfo())
-                                     .Creatable()
-                                     .Integer("ReleaseKey", &T::ReleaseKey, &T::SetReleaseKey, 27)
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<T>("TFullScreenTool", &TKelCustomTool::StaticClassInfo())
+          .Creatable()
+          .Integer("ReleaseKey", &T::ReleaseKey, &T::SetReleaseKey, 27)
+          .Build();
   return Info;
 }
 

@@ -48,7 +48,8 @@ std::vector<TGridBandTool::TBand> TGridBandTool::Bands() const {
   std::vector<double> Edges{A->IMinimum};
   Edges.insert(Edges.end(), Values.begin(), Values.end());
   Edges.push_back(A->IMaximum);
-  const int SpanLo = std::min(A->IStartPos, A->IEndPos), SpanHi = std::max(A->IStartPos, A->IEndPos);
+  const int SpanLo = std::min(A->IStartPos, A->IEndPos),
+            SpanHi = std::max(A->IStartPos, A->IEndPos);
   for (std::size_t i = 0; i + 1 < Edges.size(); ++i) {
     const int P0 = std::clamp(A->CalcPosValue(Edges[i]), SpanLo, SpanHi);
     const int P1 = std::clamp(A->CalcPosValue(Edges[i + 1]), SpanLo, SpanHi);

@@ -8,11 +8,12 @@ namespace plotiva {
 
 const TClassInfo& TRectangleTool::StaticClassInfo() {
   using T = TRectangleTool;
-  static const TClassInfo Info = TClassBuilder<T>("TRectangleTool", &TAnnotationTool::StaticClassInfo())
-                                     .Creatable()
-                                     .Event("OnDragging", &T::OnDragging)
-                                     .Event("OnResizing", &T::OnResizing)
-                                     .Build();
+  static const TClassInfo Info =
+      TClassBuilder<T>("TRectangleTool", &TAnnotationTool::StaticClassInfo())
+          .Creatable()
+          .Event("OnDragging", &T::OnDragging)
+          .Event("OnResizing", &T::OnResizing)
+          .Build();
   return Info;
 }
 

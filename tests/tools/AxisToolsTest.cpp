@@ -21,9 +21,17 @@ TEST_F(AxisTools, GridBandsAlternateBetweenTheLabels) {
     std::vector<std::tuple<double, double, bool>> Bands;
   };
   const TCase Cases[] = {
-      {"labels at both ends", false, 0, 10, 2,
+      {"labels at both ends",
+       false,
+       0,
+       10,
+       2,
        {{0, 2, true}, {2, 4, false}, {4, 6, true}, {6, 8, false}, {8, 10, true}}},
-      {"a partial interval at each end", false, 1, 9, 2,
+      {"a partial interval at each end",
+       false,
+       1,
+       9,
+       2,
        {{1, 2, false}, {2, 4, true}, {4, 6, false}, {6, 8, true}, {8, 9, false}}},
       {"vertical", true, 0, 10, 5, {{0, 5, true}, {5, 10, false}}},
   };

@@ -91,8 +91,8 @@ TEST_F(BoxTools, PageNumberShowsPageAndCount) {
     QStringList Texts;
     for (const TCanvasCall& Call : Rec.CallsOf(QStringLiteral("TextOut")))
       Texts << Call.Text;
-    EXPECT_TRUE(Texts.contains(QString::fromLatin1(C.Shown))) << C.Shown << " in "
-                                                              << Texts.join('|').toStdString();
+    EXPECT_TRUE(Texts.contains(QString::fromLatin1(C.Shown)))
+        << C.Shown << " in " << Texts.join('|').toStdString();
   }
 }
 

@@ -88,7 +88,8 @@ TEST_F(ToolPictures, ImageGridBandRectangleAndPageNumber) {
   } Cases[] = {
       {"image",
        [](TChart& C, TLineSeries& S) {
-         auto& T = static_cast<TChartImageTool&>(*C.Tools().Add(TChartImageTool::StaticClassInfo()));
+         auto& T =
+             static_cast<TChartImageTool&>(*C.Tools().Add(TChartImageTool::StaticClassInfo()));
          T.SetSeries(&S);
          QImage Solid(64, 32, QImage::Format_RGB32);
          Solid.fill(qRgb(0x3C, 0x7A, 0x1F));
@@ -130,8 +131,8 @@ TEST_F(ToolPictures, ImageGridBandRectangleAndPageNumber) {
       THeadlessHost H(C, 400, 300);
       Case.Add(C, S);
       const QImage Image = H.Render();
-      Image.save(TestOutputPath(
-          QStringLiteral("tools-%1%2.png").arg(QString::fromLatin1(Case.Name), View3D ? "-3d" : "")));
+      Image.save(TestOutputPath(QStringLiteral("tools-%1%2.png")
+                                    .arg(QString::fromLatin1(Case.Name), View3D ? "-3d" : "")));
       EXPECT_GE(CountPixels(Image, Probe), Case.MinPixels) << Case.Name << (View3D ? " 3D" : "");
       C.Tools().Clear();
     }
