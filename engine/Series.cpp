@@ -295,11 +295,27 @@ bool TChartSeries::DrawSeriesForward(int) const {
 }
 
 void TChartSeries::NotifyBeforeDrawValues() {
+  // A copy: a listener may leave while it is told.
+  for (IDrawListener* Listener : std::vector<IDrawListener*>(FDrawListeners))
+    if (std::ranges::find(FDrawListeners, Listener) != FDrawListeners.end())
+      Listener->SeriesDrawing(*this, true);
   if (BeforeDrawValues) BeforeDrawValues(*this);
 }
 
 void TChartSeries::NotifyAfterDrawValues() {
   if (AfterDrawValues) AfterDrawValues(*this);
+  for (IDrawListener* Listener : std::vector<IDrawListener*>(FDrawListeners))
+    if (std::ranges::find(FDrawListeners, Listener) != FDrawListeners.end())
+      Listener->SeriesDrawing(*this, false);
+}
+
+void TChartSeries::AddDrawListener(IDrawListener* Listener) {
+  if (Listener && std::ranges::find(FDrawListeners, Listener) == FDrawListeners.end())
+    FDrawListeners.push_back(Listener);
+}
+
+void TChartSeries::RemoveDrawListener(IDrawListener* Listener) {
+  std::erase(FDrawListeners, Listener);
 }
 
 void TChartSeries::PaintAllValues() {

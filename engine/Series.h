@@ -345,6 +345,16 @@ public:
   virtual bool DrawValuesSuppressed() const { return false; }
   virtual void NotifyBeforeDrawValues();
   virtual void NotifyAfterDrawValues();
+  // Told just before and just after the series draws its points, beside the user's
+  // BeforeDrawValues and AfterDrawValues (tools that clip the series). Not owned:
+  // a listener removes itself before it goes.
+  class IDrawListener {
+  public:
+    virtual ~IDrawListener() = default;
+    virtual void SeriesDrawing(TChartSeries& Series, bool Before) = 0;
+  };
+  void AddDrawListener(IDrawListener* Listener);
+  void RemoveDrawListener(IDrawListener* Listener);
   virtual void PaintAllValues();
   virtual void PaintValue(int ValueIndex) {}
   virtual void PaintMarks();
@@ -593,6 +603,7 @@ private:
   TSeriesRecalcOptions FRecalcOptions = AllRecalcOptions;
   std::unique_ptr<TKelFunction> FKelFunction;
   std::unique_ptr<std::vector<TColor>> FColors;
+  std::vector<IDrawListener*> FDrawListeners;
   int IUpdating = 0;
   int IRefilling = 0;
 };

@@ -59,6 +59,7 @@ const TClassInfo& TAnnotationTool::StaticClassInfo() {
       TClassBuilder<T>("TAnnotationTool", &TKelCustomTool::StaticClassInfo())
           .Creatable()
           .Boolean("AutoSize", &T::AutoSize, &T::SetAutoSize, true)
+          .DefaultFrom([](const T& Self) { return Self.FDefaultAutoSize; })
           .Object<TAnnotationCallout>(
               "Callout", [](T& Self) { return &Self.Callout(); }, &T::SetCallout)
           .Boolean("ClipText", &T::ClipText, &T::SetClipText, true)
@@ -79,7 +80,9 @@ const TClassInfo& TAnnotationTool::StaticClassInfo() {
           .Integer("Top", &T::Top, &T::SetTop, 0)
           .Stored(&T::IsPositionStored)
           .Integer("Width", &T::Width, &T::SetWidth, 0)
+          .DefaultFrom([](const T& Self) { return Self.FDefaultWidth; })
           .Integer("Height", &T::Height, &T::SetHeight, 0)
+          .DefaultFrom([](const T& Self) { return Self.FDefaultHeight; })
           .Integer("Z", &T::Z, &T::SetZ, 0)
           .Event("OnAfterDraw", &T::OnAfterDraw)
           .Event("OnBeforeDraw", &T::OnBeforeDraw)
@@ -142,6 +145,12 @@ void TAnnotationTool::SetZ(int Value) {
   SetIfChanged(FZ, Value, [this] { Repaint(); });
 }
 
+void TAnnotationTool::InitBoxDefaults(bool AutoSize, int Width, int Height) {
+  FAutoSize = FDefaultAutoSize = AutoSize;
+  FWidth = FDefaultWidth = Width;
+  FHeight = FDefaultHeight = Height;
+}
+
 namespace {
 QStringList TextLines(const QString& Text) {
   // An empty text still takes one line.
@@ -154,9 +163,9 @@ TRect TAnnotationTool::CalcBounds() {
   TCanvas3D& C = Chart.Canvas();
   FShape->SetParentChart(&Chart);
   int W = FWidth, H = FHeight;
-  if (FAutoSize || !FCustomPosition) {
+  if (SizedByText()) {
     C.AssignFont(FShape->Font());
-    const QStringList Lines = TextLines(FText);
+    const QStringList Lines = TextLines(ShownText());
     W = 0;
     for (const QString& Line : Lines)
       W = std::max(W, C.TextWidth(Line));
@@ -247,7 +256,7 @@ void TAnnotationTool::DrawAnnotation() {
   C.AssignFont(FShape->Font());
   C.SetBackMode(TCanvasBackMode::cbmTransparent);
   C.SetTextAlign(0);
-  const QStringList Lines = TextLines(FText);
+  const QStringList Lines = TextLines(ShownText());
   const int LineHeight = C.FontHeight();
   const int Inset = FShape->Pen().Visible() ? (FShape->Pen().Width() + 1) / 2 : 0;
   if (FClipText) C.ClipRectangle(R);

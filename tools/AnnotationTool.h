@@ -93,6 +93,14 @@ public:
   TClickEvent OnClick;
   TClickEvent OnDblClick;
 
+protected:
+  // The size rule: measured from the text, or Width and Height.
+  virtual bool SizedByText() const { return FAutoSize || !FCustomPosition; }
+  // The text the box shows.
+  virtual QString ShownText() const { return FText; }
+  // Other defaults of AutoSize, Width and Height for boxes that derive from this one.
+  void InitBoxDefaults(bool AutoSize, int Width, int Height);
+
 private:
   void DrawAnnotation();
   void DrawCalloutLine(TCanvas3D& C, const TRect& R);
@@ -113,6 +121,9 @@ private:
   int FHeight = 0;
   int FZ = 0;
   bool FCustomPosition = false;
+  bool FDefaultAutoSize = true;
+  int FDefaultWidth = 0;
+  int FDefaultHeight = 0;
 };
 
 } // namespace plotiva

@@ -96,13 +96,7 @@ void TAxisArrowTool::Scroll(bool AtStart) {
   double Delta = (A.Maximum() - A.Minimum()) * FScrollPercent / 100.0;
   if (!AtStart) Delta = -Delta;
   if (FScrollInverted) Delta = -Delta;
-  double AMin = A.Minimum() + Delta, AMax = A.Maximum() + Delta;
-  auto* Chart = dynamic_cast<TCustomChart*>(ParentChart());
-  bool Allowed = true;
-  if (Chart && Chart->OnAllowScroll) Chart->OnAllowScroll(A, AMin, AMax, Allowed);
-  if (!Allowed || !std::isfinite(AMin) || !std::isfinite(AMax) || AMin > AMax) return;
-  A.SetMinMax(AMin, AMax);
-  if (Chart && Chart->OnScroll) Chart->OnScroll(*Chart);
+  ScrollAxis(*ParentChart(), A, A.Minimum() + Delta, A.Maximum() + Delta);
 }
 
 void TAxisArrowTool::ChartMouse(TToolMouseAction Action, TMouseButton, TShiftState, int X, int Y) {

@@ -109,8 +109,7 @@ TRect TCursorTool::AxisRect() const {
   if (UseChartRect || !H || !V) {
     R = Chart->ChartRect;
   } else {
-    R = MakeRect(std::min(H->IStartPos, H->IEndPos), std::min(V->IStartPos, V->IEndPos),
-                 std::max(H->IStartPos, H->IEndPos), std::max(V->IStartPos, V->IEndPos));
+    R = AxesRect(*H, *V);
   }
   if (OnGetAxisRect) OnGetAxisRect(const_cast<TCursorTool&>(*this), R);
   return R;

@@ -294,10 +294,7 @@ void TDrawLineTool::ChartStageEvent(TChartToolEvent Stage) {
   C.SetBackMode(TCanvasBackMode::cbmTransparent);
   const bool Clip = Chart->CanClip();
   if (Clip) {
-    const TRect R =
-        Series() ? MakeRect(std::min(H->IStartPos, H->IEndPos), std::min(V->IStartPos, V->IEndPos),
-                            std::max(H->IStartPos, H->IEndPos), std::max(V->IStartPos, V->IEndPos))
-                 : Chart->ChartRect;
+    const TRect R = Series() ? AxesRect(*H, *V) : Chart->ChartRect;
     C.ClipCube(R, 0, Chart->Width3D());
   }
   for (int i = 0; i < FLines->Count(); ++i) {

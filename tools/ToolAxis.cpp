@@ -1,6 +1,9 @@
 #include "tools/ToolAxis.h"
 
 #include "core/Color.h"
+#include "engine/Chart.h"
+
+#include <cmath>
 
 namespace plotiva {
 
@@ -63,6 +66,21 @@ TColor NotXorColor(TColor Color, TColor Back) {
 
 bool PointInside(const TRect& R, int X, int Y) {
   return X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom;
+}
+
+TRect AxesRect(const TChartAxis& H, const TChartAxis& V) {
+  return MakeRect(std::min(H.IStartPos, H.IEndPos), std::min(V.IStartPos, V.IEndPos),
+                  std::max(H.IStartPos, H.IEndPos), std::max(V.IStartPos, V.IEndPos));
+}
+
+bool ScrollAxis(TCustomAxisPanel& Chart, TChartAxis& Axis, double AMin, double AMax) {
+  auto* Scrolled = dynamic_cast<TCustomChart*>(&Chart);
+  bool Allowed = true;
+  if (Scrolled && Scrolled->OnAllowScroll) Scrolled->OnAllowScroll(Axis, AMin, AMax, Allowed);
+  if (!Allowed || !std::isfinite(AMin) || !std::isfinite(AMax) || AMin > AMax) return false;
+  Axis.SetMinMax(AMin, AMax);
+  if (Scrolled && Scrolled->OnScroll) Scrolled->OnScroll(*Scrolled);
+  return true;
 }
 
 void SetChartCursor(TCustomAxisPanel& Chart, int Cursor) {

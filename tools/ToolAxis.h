@@ -38,6 +38,12 @@ TColor XorColor(TColor Color, TColor Back);
 // The not-XOR colour that shows Color over Back.
 TColor NotXorColor(TColor Color, TColor Back);
 bool PointInside(const TRect& R, int X, int Y);
+// The rectangle spanned by a horizontal and a vertical axis' pixel spans.
+TRect AxesRect(const TChartAxis& Horiz, const TChartAxis& Vert);
+// Moves Axis to AMin..AMax as a scroll: the chart's OnAllowScroll may change the
+// range or veto it, then OnScroll hears. False when nothing moved (vetoed, or a
+// range that is not finite or runs backwards).
+bool ScrollAxis(TCustomAxisPanel& Chart, TChartAxis& Axis, double AMin, double AMax);
 // Asks the chart's window for a cursor.
 void SetChartCursor(TCustomAxisPanel& Chart, int Cursor);
 

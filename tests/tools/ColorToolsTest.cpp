@@ -8,15 +8,7 @@ using namespace plotiva::test;
 
 namespace {
 
-class ColorTools : public ToolChart {
-protected:
-  template <class T> T& AddTool(TChartAxis* Axis) {
-    auto& Tool = static_cast<T&>(*Chart.Tools().Add(T::StaticClassInfo()));
-    Tool.SetAxis(Axis);
-    Host.Render();
-    return Tool;
-  }
-};
+class ColorTools : public ToolChart {};
 
 TEST_F(ColorTools, ColorLineDragStopsAtTheAxisLimitUnlessNoLimitDrag) {
   for (const bool NoLimit : {false, true}) {

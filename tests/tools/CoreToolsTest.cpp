@@ -16,14 +16,7 @@ using namespace plotiva::test;
 
 namespace {
 
-class CoreTools : public ToolChart {
-protected:
-  template <class T> T& AddTool() {
-    auto& Tool = static_cast<T&>(*Chart.Tools().Add(T::StaticClassInfo()));
-    Host.Render();
-    return Tool;
-  }
-};
+class CoreTools : public ToolChart {};
 
 // The nearest point by a plain scan written here: rounded distance, first of equals.
 int NearestByScan(TChartSeries& S, const TRect& R, int X, int Y) {

@@ -34,6 +34,8 @@ TEST(ToolClasses, FreshToolsWriteNothingTheirDefaultsCover) {
       {"TNearestTool", "Brush.Style, Pen.Color, Pen.Style"},
       {"TRotateTool", "Pen.Color, Pen.Mode"},
       {"TAnnotationTool", "Callout.Arrow.Visible"},
+      {"TRectangleTool", "Callout.Arrow.Visible"},
+      {"TPageNumTool", "Callout.Arrow.Visible"},
   };
   for (const TClassInfo* Class : ToolClasses()) {
     const auto Object = Class->Factory(nullptr);

@@ -37,8 +37,17 @@ TEST_F(ToolFramework, RegistryOrderAndTexts) {
        "Displays a coloured rectangle (band) at the specified axis and position."},
       {"TColorLineTool", "Color Line", "Displays a draggable line across axes."},
       {"TRotateTool", "Rotate", "Allows rotating Chart dragging with mouse button."},
+      {"TChartImageTool", "Image", nullptr},
       {"TMarksTipTool", "Mark Tips", nullptr},
       {"TAnnotationTool", "Annotation", "Displays custom text at any location inside Chart."},
+      {"TSeriesAnimationTool", "Series Animation", nullptr},
+      {"TGridBandTool", "Grid Band", nullptr},
+      {"TAxisScrollTool", "Axis Scroll", nullptr},
+      {"TRectangleTool", "Rectangle", nullptr},
+      {"TClipSeriesTool", "Clip Series", nullptr},
+      {"TFullScreenTool", "Full Screen", nullptr},
+      {"TPageNumTool", nullptr, nullptr},
+      {"TDragPointTool", "Drag Point", nullptr},
       {"TSelectorTool", "Selector", "Enables selecting and dragging Chart items and annotations."},
   };
   const TKelToolTypes& Registry = ToolTypeRegistry();
@@ -46,7 +55,11 @@ TEST_F(ToolFramework, RegistryOrderAndTexts) {
   for (int i = 0; i < Registry.Count(); ++i) {
     const TCase& C = Cases[i];
     EXPECT_EQ(Registry.Get(i).Name, QString::fromLatin1(C.Class)) << i;
-    EXPECT_EQ(ToolDescription(Registry.Get(i)), QString::fromLatin1(C.Description)) << C.Class;
+    if (C.Description)
+      EXPECT_EQ(ToolDescription(Registry.Get(i)), QString::fromLatin1(C.Description)) << C.Class;
+    // Every class has both texts for the galleries.
+    EXPECT_FALSE(ToolDescription(Registry.Get(i)).isEmpty()) << C.Class;
+    EXPECT_FALSE(ToolLongDescription(Registry.Get(i)).isEmpty()) << C.Class;
     if (C.Long)
       EXPECT_EQ(ToolLongDescription(Registry.Get(i)), QString::fromLatin1(C.Long)) << C.Class;
     EXPECT_NE(TClassRegistry::Instance().Find(QString::fromLatin1(C.Class)), nullptr);

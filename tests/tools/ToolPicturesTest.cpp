@@ -3,8 +3,12 @@
 // the tool drew something where it should.
 #include "ToolTestSupport.h"
 #include "support/TestSupport.h"
+#include "tools/ChartImageTool.h"
 #include "tools/DrawLineTool.h"
+#include "tools/GridBandTool.h"
 #include "tools/NearestTool.h"
+#include "tools/PageNumTool.h"
+#include "tools/RectangleTool.h"
 #include "tools/SelectorTool.h"
 
 using namespace plotiva;
@@ -71,6 +75,67 @@ TEST_F(ToolPictures, LineStylesAndTheNearestMarker) {
     Image.save(TestOutputPath(QStringLiteral("tools-lines%1.png").arg(View3D ? "-3d" : "")));
     EXPECT_EQ(Nearest.Point(), 6);
     EXPECT_GT(CountPixels(Image, clRed), 200) << "the lines over the background";
+  }
+}
+
+// One picture per tool and view, each checked for the tool's own colour.
+TEST_F(ToolPictures, ImageGridBandRectangleAndPageNumber) {
+  const TColor Probe = 0x1F7A3C; // a colour nothing else on the chart uses
+  const struct {
+    const char* Name;
+    std::function<void(TChart&, TLineSeries&)> Add;
+    int MinPixels;
+  } Cases[] = {
+      {"image",
+       [](TChart& C, TLineSeries& S) {
+         auto& T =
+             static_cast<TChartImageTool&>(*C.Tools().Add(TChartImageTool::StaticClassInfo()));
+         T.SetSeries(&S);
+         QImage Solid(64, 32, QImage::Format_RGB32);
+         Solid.fill(qRgb(0x3C, 0x7A, 0x1F));
+         T.Picture()->SetGraphic(Solid);
+       },
+       2000},
+      {"gridband",
+       [](TChart& C, TLineSeries&) {
+         auto& T = static_cast<TGridBandTool&>(*C.Tools().Add(TGridBandTool::StaticClassInfo()));
+         T.SetAxis(C.LeftAxis());
+         T.Band2().SetColor(0x1F7A3C);
+       },
+       2000},
+      {"rectangle",
+       [](TChart& C, TLineSeries&) {
+         auto& T = static_cast<TRectangleTool&>(*C.Tools().Add(TRectangleTool::StaticClassInfo()));
+         T.Shape().SetColor(0x1F7A3C);
+         T.SetText(QStringLiteral("Drag me"));
+       },
+       2000},
+      {"pagenum",
+       [](TChart& C, TLineSeries&) {
+         auto& T = static_cast<TPageNumTool&>(*C.Tools().Add(TPageNumTool::StaticClassInfo()));
+         T.SetPosition(TAnnotationPosition::ppRightBottom);
+         T.Shape().SetColor(0x1F7A3C);
+         C.SetMaxPointsPerPage(4);
+         C.SetPage(2);
+       },
+       300},
+  };
+  for (const auto& Case : Cases) {
+    for (const bool View3D : {false, true}) {
+      TChart C;
+      TLineSeries S;
+      C.AddSeries(&S);
+      for (int i = 0; i <= 10; ++i)
+        S.AddXY(i, 2 + i % 4);
+      C.SetView3D(View3D);
+      THeadlessHost H(C, 400, 300);
+      Case.Add(C, S);
+      const QImage Image = H.Render();
+      Image.save(TestOutputPath(QStringLiteral("tools-%1%2.png")
+                                    .arg(QString::fromLatin1(Case.Name), View3D ? "-3d" : "")));
+      EXPECT_GE(CountPixels(Image, Probe), Case.MinPixels) << Case.Name << (View3D ? " 3D" : "");
+      C.Tools().Clear();
+    }
   }
 }
 

@@ -41,6 +41,19 @@ protected:
     Chart.LeftAxis()->SetMinMax(0, 10);
     Host.Render();
   }
+  // A new tool of class T owned by the chart, after one paint with it.
+  template <class T> T& AddTool() {
+    auto& Tool = static_cast<T&>(*Chart.Tools().Add(T::StaticClassInfo()));
+    Host.Render();
+    return Tool;
+  }
+  // The same, on Axis.
+  template <class T> T& AddTool(TChartAxis* Axis) {
+    auto& Tool = AddTool<T>();
+    Tool.SetAxis(Axis);
+    Host.Render();
+    return Tool;
+  }
   // Presses, moves and releases the left button as a window would, painting between moves.
   void Drag(int X0, int Y0, int X1, int Y1) {
     Chart.MouseDown(TMouseButton::mbLeft, 0, X0, Y0);

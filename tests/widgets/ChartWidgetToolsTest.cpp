@@ -6,7 +6,9 @@
 #include "support/TestSupport.h"
 #include "tools/CursorTool.h"
 #include "tools/DrawLineTool.h"
+#include "tools/FullScreenTool.h"
 #include "tools/MarksTools.h"
+#include "tools/SeriesAnimationTool.h"
 
 #include <QTest>
 #include <QToolTip>
@@ -80,6 +82,33 @@ TEST_F(ToolsWindow, CursorDragTipAndDrawnLine) {
   EXPECT_FALSE(Chart.Zoomed());
   Window.repaint();
   Window.grab().toImage().save(test::TestOutputPath("tools-line-drawn.png"));
+}
+
+// The window's own timer drives the animation to its end, and a full-screen chart
+// comes back in its place with Escape.
+TEST_F(ToolsWindow, AnimationOnTheWindowTimerAndFullScreenUntilEscape) {
+  auto& Animation = static_cast<TSeriesAnimationTool&>(
+      *Chart.Tools().Add(TSeriesAnimationTool::StaticClassInfo()));
+  Animation.SetSeries(&Series);
+  Animation.SetSteps(5);
+  std::vector<double> Original;
+  for (int i = 0; i < Series.Count(); ++i)
+    Original.push_back(Series.YValues().Value(i));
+  Animation.Execute();
+  EXPECT_EQ(Series.YValues().Value(3), 0) << "the first step shows the start value";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Animation.Running(); }, 3000));
+  for (int i = 0; i < Series.Count(); ++i)
+    EXPECT_EQ(Series.YValues().Value(i), Original[size_t(i)]) << i;
+
+  auto& Full =
+      static_cast<TFullScreenTool&>(*Chart.Tools().Add(TFullScreenTool::StaticClassInfo()));
+  Full.Execute();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Window.isFullScreen(); }, 3000));
+  Window.activateWindow();
+  Window.setFocus();
+  QTest::keyClick(&Window, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Window.isFullScreen(); }, 3000));
+  EXPECT_FALSE(Full.Shown());
 }
 
 } // namespace
