@@ -1,5 +1,6 @@
 #include "core/CodePage.h"
 
+#include <QStringDecoder>
 #include <array>
 
 namespace plotiva {
@@ -46,6 +47,18 @@ QString FromCodePage(QByteArrayView Bytes) {
     Result.append(QChar(C));
   }
   return Result;
+}
+
+QString TextFromFileBytes(QByteArrayView Bytes) {
+  if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.sliced(3));
+  if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder Decoder(Bytes[0] == '\xFF' ? QStringConverter::Utf16LE
+                                               : QStringConverter::Utf16BE);
+    return Decoder.decode(Bytes.sliced(2));
+  }
+  QStringDecoder Utf8(QStringConverter::Utf8);
+  QString Text = Utf8.decode(Bytes);
+  return Utf8.hasError() ? FromCodePage(Bytes) : Text;
 }
 
 } // namespace plotiva

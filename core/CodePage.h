@@ -12,4 +12,9 @@ namespace plotiva {
 QByteArray ToCodePage(const QString& Text, bool* Lossless = nullptr);
 QString FromCodePage(QByteArrayView Bytes);
 
+// The text of a file of unknown make: a UTF-8 or UTF-16 byte-order mark selects
+// that encoding; without one the bytes are UTF-8 when they are valid UTF-8, and
+// the code page otherwise.
+QString TextFromFileBytes(QByteArrayView Bytes);
+
 } // namespace plotiva

@@ -162,6 +162,13 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::ToolSelectorLong, "Enables selecting and dragging Chart items and annotations."},
     {TMsg::ToolDrawLine, "Draw Line"},
     {TMsg::ToolDrawLineLong, "Allows drawing custom lines by dragging the mouse."},
+    {TMsg::SourceTextField, "Text"},
+    {TMsg::SourceTextFileDescription, "Text File"},
+    {TMsg::SourceFieldIndexNotPositive, "SeriesText: Field index should be greater than zero."},
+    {TMsg::SourceSeriesDownloadFailed, "Error code: %d downloading Series data from URL: %s"},
+    {TMsg::SourceChartDownloadFailed, "Error code: %d downloading Chart from URL: %s"},
+    {TMsg::SourceChartNotAssigned, "Chart not assigned. Cannot import."},
+    {TMsg::InvalidDateTime, "'%s' is not a valid date and time"},
 }};
 
 constexpr bool TableInOrder() {

@@ -159,6 +159,14 @@ enum class TMsg : int {
   ToolSelectorLong,
   ToolDrawLine,
   ToolDrawLineLong,
+  // file and web data sources
+  SourceTextField,
+  SourceTextFileDescription,
+  SourceFieldIndexNotPositive,
+  SourceSeriesDownloadFailed,
+  SourceChartDownloadFailed,
+  SourceChartNotAssigned,
+  InvalidDateTime,
   Count // not a message
 };
 

@@ -1,0 +1,473 @@
+#include "io/TextSource.h"
+
+#include "core/CodePage.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/TextFields.h"
+#include "engine/Format.h"
+#include "engine/Series.h"
+#include "io/Download.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <algorithm>
+
+namespace plotiva {
+
+// ---- TKelSeriesSourceFile ----------------------------------------------------------------
+
+const TClassInfo& TKelSeriesSourceFile::StaticClassInfo() {
+  using K = TKelSeriesSourceFile;
+  static const TClassInfo Info =
+      TClassBuilder<K>("TKelSeriesSourceFile", &TKelSeriesSource::StaticClassInfo())
+          .String("FileName", &K::FileName, &K::SetFileName)
+          .Build();
+  return Info;
+}
+
+void TKelSeriesSourceFile::SetFileName(const QString& Value) {
+  if (Value == FFileName) return;
+  Close();
+  FFileName = Value;
+}
+
+void TKelSeriesSourceFile::Load() {
+  if (!Series() || FFileName.isEmpty()) return;
+  if (IsURL(FFileName))
+    LoadFromURL(FFileName.trimmed());
+  else
+    LoadFromFile(FFileName);
+}
+
+void TKelSeriesSourceFile::LoadFromFile(const QString& AFileName) {
+  QFile File(AFileName);
+  if (!File.open(QIODevice::ReadOnly))
+    throw EKelError(QStringLiteral("%1: %2").arg(AFileName, File.errorString()));
+  LoadFromStream(File);
+}
+
+void TKelSeriesSourceFile::LoadFromURL(const QString& AURL) {
+  QByteArray Bytes;
+  const TDownloadResult Result = DownloadURL(AURL, Bytes);
+  if (!Result.Ok())
+    throw EChartException(
+        FormatMsg(TMsg::SourceSeriesDownloadFailed, {Result.Code, AURL + u' ' + Result.Text}));
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  LoadFromStream(Buffer);
+}
+
+// ---- TSeriesTextField --------------------------------------------------------------------
+
+const TClassInfo& TSeriesTextField::StaticClassInfo() {
+  using F = TSeriesTextField;
+  static const TClassInfo Info =
+      TClassBuilder<F>("TSeriesTextField", &TCollectionItem::StaticClassInfo())
+          .Integer("FieldIndex", &F::FieldIndex, &F::SetFieldIndex, std::nullopt)
+          .String("FieldName", &F::FieldName, &F::SetFieldName)
+          .Event("OnGetValue", &F::OnGetValue)
+          .Build();
+  return Info;
+}
+
+void TSeriesTextField::SetFieldIndex(int Value) {
+  if (Value <= 0) throw EChartException(MsgText(TMsg::SourceFieldIndexNotPositive));
+  FFieldIndex = Value;
+}
+
+// ---- TTextLines --------------------------------------------------------------------------
+
+void TTextLines::SetText(QString Text) {
+  FText = std::move(Text);
+  FLines.clear();
+  const QStringView All(FText);
+  const QChar Break = All.contains(u'\n') ? u'\n' : u'\r';
+  qsizetype Start = 0;
+  while (Start < All.size()) {
+    qsizetype End = All.indexOf(Break, Start);
+    const qsizetype Next = End < 0 ? All.size() : End + 1;
+    if (End < 0) End = All.size();
+    const qsizetype Length = End - Start - (End > Start && All[End - 1] == u'\r' ? 1 : 0);
+    FLines.emplace_back(Start, Length);
+    Start = Next;
+  }
+}
+
+void TTextLines::SetLines(const QStringList& Lines) {
+  FText.clear();
+  FLines.clear();
+  FLines.reserve(std::size_t(Lines.size()));
+  for (const QString& Line : Lines) {
+    FLines.emplace_back(FText.size(), Line.size());
+    FText += Line;
+  }
+}
+
+QStringList TTextLines::Lines() const {
+  QStringList Result;
+  Result.reserve(Count());
+  for (int i = 0; i < Count(); ++i) Result << Line(i).toString();
+  return Result;
+}
+
+// ---- TSeriesTextSource -------------------------------------------------------------------
+
+namespace {
+
+// In the locale, else with its thousands separators taken out.
+std::optional<double> ParseNumber(QStringView Text) {
+  if (const std::optional<double> Value = KelStrToFloat(Text)) return Value;
+  const QChar Thousands = KelFormatSettings().ThousandSeparator;
+  if (!Text.contains(Thousands)) return std::nullopt;
+  QString Plain = Text.toString();
+  Plain.remove(Thousands);
+  return KelStrToFloat(Plain);
+}
+
+bool IsNumber(QStringView Text) { return ParseNumber(Text).has_value(); }
+
+// The properties of Component holding a string list, the first in name order.
+const TPropInfo* FirstStringList(const TComponent& Component) {
+  const TPropInfo* First = nullptr;
+  for (const TPropInfo* P : Component.ClassInfo().Properties())
+    if (false && // STRINGLIST-KIND
+
+        (!First || P->Name.compare(First->Name, Qt::CaseInsensitive) < 0))
+      First = P;
+  return First;
+}
+
+} // namespace
+
+// A column the load reads: its name, its place and the field it came from
+// (none for detected ones).
+struct TSeriesTextSource::TFieldSpec {
+  QString Name;
+  int Column = 1;
+  TSeriesTextField* Field = nullptr;
+};
+
+// Where a column's values go: the labels, or a value list (by its place in the
+// series' lists).
+struct TSeriesTextSource::TBinding {
+  int Column = 1;
+  TSeriesTextField* Field = nullptr;
+  bool IsLabel = false;
+  int List = 0;
+  bool DateTime = false;
+};
+
+const TClassInfo& TSeriesTextSource::StaticClassInfo() {
+  using S = TSeriesTextSource;
+  static const TClassInfo Info =
+      TClassBuilder<S>("TSeriesTextSource", &TKelSeriesSourceFile::StaticClassInfo())
+          .Boolean("Automatic", &S::Automatic, &S::SetAutomatic, true)
+          .Reference<TComponent>("DataSource", &S::DataSource, &S::SetDataSource)
+          .Collection<TSeriesTextField>("Fields", [](S& Self) { return &Self.Fields(); })
+          .String("FieldSeparator", &S::FieldSeparator, &S::SetFieldSeparator)
+          .Integer("HeaderLines", &S::HeaderLines, &S::SetHeaderLines, 0)
+          // TEXT-PROPERTY
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+TSeriesTextSource::TSeriesTextSource(TComponent* AOwner)
+    : TKelSeriesSourceFile(AOwner),
+      FFields(std::make_unique<TCollection>(
+          this, TSeriesTextField::StaticClassInfo(),
+          [](TCollection* C) { return std::make_unique<TSeriesTextField>(C); })) {}
+
+TSeriesTextSource::~TSeriesTextSource() = default;
+
+void TSeriesTextSource::SetAutomatic(bool Value) {
+  if (Value == FAutomatic) return;
+  FAutomatic = Value;
+  Refresh();
+}
+
+void TSeriesTextSource::SetDataSource(TComponent* Value) {
+  if (Value == FDataSource.Get()) return;
+  if (Value && !FirstStringList(*Value))
+    throw EChartException(FormatMsg(
+        TMsg::NoValidDataSource, {Value->Name().isEmpty() ? Value->ClassName() : Value->Name()}));
+  FDataSource = Value;
+  Refresh();
+}
+
+TSeriesTextField& TSeriesTextSource::AddField(const QString& AName, int AIndex) {
+  auto& Field = static_cast<TSeriesTextField&>(*FFields->Add());
+  Field.SetFieldName(AName);
+  Field.SetFieldIndex(AIndex);
+  FAutomatic = false;
+  return Field;
+}
+
+QString TSeriesTextSource::Description() const {
+  return MsgText(TMsg::SourceTextFileDescription);
+}
+
+void TSeriesTextSource::Loaded() {
+  if (FFields->Count() > 0) FAutomatic = false;
+  TKelSeriesSourceFile::Loaded();
+}
+
+void TSeriesTextSource::Load() {
+  if (!Series()) return;
+  if (!FileName().isEmpty()) {
+    TKelSeriesSourceFile::Load();
+    return;
+  }
+  if (TComponent* Source = FDataSource.Get())
+    if (const TPropInfo* P = FirstStringList(*Source))
+      (void)P; // STRINGLIST-VALUE
+  LoadLines(FText);
+}
+
+void TSeriesTextSource::LoadFromStream(QIODevice& AStream) {
+  AStream.seek(0);
+  FText.SetText(TextFromFileBytes(AStream.readAll()));
+  LoadLines(FText);
+}
+
+void TSeriesTextSource::LoadFromStrings(const QStringList& AStrings) {
+  TTextLines Lines;
+  Lines.SetLines(AStrings);
+  LoadLines(Lines);
+}
+
+std::vector<TSeriesTextSource::TFieldSpec>
+TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator) {
+  std::vector<TFieldSpec> Specs;
+  if (Lines.Count() == 0) return Specs;
+  // The header: a first line without numbers is captions; one with numbers is data.
+  const QStringView First = Lines.Line(0);
+  const QString FirstSeparator = KelDetectSeparator(First);
+  bool AnyNumber = false;
+  for (int k = 1, n = KelNumFields(First, FirstSeparator); k <= n && !AnyNumber; ++k)
+    AnyNumber = IsNumber(KelExtractField(First, k, FirstSeparator));
+  FHeaderLines = AnyNumber ? 0 : 1;
+  Separator = FirstSeparator;
+  if (FHeaderLines >= Lines.Count()) return Specs;
+  const QStringView Sample = Lines.Line(FHeaderLines);
+  const QStringView Caption = FHeaderLines ? First : QStringView();
+  Separator = KelDetectSeparator(Sample);
+  const int n = KelNumFields(Sample, Separator);
+  bool AllNumbers = true;
+  for (int k = 1; k <= n && AllNumbers; ++k)
+    AllNumbers = IsNumber(KelExtractField(Sample, k, Separator));
+  const TChartSeries* Target = Series();
+  if (AllNumbers && (!Target || n == Target->ValuesList().Count())) {
+    for (int k = 1; k <= n; ++k)
+      Specs.push_back({Target ? Target->ValuesList()[k - 1].Name()
+                              : KelExtractField(Caption, k, Separator).toString(),
+                       k});
+    return Specs;
+  }
+  bool FirstNumber = true, FirstText = true;
+  for (int k = 1; k <= n; ++k) {
+    if (IsNumber(KelExtractField(Sample, k, Separator))) {
+      Specs.push_back({FirstNumber && Target ? Target->MandatoryValueList().Name()
+                                             : KelExtractField(Caption, k, Separator).toString(),
+                       k});
+      FirstNumber = false;
+    } else if (FirstText) {
+      Specs.push_back({MsgText(TMsg::SourceTextField), k});
+      FirstText = false;
+    }
+  }
+  return Specs;
+}
+
+std::vector<TSeriesTextSource::TBinding>
+TSeriesTextSource::Bind(const std::vector<TFieldSpec>& Specs) const {
+  const TChartSeries& S = *Series();
+  const TChartValueLists& Lists = S.ValuesList();
+  const auto IndexOf = [&](const TChartValueList& List) {
+    for (int i = 0; i < Lists.Count(); ++i)
+      if (&Lists[i] == &List) return i;
+    return 0;
+  };
+  std::vector<TBinding> Bindings;
+  for (const TFieldSpec& Spec : Specs) {
+    TBinding B{Spec.Column, Spec.Field};
+    const TChartValueList* List = nullptr;
+    if (Spec.Name.compare(MsgText(TMsg::SourceTextField), Qt::CaseInsensitive) == 0) {
+      B.IsLabel = true;
+    } else if (Spec.Name.compare(S.NotMandatoryValueList().Name(), Qt::CaseInsensitive) == 0) {
+      List = &S.NotMandatoryValueList();
+    } else {
+      List = &S.GetYValueList(Spec.Name);
+      // Detected columns whose caption names no list of the series are left out,
+      // so that they never overwrite the values.
+      if (FAutomatic && List == &S.MandatoryValueList() &&
+          Spec.Name.compare(List->Name(), Qt::CaseInsensitive) != 0)
+        List = nullptr;
+    }
+    if (Spec.Field)
+      Spec.Field->FieldType = B.IsLabel   ? TKelFieldType::tftText
+                              : !List     ? TKelFieldType::tftNone
+                              : List->DateTime() ? TKelFieldType::tftDateTime
+                                                 : TKelFieldType::tftNumber;
+    if (!B.IsLabel && !List) continue;
+    if (List) {
+      B.List = IndexOf(*List);
+      B.DateTime = List->DateTime();
+    }
+    Bindings.push_back(B);
+  }
+  return Bindings;
+}
+
+// A single line of numbers (automatic mode) gives one point per number.
+bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
+  if (Lines.Count() != 1 || Lines.Line(0).trimmed().isEmpty()) return false;
+  const QStringView Line = Lines.Line(0);
+  FFieldSeparator = KelDetectSeparator(Line);
+  const int n = KelNumFields(Line, FFieldSeparator);
+  std::vector<double> Values;
+  for (int k = 1; k <= n; ++k) {
+    const std::optional<double> V = ParseNumber(KelExtractField(Line, k, FFieldSeparator));
+    if (!V) return false;
+    Values.push_back(*V);
+  }
+  if (n <= 1) return false;
+  for (const double V : Values) Series()->AddY(V);
+  return true;
+}
+
+// Rows read so far, added to the series in one go (or point by point when they
+// carry labels, nulls or further values), also when the load stops half-way.
+class TSeriesTextSource::TRowBuffer {
+public:
+  TRowBuffer(TChartSeries& Series, bool PositionsGiven)
+      : FSeries(Series), FPositions(PositionsGiven), FLists(Series.ValuesList().Count()),
+        FFirstIndex(Series.Count()), FValues(std::size_t(FLists)) {}
+
+  int PointCount() const { return FFirstIndex + int(FNull.size()); }
+
+  void Add(const std::vector<double>& Values, QString&& Label, bool Null) {
+    for (int i = 0; i < FLists; ++i) FValues[std::size_t(i)].push_back(Values[std::size_t(i)]);
+    if (!Label.isEmpty()) FAnyLabel = true;
+    FLabels.push_back(std::move(Label));
+    FAnyNull = FAnyNull || Null;
+    FNull.push_back(Null);
+  }
+
+  void Flush() {
+    const std::size_t Count = FNull.size();
+    if (Count == 0) return;
+    TChartSeries& S = FSeries;
+    const int Mandatory = S.YMandatory ? 1 : 0, Other = 1 - Mandatory;
+    if (!FPositions)
+      for (std::size_t r = 0; r < Count; ++r)
+        FValues[std::size_t(Other)][r] = double(FFirstIndex + int(r));
+    if (!FAnyLabel && !FAnyNull && FLists == 2 && S.Count() == 0) {
+      S.TakeArrays(std::move(FValues[0]), std::move(FValues[1]));
+    } else {
+      S.ReservePoints(int(Count));
+      for (std::size_t r = 0; r < Count; ++r) {
+        for (int i = 2; i < FLists; ++i)
+          S.ValuesList()[i].SetTempValue(FValues[std::size_t(i)][r]);
+        const double X = FValues[0][r], Y = FValues[1][r];
+        if (FNull[r])
+          S.AddNullXY(X, Y, FLabels[r]);
+        else
+          S.AddXY(X, Y, FLabels[r]);
+      }
+    }
+    FFirstIndex += int(Count);
+    for (auto& V : FValues) V.clear();
+    FLabels.clear();
+    FNull.clear();
+  }
+
+private:
+  TChartSeries& FSeries;
+  bool FPositions;
+  int FLists;
+  int FFirstIndex;
+  std::vector<std::vector<double>> FValues;
+  std::vector<QString> FLabels;
+  std::vector<bool> FNull;
+  bool FAnyLabel = false;
+  bool FAnyNull = false;
+};
+
+void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
+  TChartSeries* S = Series();
+  if (!S) return;
+  QString Separator = FFieldSeparator;
+  std::vector<TFieldSpec> Specs;
+  if (FAutomatic) {
+    Specs = DetectFields(Lines, Separator);
+  } else {
+    for (int i = 0; i < FFields->Count(); ++i) {
+      auto* Field = static_cast<TSeriesTextField*>(FFields->Item(i));
+      Specs.push_back({Field->FieldName(), Field->FieldIndex(), Field});
+    }
+  }
+  const TFieldSeparatorScope SeparatorScope(Separator);
+  const std::vector<TBinding> Bindings = Bind(Specs);
+  TSeriesUpdate Update(*S);
+  if (LoadMode() == TSourceLoadMode::lmClear) S->Clear();
+  if (FAutomatic && LoadSingleLine(Lines)) return;
+  const int Other = S->YMandatory ? 0 : 1;
+  const bool PositionsGiven = std::any_of(Bindings.begin(), Bindings.end(), [&](const TBinding& B) {
+    return !B.IsLabel && B.List == Other;
+  });
+  TRowBuffer Rows(*S, PositionsGiven);
+  try {
+    ReadRows(Lines, Bindings, Separator, Rows);
+  } catch (...) {
+    Rows.Flush(); // the points read so far stay
+    throw;
+  }
+  Rows.Flush();
+}
+
+void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
+                                 const QString& Separator, TRowBuffer& Rows) const {
+  std::vector<double> Pending(std::size_t(Series()->ValuesList().Count()));
+  for (int i = FHeaderLines; i < Lines.Count(); ++i) {
+    const QStringView Line = Lines.Line(i);
+    if (Line.isEmpty()) continue;
+    std::fill(Pending.begin(), Pending.end(), 0.0);
+    QString Label;
+    bool Null = true;
+    for (const TBinding& B : Bindings) {
+      const QStringView Text = KelExtractField(Line, B.Column, Separator);
+      if (B.IsLabel) {
+        Label = Text.toString();
+        continue;
+      }
+      double& Value = Pending[std::size_t(B.List)];
+      if (B.Field && B.Field->OnGetValue) {
+        B.Field->OnGetValue(*B.Field, Text.toString(), Value);
+        Null = false;
+      } else if (FAutomatic) {
+        const std::optional<double> V =
+            B.DateTime ? KelStrToDateTimeLenient(Text.toString()) : ParseNumber(Text);
+        if (V) {
+          Value = *V;
+          Null = false;
+        } else {
+          if (!Label.isEmpty()) Label += u' ';
+          Label += Text;
+        }
+      } else if (Text.isEmpty()) {
+        Null = true;
+      } else if (B.DateTime) {
+        Value = KelStrToDateTimeStrict(Text.toString());
+        Null = false;
+      } else {
+        const std::optional<double> V = ParseNumber(Text);
+        Value = V.value_or(0.0);
+        Null = !V;
+      }
+    }
+    Rows.Add(Pending, std::move(Label), Null);
+  }
+}
+
+} // namespace plotiva
