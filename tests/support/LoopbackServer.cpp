@@ -52,6 +52,7 @@ struct TLoopbackServer::TState {
   mutable std::mutex Lock;
   std::map<QByteArray, THttpAnswer> Answers;
   QByteArray LastRequest;
+  int Requests = 0;
   std::thread Worker;
 
   // Waits for Fd to be readable; false when the server is stopping.
@@ -74,7 +75,8 @@ struct TLoopbackServer::TState {
     THttpAnswer Answer{404, "Not Found", "no such page\n", {}, -1};
     {
       const std::lock_guard<std::mutex> Guard(Lock);
-      LastRequest = Head.left(Head.indexOf("\r\n\r\n"));
+      LastRequest = Head.left(Head.indexOf("\r\n\r\n") + 2);
+      ++Requests;
       if (const auto It = Answers.find(Path); It != Answers.end()) Answer = It->second;
     }
     QByteArray Reply = "HTTP/1.1 " + QByteArray::number(Answer.Status) + ' ' + Answer.Reason +
@@ -134,6 +136,11 @@ int TLoopbackServer::Port() const { return S->Port; }
 QByteArray TLoopbackServer::LastRequest() const {
   const std::lock_guard<std::mutex> Guard(S->Lock);
   return S->LastRequest;
+}
+
+int TLoopbackServer::Requests() const {
+  const std::lock_guard<std::mutex> Guard(S->Lock);
+  return S->Requests;
 }
 
 int RefusingPort() {

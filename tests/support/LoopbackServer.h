@@ -33,8 +33,10 @@ public:
   void Serve(const QByteArray& Path, const THttpAnswer& Answer);
   QString URL(const QByteArray& Path) const;
   int Port() const;
-  // The head of the last request (request line and headers).
+  // The head of the last request (request line and header lines, each ending in CR LF).
   QByteArray LastRequest() const;
+  // Requests answered so far.
+  int Requests() const;
 
 private:
   struct TState;
