@@ -29,16 +29,19 @@ TArguments::TArguments(const QStringList& Args, const std::vector<TOptionDef>& O
       continue;
     }
     // A second value would silently replace the first.
-    if (Has(Option->Long))
+    if (Has(Option->Long) && !Option->Repeats)
       throw EUsageError(QStringLiteral("option '%1' given more than once").arg(Option->Long));
-    if (HasInline) {
-      FValues[Option->Long] = Inline;
-    } else {
-      if (i + 1 >= Args.size())
-        throw EUsageError(QStringLiteral("option '%1' needs a value").arg(Quoted(Name)));
-      FValues[Option->Long] = Args[++i];
-    }
+    if (!HasInline && i + 1 >= Args.size())
+      throw EUsageError(QStringLiteral("option '%1' needs a value").arg(Quoted(Name)));
+    const QString Value = HasInline ? Inline : Args[++i];
+    FValues[Option->Long] = Value;
+    FAllValues[Option->Long] << Value;
   }
+}
+
+QStringList TArguments::Values(const QString& LongName) const {
+  const auto It = FAllValues.find(LongName);
+  return It == FAllValues.end() ? QStringList() : It->second;
 }
 
 std::optional<QString> TArguments::Value(const QString& LongName) const {

@@ -21,20 +21,26 @@ struct TOptionDef {
   QString Long;  // "--size"
   QString Short; // "-o" or empty
   bool TakesValue = false;
+  // May be given again, each time with a value of its own (see Values).
+  bool Repeats = false;
 };
 
 class TArguments {
 public:
   // Raises EUsageError for unknown options, options missing their value and an
-  // option with a value given twice.
+  // option with a value given twice (unless it repeats).
   TArguments(const QStringList& Args, const std::vector<TOptionDef>& Options);
 
   bool Has(const QString& LongName) const { return FValues.count(LongName) != 0; }
+  // The last value of an option.
   std::optional<QString> Value(const QString& LongName) const;
+  // Every value of a repeated option, in order.
+  QStringList Values(const QString& LongName) const;
   const QStringList& Positional() const { return FPositional; }
 
 private:
   std::map<QString, QString> FValues;
+  std::map<QString, QStringList> FAllValues;
   QStringList FPositional;
 };
 

@@ -8,6 +8,11 @@
 #include <functional>
 #include <vector>
 
+namespace plotiva {
+class TChart;
+class TChartSeries;
+} // namespace plotiva
+
 namespace plotiva::cli {
 
 struct TCommandContext {
@@ -29,8 +34,13 @@ const std::vector<TCommand>& Commands();
 int RunRender(const QStringList& Args, TCommandContext& Context);
 int RunConvert(const QStringList& Args, TCommandContext& Context);
 int RunInfo(const QStringList& Args, TCommandContext& Context);
+// plotiva import.
+int RunImport(const QStringList& Args, TCommandContext& Context);
 // plotiva gallery.
 int RunGallery(const QStringList& Args, TCommandContext& Context);
+// A new series of the registered series class Name in Chart, with Samples sample
+// values (0: its preferred count, -1: none); other names are user errors.
+TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples);
 // A user error unless Path names a .png file (the one picture format so far).
 void CheckPngOutput(const QString& Path);
 // Writes Image as PNG and says where; a user error when it cannot.

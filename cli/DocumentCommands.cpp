@@ -10,6 +10,7 @@
 #include "functions/Registration.h"
 #include "tools/Registration.h"
 #include "io/ChartFile.h"
+#include "io/Registration.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,10 +39,12 @@ QString OnlyChart(const TArguments& Parsed) {
 void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Context) {
   StartChartLibrary();
   RegisterTools();
+  RegisterDataSourceClasses();
   QFile File(Path);
   if (!File.open(QIODevice::ReadOnly))
     throw EKelError(QStringLiteral("cannot read '%1': %2").arg(Quoted(Path), File.errorString()));
-  RestoreChartFromStream(Chart, File, false, [&](const QString& Message) {
+  // Documents may carry data sources after the chart; linked ones load again.
+  RestoreChartDocument(Chart, Chart, File, [&](const QString& Message) {
     if (Strict) return false;
     Context.Err << "plotiva: warning: " << Quoted(Message, 1000) << "\n";
     return true;
@@ -100,8 +103,11 @@ int RunInfo(const QStringList& Args, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
-  QJsonArray Series, Functions, Tools;
+  QJsonArray Series, Functions, Tools, Sources;
   for (const TChartSeries* S : Chart.SeriesList()) {
+    if (const TComponent* Source = S->DataSource(); dynamic_cast<const TKelSeriesSource*>(Source))
+      Sources.append(QJsonObject{
+          {"class", Source->ClassName()}, {"name", Source->Name()}, {"series", S->Name()}});
     QJsonArray Lists;
     for (const auto& List : S->ValuesList()) Lists.append(List->Name());
     QJsonObject Entry{{"class", S->ClassName()},
@@ -121,7 +127,7 @@ int RunInfo(const QStringList& Args, TCommandContext& Context) {
                            {"series", Series},
                            {"functions", Functions},
                            {"tools", Tools},
-                           {"dataSources", QJsonArray()}};
+                           {"dataSources", Sources}};
     Context.Out << QJsonDocument(Root).toJson(QJsonDocument::Indented);
     return 0;
   }
@@ -136,6 +142,11 @@ int RunInfo(const QStringList& Args, TCommandContext& Context) {
   }
   for (const TKelCustomTool* T : Chart.Tools())
     Context.Out << "Tool: " << T->ClassName() << " " << T->Name() << "\n";
+  for (const auto& Source : Sources) {
+    const QJsonObject S = Source.toObject();
+    Context.Out << "Data source: " << S["class"].toString() << " " << S["name"].toString()
+                << " for " << S["series"].toString() << "\n";
+  }
   return 0;
 }
 

@@ -237,21 +237,26 @@ void TSeriesTextSource::LoadFromStrings(const QStringList& AStrings) {
 }
 
 std::vector<TSeriesTextSource::TFieldSpec>
-TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator) {
+TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
+                                const std::optional<QString>& FixedSeparator,
+                                std::optional<int> FixedHeader) {
   std::vector<TFieldSpec> Specs;
   if (Lines.Count() == 0) return Specs;
+  const auto SeparatorOf = [&](QStringView Line) {
+    return FixedSeparator ? *FixedSeparator : KelDetectSeparator(Line);
+  };
   // The header: a first line without numbers is captions; one with numbers is data.
   const QStringView First = Lines.Line(0);
-  const QString FirstSeparator = KelDetectSeparator(First);
+  const QString FirstSeparator = SeparatorOf(First);
   bool AnyNumber = false;
   for (int k = 1, n = KelNumFields(First, FirstSeparator); k <= n && !AnyNumber; ++k)
     AnyNumber = IsNumber(KelExtractField(First, k, FirstSeparator));
-  FHeaderLines = AnyNumber ? 0 : 1;
+  FHeaderLines = FixedHeader ? *FixedHeader : AnyNumber ? 0 : 1;
   Separator = FirstSeparator;
   if (FHeaderLines >= Lines.Count()) return Specs;
   const QStringView Sample = Lines.Line(FHeaderLines);
   const QStringView Caption = FHeaderLines ? First : QStringView();
-  Separator = KelDetectSeparator(Sample);
+  Separator = SeparatorOf(Sample);
   const int n = KelNumFields(Sample, Separator);
   bool AllNumbers = true;
   for (int k = 1; k <= n && AllNumbers; ++k)
@@ -317,6 +322,20 @@ TSeriesTextSource::Bind(const std::vector<TFieldSpec>& Specs) const {
     Bindings.push_back(B);
   }
   return Bindings;
+}
+
+void TSeriesTextSource::FixFields(const std::optional<QString>& Separator,
+                                  std::optional<int> HeaderLines) {
+  if (!Series()) return;
+  QString Detected;
+  const std::vector<TFieldSpec> Specs = DetectFields(FText, Detected, Separator, HeaderLines);
+  const std::vector<TBinding> Bindings = Bind(Specs);
+  FFields->Clear();
+  for (const TBinding& B : Bindings)
+    for (const TFieldSpec& Spec : Specs)
+      if (Spec.Column == B.Column) AddField(Spec.Name, Spec.Column);
+  FFieldSeparator = Detected;
+  Refresh();
 }
 
 // A single line of numbers (automatic mode) gives one point per number.

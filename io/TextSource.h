@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,10 @@ public:
 
   // Adds a field for column AIndex and turns automatic detection off.
   TSeriesTextField& AddField(const QString& AName, int AIndex);
+  // Turns what automatic detection finds in Text into Fields (only the columns it
+  // would load), with the separator and the header lines fixed where given, and
+  // reloads an active source with them.
+  void FixFields(const std::optional<QString>& Separator, std::optional<int> HeaderLines);
   // Reads the whole stream from its start into Text and loads it.
   void LoadFromStream(QIODevice& AStream) override;
   void LoadFromStrings(const QStringList& AStrings);
@@ -125,7 +130,9 @@ private:
   void LoadLines(const TTextLines& Lines);
   void ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
                 const QString& Separator, TRowBuffer& Rows) const;
-  std::vector<TFieldSpec> DetectFields(const TTextLines& Lines, QString& Separator);
+  std::vector<TFieldSpec> DetectFields(const TTextLines& Lines, QString& Separator,
+                                       const std::optional<QString>& FixedSeparator = {},
+                                       std::optional<int> FixedHeader = {});
   std::vector<TBinding> Bind(const std::vector<TFieldSpec>& Specs) const;
   bool LoadSingleLine(const TTextLines& Lines);
 
