@@ -56,9 +56,7 @@ QString TextFromFileBytes(QByteArrayView Bytes) {
                                                : QStringConverter::Utf16BE);
     return Decoder.decode(Bytes.sliced(2));
   }
-  QStringDecoder Utf8(QStringConverter::Utf8);
-  QString Text = Utf8.decode(Bytes);
-  return Utf8.hasError() ? FromCodePage(Bytes) : Text;
+  return Bytes.isValidUtf8() ? QString::fromUtf8(Bytes) : FromCodePage(Bytes);
 }
 
 } // namespace plotiva

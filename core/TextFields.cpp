@@ -54,6 +54,32 @@ QStringView KelExtractField(QStringView Line, int Index) {
   return KelExtractField(Line, Index, Separator);
 }
 
+void KelSplitFields(QStringView Line, QStringView Separator, std::span<QStringView> Fields) {
+  std::size_t k = 0;
+  qsizetype Start = 0;
+  if (Fields.empty()) return;
+  if (Separator.size() == 1) {
+    // The common case, one pass in a loop the compiler keeps tight.
+    const char16_t S = Separator[0].unicode();
+    const char16_t* Chars = Line.utf16();
+    for (qsizetype i = 0; i < Line.size(); ++i)
+      if (Chars[i] == S) {
+        Fields[k++] = Line.mid(Start, i - Start);
+        Start = i + 1;
+        if (k == Fields.size()) return;
+      }
+    Fields[k++] = Line.mid(Start);
+  } else {
+    while (k < Fields.size()) {
+      const qsizetype At = Separator.isEmpty() ? -1 : Line.indexOf(Separator, Start);
+      Fields[k++] = Line.mid(Start, At < 0 ? Line.size() - Start : At - Start);
+      if (At < 0) break;
+      Start = At + Separator.size();
+    }
+  }
+  for (; k < Fields.size(); ++k) Fields[k] = QStringView();
+}
+
 QString KelDetectSeparator(QStringView Line) {
   static const std::array<QString, 4> Candidates = {QStringLiteral(" "), QStringLiteral(","),
                                                     QStringLiteral(";"), QStringLiteral("\t")};

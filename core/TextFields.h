@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <span>
 
 namespace plotiva {
 
@@ -33,6 +34,10 @@ int KelNumFields(QStringView Line);
 // Nothing is trimmed, quotes stay.
 QStringView KelExtractField(QStringView Line, int Index, QStringView Separator);
 QStringView KelExtractField(QStringView Line, int Index);
+
+// Fields 1 to Fields.size() of Line at once, as KelExtractField gives them: one
+// pass over the line instead of one per field.
+void KelSplitFields(QStringView Line, QStringView Separator, std::span<QStringView> Fields);
 
 // The one of space, ",", ";" and TAB that splits Line into the most fields (the
 // first of them on a tie; a space when all counts are equal).

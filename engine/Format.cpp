@@ -609,7 +609,40 @@ QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
   return Out;
 }
 
+namespace {
+
+// Plain decimals ("-12.375") of at most 15 digits: the digits and the power of
+// ten are both exact doubles, so one division gives the correctly rounded value.
+// Anything else (exponents, blanks, more digits) is left to the full parser.
+std::optional<double> PlainDecimal(QStringView T, QChar DecimalSeparator) {
+  static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  qsizetype i = 0;
+  const bool Negative = !T.isEmpty() && T[0] == u'-';
+  if (Negative) ++i;
+  std::uint64_t Digits = 0;
+  int Count = 0, Decimals = -1;
+  for (; i < T.size(); ++i) {
+    const char16_t C = T[i].unicode();
+    if (C >= u'0' && C <= u'9') {
+      Digits = Digits * 10 + (C - u'0');
+      if (++Count > 15) return std::nullopt;
+      if (Decimals >= 0) ++Decimals;
+    } else if (C == DecimalSeparator.unicode() && Decimals < 0) {
+      Decimals = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (Count == 0) return std::nullopt;
+  const double Value = double(Digits) / Powers[std::max(Decimals, 0)];
+  return Negative ? -Value : Value;
+}
+
+} // namespace
+
 std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& Settings) {
+  if (const std::optional<double> Plain = PlainDecimal(Text, Settings.DecimalSeparator)) return Plain;
   const QStringView T = Text.trimmed();
   if (T.isEmpty()) return std::nullopt;
   const QChar Lead = T[0] == u'-' || T[0] == u'+' ? (T.size() > 1 ? T[1] : QChar()) : T[0];

@@ -79,34 +79,36 @@ void TSeriesTextField::SetFieldIndex(int Value) {
 
 void TTextLines::SetText(QString Text) {
   FText = std::move(Text);
-  FLines.clear();
-  const QStringView All(FText);
-  const QChar Break = All.contains(u'\n') ? u'\n' : u'\r';
-  qsizetype Start = 0;
-  while (Start < All.size()) {
-    qsizetype End = All.indexOf(Break, Start);
-    const qsizetype Next = End < 0 ? All.size() : End + 1;
-    if (End < 0) End = All.size();
-    const qsizetype Length = End - Start - (End > Start && All[End - 1] == u'\r' ? 1 : 0);
-    FLines.emplace_back(Start, Length);
-    Start = Next;
-  }
+  FBreak = FText.contains(u'\n') || !FText.contains(u'\r') ? u'\n' : u'\r';
 }
 
 void TTextLines::SetLines(const QStringList& Lines) {
-  FText.clear();
-  FLines.clear();
-  FLines.reserve(std::size_t(Lines.size()));
-  for (const QString& Line : Lines) {
-    FLines.emplace_back(FText.size(), Line.size());
-    FText += Line;
+  SetText(Lines.isEmpty() ? QString() : Lines.join(u'\n') + u'\n');
+}
+
+// The position of the break that ends the line starting at Start (the text's
+// size for a last line without one).
+qsizetype TTextLines::LineEnd(qsizetype Start) const {
+  const auto* Chars = reinterpret_cast<const char16_t*>(FText.constData());
+  const qsizetype Size = FText.size();
+  qsizetype i = Start;
+  while (i < Size && Chars[i] != FBreak) ++i;
+  return i;
+}
+
+std::optional<QStringView> TTextLines::Line(int Index) const {
+  qsizetype Start = 0;
+  for (int i = 0; Start < FText.size(); ++i) {
+    const qsizetype End = LineEnd(Start);
+    if (i == Index) return Slice(Start, End);
+    Start = End + 1;
   }
+  return std::nullopt;
 }
 
 QStringList TTextLines::Lines() const {
   QStringList Result;
-  Result.reserve(Count());
-  for (int i = 0; i < Count(); ++i) Result << Line(i).toString();
+  ForEach(0, [&](QStringView Line) { Result << Line.toString(); });
   return Result;
 }
 
@@ -241,20 +243,21 @@ TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
                                 const std::optional<QString>& FixedSeparator,
                                 std::optional<int> FixedHeader) {
   std::vector<TFieldSpec> Specs;
-  if (Lines.Count() == 0) return Specs;
+  if (Lines.IsEmpty()) return Specs;
   const auto SeparatorOf = [&](QStringView Line) {
     return FixedSeparator ? *FixedSeparator : KelDetectSeparator(Line);
   };
   // The header: a first line without numbers is captions; one with numbers is data.
-  const QStringView First = Lines.Line(0);
+  const QStringView First = *Lines.Line(0);
   const QString FirstSeparator = SeparatorOf(First);
   bool AnyNumber = false;
   for (int k = 1, n = KelNumFields(First, FirstSeparator); k <= n && !AnyNumber; ++k)
     AnyNumber = IsNumber(KelExtractField(First, k, FirstSeparator));
   FHeaderLines = FixedHeader ? *FixedHeader : AnyNumber ? 0 : 1;
   Separator = FirstSeparator;
-  if (FHeaderLines >= Lines.Count()) return Specs;
-  const QStringView Sample = Lines.Line(FHeaderLines);
+  const std::optional<QStringView> SampleLine = Lines.Line(FHeaderLines);
+  if (!SampleLine) return Specs;
+  const QStringView Sample = *SampleLine;
   const QStringView Caption = FHeaderLines ? First : QStringView();
   Separator = SeparatorOf(Sample);
   const int n = KelNumFields(Sample, Separator);
@@ -340,8 +343,8 @@ void TSeriesTextSource::FixFields(const std::optional<QString>& Separator,
 
 // A single line of numbers (automatic mode) gives one point per number.
 bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
-  if (Lines.Count() != 1 || Lines.Line(0).trimmed().isEmpty()) return false;
-  const QStringView Line = Lines.Line(0);
+  if (!Lines.IsSingleLine() || Lines.Line(0)->trimmed().isEmpty()) return false;
+  const QStringView Line = *Lines.Line(0);
   FFieldSeparator = KelDetectSeparator(Line);
   const int n = KelNumFields(Line, FFieldSeparator);
   std::vector<double> Values;
@@ -363,42 +366,49 @@ public:
       : FSeries(Series), FPositions(PositionsGiven), FLists(Series.ValuesList().Count()),
         FFirstIndex(Series.Count()), FValues(std::size_t(FLists)) {}
 
-  int PointCount() const { return FFirstIndex + int(FNull.size()); }
+  void Reserve(std::size_t Rows) {
+    for (auto& V : FValues) V.reserve(Rows);
+  }
 
   void Add(const std::vector<double>& Values, QString&& Label, bool Null) {
     for (int i = 0; i < FLists; ++i) FValues[std::size_t(i)].push_back(Values[std::size_t(i)]);
-    if (!Label.isEmpty()) FAnyLabel = true;
-    FLabels.push_back(std::move(Label));
-    FAnyNull = FAnyNull || Null;
-    FNull.push_back(Null);
+    // Labels and nulls are rare in files of numbers: kept by row number.
+    if (!Label.isEmpty()) FLabels.emplace_back(FRows, std::move(Label));
+    if (Null) FNulls.push_back(FRows);
+    ++FRows;
   }
 
   void Flush() {
-    const std::size_t Count = FNull.size();
-    if (Count == 0) return;
+    if (FRows == 0) return;
     TChartSeries& S = FSeries;
-    const int Mandatory = S.YMandatory ? 1 : 0, Other = 1 - Mandatory;
+    const int Other = S.YMandatory ? 0 : 1;
     if (!FPositions)
-      for (std::size_t r = 0; r < Count; ++r)
+      for (std::size_t r = 0; r < FRows; ++r)
         FValues[std::size_t(Other)][r] = double(FFirstIndex + int(r));
-    if (!FAnyLabel && !FAnyNull && FLists == 2 && S.Count() == 0) {
+    if (FLabels.empty() && FNulls.empty() && FLists == 2 && S.Count() == 0) {
       S.TakeArrays(std::move(FValues[0]), std::move(FValues[1]));
     } else {
-      S.ReservePoints(int(Count));
-      for (std::size_t r = 0; r < Count; ++r) {
+      S.ReservePoints(int(FRows));
+      auto Label = FLabels.begin();
+      auto Null = FNulls.begin();
+      for (std::size_t r = 0; r < FRows; ++r) {
         for (int i = 2; i < FLists; ++i)
           S.ValuesList()[i].SetTempValue(FValues[std::size_t(i)][r]);
         const double X = FValues[0][r], Y = FValues[1][r];
-        if (FNull[r])
-          S.AddNullXY(X, Y, FLabels[r]);
-        else
-          S.AddXY(X, Y, FLabels[r]);
+        const QString Text = Label != FLabels.end() && Label->first == r ? (Label++)->second : QString();
+        if (Null != FNulls.end() && *Null == r) {
+          ++Null;
+          S.AddNullXY(X, Y, Text);
+        } else {
+          S.AddXY(X, Y, Text);
+        }
       }
     }
-    FFirstIndex += int(Count);
+    FFirstIndex += int(FRows);
+    FRows = 0;
     for (auto& V : FValues) V.clear();
     FLabels.clear();
-    FNull.clear();
+    FNulls.clear();
   }
 
 private:
@@ -406,11 +416,10 @@ private:
   bool FPositions;
   int FLists;
   int FFirstIndex;
+  std::size_t FRows = 0;
   std::vector<std::vector<double>> FValues;
-  std::vector<QString> FLabels;
-  std::vector<bool> FNull;
-  bool FAnyLabel = false;
-  bool FAnyNull = false;
+  std::vector<std::pair<std::size_t, QString>> FLabels;
+  std::vector<std::size_t> FNulls;
 };
 
 void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
@@ -436,6 +445,7 @@ void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
     return !B.IsLabel && B.List == Other;
   });
   TRowBuffer Rows(*S, PositionsGiven);
+  Rows.Reserve(std::size_t(Lines.SizeHint()));
   try {
     ReadRows(Lines, Bindings, Separator, Rows);
   } catch (...) {
@@ -448,14 +458,17 @@ void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
 void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
                                  const QString& Separator, TRowBuffer& Rows) const {
   std::vector<double> Pending(std::size_t(Series()->ValuesList().Count()));
-  for (int i = FHeaderLines; i < Lines.Count(); ++i) {
-    const QStringView Line = Lines.Line(i);
-    if (Line.isEmpty()) continue;
+  int Columns = 0;
+  for (const TBinding& B : Bindings) Columns = std::max(Columns, B.Column);
+  std::vector<QStringView> Fields(static_cast<std::size_t>(Columns));
+  Lines.ForEach(FHeaderLines, [&](QStringView Line) {
+    if (Line.isEmpty()) return;
     std::fill(Pending.begin(), Pending.end(), 0.0);
+    KelSplitFields(Line, Separator, Fields);
     QString Label;
     bool Null = true;
     for (const TBinding& B : Bindings) {
-      const QStringView Text = KelExtractField(Line, B.Column, Separator);
+      const QStringView Text = Fields[std::size_t(B.Column - 1)];
       if (B.IsLabel) {
         Label = Text.toString();
         continue;
@@ -486,7 +499,7 @@ void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBin
       }
     }
     Rows.Add(Pending, std::move(Label), Null);
-  }
+  });
 }
 
 } // namespace plotiva

@@ -63,24 +63,40 @@ private:
   QString FFieldName;
 };
 
-// Lines of text as one buffer with the start and length of each line: a file of
-// millions of lines is split without a string per line.
+// Lines of text as one buffer, read in order: a file of millions of lines is
+// split without a string, or even an entry, per line.
 class TTextLines {
 public:
-  // Split at LF and CR LF; a text without any LF at CR. A last line break ends
-  // the last line and starts none.
+  // Lines end at LF or CR LF; a text without any LF splits at CR. A last line
+  // break ends the last line and starts none.
   void SetText(QString Text);
   void SetLines(const QStringList& Lines);
   QStringList Lines() const;
-  int Count() const { return int(FLines.size()); }
-  QStringView Line(int Index) const {
-    return QStringView(FText).mid(FLines[std::size_t(Index)].first,
-                                  FLines[std::size_t(Index)].second);
+  bool IsEmpty() const { return FText.isEmpty(); }
+  // Line Index, found from the start (for the first few lines); none past the end.
+  std::optional<QStringView> Line(int Index) const;
+  bool IsSingleLine() const { return !IsEmpty() && !Line(1); }
+  // Calls Visit with each line from line First on, in order.
+  template <class F> void ForEach(int First, F&& Visit) const {
+    qsizetype Start = 0;
+    for (int Index = 0; Start < FText.size(); ++Index) {
+      const qsizetype End = LineEnd(Start);
+      if (Index >= First) Visit(Slice(Start, End));
+      Start = End + 1;
+    }
   }
+  // A guess of the line count from the size, for reserving room.
+  qsizetype SizeHint() const { return FText.size() / 16 + 1; }
 
 private:
+  qsizetype LineEnd(qsizetype Start) const;
+  // The line from Start to its break at End, without the CR of a CR LF.
+  QStringView Slice(qsizetype Start, qsizetype End) const {
+    const bool Cr = FBreak == u'\n' && End > Start && FText[End - 1] == u'\r';
+    return QStringView(FText).mid(Start, End - Start - (Cr ? 1 : 0));
+  }
   QString FText;
-  std::vector<std::pair<qsizetype, qsizetype>> FLines;
+  char16_t FBreak = u'\n';
 };
 
 // Fills its series from delimited text: a file or address, the string list of

@@ -97,6 +97,14 @@ TEST(TextFields, CountAndExtractByPosition) {
     for (int k = 1; k <= C.Fields.size(); ++k)
       EXPECT_EQ(KelExtractField(C.Line, k, C.Separator).toString(), C.Fields[k - 1])
           << C.Line.toStdString() << " field " << k;
+    // All at once, for every count of fields asked.
+    for (qsizetype n = 1; n <= C.Fields.size(); ++n) {
+      std::vector<QStringView> Split(std::size_t(n), u"unset");
+      KelSplitFields(C.Line, C.Separator, Split);
+      for (qsizetype k = 0; k < n; ++k)
+        EXPECT_EQ(Split[std::size_t(k)].toString(), C.Fields[k])
+            << C.Line.toStdString() << " split " << n << " field " << k + 1;
+    }
   }
   struct TDetect {
     QString Line, Separator;
