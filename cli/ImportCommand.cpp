@@ -39,24 +39,13 @@ QString ParseSeparator(const QString& Text) {
 
 } // namespace
 
-int RunImport(const QStringList& Args, TCommandContext& Context) {
-  std::vector<TOptionDef> Defs = {{QStringLiteral("--help"), QStringLiteral("-h"), false},
-                                  {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                  {QStringLiteral("--series"), QString(), true},
-                                  {QStringLiteral("--separator"), QString(), true},
-                                  {QStringLiteral("--header"), QString(), false},
-                                  {QStringLiteral("--field"), QString(), true, true},
-                                  {QStringLiteral("--link"), QString(), false},
-                                  {QStringLiteral("--size"), QString(), true}};
-  Defs.insert(Defs.end(), PictureOptionDefs().begin(), PictureOptionDefs().end());
-  const TArguments Parsed(Args, Defs);
+int RunImport(const TArguments& Parsed, TCommandContext& Context) {
   if (Parsed.Positional().size() != 1)
     throw EUsageError(Parsed.Positional().isEmpty() ? QStringLiteral("missing SOURCE")
                                                     : QStringLiteral("unexpected argument '%1'")
                                                           .arg(Quoted(Parsed.Positional().at(1))));
   const QString Input = Parsed.Positional().first();
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   const bool Document = QFileInfo(*Output).suffix().compare(u"kel", Qt::CaseInsensitive) == 0;
   if (!Document && QFileInfo(*Output).suffix().compare(u"png", Qt::CaseInsensitive) != 0)
     throw EUsageError(QStringLiteral("-o takes a .kel or .png file"));
