@@ -6,7 +6,6 @@
 #include "io/ChartFile.h"
 #include "io/Download.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -61,14 +60,12 @@ void TImportChart::LoadFromStream(QIODevice& Stream) {
 }
 
 void TImportChart::LoadFromURL(const QString& URL) {
-  QByteArray Bytes;
-  const TDownloadResult Result = DownloadURL(URL, Bytes);
-  if (!Result.Ok())
-    throw EChartException(FormatMsg(TMsg::SourceChartDownloadFailed,
-                                    {Result.Code, u'\n' + URL + u'\n' + Result.Text}));
-  QBuffer Buffer(&Bytes);
-  Buffer.open(QIODevice::ReadOnly);
-  LoadFromStream(Buffer);
+  ReadURL(
+      URL,
+      [&](const TDownloadResult& R) {
+        return FormatMsg(TMsg::SourceChartDownloadFailed, {R.Code, u'\n' + URL + u'\n' + R.Text});
+      },
+      [this](QIODevice& Stream) { LoadFromStream(Stream); });
 }
 
 const TClassInfo& TChartWebSource::StaticClassInfo() {

@@ -1,5 +1,8 @@
 #include "io/Download.h"
 
+#include "core/Exceptions.h"
+
+#include <QBuffer>
 #include <curl/curl.h>
 
 #include <memory>
@@ -142,6 +145,16 @@ TDownloadResult DownloadURL(const QString& URL, QByteArray& Target,
   const QString Text = ErrorText[0] && !Transfer.TooLarge ? QString::fromUtf8(ErrorText)
                                                           : QString::fromUtf8(curl_easy_strerror(Result));
   return {int(Result), Trimmed(Text)};
+}
+
+void ReadURL(const QString& URL, const std::function<QString(const TDownloadResult&)>& Message,
+             const std::function<void(QIODevice&)>& Read) {
+  QByteArray Bytes;
+  const TDownloadResult Result = DownloadURL(URL, Bytes);
+  if (!Result.Ok()) throw EChartException(Message(Result));
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  Read(Buffer);
 }
 
 } // namespace plotiva

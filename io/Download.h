@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class QIODevice;
+
 namespace plotiva {
 
 // Whether a file name of a data source is an address to download: trimmed and in
@@ -41,5 +43,10 @@ struct TDownloadResult {
 // environment, certificates verified).
 TDownloadResult DownloadURL(const QString& URL, QByteArray& Target,
                             const TDownloadOptions& Options = DefaultDownloadOptions());
+
+// Downloads URL and hands it to Read as an in-memory stream; a failure raises
+// EChartException with the text Message makes of it.
+void ReadURL(const QString& URL, const std::function<QString(const TDownloadResult&)>& Message,
+             const std::function<void(QIODevice&)>& Read);
 
 } // namespace plotiva

@@ -8,7 +8,6 @@
 #include "engine/Series.h"
 #include "io/Download.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <algorithm>
 
@@ -47,14 +46,12 @@ void TKelSeriesSourceFile::LoadFromFile(const QString& AFileName) {
 }
 
 void TKelSeriesSourceFile::LoadFromURL(const QString& AURL) {
-  QByteArray Bytes;
-  const TDownloadResult Result = DownloadURL(AURL, Bytes);
-  if (!Result.Ok())
-    throw EChartException(
-        FormatMsg(TMsg::SourceSeriesDownloadFailed, {Result.Code, AURL + u' ' + Result.Text}));
-  QBuffer Buffer(&Bytes);
-  Buffer.open(QIODevice::ReadOnly);
-  LoadFromStream(Buffer);
+  ReadURL(
+      AURL,
+      [&](const TDownloadResult& R) {
+        return FormatMsg(TMsg::SourceSeriesDownloadFailed, {R.Code, AURL + u' ' + R.Text});
+      },
+      [this](QIODevice& Stream) { LoadFromStream(Stream); });
 }
 
 // ---- TSeriesTextField --------------------------------------------------------------------
