@@ -129,8 +129,7 @@ bool IsNumber(QStringView Text) { return ParseNumber(Text).has_value(); }
 const TPropInfo* FirstStringList(const TComponent& Component) {
   const TPropInfo* First = nullptr;
   for (const TPropInfo* P : Component.ClassInfo().Properties())
-    if (false && // STRINGLIST-KIND
-
+    if (P->Kind == TPropKind::StringList &&
         (!First || P->Name.compare(First->Name, Qt::CaseInsensitive) < 0))
       First = P;
   return First;
@@ -165,7 +164,8 @@ const TClassInfo& TSeriesTextSource::StaticClassInfo() {
           .Collection<TSeriesTextField>("Fields", [](S& Self) { return &Self.Fields(); })
           .String("FieldSeparator", &S::FieldSeparator, &S::SetFieldSeparator)
           .Integer("HeaderLines", &S::HeaderLines, &S::SetHeaderLines, 0)
-          // TEXT-PROPERTY
+          .Strings("Text", &S::Text, &S::SetText)
+          .Stored([](const S& Self) { return Self.FileName().isEmpty() && !Self.DataSource(); })
           .Creatable()
           .Build();
   return Info;
@@ -219,7 +219,7 @@ void TSeriesTextSource::Load() {
   }
   if (TComponent* Source = FDataSource.Get())
     if (const TPropInfo* P = FirstStringList(*Source))
-      (void)P; // STRINGLIST-VALUE
+      FText.SetLines(std::get<QStringList>(P->GetValue(*Source)));
   LoadLines(FText);
 }
 
