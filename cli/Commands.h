@@ -43,6 +43,8 @@ const std::vector<TCommand>& Commands();
 int RunRender(const TArguments& Parsed, TCommandContext& Context);
 int RunConvert(const TArguments& Parsed, TCommandContext& Context);
 int RunInfo(const TArguments& Parsed, TCommandContext& Context);
+// plotiva data: series data as text, XML, HTML or a spreadsheet.
+int RunData(const TArguments& Parsed, TCommandContext& Context);
 // plotiva gallery.
 int RunGallery(const TArguments& Parsed, TCommandContext& Context);
 // plotiva import.

@@ -1,4 +1,4 @@
-// The commands that read chart documents: render, convert and info.
+// The commands that read chart documents: render, convert, info and data.
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/PictureOutput.h"
@@ -10,6 +10,8 @@
 #include "functions/Registration.h"
 #include "tools/Registration.h"
 #include "io/ChartFile.h"
+#include "io/DataExport.h"
+#include "io/SpreadsheetExport.h"
 #include "io/Registration.h"
 
 #include <QFile>
@@ -131,6 +133,112 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
     Context.Out << "Data source: " << S["class"].toString() << " " << S["name"].toString()
                 << " for " << S["series"].toString() << "\n";
   }
+  return 0;
+}
+
+// ---- plotiva data ---------------------------------------------------------------------------
+
+namespace {
+
+// The exporter of a --format name, or of OUT's extension when it is not given.
+std::unique_ptr<TSeriesData> MakeDataExporter(const TArguments& Parsed, const QString& Output,
+                                              TChart& Chart, TChartSeries* Series) {
+  QString Format = Parsed.Value(QStringLiteral("--format")).value_or(QString());
+  const QString Suffix = QFileInfo(Output).suffix().toLower();
+  if (Format.isEmpty()) {
+    if (Suffix == u"xml")
+      Format = QStringLiteral("xml");
+    else if (Suffix == u"htm" || Suffix == u"html")
+      Format = QStringLiteral("html");
+    else if (Suffix == u"xls")
+      Format = QStringLiteral("xls");
+    else
+      Format = QStringLiteral("text");
+  }
+  if (Format == u"text") {
+    auto Text = std::make_unique<TSeriesDataText>(&Chart, Series);
+    if (Suffix == u"csv") Text->SetTextDelimiter(u',');
+    return Text;
+  }
+  if (Format == u"xml") return std::make_unique<TSeriesDataXML>(&Chart, Series);
+  if (Format == u"html") return std::make_unique<TSeriesDataHTML>(&Chart, Series);
+  if (Format == u"xls") return std::make_unique<TSeriesDataXLS>(&Chart, Series);
+  throw EUsageError(
+      QStringLiteral("bad --format '%1', expected text, xml, html or xls").arg(Quoted(Format)));
+}
+
+// "tab", "space", "comma", "semicolon" or one character.
+char16_t ParseDelimiter(const QString& Text) {
+  static const std::pair<const char*, char16_t> Names[] = {
+      {"tab", u'\t'}, {"space", u' '}, {"comma", u','}, {"semicolon", u';'}};
+  for (const auto& [Name, Char] : Names)
+    if (Text.compare(QLatin1StringView(Name), Qt::CaseInsensitive) == 0) return Char;
+  if (Text.size() != 1)
+    throw EUsageError(
+        QStringLiteral(
+            "bad --delimiter '%1', expected tab, space, comma, semicolon or one character")
+            .arg(Quoted(Text)));
+  return Text.front().unicode();
+}
+
+void ApplyDataOptions(TSeriesData& Data, const TArguments& Parsed) {
+  Data.SetIncludeIndex(Parsed.Has(QStringLiteral("--index")));
+  Data.SetIncludeHeader(!Parsed.Has(QStringLiteral("--no-header")));
+  Data.SetIncludeLabels(!Parsed.Has(QStringLiteral("--no-labels")));
+  Data.SetIncludeColors(Parsed.Has(QStringLiteral("--colors")));
+  Data.SetUseSeriesFormat(Parsed.Has(QStringLiteral("--series-format")));
+  if (const auto Pattern = Parsed.Value(QStringLiteral("--value-format")))
+    Data.SetValueFormat(*Pattern);
+  if (const auto Name = Parsed.Value(QStringLiteral("--encoding"))) {
+    Data.FileEncoding = TextEncodingOfName(*Name);
+    if (!Data.FileEncoding)
+      throw EUsageError(QStringLiteral("bad --encoding '%1', expected one of: %2")
+                            .arg(Quoted(*Name), TextEncodingNames().join(QStringLiteral(", "))));
+  }
+  const auto Delimiter = Parsed.Value(QStringLiteral("--delimiter"));
+  const auto Quotes = Parsed.Value(QStringLiteral("--quotes"));
+  const auto XmlEncoding = Parsed.Value(QStringLiteral("--xml-encoding"));
+  if (auto* Text = dynamic_cast<TSeriesDataText*>(&Data)) {
+    if (Delimiter) Text->SetTextDelimiter(ParseDelimiter(*Delimiter));
+    if (Quotes) Text->SetTextQuotes(*Quotes);
+  } else if (Delimiter || Quotes) {
+    throw EUsageError(QStringLiteral("--delimiter and --quotes are for the text format"));
+  }
+  if (auto* Xml = dynamic_cast<TSeriesDataXML*>(&Data)) {
+    if (XmlEncoding) Xml->SetEncoding(*XmlEncoding);
+  } else if (XmlEncoding) {
+    throw EUsageError(QStringLiteral("--xml-encoding is for the xml format"));
+  }
+}
+
+} // namespace
+
+int RunData(const TArguments& Parsed, TCommandContext& Context) {
+  const QString Input = OnlyChart(Parsed);
+  const auto Output = Parsed.Value(QStringLiteral("--output"));
+  TChart Chart;
+  TChartSeries* Series = nullptr;
+  const auto SeriesName = Parsed.Value(QStringLiteral("--series"));
+  // Options are checked before the chart is read.
+  MakeDataExporter(Parsed, *Output, Chart, nullptr);
+  Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  if (SeriesName) {
+    Series = dynamic_cast<TChartSeries*>(Chart.FindComponent(*SeriesName));
+    if (!Series)
+      throw EKelError(QStringLiteral("--series: no series named '%1'").arg(Quoted(*SeriesName)));
+  }
+  const auto Data = MakeDataExporter(Parsed, *Output, Chart, Series);
+  ApplyDataOptions(*Data, Parsed);
+  if (*Output == u"-") {
+    Context.Out.flush();
+    QFile Stdout;
+    if (!Stdout.open(stdout, QIODevice::WriteOnly))
+      throw EKelError(QStringLiteral("cannot write to standard output"));
+    Data->SaveToStream(Stdout);
+    return 0;
+  }
+  Data->SaveToFile(*Output);
+  Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << "\n";
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "core/CodePage.h"
 
+#include <algorithm>
 #include <QStringDecoder>
 #include <array>
 
@@ -14,7 +15,9 @@ constexpr std::array<char16_t, 32> High = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-int ByteOf(char16_t C) {
+} // namespace
+
+int CodePageByte(char16_t C) {
   if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return C;
   for (int i = 0; i < int(High.size()); ++i)
     if (High[std::size_t(i)] == C) return 0x80 + i;
@@ -22,19 +25,22 @@ int ByteOf(char16_t C) {
   return -1;
 }
 
-} // namespace
-
 QByteArray ToCodePage(const QString& Text, bool* Lossless) {
   QByteArray Result;
   Result.reserve(Text.size());
   bool All = true;
   for (const QChar C : Text) {
-    const int B = ByteOf(C.unicode());
+    const int B = CodePageByte(C.unicode());
     if (B < 0) All = false;
     Result.append(char(B < 0 ? '?' : B));
   }
   if (Lossless) *Lossless = All;
   return Result;
+}
+
+bool FitsCodePage(QStringView Text) {
+  return std::all_of(Text.begin(), Text.end(),
+                     [](QChar C) { return C.unicode() < 0x80 || CodePageByte(C.unicode()) >= 0; });
 }
 
 QString FromCodePage(QByteArrayView Bytes) {

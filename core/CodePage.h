@@ -11,6 +11,10 @@ namespace plotiva {
 // whether every character was held.
 QByteArray ToCodePage(const QString& Text, bool* Lossless = nullptr);
 QString FromCodePage(QByteArrayView Bytes);
+// The code page holds every character of Text.
+bool FitsCodePage(QStringView Text);
+// The byte of C, or -1 when the code page has none.
+int CodePageByte(char16_t C);
 
 // The text of a file of unknown make: a UTF-8 or UTF-16 byte-order mark selects
 // that encoding; without one the bytes are UTF-8 when they are valid UTF-8, and

@@ -159,8 +159,13 @@ enum class TMsg : int {
   ToolSelectorLong,
   ToolDrawLine,
   ToolDrawLineLong,
+  // series data export
+  DataCaptionIndex,
+  DataCaptionText,
+  DataCaptionColors,
+  SpreadsheetTooManyRows,
+  SpreadsheetTooManyColumns,
   // file and web data sources
-  SourceTextField,
   SourceTextFileDescription,
   SourceFieldIndexNotPositive,
   SourceSeriesDownloadFailed,

@@ -1,5 +1,5 @@
-// The export dialog: picture formats with their options and size, copy, save, mail
-// and preview. The native and data pages wait for chart files and data exporters.
+// The export dialog: picture formats with their options and size, the chart file
+// (native page) and the series data (data page); copy, save, mail and preview.
 #pragma once
 
 #include "export/ExportDialogModel.h"
@@ -8,7 +8,10 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -23,8 +26,9 @@ public:
   ~TExportDialog() override;
 
   TExportDialogModel& Model() { return FModel; }
-  // Asks for the file to save (Qt dialog filter list, preselected entry); empty: cancel.
-  std::function<QString(const QStringList& Filters, const QString& Selected)> AskSaveFileName;
+  // Asks for the file to save (Qt dialog filter list, preselected entry, which comes
+  // back as the chosen one); empty: cancel.
+  std::function<QString(const QStringList& Filters, QString& Selected)> AskSaveFileName;
   // Shows an error of a command.
   std::function<void(const QString& Message)> ShowError;
 
@@ -38,6 +42,8 @@ public:
   QPushButton* SaveButton() const { return FSave; }
   QPushButton* SendButton() const { return FSend; }
   QPushButton* PreviewButton() const { return FPreview; }
+  QComboBox* DataFormatBox() const { return FDataFormat; }
+  QPlainTextEdit* DataPreviewText() const { return FDataPreview; }
 
 protected:
   void done(int Result) override;
@@ -45,6 +51,12 @@ protected:
 private:
   QWidget* MakePicturePage();
   QWidget* MakeSizePage();
+  QWidget* MakeNativePage();
+  QWidget* MakeDataPage();
+  // Takes the data page's controls into the model and refreshes its preview.
+  void DataChanged();
+  void PageChanged();
+  void RefreshButtons();
   void FormatSelected(int Row);
   void RefreshSize();
   // Runs a command with the wait cursor, showing its error.
@@ -60,6 +72,21 @@ private:
   QSpinBox* FHeight = nullptr;
   QCheckBox* FKeepAspect = nullptr;
   QLabel* FFileSize = nullptr;
+  QLabel* FNativeSize = nullptr;
+  QComboBox* FDataSeries = nullptr;
+  QComboBox* FDataFormat = nullptr;
+  QCheckBox* FDataIndex = nullptr;
+  QCheckBox* FDataLabels = nullptr;
+  QCheckBox* FDataHeader = nullptr;
+  QCheckBox* FDataColors = nullptr;
+  QComboBox* FDelimiter = nullptr;
+  QLineEdit* FCustomDelimiter = nullptr;
+  QLineEdit* FQuotes = nullptr;
+  QComboBox* FEncoding = nullptr;
+  QComboBox* FXmlEncoding = nullptr;
+  QLineEdit* FValueFormat = nullptr;
+  QCheckBox* FUseSeriesFormat = nullptr;
+  QPlainTextEdit* FDataPreview = nullptr;
   QPushButton* FCopy = nullptr;
   QPushButton* FSave = nullptr;
   QPushButton* FSend = nullptr;

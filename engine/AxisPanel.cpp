@@ -241,10 +241,16 @@ QString TCustomAxisPanel::SeriesTitleLegend(int ItemIndex, bool OnlyActive) cons
   const TChartSeries* S = SeriesLegend(ItemIndex, OnlyActive);
   if (!S) return QString();
   if (!S->LegendTitle().isEmpty()) return S->LegendTitle();
-  if (!S->Title().trimmed().isEmpty())
-    return QString(S->Title()).replace(LegendColumnSeparator, QChar(' '));
-  if (!S->Name().isEmpty()) return S->Name();
-  return QStringLiteral("Series%1").arg(FSeriesList.IndexOf(S) + 1);
+  return SeriesTitle(*S);
+}
+
+QString SeriesTitle(const TChartSeries& Series) {
+  if (!Series.Title().trimmed().isEmpty())
+    return QString(Series.Title()).replace(LegendColumnSeparator, QChar(' '));
+  if (!Series.Name().isEmpty()) return Series.Name();
+  if (const TCustomAxisPanel* Chart = Series.ParentChart())
+    return QStringLiteral("Series%1").arg(Chart->SeriesList().IndexOf(&Series) + 1);
+  return QString();
 }
 
 std::vector<TChartSeries*> TCustomAxisPanel::ActiveSeries() const {

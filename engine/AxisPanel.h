@@ -231,4 +231,9 @@ protected:
   int FSeriesHeight3D = 0;
 };
 
+// A series' own title: its Title (column separators as spaces) unless blank, else
+// its Name, else "Series" and its position in its chart counting from 1 (empty
+// without a chart).
+QString SeriesTitle(const TChartSeries& Series);
+
 } // namespace plotiva

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -588,25 +589,117 @@ QString KelFormatFloat(const QString& Format, double Value, const TKelFormatSett
   return Value < 0 && Chosen == 0 ? u'-' + Text : Text;
 }
 
+namespace {
+
+// Values with at most four decimals and fewer than 15 digits (most data): when the
+// digits as an integer N give back Value as N / 10^k, the decimal N * 10^-k is
+// within half a unit of the last place of Value, so it is the 15-digit rounding too.
+bool AppendShortDecimal(QString& Out, double Value, const TKelFormatSettings& Settings) {
+  constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+  const double Magnitude = std::fabs(Value);
+  if (!(Magnitude >= 1e-4 && Magnitude < 1e14)) return false;
+  for (int Decimals = 0; Decimals < 5; ++Decimals) {
+    // Any nearby integer will do: the division below tells whether it is the one.
+    const double Scaled = double(std::uint64_t(Magnitude * Scales[Decimals] + 0.5));
+    if (Scaled >= 1e14 || Scaled / Scales[Decimals] != Magnitude) continue;
+    char Digits[24];
+    const int Count =
+        int(std::to_chars(Digits, Digits + sizeof Digits, std::uint64_t(Scaled)).ptr - Digits);
+    char16_t Text[48];
+    int Length = 0;
+    if (Value < 0) Text[Length++] = u'-';
+    const int Whole = Count - Decimals;
+    if (Whole <= 0) {
+      Text[Length++] = u'0';
+      Text[Length++] = Settings.DecimalSeparator.unicode();
+      for (int i = Whole; i < 0; ++i)
+        Text[Length++] = u'0';
+    }
+    for (int i = 0; i < Count; ++i) {
+      if (i == Whole && Whole > 0) Text[Length++] = Settings.DecimalSeparator.unicode();
+      Text[Length++] = char16_t(Digits[i]);
+    }
+    Out.append(QStringView(Text, Length));
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
 QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
-  if (!std::isfinite(Value)) return NonFiniteText(Value);
-  const TDecimal D = ToDecimal(Value);
-  if (D.IsZero()) return QStringLiteral("0");
-  QString Out = Value < 0 ? QStringLiteral("-") : QString();
-  const QString Digits = QString::fromLatin1(D.Digits.data(), qsizetype(D.Digits.size()));
-  if (D.Point >= -4 && D.Point <= 15) {
-    if (D.Point <= 0) {
-      Out += u'0' + QString(Settings.DecimalSeparator) + QString(-D.Point, u'0') + Digits;
+  QString Out;
+  KelAppendFloatText(Out, Value, Settings);
+  return Out;
+}
+
+void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
+  if (!std::isfinite(Value)) {
+    Out += NonFiniteText(Value);
+    return;
+  }
+  if (Value == 0) {
+    Out += u'0';
+    return;
+  }
+  if (AppendShortDecimal(Out, Value, Settings)) return;
+  // The shortest round-trip digits are the 15-digit rounding whenever there are at
+  // most 15 of them; longer ones are rounded to 15 like ToDecimal does.
+  char Buffer[40];
+  auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
+                              std::chars_format::scientific);
+  const char* E = std::find(Buffer, Result.ptr, 'e');
+  if (E - Buffer > 16) {
+    Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
+                           std::chars_format::scientific, 14);
+    E = std::find(Buffer, Result.ptr, 'e');
+  }
+  // "d[.ddd]e[+-]xx"
+  char Digits[16];
+  int Count = 0;
+  Digits[Count++] = Buffer[0];
+  for (const char* P = Buffer + 2; P < E; ++P)
+    Digits[Count++] = *P;
+  while (Count > 1 && Digits[Count - 1] == '0')
+    --Count;
+  int Exponent = 0;
+  std::from_chars(E + (E[1] == '+' ? 2 : 1), Result.ptr, Exponent);
+  const int Point = Exponent + 1;
+  char16_t Text[48];
+  int Length = 0;
+  const auto Put = [&](char16_t C) { Text[Length++] = C; };
+  if (Value < 0) Put(u'-');
+  if (Point >= -4 && Point <= 15) {
+    if (Point <= 0) {
+      Put(u'0');
+      Put(Settings.DecimalSeparator.unicode());
+      for (int i = Point; i < 0; ++i)
+        Put(u'0');
+      for (int i = 0; i < Count; ++i)
+        Put(char16_t(Digits[i]));
     } else {
-      Out += Digits.left(D.Point).leftJustified(D.Point, u'0');
-      if (Digits.size() > D.Point) Out += Settings.DecimalSeparator + Digits.mid(D.Point);
+      for (int i = 0; i < Point; ++i)
+        Put(i < Count ? char16_t(Digits[i]) : u'0');
+      if (Count > Point) {
+        Put(Settings.DecimalSeparator.unicode());
+        for (int i = Point; i < Count; ++i)
+          Put(char16_t(Digits[i]));
+      }
     }
   } else {
-    Out += Digits[0];
-    if (Digits.size() > 1) Out += Settings.DecimalSeparator + Digits.mid(1);
-    Out += u'E' + QString::number(D.Point - 1);
+    Put(char16_t(Digits[0]));
+    if (Count > 1) {
+      Put(Settings.DecimalSeparator.unicode());
+      for (int i = 1; i < Count; ++i)
+        Put(char16_t(Digits[i]));
+    }
+    Put(u'E');
+    char Exp[8];
+    const auto End = std::to_chars(Exp, Exp + sizeof Exp, Point - 1).ptr;
+    for (const char* P = Exp; P < End; ++P)
+      Put(char16_t(*P));
   }
-  return Out;
+  Out.append(QStringView(Text, Length));
 }
 
 namespace {

@@ -69,6 +69,9 @@ QString KelFormatFloat(const QString& Format, double Value,
 // The general form: at most 15 significant digits without trailing zeros; fixed
 // notation for 1e-5 <= |Value| < 1e15, otherwise "1.5E20" / "2E-7".
 QString KelFloatToStr(double Value, const TKelFormatSettings& Settings = KelFormatSettings());
+// KelFloatToStr appended to Out without temporary strings (exports of millions of values).
+void KelAppendFloatText(QString& Out, double Value,
+                        const TKelFormatSettings& Settings = KelFormatSettings());
 
 // Parses a number written with the locale's decimal separator (no grouping),
 // an optional sign and exponent, and surrounding blanks; also "NaN", "INF" and

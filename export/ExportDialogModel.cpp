@@ -3,10 +3,19 @@
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "core/Settings.h"
+#include "engine/Chart.h"
+#include "engine/Format.h"
 #include "engine/Panel.h"
+#include "engine/Series.h"
 #include "export/Shell.h"
+#include "io/ChartFile.h"
+#include "io/DataExport.h"
+#include "io/SpreadsheetExport.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <algorithm>
 
 namespace plotiva {
@@ -33,19 +42,11 @@ TExportDialogModel::TExportDialogModel(TCustomKelPanel& Panel)
 TExportDialogModel::~TExportDialogModel() = default;
 
 bool TExportDialogModel::PageEnabled(TExportPage Page) const {
-  return Page == TExportPage::epPicture;
+  return Page == TExportPage::epPicture || Chart();
 }
 
-QString TExportDialogModel::PageHint(TExportPage Page) const {
-  // Hook: enabled once chart files and data exporters exist.
-  switch (Page) {
-  case TExportPage::epNative:
-    return QStringLiteral("Chart files cannot be written yet");
-  case TExportPage::epData:
-    return QStringLiteral("Series data cannot be exported yet");
-  default:
-    return {};
-  }
+TCustomChart* TExportDialogModel::Chart() const {
+  return dynamic_cast<TCustomChart*>(&FPanel);
 }
 
 QStringList TExportDialogModel::FormatNames() const {
@@ -85,25 +86,198 @@ TKelExportFormat& TExportDialogModel::SizedFormat(TKelExportFormat& AFormat) {
 
 QString TExportDialogModel::FileSizeText() {
   try {
-    return QStringLiteral("%1 bytes").arg(SizedFormat(Format()).SaveToBytes().size());
+    const qsizetype Size = FPage == TExportPage::epNative
+                               ? NativeBytes().size()
+                               : SizedFormat(Format()).SaveToBytes().size();
+    return QStringLiteral("%1 bytes").arg(Size);
   } catch (const std::exception&) {
     return QStringLiteral("?");
   }
 }
 
+// ---- native page ---------------------------------------------------------------------------
+
+QByteArray TExportDialogModel::NativeBytes() const {
+  TCustomChart* C = Chart();
+  if (!C) return {};
+  QBuffer Buffer;
+  Buffer.open(QIODevice::WriteOnly);
+  if (NativeForm == TNativeForm::nfXML)
+    StoreChartToXMLStream(*C, Buffer, NativeIncludeData, true);
+  else
+    StoreChartToStream(*C, Buffer, NativeIncludeData, NativeForm == TNativeForm::nfText);
+  return Buffer.data();
+}
+
+QString TExportDialogModel::NativeText() const {
+  return NativeForm == TNativeForm::nfBinary ? QString() : QString::fromUtf8(NativeBytes());
+}
+
+void TExportDialogModel::SaveNative(const QString& FileName) const {
+  TCustomChart* C = Chart();
+  if (!C) return;
+  if (NativeForm == TNativeForm::nfXML)
+    StoreChartToXMLFile(*C, FileName, NativeIncludeData, true);
+  else
+    StoreChartToFile(*C, FileName, NativeIncludeData, NativeForm == TNativeForm::nfText);
+}
+
+// ---- data page -----------------------------------------------------------------------------
+
+std::vector<TChartSeries*> TExportDialogModel::EditorSeries() const {
+  std::vector<TChartSeries*> List;
+  if (const TCustomChart* C = Chart())
+    for (TChartSeries* S : C->SeriesList())
+      if (S->ShowInEditor()) List.push_back(S);
+  return List;
+}
+
+QStringList TExportDialogModel::DataSeriesNames() const {
+  QStringList Names{QStringLiteral("(all)")};
+  for (const TChartSeries* S : EditorSeries())
+    Names << SeriesTitle(*S);
+  return Names;
+}
+
+QStringList TExportDialogModel::DataFormatNames() {
+  return {QStringLiteral("Text"), QStringLiteral("XML"), QStringLiteral("HTML Table"),
+          QStringLiteral("Excel")};
+}
+
+QStringList TExportDialogModel::DataDelimiterNames() {
+  return {QStringLiteral("Space"), QStringLiteral("Tab"), QStringLiteral("Comma"),
+          QStringLiteral("Colon"), QStringLiteral("Custom")};
+}
+
+QStringList TExportDialogModel::XmlEncodingNames() const {
+  QStringList Names{QStringLiteral("windows-1252"), QStringLiteral("ISO-8859-1"),
+                    QStringLiteral("UTF-8"), QStringLiteral("UTF-16")};
+  const QString Default = TSeriesDataXML::DefaultXmlEncoding();
+  if (!Names.contains(Default, Qt::CaseInsensitive)) Names << Default;
+  return Names;
+}
+
+std::unique_ptr<TSeriesData> TExportDialogModel::DataExporter() const {
+  TCustomChart* C = Chart();
+  const std::vector<TChartSeries*> Series = EditorSeries();
+  TChartSeries* One = DataSeries > 0 && DataSeries <= int(Series.size())
+                          ? Series[std::size_t(DataSeries - 1)]
+                          : nullptr;
+  std::unique_ptr<TSeriesData> Data;
+  switch (DataFormat) {
+  case 1: {
+    auto Xml = std::make_unique<TSeriesDataXML>(C, One);
+    Xml->SetEncoding(XmlEncoding.isNull() ? TSeriesDataXML::DefaultXmlEncoding() : XmlEncoding);
+    Data = std::move(Xml);
+    break;
+  }
+  case 2:
+    Data = std::make_unique<TSeriesDataHTML>(C, One);
+    break;
+  case 3:
+    Data = std::make_unique<TSeriesDataXLS>(C, One);
+    break;
+  default: {
+    auto Text = std::make_unique<TSeriesDataText>(C, One);
+    Text->SetTextDelimiter(DataDelimiter(DataDelimiterIndex, DataCustomDelimiter).unicode());
+    Text->SetTextQuotes(DataQuotes.left(1));
+    Data = std::move(Text);
+  }
+  }
+  Data->SetIncludeIndex(DataIncludeIndex);
+  Data->SetIncludeLabels(DataIncludeLabels);
+  Data->SetIncludeHeader(DataIncludeHeader);
+  Data->SetIncludeColors(DataIncludeColors);
+  Data->SetUseSeriesFormat(DataUseSeriesFormat);
+  const TKelFormatSettings& Settings = KelFormatSettings();
+  Data->SetValueFormat(
+      NormalizeValueFormat(DataValueFormat, Settings.ThousandSeparator, Settings.DecimalSeparator));
+  if (DataEncodingIndex != int(TKelTextEncoding::teDefault) && DataEncodingIndex >= 0 &&
+      DataEncodingIndex < TextEncodingNames().size())
+    Data->FileEncoding = TKelTextEncoding(DataEncodingIndex);
+  return Data;
+}
+
+QString TExportDialogModel::DataPreview() const {
+  return DataExporter()->AsString();
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+bool TExportDialogModel::CopyEnabled() const {
+  switch (FPage) {
+  case TExportPage::epNative:
+    return NativeForm != TNativeForm::nfBinary;
+  case TExportPage::epData:
+    return DataFormat != 3;
+  default:
+    return FormatCount() > 0;
+  }
+}
+
 bool TExportDialogModel::SendEnabled() const {
-  return FormatCount() > 0 && MailServiceAvailable();
+  return SaveEnabled() && MailServiceAvailable();
 }
 
 bool TExportDialogModel::PreviewEnabled() const {
-  return CopyEnabled() && HasFileAssociation(Format().FileExtension().toLower());
+  return SaveEnabled() && HasFileAssociation(SaveExtension().toLower());
 }
 
 void TExportDialogModel::Copy() {
-  SizedFormat(Format()).CopyToClipboard();
+  switch (FPage) {
+  case TExportPage::epNative:
+    if (CopyEnabled()) QGuiApplication::clipboard()->setText(NativeText());
+    break;
+  case TExportPage::epData:
+    if (CopyEnabled()) DataExporter()->CopyToClipboard();
+    break;
+  default:
+    SizedFormat(Format()).CopyToClipboard();
+  }
 }
 
-void TExportDialogModel::Save(const QString& FileName) {
+QString TExportDialogModel::SaveFilter() const {
+  switch (FPage) {
+  case TExportPage::epNative:
+    return NativeFilter(NativeForm);
+  case TExportPage::epData:
+    return DataSaveFilter();
+  default:
+    return Format().FileFilter();
+  }
+}
+
+int TExportDialogModel::SaveFilterIndex() const {
+  return FPage == TExportPage::epData ? DataSaveFilterIndex(DataFormat, DataDelimiterIndex) : 1;
+}
+
+QString TExportDialogModel::SaveExtension() const {
+  switch (FPage) {
+  case TExportPage::epNative:
+    return NativeExtension(NativeForm);
+  case TExportPage::epData: {
+    // The pattern of the preselected filter entry: "*.txt" and the like.
+    const QStringList Parts = DataSaveFilter().split(u'|');
+    return Parts.value(SaveFilterIndex() * 2 - 1).section(u'.', 1);
+  }
+  default:
+    return Format().FileExtension();
+  }
+}
+
+void TExportDialogModel::Save(const QString& FileName, int ChosenFilterIndex) {
+  if (FPage == TExportPage::epNative) {
+    QString Name = FileName;
+    if (QFileInfo(Name).suffix().compare(NativeExtension(NativeForm), Qt::CaseInsensitive) != 0)
+      Name += u'.' + NativeExtension(NativeForm);
+    SaveNative(Name);
+    return;
+  }
+  if (FPage == TExportPage::epData) {
+    if (ChosenFilterIndex > 0) DataFormat = DataFormatOfFilterIndex(ChosenFilterIndex);
+    DataExporter()->SaveToFile(FileName);
+    return;
+  }
   const QString Suffix = QFileInfo(FileName).suffix();
   TKelExportFormat* Chosen = &Format();
   for (TKelExportFormat* Candidate : FSorted)
@@ -115,8 +289,11 @@ void TExportDialogModel::Save(const QString& FileName) {
 }
 
 QString TExportDialogModel::WriteTempFile() {
-  const QString Path = ExportTempFile(Format().FileExtension());
-  SizedFormat(Format()).SaveToFile(Path);
+  const QString Path = ExportTempFile(SaveExtension());
+  if (FPage == TExportPage::epPicture)
+    SizedFormat(Format()).SaveToFile(Path);
+  else
+    Save(Path);
   return Path;
 }
 

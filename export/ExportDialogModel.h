@@ -4,6 +4,7 @@
 #pragma once
 
 #include "export/ExportFormat.h"
+#include "io/TextEncoding.h"
 
 #include <QSize>
 #include <functional>
@@ -13,8 +14,12 @@
 namespace plotiva {
 
 class ISettingsStore;
+class TChartSeries;
+class TCustomChart;
+class TSeriesData;
 
 enum class TExportPage { epPicture, epNative, epData };
+enum class TNativeForm { nfBinary, nfText, nfXML };
 
 class TExportDialogModel {
 public:
@@ -22,10 +27,11 @@ public:
   ~TExportDialogModel();
 
   // ---- pages ---------------------------------------------------------------------------
-  // The native page waits for the chart file format, the data page for the data
-  // exporters: both are shown disabled until then.
+  // The native and data pages are for charts only.
   bool PageEnabled(TExportPage Page) const;
-  QString PageHint(TExportPage Page) const;
+  // The page the commands act on.
+  TExportPage Page() const { return FPage; }
+  void SetPage(TExportPage Value) { FPage = Value; }
 
   // ---- picture formats -------------------------------------------------------------------
   // Sorted by description, accelerators removed.
@@ -47,21 +53,62 @@ public:
   // "%d bytes" of the picture as it would be saved, "?" when it cannot be made.
   QString FileSizeText();
 
+  // ---- native page -----------------------------------------------------------------------
+  bool NativeIncludeData = true;
+  TNativeForm NativeForm = TNativeForm::nfBinary;
+  // The chart file as the page's options write it.
+  QByteArray NativeBytes() const;
+  // The text or XML form ("&View..."); empty for the binary form.
+  QString NativeText() const;
+
+  // ---- data page -------------------------------------------------------------------------
+  // "(all)" followed by the titles of the series shown in editors.
+  QStringList DataSeriesNames() const;
+  int DataSeries = 0;
+  // "Text", "XML", "HTML Table", "Excel".
+  static QStringList DataFormatNames();
+  int DataFormat = 0;
+  bool DataIncludeIndex = false;
+  bool DataIncludeLabels = true;
+  bool DataIncludeHeader = true;
+  bool DataIncludeColors = false;
+  // "Space", "Tab", "Comma", "Colon", "Custom" and the custom box's text.
+  static QStringList DataDelimiterNames();
+  int DataDelimiterIndex = 1;
+  QString DataCustomDelimiter;
+  QString DataQuotes;
+  // The file encoding list; "Default" leaves the exporter's own choice.
+  int DataEncodingIndex = int(TKelTextEncoding::teDefault);
+  bool DataEncodingEnabled() const { return DataFormat != 3; }
+  // "windows-1252", "ISO-8859-1", "UTF-8", "UTF-16", and the default one added.
+  QStringList XmlEncodingNames() const;
+  QString XmlEncoding;
+  bool XmlEncodingEnabled() const { return DataFormat == 1; }
+  // Typed with the user's separators.
+  QString DataValueFormat;
+  bool DataUseSeriesFormat = false;
+  // The exporter with the page's options.
+  std::unique_ptr<TSeriesData> DataExporter() const;
+  // The exporter's text ("&Preview"); empty for Excel.
+  QString DataPreview() const;
+
   // ---- buttons ---------------------------------------------------------------------------
-  bool CopyEnabled() const { return FormatCount() > 0; }
-  bool SaveEnabled() const { return FormatCount() > 0; }
+  bool CopyEnabled() const;
+  bool SaveEnabled() const { return FPage != TExportPage::epPicture || FormatCount() > 0; }
   bool SendEnabled() const;
   // The desktop has a program to show the selected format's files.
   bool PreviewEnabled() const;
 
   // ---- commands --------------------------------------------------------------------------
   void Copy();
-  // The save dialog's filter and preselected entry for the selected format.
-  QString SaveFilter() const { return Format().FileFilter(); }
-  QString SaveExtension() const { return Format().FileExtension(); }
-  // Saved by the format whose extension is the file's (ignoring case), else by the
-  // selected one.
-  void Save(const QString& FileName);
+  // The save dialog's filter and preselected entry (1-based) on the current page.
+  QString SaveFilter() const;
+  int SaveFilterIndex() const;
+  QString SaveExtension() const;
+  // Picture page: saved by the format whose extension is the file's (ignoring case),
+  // else by the selected one. Native page: the name gets the form's extension. Data
+  // page: the chosen filter entry (1-based; 0 none) picks the data format first.
+  void Save(const QString& FileName, int ChosenFilterIndex = 0);
   // Written to the private temporary folder and handed to the mail program.
   void Send();
   // Written to the private temporary folder and opened with its default program.
@@ -72,11 +119,15 @@ public:
   static void StoreDialogSize(ISettingsStore& Settings, QSize Size);
 
 private:
+  TCustomChart* Chart() const;
+  std::vector<TChartSeries*> EditorSeries() const;
+  void SaveNative(const QString& FileName) const;
   // The selected format at the chosen size (0: the panel's).
   TKelExportFormat& SizedFormat(TKelExportFormat& Format);
   QString WriteTempFile();
 
   TCustomKelPanel& FPanel;
+  TExportPage FPage = TExportPage::epPicture;
   std::vector<std::unique_ptr<TKelExportFormat>> FFormats;
   std::vector<TKelExportFormat*> FSorted;
   int FSelected = 0;
@@ -101,7 +152,6 @@ QString SaveChartWithDialog(TCustomKelPanel& Chart, const TStoreChart& StoreChar
 
 // ---- native page -------------------------------------------------------------------------
 
-enum class TNativeForm { nfBinary, nfText, nfXML };
 QString NativeExtension(TNativeForm Form);
 // "Plotiva files (*.kel)|*.kel" and the like.
 QString NativeFilter(TNativeForm Form);

@@ -277,7 +277,7 @@ TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
                        k});
       FirstNumber = false;
     } else if (FirstText) {
-      Specs.push_back({MsgText(TMsg::SourceTextField), k});
+      Specs.push_back({MsgText(TMsg::DataCaptionText), k});
       FirstText = false;
     }
   }
@@ -297,7 +297,7 @@ TSeriesTextSource::Bind(const std::vector<TFieldSpec>& Specs) const {
   for (const TFieldSpec& Spec : Specs) {
     TBinding B{Spec.Column, Spec.Field};
     const TChartValueList* List = nullptr;
-    if (Spec.Name.compare(MsgText(TMsg::SourceTextField), Qt::CaseInsensitive) == 0) {
+    if (Spec.Name.compare(MsgText(TMsg::DataCaptionText), Qt::CaseInsensitive) == 0) {
       B.IsLabel = true;
     } else if (Spec.Name.compare(S.NotMandatoryValueList().Name(), Qt::CaseInsensitive) == 0) {
       List = &S.NotMandatoryValueList();

@@ -616,6 +616,27 @@ void WriteFile(const QString& Path, const QByteArray& Bytes) {
   File.write(Bytes);
 }
 
+// A chart document in the text form: one line series "Sales" with the values 10,
+// 20.5 and 30 at 0, 1, 2 (data block: no flags, count 3, three doubles).
+QString WriteSalesChart(const QTemporaryDir& Dir) {
+  const QString Path = Dir.filePath("sales.txt");
+  QFile File(Path);
+  EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write("object TChart\r\n"
+             "  object Series1: TLineSeries\r\n"
+             "    Title = 'Sales'\r\n"
+             "    Data = {\r\n"
+             "      0003000000000000000000244000000000008034400000000000003E40}\r\n"
+             "  end\r\n"
+             "end\r\n");
+  return Path;
+}
+
+QByteArray ReadAll(const QString& Path) {
+  QFile File(Path);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST(Cli, ImportFillsAChartFromTextFilesAndAddresses) {
@@ -673,4 +694,74 @@ TEST(Cli, ImportFillsAChartFromTextFilesAndAddresses) {
   const TRun NoFile = RunPlotiva({"import", Dir.filePath("none.csv"), "-o", Web});
   EXPECT_EQ(NoFile.Status, 1);
   EXPECT_EQ(NoFile.Err.count(u'\n'), 1);
+}
+
+TEST(Cli, DataExportsInEachFormat) {
+  QTemporaryDir Dir;
+  const QString Chart = WriteSalesChart(Dir);
+  const struct {
+    QStringList Args; // after CHART
+    QString File;     // empty: standard output
+    QByteArray Expected;
+  } Cases[] = {
+      {{"-o", Dir.filePath("a.txt")}, Dir.filePath("a.txt"), "Sales\r\n10\r\n20.5\r\n30\r\n\r\n"},
+      {{"-o", Dir.filePath("a.csv"), "--index", "--quotes", "'"},
+       Dir.filePath("a.csv"),
+       "'Index','Sales'\r\n0,10\r\n1,20.5\r\n2,30\r\n\r\n"},
+      {{"-o", Dir.filePath("b.dat"), "--delimiter", "semicolon", "--no-header", "--index",
+        "--value-format", "0.00", "--encoding", "UTF-8"},
+       Dir.filePath("b.dat"),
+       "\xEF\xBB\xBF"
+       "0;10.00\r\n1;20.50\r\n2;30.00\r\n\r\n"},
+      {{"-o", "-", "--format", "html", "--no-header"},
+       QString(),
+       "<table border=\"1\">\r\n<tr><td>10</td></tr>\r\n<tr><td>20.5</td></tr>\r\n"
+       "<tr><td>30</td></tr>\r\n</table>"},
+      {{"-o", "-", "--format", "xml", "--xml-encoding", "UTF-8", "--series", "Series1"},
+       QString(),
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+       "<series title=\"Sales\" type=\"Line\" color=\"#ff0000\">\r\n<points count=\"3\">\r\n"
+       "<point  Y=\"10\"/>\r\n<point  Y=\"20.5\"/>\r\n<point  Y=\"30\"/>\r\n</points>\r\n"
+       "</series>\r\n\r\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Args.join(' ').toStdString());
+    QProcess Process;
+    Process.start(QString::fromLocal8Bit(qgetenv("PLOTIVA_EXE")),
+                  QStringList{"data", Chart} + C.Args);
+    ASSERT_TRUE(Process.waitForFinished(60000));
+    EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+    const QByteArray Out = C.File.isEmpty() ? Process.readAllStandardOutput() : ReadAll(C.File);
+    EXPECT_EQ(Out.toStdString(), C.Expected.toStdString());
+  }
+  // The spreadsheet from the extension: records from the beginning-of-file one on.
+  ASSERT_EQ(RunPlotiva({"data", Chart, "-o", Dir.filePath("a.xls")}).Status, 0);
+  EXPECT_TRUE(
+      ReadAll(Dir.filePath("a.xls")).startsWith(QByteArray::fromHex("090808000005100000000000")));
+}
+
+TEST(Cli, DataRefusesBadOptions) {
+  QTemporaryDir Dir;
+  const QString Chart = WriteSalesChart(Dir);
+  const QString Out = Dir.filePath("out.txt");
+  const struct {
+    QStringList Args;
+    int Status;
+  } Cases[] = {
+      {{"data", Chart}, 2},
+      {{"data", Chart, "-o", Out, "--format", "yaml"}, 2},
+      {{"data", Chart, "-o", Out, "--delimiter", "ab"}, 2},
+      {{"data", Chart, "-o", Out, "--encoding", "EBCDIC"}, 2},
+      {{"data", Chart, "-o", Dir.filePath("out.xml"), "--quotes", "'"}, 2},
+      {{"data", Chart, "-o", Out, "--xml-encoding", "UTF-8"}, 2},
+      {{"data", Chart, "-o", Out, "--series", "Nope"}, 1},
+      {{"data", Dir.filePath("missing.kel"), "-o", Out}, 1},
+  };
+  for (const auto& C : Cases) {
+    const TRun Run = RunPlotiva(C.Args);
+    EXPECT_EQ(Run.Status, C.Status) << C.Args.join(' ').toStdString() << "\n"
+                                    << Run.Err.toStdString();
+    EXPECT_EQ(Run.Err.count(u'\n'), C.Status == 2 ? 2 : 1) << Run.Err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(Out));
 }

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
@@ -228,6 +229,28 @@ TEST(Calendar, EncodeAndDecode) {
 
 // 2026-03-07 (a Saturday) 14:05:09.045
 const double Sample = KelEncodeDate(2026, 3, 7) + KelEncodeTime(14, 5, 9, 45);
+
+// In the fixed range the general form is the C library's "%.15g" (ties to even on
+// the exact binary value): checked
+// for values with few decimals (the short path) and for arbitrary doubles.
+TEST(FloatToStr, AgreesWithPrintfInTheFixedRange) {
+  std::mt19937_64 Random(23);
+  std::uniform_real_distribution<double> Magnitude(-4, 14);
+  std::uniform_int_distribution<int> Decimals(0, 6);
+  for (int i = 0; i < 200000; ++i) {
+    double Value = std::pow(10.0, Magnitude(Random));
+    if (i % 2 == 0) {
+      const double Scale = std::pow(10.0, Decimals(Random));
+      Value = std::round(Value * Scale) / Scale;
+    }
+    if (i % 3 == 0) Value = -Value;
+    if (std::fabs(Value) < 1e-4 || std::fabs(Value) >= 1e14) continue;
+    char Expected[40], Exact[40];
+    std::snprintf(Expected, sizeof Expected, "%.15g", Value);
+    std::snprintf(Exact, sizeof Exact, "%.17g", Value);
+    ASSERT_EQ(KelFloatToStr(Value).toStdString(), Expected) << Exact;
+  }
+}
 
 TEST(FormatDateTime, Table) {
   const TKelFormatSettings English = TKelFormatSettings::English();

@@ -5,6 +5,8 @@
 
 #include "core/Exceptions.h"
 #include "core/Settings.h"
+#include "engine/Format.h"
+#include "io/TextEncoding.h"
 #include "export/ExportDialogModel.h"
 #include "export/Shell.h"
 
@@ -22,10 +24,9 @@ TEST(ExportDialogModel, PagesFormatsAndOptions) {
   TExportDialogModel Model(Fixture.Chart);
   EXPECT_EQ(Model.FormatNames(),
             QStringList({"as Bitmap", "as GIF", "as JPEG", "as PCX", "as PNG"}));
-  EXPECT_TRUE(Model.PageEnabled(TExportPage::epPicture));
-  EXPECT_FALSE(Model.PageEnabled(TExportPage::epNative));
-  EXPECT_FALSE(Model.PageEnabled(TExportPage::epData));
-  EXPECT_FALSE(Model.PageHint(TExportPage::epNative).isEmpty());
+  // A chart: every page.
+  for (const TExportPage Page : {TExportPage::epPicture, TExportPage::epNative, TExportPage::epData})
+    EXPECT_TRUE(Model.PageEnabled(Page));
   EXPECT_TRUE(Model.HasOptions());
   Model.SelectFormat(3);
   EXPECT_EQ(Model.SaveExtension(), "pcx");
@@ -155,6 +156,98 @@ TEST(ExportDialogRules, NativeAndDataPages) {
   EXPECT_EQ(NormalizeValueFormat("#.##0,00", u'.', u','), "#,##0.00");
   EXPECT_EQ(NormalizeValueFormat("# ##0,0", u' ', u','), "#,##0.0");
   EXPECT_EQ(NormalizeValueFormat("#,##0.00", u',', u'.'), "#,##0.00");
+}
+
+TEST(ExportDialogModel, NativePageWritesTheChartFile) {
+  TExportChart Fixture(400, 250);
+  TExportDialogModel Model(Fixture.Chart);
+  Model.SetPage(TExportPage::epNative);
+  QTemporaryDir Dir;
+  const struct {
+    TNativeForm Form;
+    bool Data;
+    const char* Start;
+    const char* Extension;
+    bool Copy;
+  } Cases[] = {
+      {TNativeForm::nfBinary, true, "TPF0", "kel", false},
+      {TNativeForm::nfText, true, "object TChart", "txt", true},
+      {TNativeForm::nfXML, false, "<?xml version=\"1.0\"", "xml", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Extension);
+    Model.NativeForm = C.Form;
+    Model.NativeIncludeData = C.Data;
+    const QByteArray Bytes = Model.NativeBytes();
+    EXPECT_TRUE(Bytes.left(64).contains(C.Start)) << Bytes.left(20).toStdString();
+    EXPECT_EQ(Bytes.contains("Data"), C.Data) << "the points go with the chart when asked";
+    EXPECT_EQ(Model.FileSizeText(), QStringLiteral("%1 bytes").arg(Bytes.size()));
+    EXPECT_EQ(Model.CopyEnabled(), C.Copy);
+    EXPECT_EQ(Model.NativeText().isEmpty(), !C.Copy);
+    EXPECT_EQ(Model.SaveFilter(), NativeFilter(C.Form));
+    Model.Save(Dir.filePath("chart"));
+    EXPECT_EQ(test::ReadAll(Dir.filePath(QStringLiteral("chart.") + C.Extension)), Bytes)
+        << "the name gets the form's extension";
+  }
+}
+
+TEST(ExportDialogModel, DataPageBuildsTheExporterFromItsOptions) {
+  TExportChart Fixture(400, 250);
+  Fixture.Chart.Series(0)->SetTitle(QStringLiteral("Sales"));
+  auto* Hidden = new TLineSeries(&Fixture.Chart);
+  Fixture.Chart.AddSeries(Hidden);
+  Hidden->SetShowInEditor(false);
+  auto* Other = new TLineSeries(&Fixture.Chart);
+  Fixture.Chart.AddSeries(Other);
+  Other->SetTitle(QStringLiteral("Costs"));
+  Other->Add(1.25);
+  TExportDialogModel Model(Fixture.Chart);
+  Model.SetPage(TExportPage::epData);
+  EXPECT_EQ(Model.DataSeriesNames(), QStringList({"(all)", "Sales", "Costs"}));
+  EXPECT_EQ(Model.XmlEncodingNames(),
+            QStringList({"windows-1252", "ISO-8859-1", "UTF-8", "UTF-16"}));
+
+  Model.DataSeries = 2; // Costs, after the hidden one
+  Model.DataDelimiterIndex = 3; // "Colon" gives ';'
+  Model.DataIncludeIndex = true;
+  Model.DataQuotes = QStringLiteral("'x");
+  EXPECT_EQ(Model.DataPreview(), "'Index';'Costs'\r\n0;1.25\r\n\r\n");
+  EXPECT_TRUE(Model.CopyEnabled());
+  EXPECT_TRUE(Model.DataEncodingEnabled());
+  EXPECT_FALSE(Model.XmlEncodingEnabled());
+  EXPECT_EQ(Model.SaveFilterIndex(), 4);
+  EXPECT_EQ(Model.SaveExtension(), "txt");
+
+  // A pattern typed with the user's separators.
+  TKelFormatSettings German = TKelFormatSettings::English();
+  German.DecimalSeparator = u',';
+  German.ThousandSeparator = u'.';
+  SetKelFormatSettings(German);
+  Model.DataValueFormat = QStringLiteral("0,00");
+  EXPECT_EQ(Model.DataPreview(), "'Index';'Costs'\r\n0;1,25\r\n\r\n");
+  SetKelFormatSettings(TKelFormatSettings::English());
+  Model.DataValueFormat.clear();
+
+  // Excel: no text, no copy, no encodings; its file from the chosen entry.
+  Model.DataFormat = 3;
+  EXPECT_FALSE(Model.CopyEnabled());
+  EXPECT_FALSE(Model.DataEncodingEnabled());
+  EXPECT_EQ(Model.SaveExtension(), "xls");
+
+  // Choosing the comma entry switches to text with the delimiter of the options.
+  QTemporaryDir Dir;
+  Model.DataEncodingIndex = int(TKelTextEncoding::teUTF8);
+  Model.Save(Dir.filePath("data.csv"), 3);
+  EXPECT_EQ(Model.DataFormat, 0);
+  EXPECT_EQ(test::ReadAll(Dir.filePath("data.csv")), "\xEF\xBB\xBF'Index';'Costs'\r\n0;1.25\r\n\r\n");
+  // And the XML entry to XML, in the chosen encoding list entry.
+  Model.XmlEncoding = QStringLiteral("ISO-8859-1");
+  Model.DataEncodingIndex = int(TKelTextEncoding::teDefault);
+  Model.DataSeries = 0;
+  Model.Save(Dir.filePath("data.xml"), 6);
+  EXPECT_EQ(Model.DataFormat, 1);
+  EXPECT_TRUE(test::ReadAll(Dir.filePath("data.xml"))
+                  .startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<chart>"));
 }
 
 // A mail program that records its arguments, keeps a copy of the attachment and

@@ -11,8 +11,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -46,9 +49,8 @@ TEST(ExportDialog, PicturePageSizesAndCommands) {
 
   EXPECT_EQ(Dialog.FormatList()->count(), 5);
   EXPECT_EQ(Dialog.FormatList()->item(0)->text(), "as Bitmap");
-  EXPECT_TRUE(Dialog.Pages()->isTabEnabled(0));
-  EXPECT_FALSE(Dialog.Pages()->isTabEnabled(1));
-  EXPECT_FALSE(Dialog.Pages()->tabToolTip(2).isEmpty());
+  for (int Page = 0; Page < 3; ++Page)
+    EXPECT_TRUE(Dialog.Pages()->isTabEnabled(Page) && Dialog.Pages()->isTabVisible(Page));
   EXPECT_TRUE(Dialog.FormatTabs()->isTabVisible(0));
 
   // 400 x 250: a width of 200 makes the height 125.
@@ -78,6 +80,59 @@ TEST(ExportDialog, PicturePageSizesAndCommands) {
   EXPECT_EQ(File.read(4).toHex(), "0a050108");
   EXPECT_TRUE(Errors.isEmpty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(ExportDialog, NativeAndDataPages) {
+  TSampleChart Sample;
+  Sample.Chart.Series(0)->SetTitle(QStringLiteral("Sales"));
+  TExportDialog Dialog(Sample.Chart);
+  QStringList Errors;
+  Dialog.ShowError = [&](const QString& Message) { Errors << Message; };
+  Dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+
+  // Native: the binary form cannot be copied; the text form can.
+  Dialog.Pages()->setCurrentIndex(1);
+  QTest::qWait(20);
+  Dialog.grab().save(test::TestOutputPath("export-dialog-native.png"));
+  EXPECT_FALSE(Dialog.CopyButton()->isEnabled());
+  QRadioButton* Text = nullptr;
+  for (QRadioButton* Button : Dialog.Pages()->widget(1)->findChildren<QRadioButton*>())
+    if (Button->text() == "&Text") Text = Button;
+  ASSERT_TRUE(Text);
+  Text->click();
+  EXPECT_TRUE(Dialog.CopyButton()->isEnabled());
+  QTest::mouseClick(Dialog.CopyButton(), Qt::LeftButton);
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("object TChart"));
+
+  // Data: the preview follows the options; Excel has no text and no copy.
+  Dialog.Pages()->setCurrentIndex(2);
+  QTest::qWait(20);
+  Dialog.grab().save(test::TestOutputPath("export-dialog-data.png"));
+  EXPECT_EQ(Dialog.DataPreviewText()->toPlainText(), "Sales\n5\n3\n7\n2\n8\n4\n\n");
+  EXPECT_TRUE(Dialog.CopyButton()->isEnabled());
+  QTest::mouseClick(Dialog.CopyButton(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), "Sales\r\n5\r\n3\r\n7\r\n2\r\n8\r\n4\r\n\r\n");
+  Dialog.DataFormatBox()->setCurrentIndex(3);
+  EXPECT_FALSE(Dialog.CopyButton()->isEnabled());
+  EXPECT_TRUE(Dialog.DataPreviewText()->toPlainText().isEmpty());
+
+  // Saving through the HTML entry switches the format to HTML.
+  const QString Path = test::TestOutputPath("export-dialog-data.htm");
+  QFile::remove(Path);
+  QString Preselected;
+  Dialog.AskSaveFileName = [&](const QStringList& Filters, QString& Selected) {
+    Preselected = Selected;
+    Selected = Filters.value(6);
+    return Path;
+  };
+  QTest::mouseClick(Dialog.SaveButton(), Qt::LeftButton);
+  EXPECT_EQ(Preselected, "Microsoft Excel files (*.xls)");
+  EXPECT_EQ(Dialog.DataFormatBox()->currentIndex(), 2);
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(File.readAll().startsWith("<table border=\"1\">\r\n<tr><th>Sales</th></tr>"));
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(' ').toStdString();
 }
 
 TEST(PrintPreviewWidget, DraggedMarginsOnThePaper) {
