@@ -39,15 +39,13 @@ TArguments::TArguments(const QStringList& Args, const std::vector<TOptionDef>& O
       continue;
     }
     // A second value would silently replace the first.
-    if (Has(Option->Long))
+    if (Has(Option->Long) && !Option->Repeats)
       throw EUsageError(QStringLiteral("option '%1' given more than once").arg(Option->Long));
-    if (HasInline) {
-      FValues[Option->Long] = Inline;
-    } else {
-      if (i + 1 >= Args.size())
-        throw EUsageError(QStringLiteral("option '%1' needs a value").arg(Quoted(Name)));
-      FValues[Option->Long] = Args[++i];
-    }
+    if (!HasInline && i + 1 >= Args.size())
+      throw EUsageError(QStringLiteral("option '%1' needs a value").arg(Quoted(Name)));
+    const QString Value = HasInline ? Inline : Args[++i];
+    FValues[Option->Long] = Value;
+    FAllValues[Option->Long] << Value;
   }
   for (const TOptionDef& Option : Options)
     if (Option.Required && Value(Option.Long).value_or(QString()).isEmpty())
@@ -59,13 +57,19 @@ QString OptionsUsage(const std::vector<TOptionDef>& Options) {
   for (const TOptionDef& Option : Options)
     if (Option.Required) Parts << OptionUsage(Option);
   for (const TOptionDef& Option : Options)
-    if (!Option.Required) Parts << u'[' + OptionUsage(Option) + u']';
+    if (!Option.Required)
+      Parts << u'[' + OptionUsage(Option) + u']' + (Option.Repeats ? QStringLiteral("...") : QString());
   return Parts.join(u' ');
 }
 
 std::optional<QString> TArguments::Value(const QString& LongName) const {
   const auto It = FValues.find(LongName);
   return It == FValues.end() ? std::nullopt : std::optional<QString>(It->second);
+}
+
+QStringList TArguments::Values(const QString& LongName) const {
+  const auto It = FAllValues.find(LongName);
+  return It == FAllValues.end() ? QStringList() : It->second;
 }
 
 std::optional<TSize> ParseSize(const QString& Text) {

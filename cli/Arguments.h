@@ -26,6 +26,8 @@ struct TOptionDef {
   QString Value;
   // Missing from the arguments is a usage error ("missing -o OUT").
   bool Required = false;
+  // May be given again, each time with a value of its own (see Values).
+  bool Repeats = false;
 
   bool TakesValue() const { return !Value.isEmpty(); }
 };
@@ -33,15 +35,20 @@ struct TOptionDef {
 class TArguments {
 public:
   // Raises EUsageError for unknown options, options missing their value, an
-  // option with a value given twice and a required option missing or empty.
+  // option with a value given twice (unless it repeats) and a required option
+  // missing or empty.
   TArguments(const QStringList& Args, const std::vector<TOptionDef>& Options);
 
   bool Has(const QString& LongName) const { return FValues.count(LongName) != 0; }
+  // The last value of an option.
   std::optional<QString> Value(const QString& LongName) const;
+  // Every value of a repeated option, in order.
+  QStringList Values(const QString& LongName) const;
   const QStringList& Positional() const { return FPositional; }
 
 private:
   std::map<QString, QString> FValues;
+  std::map<QString, QStringList> FAllValues;
   QStringList FPositional;
 };
 

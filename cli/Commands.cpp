@@ -76,22 +76,6 @@ void ApplySubStyle(TChartSeries& Series, const QString& Style) {
   Series.ApplySubStyle(Index);
 }
 
-// Adds a series of the registered series type Name to Chart; unknown names, classes
-// that are not series and base classes without a gallery entry (which draw
-// nothing) are user errors.
-TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) {
-  const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
-  if (!Class || !SeriesTypeRegistry().Find(*Class))
-    throw EKelError(
-        QStringLiteral("--series: '%1' is not a registered series class").arg(Quoted(Name)));
-  auto* Series =
-      static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
-  Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
-  Chart.AddSeries(Series);
-  Series->FillSampleValues(Samples);
-  return *Series;
-}
-
 // A property value written as text, read by the property's kind: true/false,
 // whole numbers, numbers, enumeration names or plain text.
 TPropValue PropertyValueFromText(const QString& Option, const TPropInfo& Prop,
@@ -386,6 +370,22 @@ void PrintGeneralHelp(QTextStream& Out) {
 
 } // namespace
 
+// Adds a series of the registered series type Name to Chart; unknown names, classes
+// that are not series and base classes without a gallery entry (which draw
+// nothing) are user errors.
+TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples) {
+  const TClassInfo* Class = TClassRegistry::Instance().Find(Name);
+  if (!Class || !SeriesTypeRegistry().Find(*Class))
+    throw EKelError(
+        QStringLiteral("--series: '%1' is not a registered series class").arg(Quoted(Name)));
+  auto* Series =
+      static_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Name, Chart));
+  Series->SetName(MakeUniqueName(&Chart, QStringLiteral("Series")));
+  Chart.AddSeries(Series);
+  if (Samples >= 0) Series->FillSampleValues(Samples);
+  return *Series;
+}
+
 void CheckPngOutput(const QString& Path) {
   if (QFileInfo(Path).suffix().toLower() != u"png")
     throw EKelError(
@@ -475,8 +475,17 @@ const std::vector<TCommand>& Commands() {
         {QStringLiteral("--palette"), QString(), QStringLiteral("INDEX|NAME")},
         {QStringLiteral("--cell"), QString(), QStringLiteral("WxH")}},
        QStringLiteral("either -o SHEET.png or --list [--json]"), RunGallery},
-      {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
-       QStringLiteral("SOURCE"), {OutputOption}, QString(), nullptr},
+      {QStringLiteral("import"), QStringLiteral("fill a chart from a text file or a web address"),
+       QStringLiteral("SOURCE"),
+       Joined({{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("OUT.kel|png"), true},
+               {QStringLiteral("--series"), QString(), QStringLiteral("CLASS")},
+               {QStringLiteral("--separator"), QString(), QStringLiteral("C")},
+               {QStringLiteral("--header")},
+               {QStringLiteral("--field"), QString(), QStringLiteral("NAME:COLUMN"), false, true},
+               {QStringLiteral("--link")},
+               {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}},
+              PictureOptionDefs()),
+       QStringLiteral("SOURCE a file or an http, https or ftp address"), RunImport},
   };
   return List;
 }

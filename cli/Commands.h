@@ -10,6 +10,11 @@
 #include <functional>
 #include <vector>
 
+namespace plotiva {
+class TChart;
+class TChartSeries;
+} // namespace plotiva
+
 namespace plotiva::cli {
 
 struct TCommandContext {
@@ -42,6 +47,11 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context);
 int RunData(const TArguments& Parsed, TCommandContext& Context);
 // plotiva gallery.
 int RunGallery(const TArguments& Parsed, TCommandContext& Context);
+// plotiva import.
+int RunImport(const TArguments& Parsed, TCommandContext& Context);
+// A new series of the registered series class Name in Chart, with Samples sample
+// values (0: its preferred count, -1: none); other names are user errors.
+TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples);
 // A user error unless Path names a .png file (the one picture format so far).
 void CheckPngOutput(const QString& Path);
 // Writes Image as PNG and says where; a user error when it cannot.

@@ -12,6 +12,7 @@
 #include "io/ChartFile.h"
 #include "io/DataExport.h"
 #include "io/SpreadsheetExport.h"
+#include "io/Registration.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,10 +38,12 @@ QString OnlyChart(const TArguments& Parsed) {
 void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Context) {
   StartChartLibrary();
   RegisterTools();
+  RegisterDataSourceClasses();
   QFile File(Path);
   if (!File.open(QIODevice::ReadOnly))
     throw EKelError(QStringLiteral("cannot read '%1': %2").arg(Quoted(Path), File.errorString()));
-  RestoreChartFromStream(Chart, File, false, [&](const QString& Message) {
+  // Documents may carry data sources after the chart; linked ones load again.
+  RestoreChartDocument(Chart, Chart, File, [&](const QString& Message) {
     if (Strict) return false;
     Context.Err << "plotiva: warning: " << Quoted(Message, 1000) << "\n";
     return true;
@@ -86,8 +89,11 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
-  QJsonArray Series, Functions, Tools;
+  QJsonArray Series, Functions, Tools, Sources;
   for (const TChartSeries* S : Chart.SeriesList()) {
+    if (const TComponent* Source = S->DataSource(); dynamic_cast<const TKelSeriesSource*>(Source))
+      Sources.append(QJsonObject{
+          {"class", Source->ClassName()}, {"name", Source->Name()}, {"series", S->Name()}});
     QJsonArray Lists;
     for (const auto& List : S->ValuesList()) Lists.append(List->Name());
     QJsonObject Entry{{"class", S->ClassName()},
@@ -107,7 +113,7 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
                            {"series", Series},
                            {"functions", Functions},
                            {"tools", Tools},
-                           {"dataSources", QJsonArray()}};
+                           {"dataSources", Sources}};
     Context.Out << QJsonDocument(Root).toJson(QJsonDocument::Indented);
     return 0;
   }
@@ -122,6 +128,11 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
   }
   for (const TKelCustomTool* T : Chart.Tools())
     Context.Out << "Tool: " << T->ClassName() << " " << T->Name() << "\n";
+  for (const auto& Source : Sources) {
+    const QJsonObject S = Source.toObject();
+    Context.Out << "Data source: " << S["class"].toString() << " " << S["name"].toString()
+                << " for " << S["series"].toString() << "\n";
+  }
   return 0;
 }
 

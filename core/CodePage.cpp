@@ -1,6 +1,7 @@
 #include "core/CodePage.h"
 
 #include <algorithm>
+#include <QStringDecoder>
 #include <array>
 
 namespace plotiva {
@@ -52,6 +53,16 @@ QString FromCodePage(QByteArrayView Bytes) {
     Result.append(QChar(C));
   }
   return Result;
+}
+
+QString TextFromFileBytes(QByteArrayView Bytes) {
+  if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.sliced(3));
+  if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder Decoder(Bytes[0] == '\xFF' ? QStringConverter::Utf16LE
+                                               : QStringConverter::Utf16BE);
+    return Decoder.decode(Bytes.sliced(2));
+  }
+  return Bytes.isValidUtf8() ? QString::fromUtf8(Bytes) : FromCodePage(Bytes);
 }
 
 } // namespace plotiva

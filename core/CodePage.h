@@ -16,4 +16,9 @@ bool FitsCodePage(QStringView Text);
 // The byte of C, or -1 when the code page has none.
 int CodePageByte(char16_t C);
 
+// The text of a file of unknown make: a UTF-8 or UTF-16 byte-order mark selects
+// that encoding; without one the bytes are UTF-8 when they are valid UTF-8, and
+// the code page otherwise.
+QString TextFromFileBytes(QByteArrayView Bytes);
+
 } // namespace plotiva

@@ -50,4 +50,10 @@ public:
   using EKelError::EKelError;
 };
 
+// A text that is not a value of the type asked for (a date-time read strictly).
+class EConvertError : public EKelError {
+public:
+  using EKelError::EKelError;
+};
+
 } // namespace plotiva

@@ -187,6 +187,12 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::DataCaptionColors, "Colors"},
     {TMsg::SpreadsheetTooManyRows, "A spreadsheet holds at most %d rows, not %d"},
     {TMsg::SpreadsheetTooManyColumns, "A spreadsheet holds at most %d columns, not %d"},
+    {TMsg::SourceTextFileDescription, "Text File"},
+    {TMsg::SourceFieldIndexNotPositive, "SeriesText: Field index should be greater than zero."},
+    {TMsg::SourceSeriesDownloadFailed, "Error code: %d downloading Series data from URL: %s"},
+    {TMsg::SourceChartDownloadFailed, "Error code: %d downloading Chart from URL: %s"},
+    {TMsg::SourceChartNotAssigned, "Chart not assigned. Cannot import."},
+    {TMsg::InvalidDateTime, "'%s' is not a valid date and time"},
 }};
 
 constexpr bool TableInOrder() {

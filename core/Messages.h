@@ -184,6 +184,13 @@ enum class TMsg : int {
   DataCaptionColors,
   SpreadsheetTooManyRows,
   SpreadsheetTooManyColumns,
+  // file and web data sources
+  SourceTextFileDescription,
+  SourceFieldIndexNotPositive,
+  SourceSeriesDownloadFailed,
+  SourceChartDownloadFailed,
+  SourceChartNotAssigned,
+  InvalidDateTime,
   Count // not a message
 };
 

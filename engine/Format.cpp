@@ -1,6 +1,8 @@
 #include "engine/Format.h"
 
+#include "core/Exceptions.h"
 #include "core/Math.h"
+#include "core/Messages.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -700,32 +702,83 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
   Out.append(QStringView(Text, Length));
 }
 
-std::optional<double> KelStrToFloat(const QString& Text, const TKelFormatSettings& Settings) {
-  const QString T = Text.trimmed();
-  if (T.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
-    return std::numeric_limits<double>::quiet_NaN();
-  if (T.compare(QLatin1StringView("INF"), Qt::CaseInsensitive) == 0 ||
-      T.compare(QLatin1StringView("+INF"), Qt::CaseInsensitive) == 0)
-    return std::numeric_limits<double>::infinity();
-  if (T.compare(QLatin1StringView("-INF"), Qt::CaseInsensitive) == 0)
-    return -std::numeric_limits<double>::infinity();
-  std::string Plain;
+namespace {
+
+// Plain decimals ("-12.375") of at most 15 digits: the digits and the power of
+// ten are both exact doubles, so one division gives the correctly rounded value.
+// Anything else (exponents, blanks, more digits) is left to the full parser.
+std::optional<double> PlainDecimal(QStringView T, QChar DecimalSeparator) {
+  static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  qsizetype i = 0;
+  const bool Negative = !T.isEmpty() && T[0] == u'-';
+  if (Negative) ++i;
+  std::uint64_t Digits = 0;
+  int Count = 0, Decimals = -1;
+  for (; i < T.size(); ++i) {
+    const char16_t C = T[i].unicode();
+    if (C >= u'0' && C <= u'9') {
+      Digits = Digits * 10 + (C - u'0');
+      if (++Count > 15) return std::nullopt;
+      if (Decimals >= 0) ++Decimals;
+    } else if (C == DecimalSeparator.unicode() && Decimals < 0) {
+      Decimals = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (Count == 0) return std::nullopt;
+  const double Value = double(Digits) / Powers[std::max(Decimals, 0)];
+  return Negative ? -Value : Value;
+}
+
+} // namespace
+
+std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& Settings) {
+  if (const std::optional<double> Plain = PlainDecimal(Text, Settings.DecimalSeparator)) return Plain;
+  const QStringView T = Text.trimmed();
+  if (T.isEmpty()) return std::nullopt;
+  const QChar Lead = T[0] == u'-' || T[0] == u'+' ? (T.size() > 1 ? T[1] : QChar()) : T[0];
+  if (Lead == u'n' || Lead == u'N' || Lead == u'i' || Lead == u'I') {
+    if (T.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
+      return std::numeric_limits<double>::quiet_NaN();
+    if (T.compare(QLatin1StringView("INF"), Qt::CaseInsensitive) == 0 ||
+        T.compare(QLatin1StringView("+INF"), Qt::CaseInsensitive) == 0)
+      return std::numeric_limits<double>::infinity();
+    if (T.compare(QLatin1StringView("-INF"), Qt::CaseInsensitive) == 0)
+      return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+  }
+  // Short texts (all real numbers) are copied to the stack: this runs once per
+  // field of every imported line.
+  char Small[64];
+  std::string Large;
+  char* Plain = Small;
+  if (T.size() >= qsizetype(sizeof Small)) {
+    Large.resize(std::size_t(T.size()));
+    Plain = Large.data();
+  }
+  std::size_t Length = 0;
   for (qsizetype i = 0; i < T.size(); ++i) {
     const QChar C = T[i];
     if (C == Settings.DecimalSeparator)
-      Plain += '.';
+      Plain[Length++] = '.';
     else if ((C >= u'0' && C <= u'9') || C == u'-' || C == u'e' || C == u'E')
-      Plain += char(C.unicode());
-    else if (C == u'+' && !(i == 0 && T.size() > 1 && (T[1] == u'-' || T[1] == u'+')))
-      Plain += i == 0 ? std::string() : std::string(1, '+'); // the parser takes no leading '+'
-    else
+      Plain[Length++] = char(C.unicode());
+    else if (C == u'+' && !(i == 0 && T.size() > 1 && (T[1] == u'-' || T[1] == u'+'))) {
+      if (i != 0) Plain[Length++] = '+'; // the parser takes no leading '+'
+    } else
       return std::nullopt;
   }
-  if (Plain.empty()) return std::nullopt;
+  if (Length == 0) return std::nullopt;
   double Value = 0;
-  const auto Result = std::from_chars(Plain.data(), Plain.data() + Plain.size(), Value);
-  if (Result.ec != std::errc() || Result.ptr != Plain.data() + Plain.size()) return std::nullopt;
+  const auto Result = std::from_chars(Plain, Plain + Length, Value);
+  if (Result.ec != std::errc() || Result.ptr != Plain + Length) return std::nullopt;
   return Value;
+}
+
+std::optional<double> KelStrToFloat(const QString& Text, const TKelFormatSettings& Settings) {
+  return KelStrToFloat(QStringView(Text), Settings);
 }
 
 double KelEncodeDate(int Year, int Month, int Day) {
@@ -888,6 +941,80 @@ std::optional<double> KelStrToDateTime(const QString& Text, const TKelFormatSett
   const std::optional<double> Time = ReadTime(T.mid(Space + 1), Settings.TimeSeparator, Settings);
   if (!Time) return std::nullopt;
   return Combine(*Date, *Time);
+}
+
+namespace {
+
+// 1 to 12 for a month name of the settings or of English, long or short.
+int MonthFromName(QStringView Name, const TKelFormatSettings& S) {
+  static const TKelFormatSettings English = TKelFormatSettings::English();
+  for (const TKelFormatSettings* Names : {&S, &English})
+    for (int m = 0; m < 12; ++m)
+      if (Name.compare(Names->LongMonthNames[std::size_t(m)], Qt::CaseInsensitive) == 0 ||
+          Name.compare(Names->ShortMonthNames[std::size_t(m)], Qt::CaseInsensitive) == 0)
+        return m + 1;
+  return 0;
+}
+
+int FullYear(QStringView Text, int Value) {
+  return Text.size() <= 2 ? (Value < 50 ? 2000 + Value : 1900 + Value) : Value;
+}
+
+// Three parts split by blanks, '-', '.', '/', ',' or the date separator: a month
+// name with a day and a year, or numbers in the short date's order.
+std::optional<double> ReadLenientDate(QStringView Text, const TKelFormatSettings& S) {
+  QList<QStringView> Parts;
+  qsizetype Start = 0;
+  for (qsizetype i = 0; i <= Text.size(); ++i) {
+    const bool End = i == Text.size();
+    const QChar C = End ? QChar() : Text[i];
+    if (End || C.isSpace() || C == u'-' || C == u'.' || C == u'/' || C == u',' ||
+        C == S.DateSeparator) {
+      if (i > Start) Parts << Text.mid(Start, i - Start);
+      Start = i + 1;
+    }
+  }
+  if (Parts.size() != 3) return std::nullopt;
+  for (int i = 0; i < 3; ++i) {
+    const int Month = MonthFromName(Parts[i], S);
+    if (!Month) continue;
+    const QStringView A = Parts[i == 0 ? 1 : 0], B = Parts[i == 2 ? 1 : 2];
+    const std::optional<int> Va = ReadNumber(A.toString(), 4), Vb = ReadNumber(B.toString(), 4);
+    if (!Va || !Vb) return std::nullopt;
+    // The year is the part with more than two digits, else the later one.
+    const bool AIsYear = A.size() > 2 && B.size() <= 2;
+    return AIsYear ? EncodeDateChecked(FullYear(A, *Va), Month, *Vb)
+                   : EncodeDateChecked(FullYear(B, *Vb), Month, *Va);
+  }
+  QString Joined;
+  for (int i = 0; i < 3; ++i) {
+    if (i) Joined += S.DateSeparator;
+    Joined += Parts[i];
+  }
+  return ReadShortDate(Joined, S);
+}
+
+} // namespace
+
+std::optional<double> KelStrToDateTimeLenient(const QString& Text,
+                                              const TKelFormatSettings& Settings) {
+  if (const std::optional<double> Exact = KelStrToDateTime(Text, Settings)) return Exact;
+  const QString T = Text.trimmed();
+  // The time, when there is one, is the last word group holding a time separator.
+  const qsizetype Colon = T.indexOf(Settings.TimeSeparator);
+  const qsizetype TimeStart = Colon < 0 ? T.size() : T.lastIndexOf(u' ', Colon) + 1;
+  const QStringView DatePart = QStringView(T).left(TimeStart).trimmed();
+  if (DatePart.isEmpty()) return std::nullopt; // a time alone was read above
+  const std::optional<double> Date = ReadLenientDate(DatePart, Settings);
+  if (!Date || TimeStart == T.size()) return Date;
+  const std::optional<double> Time = ReadTime(T.mid(TimeStart), Settings.TimeSeparator, Settings);
+  if (!Time) return std::nullopt;
+  return Combine(*Date, *Time);
+}
+
+double KelStrToDateTimeStrict(const QString& Text, const TKelFormatSettings& Settings) {
+  if (const std::optional<double> Value = KelStrToDateTime(Text, Settings)) return *Value;
+  throw EConvertError(FormatMsg(TMsg::InvalidDateTime, {Text}));
 }
 
 } // namespace plotiva

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <optional>
 
@@ -75,6 +76,8 @@ void KelAppendFloatText(QString& Out, double Value,
 // Parses a number written with the locale's decimal separator (no grouping),
 // an optional sign and exponent, and surrounding blanks; also "NaN", "INF" and
 // "-INF". Empty when the text is not a number or is out of range.
+std::optional<double> KelStrToFloat(QStringView Text,
+                                    const TKelFormatSettings& Settings = KelFormatSettings());
 std::optional<double> KelStrToFloat(const QString& Text,
                                     const TKelFormatSettings& Settings = KelFormatSettings());
 
@@ -99,6 +102,14 @@ QString KelFormatDateTime(const QString& Format, double DateTime,
 // "Thh:nn[:ss[.zzz]]"). Empty when the text is none of these or names no real date.
 std::optional<double> KelStrToDateTime(const QString& Text,
                                        const TKelFormatSettings& Settings = KelFormatSettings());
+// The forms above, and also dates whose parts are split by blanks, '-', '.' or
+// ',' and dates with a month name ("5 Jan 2020", "January 5, 2020", "5-jan-20"),
+// each optionally followed by a time: for texts of unknown make.
+std::optional<double> KelStrToDateTimeLenient(const QString& Text,
+                                              const TKelFormatSettings& Settings = KelFormatSettings());
+// KelStrToDateTime or EConvertError "'<Text>' is not a valid date and time".
+double KelStrToDateTimeStrict(const QString& Text,
+                              const TKelFormatSettings& Settings = KelFormatSettings());
 
 // Calendar parts of a date-time value (proleptic Gregorian calendar).
 struct TKelDateTimeParts {

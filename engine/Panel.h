@@ -34,6 +34,9 @@ struct THintDelays {
 THintDelays& ApplicationHintDelays();
 
 // The window services a panel needs; the headless and the widget hosts give them.
+// How a window fills its parent.
+enum class TControlAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
 class IKelPanelHost {
 public:
   virtual ~IKelPanelHost() = default;
@@ -71,6 +74,12 @@ public:
   // Shows the panel alone over the whole screen, or back in its place.
   virtual void SetFullScreen(bool On) {}
   virtual bool FullScreen() const { return false; }
+  // Where the window sits in its parent (left, top) and whether it fills a side
+  // or all of it; hosts without a parent have neither and ignore changes.
+  virtual TPoint ControlPosition() const { return TPoint{}; }
+  virtual void SetControlPosition(const TPoint& Position) {}
+  virtual TControlAlign ControlAlign() const { return TControlAlign::alNone; }
+  virtual void SetControlAlign(TControlAlign Value) {}
 };
 
 // Global switches of printing and metafile drawing.

@@ -295,9 +295,11 @@ void TChartSeries::AddSource(TComponent* Source, bool Replace) {
     if (S->DependsOn(*this)) throw EChartException(MsgText(TMsg::CircularSeriesSources));
   }
   if (Replace && !IsLoading()) DataSources().Clear();
-  DataSources().FItems.push_back(Source);
   ManualData = false;
+  // Linking may take the source over from its owner, whose removal notice would
+  // otherwise reach this series with the source already listed.
   LinkSource(Source);
+  DataSources().FItems.push_back(Source);
   CheckDataSource();
 }
 
@@ -309,12 +311,10 @@ void TChartSeries::LinkSource(TComponent* Source) {
   }
   auto* Other = dynamic_cast<TKelSeriesSource*>(Source);
   if (!Other || Other->FSeries == this) return;
-  const bool WasActive = Other->FActive;
   if (TChartSeries* Previous = Other->FSeries) Previous->ForgetSource(Other);
-  Other->FActive = false;
   Other->FSeries = this;
+  // An open source stays open: CheckDataSource fills this series from it once.
   InsertComponent(Other);
-  if (WasActive) Other->SetActive(true);
 }
 
 void TChartSeries::UnlinkSource(TComponent* Source) {
@@ -623,7 +623,7 @@ void TKelSeriesSource::SetActive(bool Value) {
 
 void TKelSeriesSource::SetSeries(TChartSeries* Value) {
   if (Value == FSeries) return;
-  Close();
+  if (!std::exchange(FOpenForSeries, false)) Close();
   if (Value)
     Value->SetDataSource(this);
   else if (FSeries)
@@ -634,8 +634,9 @@ void TKelSeriesSource::Close() {
   if (!IsLoading() && !IsDestroying()) SetActive(false);
 }
 
+// A series still being read refreshes its source itself once it is complete.
 void TKelSeriesSource::Refresh() {
-  if (FActive && !IsLoading()) Load();
+  if (FActive && !IsLoading() && !(FSeries && FSeries->IsLoading())) Load();
 }
 
 bool TKelSeriesSource::HasSeries(const TChartSeries& Series) const {
@@ -645,12 +646,62 @@ bool TKelSeriesSource::HasSeries(const TChartSeries& Series) const {
 
 void TKelSeriesSource::Loaded() {
   TComponent::Loaded();
+  // A document names the series after this notice: an active source stays open
+  // for it, and the series' own notice loads it.
+  FOpenForSeries = FActive && !FSeries;
   Refresh();
 }
 
 void TKelSeriesSource::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == TOperation::opRemove && AComponent == FSeries) FSeries = nullptr;
+}
+
+// ---- the source classes the editors offer ----------------------------------------------
+
+namespace {
+
+std::vector<const TClassInfo*>& SourceClassList() {
+  static std::vector<const TClassInfo*> List;
+  return List;
+}
+
+// A throw-away instance to ask what a class says of itself.
+std::unique_ptr<TKelSeriesSource> Probe(const TClassInfo& Class) {
+  if (Class.IsAbstract()) return nullptr;
+  std::unique_ptr<TPersistent> Object = Class.Factory(nullptr);
+  auto* Source = dynamic_cast<TKelSeriesSource*>(Object.get());
+  if (!Source) return nullptr;
+  Object.release();
+  return std::unique_ptr<TKelSeriesSource>(Source);
+}
+
+} // namespace
+
+const std::vector<const TClassInfo*>& SeriesSourceClasses() { return SourceClassList(); }
+
+void AddSeriesSourceClass(const TClassInfo& Class) {
+  auto& List = SourceClassList();
+  if (std::find(List.begin(), List.end(), &Class) == List.end()) List.push_back(&Class);
+}
+
+void RemoveSeriesSourceClass(const TClassInfo& Class) {
+  auto& List = SourceClassList();
+  List.erase(std::remove(List.begin(), List.end(), &Class), List.end());
+}
+
+std::vector<TSeriesSourceChoice> AvailableSeriesSources(const TCustomAxisPanel* Chart) {
+  std::vector<TSeriesSourceChoice> Choices;
+  for (const TClassInfo* Class : SourceClassList())
+    if (const auto Source = Probe(*Class); Source && Source->Available(Chart))
+      Choices.push_back({Class, Source->Description()});
+  return Choices;
+}
+
+const TClassInfo* CurrentSeriesSourceClass(const TChartSeries& Series) {
+  for (const TClassInfo* Class : SourceClassList())
+    if (const auto Source = Probe(*Class); Source && Source->HasSeries(Series)) return Class;
+  return nullptr;
 }
 
 } // namespace plotiva

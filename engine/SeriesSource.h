@@ -40,6 +40,9 @@ public:
   virtual bool Available(const TCustomAxisPanel* Chart) const { return true; }
   virtual QString Description() const { return QString(); }
   virtual bool HasNew() const { return false; }
+  // The class name of the form that edits this kind of source, which the editors
+  // create through the class registry; empty when there is none.
+  virtual QString Editor() const { return QString(); }
   // True when Series' first data source is of this source's class.
   virtual bool HasSeries(const TChartSeries& Series) const;
 
@@ -52,9 +55,23 @@ protected:
 private:
   friend class TChartSeries;
   bool FActive = false;
+  bool FOpenForSeries = false;
   TChartSeries* FSeries = nullptr;
   TSourceLoadMode FLoadMode = TSourceLoadMode::lmClear;
 };
+
+// The source classes the editors offer, in the order they were added (each once).
+const std::vector<const TClassInfo*>& SeriesSourceClasses();
+void AddSeriesSourceClass(const TClassInfo& Class);
+void RemoveSeriesSourceClass(const TClassInfo& Class);
+// Each class of the list whose Available is true for Chart, with its Description.
+struct TSeriesSourceChoice {
+  const TClassInfo* Class = nullptr;
+  QString Description;
+};
+std::vector<TSeriesSourceChoice> AvailableSeriesSources(const TCustomAxisPanel* Chart);
+// The first class of the list whose HasSeries is true for Series, or null.
+const TClassInfo* CurrentSeriesSourceClass(const TChartSeries& Series);
 
 // The sources of one series. Adding validates through the series; removing
 // re-checks the series' data.

@@ -10,7 +10,7 @@ PACKAGES=(
   libgl-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libjpeg-dev libgif-dev
+  zlib1g-dev libpng-dev libjpeg-dev libgif-dev libcurl4-openssl-dev
   python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils libxml2-utils
   xvfb xauth
   libxml2-utils libreoffice-calc-nogui

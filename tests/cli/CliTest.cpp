@@ -1,4 +1,5 @@
 // Runs the plotiva program as a user would and checks status, output and files.
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -602,6 +603,19 @@ TEST(Cli, NewDrawsTools) {
 
 namespace {
 
+// The chart document's description as JSON.
+QJsonObject InfoOf(const QString& Path) {
+  const TRun Info = RunPlotiva({"info", Path, "--json"});
+  EXPECT_EQ(Info.Status, 0) << Info.Err.toStdString();
+  return QJsonDocument::fromJson(Info.Out.toUtf8()).object();
+}
+
+void WriteFile(const QString& Path, const QByteArray& Bytes) {
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  File.write(Bytes);
+}
+
 // A chart document in the text form: one line series "Sales" with the values 10,
 // 20.5 and 30 at 0, 1, 2 (data block: no flags, count 3, three doubles).
 QString WriteSalesChart(const QTemporaryDir& Dir) {
@@ -624,6 +638,63 @@ QByteArray ReadAll(const QString& Path) {
 }
 
 } // namespace
+
+TEST(Cli, ImportFillsAChartFromTextFilesAndAddresses) {
+  QTemporaryDir Dir;
+  const QString Csv = Dir.filePath("sales.csv");
+  WriteFile(Csv, "Month;Sales;Costs\nJan;10;20\nFeb;14;18\nMar;9;25\n");
+  const QString Linked = Dir.filePath("linked.kel"), Plain = Dir.filePath("plain.kel");
+  ASSERT_EQ(RunPlotiva({"import", Csv, "-o", Linked, "--link"}).Status, 0);
+  ASSERT_EQ(RunPlotiva({"import", Csv, "-o", Plain, "--series", "TBarSeries"}).Status, 0);
+  QJsonObject Info = InfoOf(Linked);
+  EXPECT_EQ(Info["series"].toArray()[0].toObject()["count"].toInt(), 3);
+  EXPECT_EQ(Info["series"].toArray()[0].toObject()["class"].toString(), "TLineSeries");
+  ASSERT_EQ(Info["dataSources"].toArray().size(), 1);
+  EXPECT_EQ(Info["dataSources"].toArray()[0].toObject()["class"].toString(), "TSeriesTextSource");
+  Info = InfoOf(Plain);
+  EXPECT_EQ(Info["series"].toArray()[0].toObject()["class"].toString(), "TBarSeries");
+  EXPECT_TRUE(Info["dataSources"].toArray().isEmpty());
+  // The linked source reads the file again when the document is opened.
+  WriteFile(Csv, "Month;Sales;Costs\nJan;10;20\nFeb;14;18\nMar;9;25\nApr;17;21\nMay;3;4\n");
+  EXPECT_EQ(InfoOf(Linked)["series"].toArray()[0].toObject()["count"].toInt(), 5);
+  EXPECT_EQ(InfoOf(Plain)["series"].toArray()[0].toObject()["count"].toInt(), 3);
+
+  // Manual fields, and the separator and header given.
+  const QString Fields = Dir.filePath("fields.kel");
+  EXPECT_EQ(RunPlotiva({"import", Csv, "-o", Fields, "--separator", ";", "--header", "--field",
+                        "Text:1", "--field", "Y:3"})
+                .Status,
+            0);
+  EXPECT_EQ(InfoOf(Fields)["series"].toArray()[0].toObject()["count"].toInt(), 5);
+
+  const QString Picture = Dir.filePath("sales.png");
+  const TRun Png = RunPlotiva({"import", Csv, "-o", Picture, "--size", "320x200"});
+  EXPECT_EQ(Png.Status, 0) << Png.Err.toStdString();
+  EXPECT_EQ(QImage(Picture).size(), QSize(320, 200));
+
+  plotiva::test::TLoopbackServer Server;
+  Server.Serve("/values.csv", {200, "OK", "1,10\n2,20\n3,15\n4,30\n", {}, -1});
+  const QString Web = Dir.filePath("web.kel");
+  const TRun Download = RunPlotiva({"import", Server.URL("/values.csv"), "-o", Web, "--link"});
+  EXPECT_EQ(Download.Status, 0) << Download.Err.toStdString();
+  EXPECT_EQ(InfoOf(Web)["series"].toArray()[0].toObject()["count"].toInt(), 4);
+  const TRun Missing = RunPlotiva({"import", Server.URL("/gone.csv"), "-o", Web});
+  EXPECT_EQ(Missing.Status, 1);
+  EXPECT_EQ(Missing.Err, "plotiva import: Error code: 404 downloading Series data from URL: " +
+                             Server.URL("/gone.csv") + " Not Found\n");
+
+  for (const QStringList& Args :
+       {QStringList{"import", Csv, "-o", Dir.filePath("x.txt")},
+        QStringList{"import", Csv, "-o", Web, "--field", "Y"},
+        QStringList{"import", Csv, "-o", Web, "--field", "Y:0"},
+        QStringList{"import", Csv, "-o", Web, "--separator", ";;"}, QStringList{"import", "-o", Web}}) {
+    const TRun Run = RunPlotiva(Args);
+    EXPECT_EQ(Run.Status, 2) << Args.join(' ').toStdString();
+  }
+  const TRun NoFile = RunPlotiva({"import", Dir.filePath("none.csv"), "-o", Web});
+  EXPECT_EQ(NoFile.Status, 1);
+  EXPECT_EQ(NoFile.Err.count(u'\n'), 1);
+}
 
 TEST(Cli, DataExportsInEachFormat) {
   QTemporaryDir Dir;

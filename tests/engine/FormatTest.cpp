@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -404,4 +406,22 @@ TEST(StrToDateTime, FollowsTheLocalesOrderAndSeparatorsAndReadsItsOwnTexts) {
   const std::optional<double> Time = KelStrToDateTime(KelFormatDateTime("tt", 0.25, S), S);
   ASSERT_TRUE(Time);
   EXPECT_NEAR(*Time, 0.25, 1e-9);
+}
+
+TEST(StrToFloat, PlainDecimalsReadAsTheCLibraryReadsThem) {
+  // Many short decimals, each compared with strtod's correctly rounded value.
+  std::uint64_t State = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int Digits = int(State >> 60) + 1;        // 1 to 16
+    const int Point = int((State >> 40) % std::uint64_t(Digits + 1));
+    std::string Text = (State & 1) ? "-" : "";
+    for (int d = 0; d < Digits; ++d) {
+      if (d == Point && d > 0) Text += '.';
+      Text += char('0' + (State >> (d * 3 % 57)) % 10);
+    }
+    const std::optional<double> Read = KelStrToFloat(QString::fromStdString(Text));
+    ASSERT_TRUE(Read.has_value()) << Text;
+    EXPECT_EQ(*Read, std::strtod(Text.c_str(), nullptr)) << Text;
+  }
 }

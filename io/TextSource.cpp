@@ -1,0 +1,502 @@
+#include "io/TextSource.h"
+
+#include "core/CodePage.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/TextFields.h"
+#include "engine/Format.h"
+#include "engine/Series.h"
+#include "io/Download.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace plotiva {
+
+// ---- TKelSeriesSourceFile ----------------------------------------------------------------
+
+const TClassInfo& TKelSeriesSourceFile::StaticClassInfo() {
+  using K = TKelSeriesSourceFile;
+  static const TClassInfo Info =
+      TClassBuilder<K>("TKelSeriesSourceFile", &TKelSeriesSource::StaticClassInfo())
+          .String("FileName", &K::FileName, &K::SetFileName)
+          .Build();
+  return Info;
+}
+
+void TKelSeriesSourceFile::SetFileName(const QString& Value) {
+  if (Value == FFileName) return;
+  Close();
+  FFileName = Value;
+}
+
+void TKelSeriesSourceFile::Load() {
+  if (!Series() || FFileName.isEmpty()) return;
+  if (IsURL(FFileName))
+    LoadFromURL(FFileName.trimmed());
+  else
+    LoadFromFile(FFileName);
+}
+
+void TKelSeriesSourceFile::LoadFromFile(const QString& AFileName) {
+  QFile File(AFileName);
+  if (!File.open(QIODevice::ReadOnly))
+    throw EKelError(QStringLiteral("%1: %2").arg(AFileName, File.errorString()));
+  LoadFromStream(File);
+}
+
+void TKelSeriesSourceFile::LoadFromURL(const QString& AURL) {
+  ReadURL(
+      AURL,
+      [&](const TDownloadResult& R) {
+        return FormatMsg(TMsg::SourceSeriesDownloadFailed, {R.Code, AURL + u' ' + R.Text});
+      },
+      [this](QIODevice& Stream) { LoadFromStream(Stream); });
+}
+
+// ---- TSeriesTextField --------------------------------------------------------------------
+
+const TClassInfo& TSeriesTextField::StaticClassInfo() {
+  using F = TSeriesTextField;
+  static const TClassInfo Info =
+      TClassBuilder<F>("TSeriesTextField", &TCollectionItem::StaticClassInfo())
+          .Integer("FieldIndex", &F::FieldIndex, &F::SetFieldIndex, std::nullopt)
+          .String("FieldName", &F::FieldName, &F::SetFieldName)
+          .Event("OnGetValue", &F::OnGetValue)
+          .Build();
+  return Info;
+}
+
+void TSeriesTextField::SetFieldIndex(int Value) {
+  if (Value <= 0) throw EChartException(MsgText(TMsg::SourceFieldIndexNotPositive));
+  FFieldIndex = Value;
+}
+
+// ---- TTextLines --------------------------------------------------------------------------
+
+void TTextLines::SetText(QString Text) {
+  FText = std::move(Text);
+  FBreak = FText.contains(u'\n') || !FText.contains(u'\r') ? u'\n' : u'\r';
+}
+
+void TTextLines::SetLines(const QStringList& Lines) {
+  SetText(Lines.isEmpty() ? QString() : Lines.join(u'\n') + u'\n');
+}
+
+// The position of the break that ends the line starting at Start (the text's
+// size for a last line without one).
+qsizetype TTextLines::LineEnd(qsizetype Start) const {
+  const auto* Chars = reinterpret_cast<const char16_t*>(FText.constData());
+  const qsizetype Size = FText.size();
+  qsizetype i = Start;
+  while (i < Size && Chars[i] != FBreak) ++i;
+  return i;
+}
+
+std::optional<QStringView> TTextLines::Line(int Index) const {
+  qsizetype Start = 0;
+  for (int i = 0; Start < FText.size(); ++i) {
+    const qsizetype End = LineEnd(Start);
+    if (i == Index) return Slice(Start, End);
+    Start = End + 1;
+  }
+  return std::nullopt;
+}
+
+QStringList TTextLines::Lines() const {
+  QStringList Result;
+  ForEach(0, [&](QStringView Line) { Result << Line.toString(); });
+  return Result;
+}
+
+// ---- TSeriesTextSource -------------------------------------------------------------------
+
+namespace {
+
+// In the locale, else with its thousands separators taken out.
+std::optional<double> ParseNumber(QStringView Text) {
+  if (const std::optional<double> Value = KelStrToFloat(Text)) return Value;
+  const QChar Thousands = KelFormatSettings().ThousandSeparator;
+  if (!Text.contains(Thousands)) return std::nullopt;
+  QString Plain = Text.toString();
+  Plain.remove(Thousands);
+  return KelStrToFloat(Plain);
+}
+
+bool IsNumber(QStringView Text) { return ParseNumber(Text).has_value(); }
+
+// The properties of Component holding a string list, the first in name order.
+const TPropInfo* FirstStringList(const TComponent& Component) {
+  const TPropInfo* First = nullptr;
+  for (const TPropInfo* P : Component.ClassInfo().Properties())
+    if (P->Kind == TPropKind::StringList &&
+        (!First || P->Name.compare(First->Name, Qt::CaseInsensitive) < 0))
+      First = P;
+  return First;
+}
+
+} // namespace
+
+// A column the load reads: its name, its place and the field it came from
+// (none for detected ones).
+struct TSeriesTextSource::TFieldSpec {
+  QString Name;
+  int Column = 1;
+  TSeriesTextField* Field = nullptr;
+};
+
+// Where a column's values go: the labels, or a value list (by its place in the
+// series' lists).
+struct TSeriesTextSource::TBinding {
+  int Column = 1;
+  TSeriesTextField* Field = nullptr;
+  bool IsLabel = false;
+  int List = 0;
+  bool DateTime = false;
+};
+
+const TClassInfo& TSeriesTextSource::StaticClassInfo() {
+  using S = TSeriesTextSource;
+  static const TClassInfo Info =
+      TClassBuilder<S>("TSeriesTextSource", &TKelSeriesSourceFile::StaticClassInfo())
+          .Boolean("Automatic", &S::Automatic, &S::SetAutomatic, true)
+          .Reference<TComponent>("DataSource", &S::DataSource, &S::SetDataSource)
+          .Collection<TSeriesTextField>("Fields", [](S& Self) { return &Self.Fields(); })
+          .String("FieldSeparator", &S::FieldSeparator, &S::SetFieldSeparator)
+          .Integer("HeaderLines", &S::HeaderLines, &S::SetHeaderLines, 0)
+          .Strings("Text", &S::Text, &S::SetText)
+          .Stored([](const S& Self) { return Self.FileName().isEmpty() && !Self.DataSource(); })
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+TSeriesTextSource::TSeriesTextSource(TComponent* AOwner)
+    : TKelSeriesSourceFile(AOwner),
+      FFields(std::make_unique<TCollection>(
+          this, TSeriesTextField::StaticClassInfo(),
+          [](TCollection* C) { return std::make_unique<TSeriesTextField>(C); })) {}
+
+TSeriesTextSource::~TSeriesTextSource() = default;
+
+void TSeriesTextSource::SetAutomatic(bool Value) {
+  if (Value == FAutomatic) return;
+  FAutomatic = Value;
+  Refresh();
+}
+
+void TSeriesTextSource::SetDataSource(TComponent* Value) {
+  if (Value == FDataSource.Get()) return;
+  if (Value && !FirstStringList(*Value))
+    throw EChartException(FormatMsg(
+        TMsg::NoValidDataSource, {Value->Name().isEmpty() ? Value->ClassName() : Value->Name()}));
+  FDataSource = Value;
+  Refresh();
+}
+
+TSeriesTextField& TSeriesTextSource::AddField(const QString& AName, int AIndex) {
+  auto& Field = static_cast<TSeriesTextField&>(*FFields->Add());
+  Field.SetFieldName(AName);
+  Field.SetFieldIndex(AIndex);
+  FAutomatic = false;
+  return Field;
+}
+
+QString TSeriesTextSource::Description() const {
+  return MsgText(TMsg::SourceTextFileDescription);
+}
+
+void TSeriesTextSource::Loaded() {
+  if (FFields->Count() > 0) FAutomatic = false;
+  TKelSeriesSourceFile::Loaded();
+}
+
+void TSeriesTextSource::Load() {
+  if (!Series()) return;
+  if (!FileName().isEmpty()) {
+    TKelSeriesSourceFile::Load();
+    return;
+  }
+  if (TComponent* Source = FDataSource.Get())
+    if (const TPropInfo* P = FirstStringList(*Source))
+      FText.SetLines(std::get<QStringList>(P->GetValue(*Source)));
+  LoadLines(FText);
+}
+
+void TSeriesTextSource::LoadFromStream(QIODevice& AStream) {
+  AStream.seek(0);
+  FText.SetText(TextFromFileBytes(AStream.readAll()));
+  LoadLines(FText);
+}
+
+void TSeriesTextSource::LoadFromStrings(const QStringList& AStrings) {
+  TTextLines Lines;
+  Lines.SetLines(AStrings);
+  LoadLines(Lines);
+}
+
+std::vector<TSeriesTextSource::TFieldSpec>
+TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
+                                const std::optional<QString>& FixedSeparator,
+                                std::optional<int> FixedHeader) {
+  std::vector<TFieldSpec> Specs;
+  if (Lines.IsEmpty()) return Specs;
+  const auto SeparatorOf = [&](QStringView Line) {
+    return FixedSeparator ? *FixedSeparator : KelDetectSeparator(Line);
+  };
+  // The header: a first line without numbers is captions; one with numbers is data.
+  const QStringView First = *Lines.Line(0);
+  const QString FirstSeparator = SeparatorOf(First);
+  bool AnyNumber = false;
+  for (int k = 1, n = KelNumFields(First, FirstSeparator); k <= n && !AnyNumber; ++k)
+    AnyNumber = IsNumber(KelExtractField(First, k, FirstSeparator));
+  FHeaderLines = FixedHeader ? *FixedHeader : AnyNumber ? 0 : 1;
+  Separator = FirstSeparator;
+  const std::optional<QStringView> SampleLine = Lines.Line(FHeaderLines);
+  if (!SampleLine) return Specs;
+  const QStringView Sample = *SampleLine;
+  const QStringView Caption = FHeaderLines ? First : QStringView();
+  Separator = SeparatorOf(Sample);
+  const int n = KelNumFields(Sample, Separator);
+  bool AllNumbers = true;
+  for (int k = 1; k <= n && AllNumbers; ++k)
+    AllNumbers = IsNumber(KelExtractField(Sample, k, Separator));
+  const TChartSeries* Target = Series();
+  if (AllNumbers && (!Target || n == Target->ValuesList().Count())) {
+    for (int k = 1; k <= n; ++k)
+      Specs.push_back({Target ? Target->ValuesList()[k - 1].Name()
+                              : KelExtractField(Caption, k, Separator).toString(),
+                       k});
+    return Specs;
+  }
+  bool FirstNumber = true, FirstText = true;
+  for (int k = 1; k <= n; ++k) {
+    if (IsNumber(KelExtractField(Sample, k, Separator))) {
+      Specs.push_back({FirstNumber && Target ? Target->MandatoryValueList().Name()
+                                             : KelExtractField(Caption, k, Separator).toString(),
+                       k});
+      FirstNumber = false;
+    } else if (FirstText) {
+      Specs.push_back({MsgText(TMsg::DataCaptionText), k});
+      FirstText = false;
+    }
+  }
+  return Specs;
+}
+
+std::vector<TSeriesTextSource::TBinding>
+TSeriesTextSource::Bind(const std::vector<TFieldSpec>& Specs) const {
+  const TChartSeries& S = *Series();
+  const TChartValueLists& Lists = S.ValuesList();
+  const auto IndexOf = [&](const TChartValueList& List) {
+    for (int i = 0; i < Lists.Count(); ++i)
+      if (&Lists[i] == &List) return i;
+    return 0;
+  };
+  std::vector<TBinding> Bindings;
+  for (const TFieldSpec& Spec : Specs) {
+    TBinding B{Spec.Column, Spec.Field};
+    const TChartValueList* List = nullptr;
+    if (Spec.Name.compare(MsgText(TMsg::DataCaptionText), Qt::CaseInsensitive) == 0) {
+      B.IsLabel = true;
+    } else if (Spec.Name.compare(S.NotMandatoryValueList().Name(), Qt::CaseInsensitive) == 0) {
+      List = &S.NotMandatoryValueList();
+    } else {
+      List = &S.GetYValueList(Spec.Name);
+      // Detected columns whose caption names no list of the series are left out,
+      // so that they never overwrite the values.
+      if (FAutomatic && List == &S.MandatoryValueList() &&
+          Spec.Name.compare(List->Name(), Qt::CaseInsensitive) != 0)
+        List = nullptr;
+    }
+    if (Spec.Field)
+      Spec.Field->FieldType = B.IsLabel   ? TKelFieldType::tftText
+                              : !List     ? TKelFieldType::tftNone
+                              : List->DateTime() ? TKelFieldType::tftDateTime
+                                                 : TKelFieldType::tftNumber;
+    if (!B.IsLabel && !List) continue;
+    if (List) {
+      B.List = IndexOf(*List);
+      B.DateTime = List->DateTime();
+    }
+    Bindings.push_back(B);
+  }
+  return Bindings;
+}
+
+void TSeriesTextSource::FixFields(const std::optional<QString>& Separator,
+                                  std::optional<int> HeaderLines) {
+  if (!Series()) return;
+  QString Detected;
+  const std::vector<TFieldSpec> Specs = DetectFields(FText, Detected, Separator, HeaderLines);
+  const std::vector<TBinding> Bindings = Bind(Specs);
+  FFields->Clear();
+  for (const TBinding& B : Bindings)
+    for (const TFieldSpec& Spec : Specs)
+      if (Spec.Column == B.Column) AddField(Spec.Name, Spec.Column);
+  FFieldSeparator = Detected;
+  Refresh();
+}
+
+// A single line of numbers (automatic mode) gives one point per number.
+bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
+  if (!Lines.IsSingleLine() || Lines.Line(0)->trimmed().isEmpty()) return false;
+  const QStringView Line = *Lines.Line(0);
+  FFieldSeparator = KelDetectSeparator(Line);
+  const int n = KelNumFields(Line, FFieldSeparator);
+  std::vector<double> Values;
+  for (int k = 1; k <= n; ++k) {
+    const std::optional<double> V = ParseNumber(KelExtractField(Line, k, FFieldSeparator));
+    if (!V) return false;
+    Values.push_back(*V);
+  }
+  if (n <= 1) return false;
+  for (const double V : Values) Series()->AddY(V);
+  return true;
+}
+
+// Rows read so far, added to the series in one go (or point by point when they
+// carry labels, nulls or further values), also when the load stops half-way.
+class TSeriesTextSource::TRowBuffer {
+public:
+  TRowBuffer(TChartSeries& Series, bool PositionsGiven)
+      : FSeries(Series), FPositions(PositionsGiven), FLists(Series.ValuesList().Count()),
+        FFirstIndex(Series.Count()), FValues(std::size_t(FLists)) {}
+
+  void Reserve(std::size_t Rows) {
+    for (auto& V : FValues) V.reserve(Rows);
+  }
+
+  void Add(const std::vector<double>& Values, QString&& Label, bool Null) {
+    for (int i = 0; i < FLists; ++i) FValues[std::size_t(i)].push_back(Values[std::size_t(i)]);
+    // Labels and nulls are rare in files of numbers: kept by row number.
+    if (!Label.isEmpty()) FLabels.emplace_back(FRows, std::move(Label));
+    if (Null) FNulls.push_back(FRows);
+    ++FRows;
+  }
+
+  void Flush() {
+    if (FRows == 0) return;
+    TChartSeries& S = FSeries;
+    const int Other = S.YMandatory ? 0 : 1;
+    if (!FPositions)
+      for (std::size_t r = 0; r < FRows; ++r)
+        FValues[std::size_t(Other)][r] = double(FFirstIndex + int(r));
+    if (FLabels.empty() && FNulls.empty() && FLists == 2 && S.Count() == 0) {
+      S.TakeArrays(std::move(FValues[0]), std::move(FValues[1]));
+    } else {
+      S.ReservePoints(int(FRows));
+      auto Label = FLabels.begin();
+      auto Null = FNulls.begin();
+      for (std::size_t r = 0; r < FRows; ++r) {
+        for (int i = 2; i < FLists; ++i)
+          S.ValuesList()[i].SetTempValue(FValues[std::size_t(i)][r]);
+        const double X = FValues[0][r], Y = FValues[1][r];
+        const QString Text = Label != FLabels.end() && Label->first == r ? (Label++)->second : QString();
+        if (Null != FNulls.end() && *Null == r) {
+          ++Null;
+          S.AddNullXY(X, Y, Text);
+        } else {
+          S.AddXY(X, Y, Text);
+        }
+      }
+    }
+    FFirstIndex += int(FRows);
+    FRows = 0;
+    for (auto& V : FValues) V.clear();
+    FLabels.clear();
+    FNulls.clear();
+  }
+
+private:
+  TChartSeries& FSeries;
+  bool FPositions;
+  int FLists;
+  int FFirstIndex;
+  std::size_t FRows = 0;
+  std::vector<std::vector<double>> FValues;
+  std::vector<std::pair<std::size_t, QString>> FLabels;
+  std::vector<std::size_t> FNulls;
+};
+
+void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
+  TChartSeries* S = Series();
+  if (!S) return;
+  QString Separator = FFieldSeparator;
+  std::vector<TFieldSpec> Specs;
+  if (FAutomatic) {
+    Specs = DetectFields(Lines, Separator);
+  } else {
+    for (int i = 0; i < FFields->Count(); ++i) {
+      auto* Field = static_cast<TSeriesTextField*>(FFields->Item(i));
+      Specs.push_back({Field->FieldName(), Field->FieldIndex(), Field});
+    }
+  }
+  const TFieldSeparatorScope SeparatorScope(Separator);
+  const std::vector<TBinding> Bindings = Bind(Specs);
+  TSeriesUpdate Update(*S);
+  if (LoadMode() == TSourceLoadMode::lmClear) S->Clear();
+  if (FAutomatic && LoadSingleLine(Lines)) return;
+  const int Other = S->YMandatory ? 0 : 1;
+  const bool PositionsGiven = std::any_of(Bindings.begin(), Bindings.end(), [&](const TBinding& B) {
+    return !B.IsLabel && B.List == Other;
+  });
+  TRowBuffer Rows(*S, PositionsGiven);
+  Rows.Reserve(std::size_t(Lines.SizeHint()));
+  try {
+    ReadRows(Lines, Bindings, Separator, Rows);
+  } catch (...) {
+    Rows.Flush(); // the points read so far stay
+    throw;
+  }
+  Rows.Flush();
+}
+
+void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
+                                 const QString& Separator, TRowBuffer& Rows) const {
+  std::vector<double> Pending(std::size_t(Series()->ValuesList().Count()));
+  int Columns = 0;
+  for (const TBinding& B : Bindings) Columns = std::max(Columns, B.Column);
+  std::vector<QStringView> Fields(static_cast<std::size_t>(Columns));
+  Lines.ForEach(FHeaderLines, [&](QStringView Line) {
+    if (Line.isEmpty()) return;
+    std::fill(Pending.begin(), Pending.end(), 0.0);
+    KelSplitFields(Line, Separator, Fields);
+    QString Label;
+    bool Null = true;
+    for (const TBinding& B : Bindings) {
+      const QStringView Text = Fields[std::size_t(B.Column - 1)];
+      if (B.IsLabel) {
+        Label = Text.toString();
+        continue;
+      }
+      double& Value = Pending[std::size_t(B.List)];
+      if (B.Field && B.Field->OnGetValue) {
+        B.Field->OnGetValue(*B.Field, Text.toString(), Value);
+        Null = false;
+      } else if (FAutomatic) {
+        const std::optional<double> V =
+            B.DateTime ? KelStrToDateTimeLenient(Text.toString()) : ParseNumber(Text);
+        if (V) {
+          Value = *V;
+          Null = false;
+        } else {
+          if (!Label.isEmpty()) Label += u' ';
+          Label += Text;
+        }
+      } else if (Text.isEmpty()) {
+        Null = true;
+      } else if (B.DateTime) {
+        Value = KelStrToDateTimeStrict(Text.toString());
+        Null = false;
+      } else {
+        const std::optional<double> V = ParseNumber(Text);
+        Value = V.value_or(0.0);
+        Null = !V;
+      }
+    }
+    Rows.Add(Pending, std::move(Label), Null);
+  });
+}
+
+} // namespace plotiva

@@ -1,0 +1,163 @@
+// Sources that fill a series from a file or a web address: the file/address base
+// and the delimited text source with its automatic column detection.
+#pragma once
+
+#include "core/Component.h"
+#include "engine/SeriesSource.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+namespace plotiva {
+
+// Reads its series' points from FileName, a file path or an address (IsURL).
+class TKelSeriesSourceFile : public TKelSeriesSource {
+  KEL_CLASS_INFO()
+public:
+  using TKelSeriesSource::TKelSeriesSource;
+
+  const QString& FileName() const { return FFileName; }
+  // A different name closes the source first.
+  void SetFileName(const QString& Value);
+
+  // Opens the file (a failure raises the file's error) and reads it.
+  void LoadFromFile(const QString& AFileName);
+  // Downloads the address into memory and reads it; a failure raises "Error code:
+  // %d downloading Series data from URL: %s" with the address and the reason.
+  void LoadFromURL(const QString& AURL);
+  virtual void LoadFromStream(QIODevice& AStream) {}
+
+protected:
+  void Load() override;
+
+private:
+  QString FFileName;
+};
+
+enum class TKelFieldType { tftNumber, tftDateTime, tftText, tftNone };
+
+// One column of a text source: where it is and which value list it fills.
+class TSeriesTextField : public TCollectionItem {
+  KEL_CLASS_INFO()
+public:
+  explicit TSeriesTextField(TCollection* Collection) : TCollectionItem(Collection) {}
+
+  int FieldIndex() const { return FFieldIndex; }
+  // 1-based; 0 or less raises "SeriesText: Field index should be greater than zero.".
+  void SetFieldIndex(int Value);
+  const QString& FieldName() const { return FFieldName; }
+  void SetFieldName(const QString& Value) { FFieldName = Value; }
+
+  // Turns the column's text into the value (which starts at 0).
+  std::function<void(TSeriesTextField& Sender, const QString& Text, double& Value)> OnGetValue;
+  // What the last load took the column for.
+  TKelFieldType FieldType = TKelFieldType::tftNumber;
+
+private:
+  int FFieldIndex = 1;
+  QString FFieldName;
+};
+
+// Lines of text as one buffer, read in order: a file of millions of lines is
+// split without a string, or even an entry, per line.
+class TTextLines {
+public:
+  // Lines end at LF or CR LF; a text without any LF splits at CR. A last line
+  // break ends the last line and starts none.
+  void SetText(QString Text);
+  void SetLines(const QStringList& Lines);
+  QStringList Lines() const;
+  bool IsEmpty() const { return FText.isEmpty(); }
+  // Line Index, found from the start (for the first few lines); none past the end.
+  std::optional<QStringView> Line(int Index) const;
+  bool IsSingleLine() const { return !IsEmpty() && !Line(1); }
+  // Calls Visit with each line from line First on, in order.
+  template <class F> void ForEach(int First, F&& Visit) const {
+    qsizetype Start = 0;
+    for (int Index = 0; Start < FText.size(); ++Index) {
+      const qsizetype End = LineEnd(Start);
+      if (Index >= First) Visit(Slice(Start, End));
+      Start = End + 1;
+    }
+  }
+  // A guess of the line count from the size, for reserving room.
+  qsizetype SizeHint() const { return FText.size() / 16 + 1; }
+
+private:
+  qsizetype LineEnd(qsizetype Start) const;
+  // The line from Start to its break at End, without the CR of a CR LF.
+  QStringView Slice(qsizetype Start, qsizetype End) const {
+    const bool Cr = FBreak == u'\n' && End > Start && FText[End - 1] == u'\r';
+    return QStringView(FText).mid(Start, End - Start - (Cr ? 1 : 0));
+  }
+  QString FText;
+  char16_t FBreak = u'\n';
+};
+
+// Fills its series from delimited text: a file or address, the string list of
+// another component (DataSource) or its own Text. Automatic finds the separator,
+// the header and the columns itself; otherwise Fields and FieldSeparator say.
+class TSeriesTextSource : public TKelSeriesSourceFile {
+  KEL_CLASS_INFO()
+public:
+  explicit TSeriesTextSource(TComponent* AOwner = nullptr);
+  ~TSeriesTextSource() override;
+
+  bool Automatic() const { return FAutomatic; }
+  // A change reloads an active source.
+  void SetAutomatic(bool Value);
+  TComponent* DataSource() const { return FDataSource.Get(); }
+  // A component without any string-list property raises "No valid DataSource: %s";
+  // a valid change reloads an active source.
+  void SetDataSource(TComponent* Value);
+  TCollection& Fields() const { return *FFields; }
+  const QString& FieldSeparator() const { return FFieldSeparator; }
+  void SetFieldSeparator(const QString& Value) { FFieldSeparator = Value; }
+  int HeaderLines() const { return FHeaderLines; }
+  void SetHeaderLines(int Value) { FHeaderLines = std::max(0, Value); }
+  QStringList Text() const { return FText.Lines(); }
+  void SetText(const QStringList& Value) { FText.SetLines(Value); }
+
+  // Adds a field for column AIndex and turns automatic detection off.
+  TSeriesTextField& AddField(const QString& AName, int AIndex);
+  // Turns what automatic detection finds in Text into Fields (only the columns it
+  // would load), with the separator and the header lines fixed where given, and
+  // reloads an active source with them.
+  void FixFields(const std::optional<QString>& Separator, std::optional<int> HeaderLines);
+  // Reads the whole stream from its start into Text and loads it.
+  void LoadFromStream(QIODevice& AStream) override;
+  void LoadFromStrings(const QStringList& AStrings);
+
+  QString Description() const override;
+
+protected:
+  void Load() override;
+  void Loaded() override;
+
+private:
+  struct TFieldSpec;
+  struct TBinding;
+  class TRowBuffer;
+  void LoadLines(const TTextLines& Lines);
+  void ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
+                const QString& Separator, TRowBuffer& Rows) const;
+  std::vector<TFieldSpec> DetectFields(const TTextLines& Lines, QString& Separator,
+                                       const std::optional<QString>& FixedSeparator = {},
+                                       std::optional<int> FixedHeader = {});
+  std::vector<TBinding> Bind(const std::vector<TFieldSpec>& Specs) const;
+  bool LoadSingleLine(const TTextLines& Lines);
+
+  bool FAutomatic = true;
+  TComponentRef<TComponent> FDataSource;
+  std::unique_ptr<TCollection> FFields;
+  QString FFieldSeparator = QStringLiteral(",");
+  int FHeaderLines = 0;
+  TTextLines FText;
+};
+
+} // namespace plotiva

@@ -1,0 +1,390 @@
+// The delimited text source: field functions, automatic detection, manual fields,
+// load modes, encodings, the string list of another component, and documents
+// that keep a source. Expected points are worked out by hand from the lines.
+#include "io/TextSource.h"
+#include "core/ClassRegistry.h"
+#include "core/Exceptions.h"
+#include "core/TextFields.h"
+#include "engine/Chart.h"
+#include "engine/Format.h"
+#include "io/ChartFile.h"
+#include "io/Registration.h"
+#include "series/BarSeries.h"
+#include "series/LineSeries.h"
+#include "series/Registration.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace plotiva;
+
+namespace {
+
+struct TPoint2 {
+  double X, Y;
+  QString Label;
+  bool Null = false;
+};
+
+// Series' points as (X, Y, label, null) for comparison.
+std::vector<TPoint2> Points(const TChartSeries& S) {
+  std::vector<TPoint2> Result;
+  for (int i = 0; i < S.Count(); ++i)
+    Result.push_back({S.XValue(i), S.YValue(i), S.Labels().Count() > i ? S.XLabel(i) : QString(),
+                      S.IsNull(i)});
+  return Result;
+}
+
+::testing::AssertionResult SamePoints(const std::vector<TPoint2>& Expected, const TChartSeries& S) {
+  const std::vector<TPoint2> Got = Points(S);
+  if (Got.size() != Expected.size())
+    return ::testing::AssertionFailure() << Got.size() << " points, expected " << Expected.size();
+  for (std::size_t i = 0; i < Got.size(); ++i)
+    if (Got[i].X != Expected[i].X || Got[i].Y != Expected[i].Y ||
+        Got[i].Label != Expected[i].Label || Got[i].Null != Expected[i].Null)
+      return ::testing::AssertionFailure()
+             << "point " << i << ": (" << Got[i].X << ", " << Got[i].Y << ", '"
+             << Got[i].Label.toStdString() << "', null " << Got[i].Null << "), expected ("
+             << Expected[i].X << ", " << Expected[i].Y << ", '" << Expected[i].Label.toStdString()
+             << "', null " << Expected[i].Null << ")";
+  return ::testing::AssertionSuccess();
+}
+
+class TextSource : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterSeriesClasses();
+    RegisterDataSourceClasses();
+  }
+  TextSource() {
+    Series = new TLineSeries(&Chart);
+    Series->SetName(QStringLiteral("Series1"));
+    Chart.AddSeries(Series);
+    Source = new TSeriesTextSource(&Chart);
+    Source->SetName(QStringLiteral("Source1"));
+    Source->SetSeries(Series);
+  }
+  void Load(const QStringList& Lines) {
+    Source->SetText(Lines);
+    Source->SetActive(false);
+    Source->SetActive(true);
+  }
+  TChart Chart;
+  TLineSeries* Series;
+  TSeriesTextSource* Source;
+};
+
+} // namespace
+
+TEST(TextFields, CountAndExtractByPosition) {
+  struct TCase {
+    QString Line, Separator;
+    int Count;
+    QStringList Fields; // 1 to Count + 1 (the one beyond the last is empty)
+  } Cases[] = {
+      {"10,,30", ",", 3, {"10", "", "30", ""}},
+      {"a;1;", ";", 2, {"a", "1", ""}},
+      {"", ";", 0, {""}},
+      {"\"x\" ; y", ";", 2, {"\"x\" ", " y", ""}},
+      {"a::b::c", "::", 3, {"a", "b", "c", ""}},
+      {"single", ",", 1, {"single", ""}},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(KelNumFields(C.Line, C.Separator), C.Count) << C.Line.toStdString();
+    for (int k = 1; k <= C.Fields.size(); ++k)
+      EXPECT_EQ(KelExtractField(C.Line, k, C.Separator).toString(), C.Fields[k - 1])
+          << C.Line.toStdString() << " field " << k;
+    // All at once, for every count of fields asked.
+    for (qsizetype n = 1; n <= C.Fields.size(); ++n) {
+      std::vector<QStringView> Split(std::size_t(n), u"unset");
+      KelSplitFields(C.Line, C.Separator, Split);
+      for (qsizetype k = 0; k < n; ++k)
+        EXPECT_EQ(Split[std::size_t(k)].toString(), C.Fields[k])
+            << C.Line.toStdString() << " split " << n << " field " << k + 1;
+    }
+  }
+  struct TDetect {
+    QString Line, Separator;
+  } Detects[] = {{"1 2 3 4", " "}, {"a,b;c,d", ","}, {"a;b;c", ";"}, {"a\tb", "\t"},
+                 {"ab", " "},      {"a b,c", " "},   {"a,b c;d;e", ";"}};
+  for (const TDetect& D : Detects)
+    EXPECT_EQ(KelDetectSeparator(D.Line), D.Separator) << D.Line.toStdString();
+  EXPECT_EQ(KelFieldSeparator(), ";");
+  {
+    TFieldSeparatorScope Scope(QStringLiteral("|"));
+    EXPECT_EQ(KelExtractField(u"a|b", 2).toString(), "b");
+  }
+  EXPECT_EQ(KelFieldSeparator(), ";");
+}
+
+TEST(DateTimeParsing, StrictAndLenient) {
+  const TKelFormatSettings English = TKelFormatSettings::English();
+  const double Jan5 = KelEncodeDate(2020, 1, 5);
+  const double Half = 0.5;
+  struct TCase {
+    QString Text;
+    std::optional<double> Strict, Lenient;
+  } Cases[] = {
+      {"1/5/2020", Jan5, Jan5},
+      {"2020-01-05", Jan5, Jan5},
+      {"1/5/2020 12:00", Jan5 + Half, Jan5 + Half},
+      {"1-5-2020", std::nullopt, Jan5},
+      {"1.5.2020", std::nullopt, Jan5},
+      {"5 Jan 2020", std::nullopt, Jan5},
+      {"January 5, 2020", std::nullopt, Jan5},
+      {"5-jan-20", std::nullopt, Jan5},
+      {"Jan 5 2020 12:00 PM", std::nullopt, Jan5 + Half},
+      {"13/45/2020", std::nullopt, std::nullopt},
+      {"abc", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(KelStrToDateTimeLenient(C.Text, English), C.Lenient) << C.Text.toStdString();
+    if (C.Strict) {
+      EXPECT_EQ(KelStrToDateTimeStrict(C.Text, English), *C.Strict) << C.Text.toStdString();
+      continue;
+    }
+    try {
+      KelStrToDateTimeStrict(C.Text, English);
+      ADD_FAILURE() << "no error for " << C.Text.toStdString();
+    } catch (const EConvertError& E) {
+      EXPECT_EQ(E.Message(), "'" + C.Text + "' is not a valid date and time");
+    }
+  }
+}
+
+TEST_F(TextSource, AutomaticDetection) {
+  struct TCase {
+    const char* Name;
+    QStringList Lines;
+    std::vector<TPoint2> Expected;
+    int HeaderLines;
+    QString Separator; // FieldSeparator after the load
+  } Cases[] = {
+      {"labels and values", {"Jan;10", "Feb;12"}, {{0, 10, "Jan"}, {1, 12, "Feb"}}, 0, ","},
+      {"captions X and Y", {"X,Y", "1,10", "2,20"}, {{1, 10, ""}, {2, 20, ""}}, 1, ","},
+      {"a first line of numbers is data", {"1,10", "2,20"}, {{1, 10, ""}, {2, 20, ""}}, 0, ","},
+      {"one line of numbers",
+       {"1 2 3 4"},
+       {{0, 1, ""}, {1, 2, ""}, {2, 3, ""}, {3, 4, ""}},
+       0,
+       " "},
+      {"a caption naming no list is left out",
+       {"Month;Sales;Costs", "Jan;10;20", "Feb;11;21"},
+       {{0, 10, "Jan"}, {1, 11, "Feb"}},
+       1,
+       ","},
+      {"text where a number should be",
+       {"Jan;10", "N/A;abc"},
+       {{0, 10, "Jan"}, {1, 0, "N/A abc", true}},
+       0,
+       ","},
+      {"empty lines are skipped", {"Jan;10", "", "Feb;12", ""}, {{0, 10, "Jan"}, {1, 12, "Feb"}}, 0, ","},
+      {"tabs", {"a\t1", "b\t2"}, {{0, 1, "a"}, {1, 2, "b"}}, 0, ","},
+      {"windows line ends stay out of fields", {"a;1\r", "b;2\r"}, {{0, 1, "a"}, {1, 2, "b"}}, 0, ","},
+  };
+  for (const TCase& C : Cases) {
+    Source->SetFieldSeparator(QStringLiteral(","));
+    Load(C.Lines);
+    EXPECT_TRUE(SamePoints(C.Expected, *Series)) << C.Name;
+    EXPECT_EQ(Source->HeaderLines(), C.HeaderLines) << C.Name;
+    EXPECT_EQ(Source->FieldSeparator(), C.Separator) << C.Name;
+    EXPECT_TRUE(Source->Automatic()) << C.Name;
+  }
+}
+
+TEST_F(TextSource, HorizontalSeriesTakeTheirValuesAsX) {
+  auto* Bars = new THorizBarSeries(&Chart);
+  Chart.AddSeries(Bars);
+  Source->SetSeries(Bars);
+  Load({"a;5", "b;7"});
+  ASSERT_EQ(Bars->Count(), 2);
+  EXPECT_EQ(Bars->XValue(0), 5);
+  EXPECT_EQ(Bars->XValue(1), 7);
+  EXPECT_EQ(Bars->YValue(1), 1);
+  EXPECT_EQ(Bars->XLabel(0), "a");
+}
+
+TEST_F(TextSource, ManualFieldsNullsAndFallback) {
+  Source->AddField(QStringLiteral("text"), 1);
+  Source->AddField(QStringLiteral("Y"), 2);
+  EXPECT_FALSE(Source->Automatic());
+  Source->SetFieldSeparator(QStringLiteral(";"));
+  Load({"a;1", "b;", "c;x", "d;1,234"});
+  EXPECT_TRUE(SamePoints({{0, 1, "a"}, {1, 0, "b", true}, {2, 0, "c", true}, {3, 1234, "d"}},
+                         *Series));
+  // A name that is no list of the series fills the values all the same.
+  auto& Costs = static_cast<TSeriesTextField&>(*Source->Fields().Item(1));
+  Costs.SetFieldName(QStringLiteral("Costs"));
+  Source->SetHeaderLines(1);
+  Load({"Month;Costs", "Jan;20"});
+  EXPECT_TRUE(SamePoints({{0, 20, "Jan"}}, *Series));
+  try {
+    Costs.SetFieldIndex(0);
+    ADD_FAILURE() << "field index 0 taken";
+  } catch (const EChartException& E) {
+    EXPECT_EQ(E.Message(), "SeriesText: Field index should be greater than zero.");
+  }
+}
+
+TEST_F(TextSource, ABadDateStopsTheLoadKeepingThePointsSoFar) {
+  Series->XValues().SetDateTime(true);
+  Source->AddField(QStringLiteral("X"), 1);
+  Source->AddField(QStringLiteral("Y"), 2);
+  Source->SetFieldSeparator(QStringLiteral(";"));
+  QString SeenSeparator;
+  static_cast<TSeriesTextField&>(*Source->Fields().Item(1)).OnGetValue =
+      [&](TSeriesTextField&, const QString& Text, double& Value) {
+        SeenSeparator = KelFieldSeparator();
+        Value = Text.toDouble() * 10;
+      };
+  Source->SetText({"2020-01-02;1", "2020-01-03;2", "bad;3", "2020-01-05;4"});
+  try {
+    Source->SetActive(true);
+    ADD_FAILURE() << "the bad date was taken";
+  } catch (const EConvertError& E) {
+    EXPECT_EQ(E.Message(), "'bad' is not a valid date and time");
+  }
+  EXPECT_EQ(SeenSeparator, ";");
+  EXPECT_EQ(KelFieldSeparator(), ";");
+  EXPECT_TRUE(SamePoints({{KelEncodeDate(2020, 1, 2), 10, ""}, {KelEncodeDate(2020, 1, 3), 20, ""}},
+                         *Series));
+}
+
+TEST_F(TextSource, LoadModesAndTheSeparatorAfterwards) {
+  Source->SetText({"a,1", "b,2"});
+  QString Seen;
+  Source->SetActive(true);
+  EXPECT_EQ(Series->Count(), 2);
+  Source->Refresh();
+  EXPECT_EQ(Series->Count(), 2); // lmClear replaces
+  Source->SetLoadMode(TSourceLoadMode::lmAppend);
+  Source->Refresh();
+  EXPECT_EQ(Series->Count(), 4);
+  EXPECT_EQ(Series->XValue(3), 3); // positions go on from the points already there
+  Source->SetActive(false);
+  EXPECT_EQ(Series->Count(), 4); // closing in lmAppend keeps them
+  EXPECT_EQ(KelFieldSeparator(), ";");
+}
+
+TEST_F(TextSource, FilesInEveryEncoding) {
+  QTemporaryDir Dir;
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+  } Cases[] = {
+      {"UTF-8 without mark", "Z\xC3\xBCrich;1\n"},
+      {"UTF-8 with mark", "\xEF\xBB\xBFZ\xC3\xBCrich;1\n"},
+      {"windows-1252", "Z\xFCrich;1\r\n"},
+      {"UTF-16 little-endian",
+       QByteArray("\xFF\xFEZ\0\xFC\0r\0i\0c\0h\0;\0001\0", 18)},
+  };
+  for (const TCase& C : Cases) {
+    const QString Path = Dir.filePath(QStringLiteral("data.csv"));
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(C.Bytes);
+    File.close();
+    Source->SetFileName(Path);
+    Source->SetActive(true);
+    ASSERT_EQ(Series->Count(), 1) << C.Name;
+    EXPECT_EQ(Series->XLabel(0), QString::fromUtf8("Z\xC3\xBCrich")) << C.Name;
+    EXPECT_EQ(Series->YValue(0), 1) << C.Name;
+  }
+  Source->SetActive(false);
+  Source->SetFileName(Dir.filePath(QStringLiteral("missing.csv")));
+  EXPECT_THROW(Source->SetActive(true), EKelError);
+  EXPECT_FALSE(Source->Active());
+}
+
+TEST_F(TextSource, TheStringListOfAnotherComponent) {
+  auto* Lines = new TSeriesTextSource(&Chart);
+  Lines->SetName(QStringLiteral("Lines"));
+  Lines->SetText({"p;3", "q;4"});
+  Source->SetDataSource(Lines);
+  Source->SetActive(true);
+  EXPECT_TRUE(SamePoints({{0, 3, "p"}, {1, 4, "q"}}, *Series));
+  EXPECT_EQ(Source->Text(), QStringList({"p;3", "q;4"}));
+  TComponent Plain;
+  Plain.SetName(QStringLiteral("Plain"));
+  for (const auto& [Component, Name] :
+       {std::pair<TComponent*, QString>{&Plain, "Plain"}, {&Chart, "TChart"}}) {
+    try {
+      Source->SetDataSource(Component);
+      ADD_FAILURE() << Name.toStdString() << " taken";
+    } catch (const EChartException& E) {
+      EXPECT_EQ(E.Message(), "No valid DataSource: " + Name);
+    }
+  }
+  delete Lines;
+  EXPECT_EQ(Source->DataSource(), nullptr);
+}
+
+TEST_F(TextSource, TheEditorsListOfSources) {
+  EXPECT_EQ(Source->Description(), "Text File");
+  bool Listed = false;
+  for (const TSeriesSourceChoice& C : AvailableSeriesSources(&Chart))
+    if (C.Class == &TSeriesTextSource::StaticClassInfo()) Listed = C.Description == "Text File";
+  EXPECT_TRUE(Listed);
+  EXPECT_EQ(CurrentSeriesSourceClass(*Series), &TSeriesTextSource::StaticClassInfo());
+  auto* Other = new TLineSeries(&Chart);
+  EXPECT_EQ(CurrentSeriesSourceClass(*Other), nullptr);
+}
+
+TEST_F(TextSource, DocumentsKeepTheSourceAndReloadIt) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("values.csv"));
+  const auto Write = [&](const QByteArray& Bytes) {
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Bytes);
+  };
+  Write("a;1\nb;2\n");
+  Source->AddField(QStringLiteral("Text"), 1);
+  Source->AddField(QStringLiteral("Y"), 2);
+  Source->SetFieldSeparator(QStringLiteral(";"));
+  Source->SetFileName(Path);
+  Source->SetActive(true);
+  // A second source holds its own lines.
+  auto* Own = new TSeriesTextSource(&Chart);
+  Own->SetName(QStringLiteral("Own"));
+  auto* Second = new TLineSeries(&Chart);
+  Second->SetName(QStringLiteral("Series2"));
+  Chart.AddSeries(Second);
+  Own->SetSeries(Second);
+  Own->SetText({"7 8 9"});
+  Own->SetActive(true);
+  QBuffer Document;
+  Document.open(QIODevice::ReadWrite);
+  StoreChartDocument(Chart, {Source, Own}, Document);
+  Write("c;5\nd;6\ne;7\n");
+
+  TChart Opened;
+  Document.seek(0);
+  RestoreChartDocument(Opened, Opened, Document);
+  // Each source belongs to its series.
+  ASSERT_EQ(Opened.SeriesCount(), 2);
+  auto* Read = dynamic_cast<TSeriesTextSource*>(Opened.Series(0)->DataSource());
+  auto* ReadOwn = dynamic_cast<TSeriesTextSource*>(Opened.Series(1)->DataSource());
+  ASSERT_TRUE(Read && ReadOwn);
+  EXPECT_EQ(Read->Name(), "Source1");
+  EXPECT_EQ(ReadOwn->Name(), "Own");
+  EXPECT_TRUE(Read->Active());
+  EXPECT_FALSE(Read->Automatic());
+  EXPECT_EQ(Read->FileName(), Path);
+  EXPECT_EQ(Read->FieldSeparator(), ";");
+  ASSERT_EQ(Read->Fields().Count(), 2);
+  const auto& Field = static_cast<TSeriesTextField&>(*Read->Fields().Item(1));
+  EXPECT_EQ(Field.FieldName(), "Y");
+  EXPECT_EQ(Field.FieldIndex(), 2);
+  ASSERT_TRUE(Read->Series());
+  EXPECT_EQ(Read->Series()->Name(), "Series1");
+  EXPECT_TRUE(SamePoints({{0, 5, "c"}, {1, 6, "d"}, {2, 7, "e"}}, *Read->Series()));
+  EXPECT_TRUE(Read->Text().isEmpty() || Read->Text().size() == 3); // from the file, not stored
+  ASSERT_TRUE(ReadOwn->Series());
+  EXPECT_EQ(ReadOwn->Text(), QStringList{"7 8 9"});
+  EXPECT_TRUE(SamePoints({{0, 7, ""}, {1, 8, ""}, {2, 9, ""}}, *ReadOwn->Series()));
+}
