@@ -162,6 +162,17 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::ToolSelectorLong, "Enables selecting and dragging Chart items and annotations."},
     {TMsg::ToolDrawLine, "Draw Line"},
     {TMsg::ToolDrawLineLong, "Allows drawing custom lines by dragging the mouse."},
+    {TMsg::AskSaveChart, "Do you want to save %s?"},
+    {TMsg::RestartApplication, "Please close and restart the application."},
+    {TMsg::LatestVersionInstalled, "You already have the latest version."},
+    {TMsg::ClickUpdate, "Click the Update button to receive the latest version."},
+    {TMsg::WrongVersionNumber, "Wrong version number received."},
+    {TMsg::WrongVersionFile, "Wrong version file received."},
+    {TMsg::LatestVersionReceived, "Latest version received. Click Ok to Install."},
+    {TMsg::CannotConnectVersion, "Cannot connect to obtain current version."},
+    {TMsg::CannotDownloadVersion, "Cannot download current version."},
+    {TMsg::DownloadError, "Error: %d %s"},
+    {TMsg::ImportingFromWeb, "Importing from Web: %s"},
 }};
 
 constexpr bool TableInOrder() {

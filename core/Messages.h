@@ -159,6 +159,17 @@ enum class TMsg : int {
   ToolSelectorLong,
   ToolDrawLine,
   ToolDrawLineLong,
+  AskSaveChart,
+  RestartApplication,
+  LatestVersionInstalled,
+  ClickUpdate,
+  WrongVersionNumber,
+  WrongVersionFile,
+  LatestVersionReceived,
+  CannotConnectVersion,
+  CannotDownloadVersion,
+  DownloadError,
+  ImportingFromWeb,
   Count // not a message
 };
 

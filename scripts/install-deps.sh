@@ -13,6 +13,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils
   xvfb xauth
+  desktop-file-utils shared-mime-info libx11-dev
 )
 
 # `install-deps.sh fuzz`: also clang and its sanitizer and libFuzzer runtime.
