@@ -38,8 +38,12 @@
 
 namespace plotiva {
 
-const QString ConfigKey = ApplicationSettingsKey + QStringLiteral("\\Config");
-const QString RecentFilesKey = ApplicationSettingsKey + QStringLiteral("\\RecentFiles");
+QString ConfigKey() {
+  return ApplicationSettingsKey + QStringLiteral("\\Config");
+}
+QString RecentFilesKey() {
+  return ApplicationSettingsKey + QStringLiteral("\\RecentFiles");
+}
 
 QString MissingFeatureTip(const QString& What) {
   return QStringLiteral("Not available yet: needs %1.").arg(What);
@@ -121,7 +125,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   qApp->installEventFilter(this);
   FRecent.OnChanged = [this] { RebuildReopenMenu(); };
   FRecent.OnReopen = [this](const QString& FileName) { FDocument->Reopen(FileName); };
-  FRecent.ReadRegistry(Settings, RecentFilesKey);
+  FRecent.ReadRegistry(Settings, RecentFilesKey());
   RebuildReopenMenu();
   const QString Theme =
       Settings.ReadString(EditorSettingsKey, QStringLiteral("PlotivaOffice_Theme"), {});
@@ -291,7 +295,7 @@ void TMainForm::RefreshStatusKeys() {
 }
 
 void TMainForm::CreateConfiguration() {
-  FConfig = std::make_unique<TKelConfiguration>(FSettings, ConfigKey);
+  FConfig = std::make_unique<TKelConfiguration>(FSettings, ConfigKey());
   const std::pair<const char*, QAction*> Options[] = {
       {"SeriesList", FShowSeriesList},
       {"StatusBar", FShowStatusBar},
@@ -349,7 +353,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     Event->ignore();
     return;
   }
-  FRecent.WriteRegistry(FSettings, RecentFilesKey);
+  FRecent.WriteRegistry(FSettings, RecentFilesKey());
   FConfig->Save();
   Event->accept();
 }

@@ -37,9 +37,9 @@ class TGalleryPanelWidget;
 class TQtPrinter;
 class TQtPrintPrompts;
 
-// The settings keys of the window.
-extern const QString ConfigKey;
-extern const QString RecentFilesKey;
+// The settings keys of the window (functions: they are made from another file's constant).
+QString ConfigKey();
+QString RecentFilesKey();
 
 // Text of a disabled command whose part of the program is not there yet.
 QString MissingFeatureTip(const QString& What);
