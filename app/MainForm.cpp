@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyleFactory>
@@ -242,7 +243,7 @@ void TMainForm::CreateGalleryStrip() {
   FGalleryPanel->SetDisplaySub(true);
   FGalleryPanel->CreateChartList(Classes);
   FGallery = new TGalleryPanelWidget(*FGalleryPanel);
-  FGallery->setFixedWidth(50);
+  FGallery->setFixedWidth(100);
   FGalleryPanel->OnChangeChart = [this](TChartGalleryPanel& Panel) {
     const TClassInfo* SeriesClass = nullptr;
     const TClassInfo* FunctionClass = nullptr;
@@ -387,6 +388,9 @@ void TMainForm::ShowTab(int Index) {
     EnsurePrinter();
     FPreview = new TChartPreview(&FDocument->Chart(), FPrinter.get(), *FPrintPrompts, FPrintPage);
     FPreview->setWindowFlags(Qt::Widget);
+    // A page of the window has nothing to close.
+    for (QPushButton* Button : FPreview->findChildren<QPushButton*>())
+      if (Button->text() == u"Close") Button->hide();
     FPrintPage->layout()->addWidget(FPreview);
     FPreview->show();
   }
