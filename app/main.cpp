@@ -19,7 +19,8 @@ void SaveTabPictures(plotiva::TMainForm& Form, const QString& Folder) {
   for (int i = 0; i < Tabs->count(); ++i) {
     Tabs->setCurrentIndex(i);
     QApplication::processEvents();
-    Form.grab().save(QDir(Folder).filePath(QStringLiteral("office-%1.png").arg(Tabs->tabText(i).toLower())));
+    Form.grab().save(
+        QDir(Folder).filePath(QStringLiteral("office-%1.png").arg(Tabs->tabText(i).toLower())));
   }
 }
 
