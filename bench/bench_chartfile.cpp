@@ -6,6 +6,7 @@
 #include "functions/Registration.h"
 
 #include <QFile>
+#include <cstdint>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,7 @@ struct TFixture {
     std::vector<double> X(Points), Y(Points);
     for (int i = 0; i < Points; ++i) {
       X[std::size_t(i)] = i * 0.5; // not the index: X is stored
-      Y[std::size_t(i)] = (i * 7919) % 1000;
+      Y[std::size_t(i)] = double((std::int64_t(i) * 7919) % 1000); // i * 7919 overflows int
     }
     S->TakeArrays(std::move(X), std::move(Y));
   }

@@ -93,8 +93,10 @@ void BM_AppendWithoutRepaint(benchmark::State& State) {
   B.Host.Render();
   B.Series->SetAutoRepaint(false);
   double X = double(State.range(0));
-  for (auto _ : State)
-    B.Series->AddXY(X++, std::sin(X / 1000));
+  for (auto _ : State) {
+    B.Series->AddXY(X, std::sin(X / 1000));
+    X += 1;
+  }
   State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BM_AppendWithoutRepaint)->Arg(1000)->Arg(1'000'000)->Iterations(1'000'000);

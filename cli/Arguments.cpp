@@ -4,6 +4,16 @@
 
 namespace plotiva::cli {
 
+namespace {
+
+// "-o OUT", "--size WxH", "--3d"
+QString OptionUsage(const TOptionDef& Option) {
+  const QString Name = Option.Short.isEmpty() ? Option.Long : Option.Short;
+  return Option.TakesValue() ? Name + u' ' + Option.Value : Name;
+}
+
+} // namespace
+
 TArguments::TArguments(const QStringList& Args, const std::vector<TOptionDef>& Options) {
   for (qsizetype i = 0; i < Args.size(); ++i) {
     const QString& Arg = Args[i];
@@ -22,7 +32,7 @@ TArguments::TArguments(const QStringList& Args, const std::vector<TOptionDef>& O
     for (const TOptionDef& S : Options)
       if (S.Long == Name || (!S.Short.isEmpty() && S.Short == Name)) Option = &S;
     if (!Option) throw EUsageError(QStringLiteral("unknown option '%1'").arg(Quoted(Arg)));
-    if (!Option->TakesValue) {
+    if (!Option->TakesValue()) {
       if (HasInline)
         throw EUsageError(QStringLiteral("option '%1' takes no value").arg(Quoted(Name)));
       FValues[Option->Long] = QString();
@@ -39,6 +49,18 @@ TArguments::TArguments(const QStringList& Args, const std::vector<TOptionDef>& O
       FValues[Option->Long] = Args[++i];
     }
   }
+  for (const TOptionDef& Option : Options)
+    if (Option.Required && Value(Option.Long).value_or(QString()).isEmpty())
+      throw EUsageError(QStringLiteral("missing %1").arg(OptionUsage(Option)));
+}
+
+QString OptionsUsage(const std::vector<TOptionDef>& Options) {
+  QStringList Parts;
+  for (const TOptionDef& Option : Options)
+    if (Option.Required) Parts << OptionUsage(Option);
+  for (const TOptionDef& Option : Options)
+    if (!Option.Required) Parts << u'[' + OptionUsage(Option) + u']';
+  return Parts.join(u' ');
 }
 
 std::optional<QString> TArguments::Value(const QString& LongName) const {
@@ -91,10 +113,6 @@ QString Quoted(const QString& Text, qsizetype MaxLength) {
       C = u'?';
   return Result;
 }
-
-} // namespace plotiva::cli
-
-namespace plotiva::cli {
 
 TSize ParseSizeOption(const QString& Text) {
   const auto Parsed = ParseSize(Text);

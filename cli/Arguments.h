@@ -17,16 +17,23 @@ public:
   explicit EUsageError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 };
 
+// One option of a command. The same list parses the arguments and writes the
+// command's usage line, so the two cannot drift apart.
 struct TOptionDef {
   QString Long;  // "--size"
   QString Short; // "-o" or empty
-  bool TakesValue = false;
+  // The value's form in the usage line ("WxH"); empty when the option is a switch.
+  QString Value;
+  // Missing from the arguments is a usage error ("missing -o OUT").
+  bool Required = false;
+
+  bool TakesValue() const { return !Value.isEmpty(); }
 };
 
 class TArguments {
 public:
-  // Raises EUsageError for unknown options, options missing their value and an
-  // option with a value given twice.
+  // Raises EUsageError for unknown options, options missing their value, an
+  // option with a value given twice and a required option missing or empty.
   TArguments(const QStringList& Args, const std::vector<TOptionDef>& Options);
 
   bool Has(const QString& LongName) const { return FValues.count(LongName) != 0; }
@@ -37,6 +44,9 @@ private:
   std::map<QString, QString> FValues;
   QStringList FPositional;
 };
+
+// "-o OUT [--size WxH] [--3d]": the options as a usage line shows them.
+QString OptionsUsage(const std::vector<TOptionDef>& Options);
 
 struct TSize {
   int Width = 0;

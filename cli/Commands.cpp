@@ -36,7 +36,9 @@ constexpr int ExitOk = 0;
 constexpr int ExitUserError = 1;
 constexpr int ExitUsage = 2;
 
-const TOptionDef HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
+const TOptionDef OutputOption{QStringLiteral("--output"), QStringLiteral("-o"),
+                              QStringLiteral("OUT"), true};
+const TOptionDef StrictOption{QStringLiteral("--strict")};
 
 // More series than this make a chart nobody can read, and take long to draw.
 constexpr int MaxSeries = 1000;
@@ -248,17 +250,22 @@ void PrepareSmoothing(TChart& Chart, const TNewChartOptions& Options) {
 
 // The options of a new chart, shared by the commands that build one.
 std::vector<TOptionDef> NewChartOptionDefs() {
-  return {HelpOption,
-          {QStringLiteral("--series"), QString(), true},
-          {QStringLiteral("--samples"), QString(), true},
-          {QStringLiteral("--seed"), QString(), true},
-          {QStringLiteral("--function"), QString(), true},
-          {QStringLiteral("--tool"), QString(), true},
-          {QStringLiteral("--smooth"), QString(), false},
-          {QStringLiteral("--3d"), QString(), false},
-          {QStringLiteral("--legend"), QString(), true},
-          {QStringLiteral("--palette"), QString(), true},
-          {QStringLiteral("--size"), QString(), true}};
+  return {{QStringLiteral("--series"), QString(), QStringLiteral("CLASS[:STYLE][,CLASS[:STYLE]...]")},
+          {QStringLiteral("--function"), QString(), QStringLiteral("CLASS[:Name=Value;...][,...]")},
+          {QStringLiteral("--tool"), QString(), QStringLiteral("CLASS[:Name=Value;...][,...]")},
+          {QStringLiteral("--smooth")},
+          {QStringLiteral("--samples"), QString(), QStringLiteral("N")},
+          {QStringLiteral("--seed"), QString(), QStringLiteral("S")},
+          {QStringLiteral("--3d")},
+          {QStringLiteral("--palette"), QString(), QStringLiteral("INDEX|NAME")},
+          {QStringLiteral("--legend"), QString(), QStringLiteral("left|right|top|bottom|none")},
+          {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}};
+}
+
+// Options followed by more options.
+std::vector<TOptionDef> Joined(std::vector<TOptionDef> First, const std::vector<TOptionDef>& More) {
+  First.insert(First.end(), More.begin(), More.end());
+  return First;
 }
 
 TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
@@ -289,13 +296,8 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
   return Options;
 }
 
-int RunNew(const QStringList& Args, TCommandContext& Context) {
-  std::vector<TOptionDef> Defs = NewChartOptionDefs();
-  Defs.push_back({QStringLiteral("--output"), QStringLiteral("-o"), true});
-  Defs.insert(Defs.end(), PictureOptionDefs().begin(), PictureOptionDefs().end());
-  const TArguments Parsed(Args, Defs);
+int RunNew(const TArguments& Parsed, TCommandContext& Context) {
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   const TNewChartOptions Options = ParseNewChartOptions(Parsed);
   TChart Chart;
   FillNewChart(Chart, Options);
@@ -339,15 +341,7 @@ TRect ParseMargins(const QString& Text) {
   return MakeRect(M[0], M[1], M[2], M[3]);
 }
 
-int RunPrint(const QStringList& Args, TCommandContext& Context) {
-  std::vector<TOptionDef> Defs = NewChartOptionDefs();
-  Defs.insert(Defs.end(), {{QStringLiteral("--output"), QStringLiteral("-o"), true},
-                           {QStringLiteral("--printer"), QString(), true},
-                           {QStringLiteral("--pages"), QString(), true},
-                           {QStringLiteral("--margins"), QString(), true},
-                           {QStringLiteral("--landscape"), QString(), false},
-                           {QStringLiteral("--detail"), QString(), true}});
-  const TArguments Parsed(Args, Defs);
+int RunPrint(const TArguments& Parsed, TCommandContext& Context) {
   const auto Output = Parsed.Value(QStringLiteral("--output"));
   const auto PrinterName = Parsed.Value(QStringLiteral("--printer"));
   if (bool(Output) == bool(PrinterName))
@@ -412,38 +406,61 @@ void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context
               << Image.height() << ")\n";
 }
 
+QString CommandUsage(const TCommand& Command) {
+  QStringList Parts{QStringLiteral("plotiva"), Command.Name};
+  if (!Command.Operands.isEmpty()) Parts << Command.Operands;
+  if (!Command.Options.empty()) Parts << OptionsUsage(Command.Options);
+  if (!Command.Remarks.isEmpty()) Parts << u'(' + Command.Remarks + u')';
+  return Parts.join(u' ');
+}
+
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
-       QStringLiteral("plotiva render CHART -o OUT [--size WxH] [--strict] [--dpi N] ..."),
-       RunRender},
+       QStringLiteral("CHART"),
+       Joined({OutputOption, {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
+               StrictOption},
+              PictureOptionDefs()),
+       QString(), RunRender},
       {QStringLiteral("convert"), QStringLiteral("rewrite a chart document in another form"),
-       QStringLiteral("plotiva convert CHART -o OUT --form binary|text|xml [--no-data] [--strict]"),
-       RunConvert},
-      {QStringLiteral("info"), QStringLiteral("describe a chart document"),
-       QStringLiteral("plotiva info CHART [--json] [--strict]"), RunInfo},
+       QStringLiteral("CHART"),
+       {OutputOption,
+        {QStringLiteral("--form"), QString(), QStringLiteral("binary|text|xml")},
+        {QStringLiteral("--no-data")},
+        StrictOption},
+       QString(), RunConvert},
+      {QStringLiteral("info"), QStringLiteral("describe a chart document"), QStringLiteral("CHART"),
+       {{QStringLiteral("--json")}, StrictOption}, QString(), RunInfo},
       {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
-       QStringLiteral("plotiva data CHART -o OUT [--format text|xml|html|xls]"), nullptr},
-      {QStringLiteral("new"), QStringLiteral("make a new chart"),
-       QStringLiteral(
-           "plotiva new -o OUT [--series CLASS[:STYLE][,CLASS[:STYLE]...]] "
-           "[--function CLASS[:Name=Value;...][,...]] [--tool CLASS[:Name=Value;...][,...]] "
-           "[--smooth] [--samples N] [--seed S] "
-           "[--3d] [--palette INDEX|NAME] [--legend left|right|top|bottom|none] [--size WxH] "
-           "[--dpi N] [--quality N] [--gray] [--compression N] [--colors N] [--dither NAME] "
-           "[--reduction NAME] (at most 1000 series; W and H from 1 to 8192)"),
-       RunNew},
+       QStringLiteral("CHART"),
+       {OutputOption, {QStringLiteral("--format"), QString(), QStringLiteral("text|xml|html|xls")}},
+       QString(), nullptr},
+      {QStringLiteral("new"), QStringLiteral("make a new chart"), QString(),
+       Joined(Joined({OutputOption}, NewChartOptionDefs()), PictureOptionDefs()),
+       QStringLiteral("at most 1000 series; W and H from 1 to 8192"), RunNew},
       {QStringLiteral("print"), QStringLiteral("print a new chart to a PDF file or a printer"),
-       QStringLiteral("plotiva print (-o OUT.pdf | --printer NAME) [--series ...] [--size WxH] "
-                      "[--pages A-B] [--margins L,T,R,B] [--landscape] [--detail N]"),
-       RunPrint},
+       QString(),
+       Joined({{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("OUT.pdf")},
+               {QStringLiteral("--printer"), QString(), QStringLiteral("NAME")},
+               {QStringLiteral("--pages"), QString(), QStringLiteral("A-B")},
+               {QStringLiteral("--margins"), QString(), QStringLiteral("L,T,R,B")},
+               {QStringLiteral("--landscape")},
+               {QStringLiteral("--detail"), QString(), QStringLiteral("N")}},
+              NewChartOptionDefs()),
+       QStringLiteral("either -o OUT.pdf or --printer NAME"), RunPrint},
       {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
-       QStringLiteral(
-           "plotiva gallery (-o SHEET.png [--3d] [--smooth] [--palette INDEX|NAME] [--functions] "
-           "[--cell WxH] | --list [--json])"),
-       RunGallery},
+       QString(),
+       {{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("SHEET.png")},
+        {QStringLiteral("--list")},
+        {QStringLiteral("--json")},
+        {QStringLiteral("--3d")},
+        {QStringLiteral("--smooth")},
+        {QStringLiteral("--functions")},
+        {QStringLiteral("--palette"), QString(), QStringLiteral("INDEX|NAME")},
+        {QStringLiteral("--cell"), QString(), QStringLiteral("WxH")}},
+       QStringLiteral("either -o SHEET.png or --list [--json]"), RunGallery},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a data source"),
-       QStringLiteral("plotiva import SOURCE -o OUT"), nullptr},
+       QStringLiteral("SOURCE"), {OutputOption}, QString(), nullptr},
   };
   return List;
 }
@@ -468,7 +485,7 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
   }
   const QStringList Rest = Args.mid(1);
   if (Rest.contains(QStringLiteral("--help")) || Rest.contains(QStringLiteral("-h"))) {
-    Context.Out << "Usage: " << Command->Usage << "\n\n" << Command->Summary << "\n";
+    Context.Out << "Usage: " << CommandUsage(*Command) << "\n\n" << Command->Summary << "\n";
     return ExitOk;
   }
   if (!Command->Run) {
@@ -476,10 +493,10 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
     return ExitUsage;
   }
   try {
-    return Command->Run(Rest, Context);
+    return Command->Run(TArguments(Rest, Command->Options), Context);
   } catch (const EUsageError& E) {
-    Context.Err << "plotiva " << Command->Name << ": " << E.what() << "\nUsage: " << Command->Usage
-                << "\n";
+    Context.Err << "plotiva " << Command->Name << ": " << E.what()
+                << "\nUsage: " << CommandUsage(*Command) << "\n";
     return ExitUsage;
   } catch (const EKelError& E) {
     Context.Err << "plotiva " << Command->Name << ": " << Quoted(E.Message(), MaxMessageLength)

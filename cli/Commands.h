@@ -1,6 +1,8 @@
 // The plotiva subcommands.
 #pragma once
 
+#include "cli/Arguments.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -18,19 +20,26 @@ struct TCommandContext {
 struct TCommand {
   QString Name;
   QString Summary;
-  QString Usage;
-  // Empty while the subcommand is not built yet. Returns the exit status.
-  std::function<int(const QStringList& Args, TCommandContext& Context)> Run;
+  QString Operands; // "CHART", or empty for none
+  std::vector<TOptionDef> Options;
+  // Said after the options in the usage line: limits, options that exclude each other.
+  QString Remarks;
+  // Empty while the subcommand is not built yet. Gets the arguments parsed against
+  // Options; returns the exit status.
+  std::function<int(const TArguments& Parsed, TCommandContext& Context)> Run;
 };
+
+// "plotiva render CHART -o OUT [--size WxH] ...", from the command's own options.
+QString CommandUsage(const TCommand& Command);
 
 const std::vector<TCommand>& Commands();
 
 // plotiva render, convert and info: chart documents.
-int RunRender(const QStringList& Args, TCommandContext& Context);
-int RunConvert(const QStringList& Args, TCommandContext& Context);
-int RunInfo(const QStringList& Args, TCommandContext& Context);
+int RunRender(const TArguments& Parsed, TCommandContext& Context);
+int RunConvert(const TArguments& Parsed, TCommandContext& Context);
+int RunInfo(const TArguments& Parsed, TCommandContext& Context);
 // plotiva gallery.
-int RunGallery(const QStringList& Args, TCommandContext& Context);
+int RunGallery(const TArguments& Parsed, TCommandContext& Context);
 // A user error unless Path names a .png file (the one picture format so far).
 void CheckPngOutput(const QString& Path);
 // Writes Image as PNG and says where; a user error when it cannot.

@@ -21,9 +21,6 @@ namespace plotiva::cli {
 
 namespace {
 
-const TOptionDef HelpOption{QStringLiteral("--help"), QStringLiteral("-h"), false};
-const TOptionDef StrictOption{QStringLiteral("--strict"), QString(), false};
-
 QString OnlyChart(const TArguments& Parsed) {
   if (Parsed.Positional().size() != 1)
     throw EUsageError(Parsed.Positional().isEmpty()
@@ -50,15 +47,9 @@ void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Cont
 
 } // namespace
 
-int RunRender(const QStringList& Args, TCommandContext& Context) {
-  std::vector<TOptionDef> Defs = {HelpOption, StrictOption,
-                                  {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                  {QStringLiteral("--size"), QString(), true}};
-  Defs.insert(Defs.end(), PictureOptionDefs().begin(), PictureOptionDefs().end());
-  const TArguments Parsed(Args, Defs);
+int RunRender(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   TSize Size{400, 250};
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Size = ParseSizeOption(*Text);
   TChart Chart;
@@ -71,15 +62,9 @@ int RunRender(const QStringList& Args, TCommandContext& Context) {
   return 0;
 }
 
-int RunConvert(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {HelpOption,
-                                 StrictOption,
-                                 {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                 {QStringLiteral("--form"), QString(), true},
-                                 {QStringLiteral("--no-data"), QString(), false}});
+int RunConvert(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  if (!Output || Output->isEmpty()) throw EUsageError(QStringLiteral("missing -o OUT"));
   const QString Form = Parsed.Value(QStringLiteral("--form")).value_or(QStringLiteral("binary"));
   if (Form != u"binary" && Form != u"text" && Form != u"xml")
     throw EUsageError(QStringLiteral("bad --form '%1', expected binary, text or xml").arg(Quoted(Form)));
@@ -95,8 +80,7 @@ int RunConvert(const QStringList& Args, TCommandContext& Context) {
   return 0;
 }
 
-int RunInfo(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {HelpOption, StrictOption, {QStringLiteral("--json"), QString(), false}});
+int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);

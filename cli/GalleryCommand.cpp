@@ -154,15 +154,7 @@ int ParsePalette(const QString& Text) {
                       .arg(Palettes.Count() - 1));
 }
 
-int RunGallery(const QStringList& Args, TCommandContext& Context) {
-  const TArguments Parsed(Args, {{QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                 {QStringLiteral("--list"), QString(), false},
-                                 {QStringLiteral("--json"), QString(), false},
-                                 {QStringLiteral("--3d"), QString(), false},
-                                 {QStringLiteral("--smooth"), QString(), false},
-                                 {QStringLiteral("--functions"), QString(), false},
-                                 {QStringLiteral("--palette"), QString(), true},
-                                 {QStringLiteral("--cell"), QString(), true}});
+int RunGallery(const TArguments& Parsed, TCommandContext& Context) {
   if (!Parsed.Positional().isEmpty())
     throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(Parsed.Positional().first()));
   StartChartLibrary(0);

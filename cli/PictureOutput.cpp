@@ -86,10 +86,13 @@ template <class T> bool ConfigureAs(TKelExportFormat& Format, const TArguments& 
 } // namespace
 
 const std::vector<TOptionDef>& PictureOptionDefs() {
-  static const std::vector<TOptionDef> Defs = {
-      {Dpi, QString(), true},         {Quality, QString(), true}, {Gray, QString(), false},
-      {Compression, QString(), true}, {Colors, QString(), true},  {Dither, QString(), true},
-      {Reduction, QString(), true}};
+  static const std::vector<TOptionDef> Defs = {{Dpi, QString(), QStringLiteral("N")},
+                                               {Quality, QString(), QStringLiteral("N")},
+                                               {Gray},
+                                               {Compression, QString(), QStringLiteral("N")},
+                                               {Colors, QString(), QStringLiteral("N")},
+                                               {Dither, QString(), QStringLiteral("NAME")},
+                                               {Reduction, QString(), QStringLiteral("NAME")}};
   return Defs;
 }
 

@@ -8,12 +8,12 @@ using namespace plotiva::cli;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const QStringList Args = plotiva::fuzz::PartsOf(Data, Size);
   try {
-    const TArguments Parsed(Args, {{QStringLiteral("--help"), QStringLiteral("-h"), false},
-                                   {QStringLiteral("--output"), QStringLiteral("-o"), true},
-                                   {QStringLiteral("--series"), QString(), true},
-                                   {QStringLiteral("--samples"), QString(), true},
-                                   {QStringLiteral("--3d"), QString(), false},
-                                   {QStringLiteral("--size"), QString(), true}});
+    const TArguments Parsed(Args, {{QStringLiteral("--output"), QStringLiteral("-o"),
+                                    QStringLiteral("OUT"), true},
+                                   {QStringLiteral("--series"), QString(), QStringLiteral("CLASS")},
+                                   {QStringLiteral("--samples"), QString(), QStringLiteral("N")},
+                                   {QStringLiteral("--3d")},
+                                   {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}});
     if (const auto Size = Parsed.Value(QStringLiteral("--size"))) (void)ParseSize(*Size);
     if (const auto List = Parsed.Value(QStringLiteral("--series")))
       (void)ParseList(QStringLiteral("--series"), *List, 1000);

@@ -50,6 +50,23 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_TRUE(Version.Out.startsWith("plotiva "));
 }
 
+// The usage line is written from the options the command parses.
+TEST(Cli, UsageLinesComeFromTheOptionsParsed) {
+  EXPECT_EQ(RunPlotiva({"convert", "--help"}).Out.section(u'\n', 0, 0),
+            "Usage: plotiva convert CHART -o OUT [--form binary|text|xml] [--no-data] [--strict]");
+  EXPECT_EQ(RunPlotiva({"render", "--help"}).Out.section(u'\n', 0, 0),
+            "Usage: plotiva render CHART -o OUT [--size WxH] [--strict] [--dpi N] [--quality N] "
+            "[--gray] [--compression N] [--colors N] [--dither NAME] [--reduction NAME]");
+  const QString Print = RunPlotiva({"print", "--help"}).Out.section(u'\n', 0, 0);
+  EXPECT_TRUE(Print.startsWith("Usage: plotiva print [-o OUT.pdf] [--printer NAME] [--pages A-B]"))
+      << Print.toStdString();
+  EXPECT_TRUE(Print.endsWith("(either -o OUT.pdf or --printer NAME)")) << Print.toStdString();
+  // A required option the parser misses names itself as the usage line shows it.
+  const TRun Missing = RunPlotiva({"convert", "a.kel", "--form", "text"});
+  EXPECT_EQ(Missing.Status, 2);
+  EXPECT_TRUE(Missing.Err.startsWith("plotiva convert: missing -o OUT\n")) << Missing.Err.toStdString();
+}
+
 TEST(Cli, BadUsageExitsWithTwoAndOneLine) {
   const QStringList Cases[] = {
       {},                                       // no command

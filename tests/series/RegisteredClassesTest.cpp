@@ -73,9 +73,10 @@ TEST(RegisteredClasses, AssignCarriesEveryPublishedProperty) {
       {"TODBCChart", "a whole chart is copied through the chart file, not by Assign"},
       {"TChartLegend", "a legend's copy leaves out TextSymbolGap and Series by design"},
   };
-  // A series copies its points, format and links by its own Assign; its value
-  // lists copy their settings but not their names. Still to be moved onto the table.
-  const QString SeriesReason = "series copy data and links, not every value list property";
+  // A series copies by its own documented rules: the element and series-base
+  // fields, its format, points and links; not its Tag, and a series of another
+  // type keeps its own type settings (a line keeps its line).
+  const QString SeriesReason = "series copy by their own rules: format, points and links";
   for (const char* Series : {"TChartSeries", "TCustomSeries", "TLineSeries", "THorizLineSeries",
                              "TPointSeries", "TAreaSeries", "THorizAreaSeries", "TBarSeries",
                              "THorizBarSeries", "TFastLineSeries", "TPieSeries"})
