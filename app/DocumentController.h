@@ -32,6 +32,8 @@ public:
   // The save dialog starting with Initial; nothing when cancelled.
   virtual std::optional<QString> SaveFileName(const QString& Initial) = 0;
   virtual void ShowError(const QString& Message) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool Confirm(const QString& Question) = 0;
 };
 
 // Loads a chart published at a web address into a chart (raises on failure).

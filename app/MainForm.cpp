@@ -97,6 +97,11 @@ public:
     QMessageBox::critical(FParent, QStringLiteral("Plotiva Office"), Message);
   }
 
+  bool Confirm(const QString& Question) override {
+    return QMessageBox::question(FParent, QStringLiteral("Plotiva Office"), Question) ==
+           QMessageBox::Yes;
+  }
+
 private:
   static std::optional<QString> Chosen(QFileDialog& Dialog) {
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -113,6 +118,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
     FOwnPrompts = std::make_unique<TQtDocumentPrompts>(this);
     Prompts = FOwnPrompts.get();
   }
+  FPrompts = Prompts;
   FDocument = std::make_unique<TDocumentController>(*Prompts);
   FDocument->DefaultPalette =
       Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
@@ -218,7 +224,10 @@ void TMainForm::CreateSidePanel() {
   auto* SeriesPage = new QWidget;
   auto* Column = new QVBoxLayout(SeriesPage);
   FSeriesList = new QListWidget(SeriesPage);
+  FSeriesList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  Column->addLayout(CreateSeriesButtons(SeriesPage));
   Column->addWidget(FSeriesList);
+  CreateSeriesMenu();
   FSideTabs->addTab(SeriesPage, QStringLiteral("Series"));
   connect(FSeriesList, &QListWidget::currentRowChanged, this, [this](int Row) {
     TChart& C = FDocument->Chart();

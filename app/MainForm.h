@@ -17,6 +17,7 @@
 class QActionGroup;
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
@@ -82,6 +83,16 @@ private:
   void CreateCentralParts();
   QWidget* CreateDataPage();
   void CreateSidePanel();
+  // ---- the series list (MainFormSeries.cpp) ----------------------------------------------
+  QLayout* CreateSeriesButtons(QWidget* Page);
+  void CreateSeriesMenu();
+  TChartSeries* CurrentSeries() const;
+  void AddSeries();
+  void DeleteSeries();
+  void MoveSeries(int Step);
+  void RenameSeries();
+  void DuplicateSeries();
+  void SeriesListChanged(TChartSeries* Selected);
   void CreateGalleryStrip();
   void CreateStatusBar();
   void CreateConfiguration();
@@ -130,6 +141,7 @@ private:
 
   ISettingsStore& FSettings;
   std::unique_ptr<IDocumentPrompts> FOwnPrompts;
+  IDocumentPrompts* FPrompts = nullptr;
   std::unique_ptr<TDocumentController> FDocument;
   TRecentFiles FRecent;
   std::unique_ptr<TKelConfiguration> FConfig;

@@ -362,7 +362,8 @@ void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Item
       else if (Text == u"&Monochrome" || Text == u"&Colors")
         AddCommand(Menu, Text, [this, Text] { SetColorMode(Text); });
       else
-        AddHook(Menu, Text, QStringLiteral("the gray-scale filter of the window"));
+        AddHook(Menu, Text,
+                QStringLiteral("the window's \"%1\" command").arg(QString(Text).remove(u'&')));
       break;
     case TPartItemKind::Toggle:
     case TPartItemKind::Choice: {

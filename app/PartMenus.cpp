@@ -44,7 +44,7 @@ const std::vector<TPartMenuItem> PanelItems = {
     Editor("&Frame..."),
     Editor("&Gradient..."),
     Toggle("View &3D", "View3D"),
-    Toggle("&Auto Size", "AutoSize"),
+    Command("&Auto Size"),
 };
 
 const std::vector<TPartMenuItem> LegendItems = {
@@ -74,7 +74,7 @@ const std::vector<TPartMenuItem> TitleItems = {
     Submenu("&Alignment", {Choice("&Left", "Alignment", "taLeftJustify"),
                            Choice("&Center", "Alignment", "taCenter"),
                            Choice("&Right", "Alignment", "taRightJustify")}),
-    Toggle("&Autosize", "AutoSize"),
+    Command("&Autosize"),
     Toggle("&Custom Position", "CustomPosition"),
     Editor("&Border..."),
     Editor("&Color..."),
@@ -88,11 +88,11 @@ const std::vector<TPartMenuItem> TitleItems = {
 const std::vector<TPartMenuItem> AnnotationItems = {
     Editor("&Text..."),
     Command("&Delete"),
-    Submenu("&Position", {Choice("&Left Top", "Position", "ppLeftTop"),
-                          Choice("Left &Bottom", "Position", "ppLeftBottom"),
-                          Choice("&Right Top", "Position", "ppRightTop"),
-                          Choice("Right B&ottom", "Position", "ppRightBottom"),
-                          Toggle("&Custom", "Shape.CustomPosition")}),
+    Submenu("&Position",
+            {Choice("&Left Top", "Position", "ppLeftTop"),
+             Choice("Left &Bottom", "Position", "ppLeftBottom"),
+             Choice("&Right Top", "Position", "ppRightTop"),
+             Choice("Right B&ottom", "Position", "ppRightBottom"), Command("&Custom")}),
     Editor("&Border..."),
     Editor("&Color..."),
     Editor("&Font..."),

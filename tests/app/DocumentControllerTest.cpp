@@ -40,6 +40,8 @@ public:
   std::optional<QString> OpenFileName() override { return OpenName; }
   std::optional<QString> SaveFileName(const QString&) override { return SaveName; }
   void ShowError(const QString& Message) override { Errors << Message; }
+  bool Confirm(const QString&) override { return Confirmed; }
+  bool Confirmed = true;
 };
 
 // A data source a document can hold: the engine's base is abstract.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -39,6 +40,8 @@ public:
   std::optional<QString> OpenFileName() override { return OpenName; }
   std::optional<QString> SaveFileName(const QString&) override { return SaveName; }
   void ShowError(const QString& Message) override { Errors << Message; }
+  bool Confirm(const QString&) override { return Confirmed; }
+  bool Confirmed = true;
 };
 
 class MainFormTest : public ::testing::Test {
@@ -299,4 +302,46 @@ TEST_F(MainFormTest, PlacementAndOptionsSurviveARestart) {
     EXPECT_TRUE(Form.windowState() & Qt::WindowMaximized);
   }
   qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(MainFormTest, SeriesListCommandsChangeTheChartAndMarkIt) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  QListWidget* List = Form->SeriesList();
+  auto Command = [&](const QString& Text) {
+    for (QAction* A : List->actions())
+      if (A->text() == Text) return A;
+    return static_cast<QAction*>(nullptr);
+  };
+  auto Names = [&] {
+    QStringList Result;
+    for (TChartSeries* S : C.SeriesList())
+      Result << S->Name();
+    return Result;
+  };
+  ASSERT_EQ(List->count(), 1);
+  List->setCurrentRow(0);
+  ASSERT_NE(Command("D&uplicate"), nullptr);
+  Command("D&uplicate")->trigger();
+  EXPECT_EQ(Names(), (QStringList{"Series1", "Series2"}));
+  EXPECT_EQ(List->count(), 2);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  Form->Document().SetModified(false);
+  List->setCurrentRow(0);
+  Command("Move &Down")->trigger();
+  EXPECT_EQ(Names(), (QStringList{"Series2", "Series1"}));
+  EXPECT_EQ(List->currentRow(), 1);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  // Deleting asks first; No keeps the series.
+  List->setCurrentRow(0);
+  List->item(0)->setSelected(true);
+  FPrompts.Confirmed = false;
+  Command("&Delete")->trigger();
+  EXPECT_EQ(C.SeriesCount(), 2);
+  FPrompts.Confirmed = true;
+  Command("&Delete")->trigger();
+  EXPECT_EQ(Names(), QStringList{"Series1"});
+  EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
 }
