@@ -237,6 +237,7 @@ void TMainForm::CreateSidePanel() {
   FSourcePage = new QWidget;
   auto* SourceColumn = new QVBoxLayout(FSourcePage);
   FSourceList = new QListWidget(FSourcePage);
+  SourceColumn->addLayout(CreateSourceButtons(FSourcePage));
   SourceColumn->addWidget(FSourceList);
   FSideTabs->addTab(FSourcePage, QStringLiteral("Data Sources"));
 }

@@ -35,6 +35,7 @@ class TChartGridNavigator;
 class TChartPreview;
 class TChartWidget;
 class TGalleryPanelWidget;
+class TKelSeriesSource;
 class TQtPrinter;
 class TQtPrintPrompts;
 
@@ -93,6 +94,10 @@ private:
   void RenameSeries();
   void DuplicateSeries();
   void SeriesListChanged(TChartSeries* Selected);
+  QLayout* CreateSourceButtons(QWidget* Page);
+  TKelSeriesSource* CurrentSource() const;
+  void DeleteSource();
+  void RenameSource();
   void CreateGalleryStrip();
   void CreateStatusBar();
   void CreateConfiguration();

@@ -1,9 +1,12 @@
-// The Series tab: the chart's series as a list with buttons and a context menu.
+// The Series tab (the chart's series as a list with buttons and a context menu)
+// and the Data Sources tab (the document's sources).
 #include "app/MainForm.h"
 
+#include "core/Exceptions.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
 #include "editors/Gallery.h"
+#include "engine/SeriesSource.h"
 #include "engine/SeriesTypes.h"
 #include "tools/SelectorTool.h"
 
@@ -17,30 +20,82 @@
 namespace plotiva {
 
 namespace {
+
 const QString SeriesEditor = QStringLiteral("the series editor");
+const QString DataSetDialog = QStringLiteral("the data set dialog");
+
+struct TTabButton {
+  const char* Text;
+  std::function<void()> Run; // empty: waits for Missing
+  QString Missing = {};
+};
+
+QLayout* ButtonRow(QWidget* Page, const std::vector<TTabButton>& Buttons) {
+  auto* Row = new QHBoxLayout;
+  for (const TTabButton& B : Buttons) {
+    auto* Button = new QToolButton(Page);
+    Button->setText(QString::fromLatin1(B.Text));
+    if (B.Run) {
+      QObject::connect(Button, &QToolButton::clicked, Page, B.Run);
+    } else {
+      Button->setEnabled(false);
+      Button->setToolTip(MissingFeatureTip(B.Missing));
+    }
+    Row->addWidget(Button);
+  }
+  Row->addStretch(1);
+  return Row;
+}
+
 } // namespace
 
 QLayout* TMainForm::CreateSeriesButtons(QWidget* Page) {
-  auto* Row = new QHBoxLayout;
-  auto AddButton = [&](const QString& Text, std::function<void()> Run) {
-    auto* Button = new QToolButton(Page);
-    Button->setText(Text);
-    if (Run)
-      connect(Button, &QToolButton::clicked, this, std::move(Run));
-    else {
-      Button->setEnabled(false);
-      Button->setToolTip(MissingFeatureTip(SeriesEditor));
-    }
-    Row->addWidget(Button);
-  };
-  AddButton(QStringLiteral("Add..."), [this] { AddSeries(); });
-  AddButton(QStringLiteral("Delete..."), [this] { DeleteSeries(); });
-  AddButton(QStringLiteral("Move Up"), [this] { MoveSeries(-1); });
-  AddButton(QStringLiteral("Move Down"), [this] { MoveSeries(1); });
-  AddButton(QStringLiteral("Edit..."), {});
-  AddButton(QStringLiteral("Title..."), [this] { RenameSeries(); });
-  Row->addStretch(1);
-  return Row;
+  return ButtonRow(Page, {{"Add...", [this] { AddSeries(); }},
+                          {"Delete...", [this] { DeleteSeries(); }},
+                          {"Move Up", [this] { MoveSeries(-1); }},
+                          {"Move Down", [this] { MoveSeries(1); }},
+                          {"Edit...", {}, SeriesEditor},
+                          {"Title...", [this] { RenameSeries(); }}});
+}
+
+QLayout* TMainForm::CreateSourceButtons(QWidget* Page) {
+  return ButtonRow(Page, {{"Add...", {}, DataSetDialog},
+                          {"Delete...", [this] { DeleteSource(); }},
+                          {"Edit...", {}, DataSetDialog},
+                          {"Title...", [this] { RenameSource(); }}});
+}
+
+TKelSeriesSource* TMainForm::CurrentSource() const {
+  const std::vector<TKelSeriesSource*> Sources = FDocument->DataSources();
+  const int Row = FSourceList->currentRow();
+  return Row >= 0 && Row < int(Sources.size()) ? Sources[size_t(Row)] : nullptr;
+}
+
+void TMainForm::DeleteSource() {
+  TKelSeriesSource* Source = CurrentSource();
+  if (!Source || !FPrompts->Confirm(QStringLiteral("Sure to delete Data Source ") + Source->Name()))
+    return;
+  delete Source;
+  MarkModified();
+  RefreshDataSources();
+}
+
+void TMainForm::RenameSource() {
+  TKelSeriesSource* Source = CurrentSource();
+  if (!Source) return;
+  bool Ok = false;
+  const QString Name = QInputDialog::getText(this, QStringLiteral("Rename Data Source"),
+                                             QStringLiteral("Data Source Name:"), QLineEdit::Normal,
+                                             Source->Name(), &Ok);
+  if (!Ok || Name == Source->Name()) return;
+  try {
+    Source->SetName(Name);
+  } catch (const EKelError& Error) {
+    FPrompts->ShowError(Error.Message());
+    return;
+  }
+  MarkModified();
+  RefreshDataSources();
 }
 
 void TMainForm::CreateSeriesMenu() {

@@ -8,6 +8,8 @@
 #include "functions/Registration.h"
 #include "io/ChartFile.h"
 #include "series/LineSeries.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestSupport.h"
 #include "tools/AnnotationTool.h"
 #include "tools/Registration.h"
 #include "tools/SelectorTool.h"
@@ -16,33 +18,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace plotiva;
 
 namespace {
 
-class TFakePrompts : public IDocumentPrompts {
-public:
-  TSaveAnswer Answer = TSaveAnswer::Cancel;
-  std::optional<QString> SaveName; // nothing: the save dialog is cancelled
-  std::optional<QString> OpenName;
-  QStringList Questions;
-  QStringList Errors;
-
-  TSaveAnswer AskSave(const QString& Question) override {
-    Questions << Question;
-    return Answer;
-  }
-  std::optional<QString> OpenFileName() override { return OpenName; }
-  std::optional<QString> SaveFileName(const QString&) override { return SaveName; }
-  void ShowError(const QString& Message) override { Errors << Message; }
-  bool Confirm(const QString&) override { return Confirmed; }
-  bool Confirmed = true;
-};
+using TFakePrompts = test::TScriptedPrompts;
 
 // A data source a document can hold: the engine's base is abstract.
 class TTestSource : public TKelSeriesSource {
@@ -360,36 +341,17 @@ TEST_F(DocumentControllerTest, AFailedSaveKeepsTheOldFileAndTheState) {
   QStringList Used;
   Doc.OnFileUsed = [&](const QString& Name) { Used << Name; };
 
-  int Pipe[2];
-  ASSERT_EQ(pipe(Pipe), 0);
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    close(Pipe[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit Limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &Limit);
+  const QByteArray Report = test::RunWithFileSizeLimit(4096, [&] {
     const bool Saved = Doc.Save();
-    const QByteArray Report = QStringLiteral("%1 %2 %3 %4 %5 %6")
-                                  .arg(Saved)
-                                  .arg(Doc.Modified())
-                                  .arg(Used.size())
-                                  .arg(SelectorIsLast(Doc))
-                                  .arg(Prompts.Errors.size())
-                                  .arg(Doc.CurrentFile())
-                                  .toUtf8();
-    [[maybe_unused]] const auto Written = write(Pipe[1], Report.data(), size_t(Report.size()));
-    _exit(0);
-  }
-  close(Pipe[1]);
-  QByteArray Report;
-  char Buffer[512];
-  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-    Report.append(Buffer, N);
-  close(Pipe[0]);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  ASSERT_TRUE(WIFEXITED(Status));
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(Saved)
+        .arg(Doc.Modified())
+        .arg(Used.size())
+        .arg(SelectorIsLast(Doc))
+        .arg(Prompts.Errors.size())
+        .arg(Doc.CurrentFile())
+        .toUtf8();
+  });
   // Not saved, still modified, no recent entry, selector last, one error, same name.
   EXPECT_EQ(QString::fromUtf8(Report), QStringLiteral("0 1 0 1 1 ") + PathOf("kept.kel"));
   EXPECT_EQ(ReadAll(PathOf("kept.kel")), Old);

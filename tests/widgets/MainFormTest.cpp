@@ -7,6 +7,7 @@
 #include "functions/Registration.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "tools/Registration.h"
 #include "tools/SelectorTool.h"
@@ -26,23 +27,7 @@ using namespace plotiva;
 
 namespace {
 
-class TScriptedPrompts : public IDocumentPrompts {
-public:
-  TSaveAnswer Answer = TSaveAnswer::No;
-  std::optional<QString> SaveName;
-  std::optional<QString> OpenName;
-  QStringList Errors;
-  int Questions = 0;
-  TSaveAnswer AskSave(const QString&) override {
-    ++Questions;
-    return Answer;
-  }
-  std::optional<QString> OpenFileName() override { return OpenName; }
-  std::optional<QString> SaveFileName(const QString&) override { return SaveName; }
-  void ShowError(const QString& Message) override { Errors << Message; }
-  bool Confirm(const QString&) override { return Confirmed; }
-  bool Confirmed = true;
-};
+using test::TScriptedPrompts;
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -142,11 +127,11 @@ TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
   Form->Document().SetModified(true);
   FPrompts.Answer = TSaveAnswer::Cancel;
   QTest::keyClick(Form.get(), Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(FPrompts.Questions, 1);
+  EXPECT_EQ(FPrompts.Questions.size(), 1);
   EXPECT_EQ(Form->Document().Chart().SeriesCount(), 1);
   FPrompts.Answer = TSaveAnswer::No;
   QTest::keyClick(Form.get(), Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(FPrompts.Questions, 2);
+  EXPECT_EQ(FPrompts.Questions.size(), 2);
   EXPECT_EQ(Form->Document().Chart().SeriesCount(), 0);
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Plotiva Office - Chart1"));
 
