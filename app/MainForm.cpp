@@ -146,9 +146,10 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
 }
 
 TMainForm::~TMainForm() {
-  // The views go before the chart they show.
+  // The views (the page navigator among the tool bars) go before the chart they show.
   delete FPreview;
   delete centralWidget();
+  for (QToolBar* Bar : FToolBars) delete Bar;
 }
 
 void TMainForm::CreateCentralParts() {
