@@ -1,5 +1,9 @@
 #include "canvas/Picture.h"
 
+#include "core/DefinedProperties.h"
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -76,6 +80,37 @@ TFilterItems* TKelPicture::Filters() {
     FFilters->OnChange = [this](TCollection&) { Changed(); };
   }
   return FFilters.get();
+}
+
+void TKelPicture::DefineProperties(TDefinedProperties& Props) {
+  TPicture::DefineProperties(Props);
+  TDefinedProperty Items{QStringLiteral("FilterItems"), [this] { return HasFilters(); }, {}, {}};
+  Items.Stream.Collection = true;
+  Items.Stream.Write = [this](IDefinedWriter& W) {
+    W.WriteTag(DefinedCollectionTag);
+    for (int i = 0; i < FFilters->Count(); ++i) {
+      const TKelFilter& Filter = *FFilters->Items(i);
+      W.WriteTag(DefinedListTag);
+      W.WriteStringProperty(QStringLiteral("ItemClass"), Filter.ClassName());
+      W.WriteProperties(Filter);
+      W.WriteTag(DefinedEndTag);
+    }
+    W.WriteTag(DefinedEndTag);
+  };
+  Items.Stream.Read = [this](IDefinedReader& R) {
+    R.ReadTag(); // the collection's own tag
+    Filters()->Clear();
+    while (R.PeekTag() != DefinedEndTag) {
+      if (R.ReadTag() != DefinedListTag) throw EReadError(MsgText(TMsg::StreamReadError));
+      const QString Class = R.ReadStringProperty(QStringLiteral("ItemClass"));
+      if (TKelFilter* Filter = FFilters->Add(Class))
+        R.ReadProperties(*Filter);
+      else
+        R.SkipProperties();
+    }
+    R.ReadTag();
+  };
+  Props.push_back(std::move(Items));
 }
 
 void TKelPicture::AssignGraphic(QImage& ABitmap, const QImage& AGraphic) {

@@ -65,6 +65,9 @@ public:
   static void AssignGraphic(QImage& ABitmap, const QImage& AGraphic);
   // Tells the owner to draw again.
   void Repaint() { Changed(); }
+  // "FilterItems" in files: each filter with its class name, so that it is made
+  // again of that class; a filter class nobody registered is left out.
+  void DefineProperties(TDefinedProperties& Props) override;
 
 protected:
   void Changed() override;

@@ -127,6 +127,7 @@ TPropValue PropertyValueFromText(const QString& Option, const TPropInfo& Prop,
     break;
   }
   case TPropKind::String:
+  case TPropKind::StringList: // lines at its line breaks
     return Text;
   default:
     Ok = false;

@@ -19,6 +19,11 @@ class TPersistent;
 using TDefinedIntegers = std::vector<std::int64_t>;
 using TDefinedValue = std::variant<std::int64_t, QString, QStringList, bool, TDefinedIntegers>;
 
+// The value tags a hand-written collection or list is made of.
+inline constexpr std::uint8_t DefinedEndTag = 0;
+inline constexpr std::uint8_t DefinedListTag = 1;
+inline constexpr std::uint8_t DefinedCollectionTag = 14;
+
 // Where a hook writes the bytes of a binary value, or a hand-written collection.
 class IDefinedWriter {
 public:
@@ -45,6 +50,8 @@ public:
   virtual QString ReadStringProperty(const QString& Name) = 0;
   // Property records into Object up to and including the end marker.
   virtual void ReadProperties(TPersistent& Object) = 0;
+  // Passes over property records up to and including the end marker.
+  virtual void SkipProperties() = 0;
 };
 
 // A value the hook writes and reads itself: a binary block (Size tells its byte
@@ -68,6 +75,8 @@ struct TDefinedProperty {
   TDefinedStream Stream;
 };
 
+// A hook named like a published collection replaces it in files: its items are
+// of several classes, which the hook names.
 using TDefinedProperties = std::vector<TDefinedProperty>;
 
 // The hook named Name (ignoring case), or null.

@@ -4,6 +4,8 @@
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 
+#include <QRegularExpression>
+
 namespace plotiva {
 
 QString TEnumInfo::NameOf(std::int64_t Ordinal) const {
@@ -14,6 +16,28 @@ std::optional<std::int64_t> TEnumInfo::ValueOf(const QString& Name) const {
   for (qsizetype i = 0; i < Names.size(); ++i)
     if (Names[i].compare(Name, Qt::CaseInsensitive) == 0) return std::int64_t(i);
   return std::nullopt;
+}
+
+std::optional<QString> TIdentMap::NameOf(std::int64_t Value) const {
+  for (const TEntry& E : Entries)
+    if (E.Value == Value) return QString::fromLatin1(E.Name);
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> TIdentMap::ValueOf(const QString& Name) const {
+  for (const TEntry& E : Entries)
+    if (Name.compare(QLatin1StringView(E.Name), Qt::CaseInsensitive) == 0) return E.Value;
+  return std::nullopt;
+}
+
+bool NamesStringListItems(const TPropInfo& Prop, const QString& Next) {
+  return Prop.Kind == TPropKind::StringList &&
+         Next.compare(QLatin1StringView(StringListItems), Qt::CaseInsensitive) == 0;
+}
+
+QStringList SplitTextLines(const QString& Text) {
+  static const QRegularExpression Separator(QStringLiteral("\r\n|\r|\n"));
+  return Text.split(Separator);
 }
 
 namespace detail {
@@ -58,6 +82,8 @@ bool TPropInfo::HasDefaultValue(const TPersistent& Instance) const {
   case TPropKind::String:
     if (Declared) return Value == *Declared;
     return std::holds_alternative<QString>(Value) && std::get<QString>(Value).isEmpty();
+  case TPropKind::StringList:
+    return std::holds_alternative<QStringList>(Value) && std::get<QStringList>(Value).isEmpty();
   default: // ordinals: written unless equal to a declared default
     return Declared && Value == *Declared;
   }
@@ -145,7 +171,8 @@ std::optional<TPropertyTarget> FindPropertyPath(TPersistent& Root, const QString
   for (qsizetype i = 0; i < Parts.size(); ++i) {
     const TPropInfo* Prop = Object->ClassInfo().FindProperty(Parts[i]);
     if (!Prop) return std::nullopt;
-    if (i == Parts.size() - 1) return TPropertyTarget{Object, Prop};
+    if (i == Parts.size() - 1 || (i == Parts.size() - 2 && NamesStringListItems(*Prop, Parts[i + 1])))
+      return TPropertyTarget{Object, Prop};
     if (Prop->Kind != TPropKind::Object && Prop->Kind != TPropKind::Collection) return std::nullopt;
     Object = Prop->ObjectValue(*Object);
     if (!Object) return std::nullopt;

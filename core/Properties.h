@@ -21,6 +21,7 @@ class TPersistent;
 class TComponent;
 class TCollection;
 struct TClassInfo;
+struct TPropInfo;
 
 enum class TPropKind {
   Integer,     // 32-bit signed
@@ -30,6 +31,7 @@ enum class TPropKind {
   Set,         // bit mask of members 0..31 with member names
   Float,       // double
   String,      // text
+  StringList,  // lines of text, stored as the list "<name>.Strings"
   Color,       // TColor, written by name when it has one
   Char,        // one character, held as its code
   Object,      // nested persistent object owned by the instance
@@ -40,7 +42,17 @@ enum class TPropKind {
 
 // A property value. Ordinals (integers, enumerations, sets, colours, characters)
 // are int64; nested objects, collections and references are TPersistent*.
-using TPropValue = std::variant<std::monostate, std::int64_t, bool, double, QString, TPersistent*>;
+using TPropValue =
+    std::variant<std::monostate, std::int64_t, bool, double, QString, TPersistent*, QStringList>;
+
+// The record name under which a string list is stored: "Title.Text.Strings".
+inline constexpr char StringListItems[] = "Strings";
+// True when Prop is a string list and Next, the path component after it, names
+// its stored lines.
+bool NamesStringListItems(const TPropInfo& Prop, const QString& Next);
+
+// Lines of a text broken at CR LF, CR or LF.
+QStringList SplitTextLines(const QString& Text);
 
 // Value names of an enumeration, or member names of a set.
 struct TEnumInfo {
@@ -48,6 +60,21 @@ struct TEnumInfo {
   QStringList Names;
 
   QString NameOf(std::int64_t Ordinal) const;
+  // Case-insensitive.
+  std::optional<std::int64_t> ValueOf(const QString& Name) const;
+};
+
+// Names of some values of an integer type (cursors): files write a value that has
+// one as an identifier, and read either form.
+struct TIdentMap {
+  struct TEntry {
+    std::int64_t Value;
+    const char* Name;
+  };
+  std::vector<TEntry> Entries;
+
+  // The first name of Value, or none.
+  std::optional<QString> NameOf(std::int64_t Value) const;
   // Case-insensitive.
   std::optional<std::int64_t> ValueOf(const QString& Name) const;
 };
@@ -61,6 +88,7 @@ struct TPropInfo {
   QString Name;
   TPropKind Kind = TPropKind::Integer;
   const TEnumInfo* Enum = nullptr;                  // Enumeration and Set
+  const TIdentMap* Idents = nullptr;                // Integer: named values
   std::function<const TClassInfo&()> ObjectClass;   // Object, Collection, Reference
   std::function<TPropValue(const TPersistent&)> Get;
   std::function<void(TPersistent&, const TPropValue&)> Set; // empty: read-only
@@ -187,7 +215,7 @@ template <class T> TPropValue ToPropValue(const T& Value) {
     return static_cast<std::int64_t>(Value);
   else if constexpr (std::is_floating_point_v<D>)
     return static_cast<double>(Value);
-  else if constexpr (std::is_same_v<D, QString>)
+  else if constexpr (std::is_same_v<D, QString> || std::is_same_v<D, QStringList>)
     return Value;
   else if constexpr (std::is_pointer_v<D>)
     return static_cast<TPersistent*>(const_cast<std::remove_const_t<std::remove_pointer_t<D>>*>(Value));
@@ -219,6 +247,12 @@ template <class T> T FromPropValue(const TPropValue& Value) {
     ThrowInvalidValue();
   } else if constexpr (std::is_same_v<D, QString>) {
     if (const QString* S = std::get_if<QString>(&Value)) return *S;
+    ThrowInvalidValue();
+  } else if constexpr (std::is_same_v<D, QStringList>) {
+    if (const QStringList* L = std::get_if<QStringList>(&Value)) return *L;
+    // One text, as files and command lines of single texts give it.
+    if (const QString* S = std::get_if<QString>(&Value))
+      return S->isEmpty() ? QStringList() : SplitTextLines(*S);
     ThrowInvalidValue();
   } else if constexpr (std::is_pointer_v<D>) {
     if (std::holds_alternative<std::monostate>(Value)) return nullptr;
@@ -341,6 +375,10 @@ public:
   template <class G, class S> TClassBuilder& String(const char* Name, G Getter, S Setter) {
     return Add(TPropKind::String, Name, Getter, Setter, std::nullopt);
   }
+  // Lines of text (a QStringList getter and setter); empty is the default.
+  template <class G, class S> TClassBuilder& Strings(const char* Name, G Getter, S Setter) {
+    return Add(TPropKind::StringList, Name, Getter, Setter, std::nullopt);
+  }
   template <class G, class S>
   TClassBuilder& Color(const char* Name, G Getter, S Setter, std::optional<std::int64_t> Default) {
     return Add(TPropKind::Color, Name, Getter, Setter, OrdinalDefault(Default));
@@ -385,6 +423,11 @@ public:
     FInfo.OwnProperties.back().InstanceDefault = [Function](const TPersistent& O) {
       return detail::ToPropValue(std::invoke(Function, static_cast<const C&>(O)));
     };
+    return *this;
+  }
+  // An integer type whose values may have names.
+  TClassBuilder& Identifiers(const TIdentMap& Map) {
+    FInfo.OwnProperties.back().Idents = &Map;
     return *this;
   }
   TClassBuilder& NotCopied() {

@@ -47,6 +47,15 @@ const TClassInfo& TAxisGridPen::StaticClassInfo() {
 TAxisGridPen::TAxisGridPen(std::function<void(TGraphicsObject&)> OnChangeEvent)
     : TDottedGrayPen(std::move(OnChangeEvent)) {}
 
+void TAxisGridPen::DefineProperties(TDefinedProperties& Props) {
+  TDottedGrayPen::DefineProperties(Props);
+  Props.push_back({QStringLiteral("ZZero"), [] { return false; }, {},
+                   [this](const TDefinedValue& Value) {
+                     if (const bool* Zero = std::get_if<bool>(&Value); Zero && *Zero)
+                       SetZPosition(0);
+                   }});
+}
+
 const TClassInfo& TTicks::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<TTicks>("TTicks", &TDarkGrayPen::StaticClassInfo()).Creatable().Build();

@@ -98,6 +98,9 @@ public:
   void SetDrawEvery(int Value) { SetField(FDrawEvery, Value); }
   double ZPosition() const { return FZPosition; }
   void SetZPosition(double Value) { SetField(FZPosition, Value); }
+  // "ZZero" from older files, whose grids could default to another depth: True
+  // puts the grid at depth 0. Ours default to 0 and never need to write it.
+  void DefineProperties(TDefinedProperties& Props) override;
 
 private:
   bool FCentered = false;

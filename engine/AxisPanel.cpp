@@ -132,6 +132,8 @@ const TClassInfo& TCustomAxisPanel::StaticClassInfo() {
           .Collection<TChartAxis>("CustomAxes",
                                   [](P& Self) { return &Self.Axes().CustomAxes(); })
           .NotCopied()
+          .Collection<TSeriesGroup>("SeriesGroups", [](P& Self) { return &Self.SeriesGroups(); })
+          .NotCopied() // copied with the series list
           // Read from older files, which kept the page settings on the chart.
           .Integer("MaxPointsPerPage", &P::MaxPointsPerPage, &P::SetMaxPointsPerPage, 0)
           .Stored([](const P&) { return false; })
@@ -146,7 +148,14 @@ const TClassInfo& TCustomAxisPanel::StaticClassInfo() {
   return Info;
 }
 
-TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner) : TCustomKelPanelExtended(AOwner) {
+void TCustomAxisPanel::Loaded() {
+  TCustomKelPanelExtended::Loaded();
+  const std::vector<TChartSeries*> Written = FSeriesList.WrittenSeries();
+  for (int i = 0; i < SeriesGroups().Count(); ++i) SeriesGroups().Group(i)->ResolveMembers(Written);
+}
+
+TCustomAxisPanel::TCustomAxisPanel(TComponent* AOwner)
+    : TCustomKelPanelExtended(AOwner), FSeriesList(this) {
   TAutoRepaintOff Quiet(*this);
   const auto Standard = [this](const char* Id, bool Horizontal, bool OtherSide) {
     return FAxes.Add(

@@ -225,6 +225,8 @@ private:
   int IUserWidth3D = 0;
 
 protected:
+  // Groups read from a file take their members from the series read.
+  void Loaded() override;
   int FSeriesWidth3D = 0;
   int FSeriesHeight3D = 0;
 };

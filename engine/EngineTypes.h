@@ -47,6 +47,8 @@ constexpr int crHandPoint = -21;
 constexpr int crSizeAll = -22;
 constexpr int crNo = -18;
 constexpr int crKelHand = 2020;
+// The platform cursors' names ("crCross"), for chart files.
+extern const TIdentMap CursorIdents;
 // The library's own cursors known to the window system: crKelHand from start-up
 // (RegisterEngineClasses) until UnregisterKelCursors.
 bool KelCursorRegistered(int Cursor);

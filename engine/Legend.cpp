@@ -186,7 +186,7 @@ const TClassInfo& TLegendTitle::StaticClassInfo() {
   using T = TLegendTitle;
   static const TClassInfo Info =
       TClassBuilder<T>("TLegendTitle", &TKelShape::StaticClassInfo())
-          .Add(TextLinesProperty<T>("Text"))
+          .Strings("Text", &T::Text, &T::SetText)
           .Enumeration("TextAlignment", &T::TextAlignment, &T::SetTextAlignment, AlignmentInfo,
                        TAlignment::taLeftJustify)
           .Creatable()

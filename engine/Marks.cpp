@@ -11,7 +11,6 @@
 #include "engine/Series.h"
 
 #include <QPolygon>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -143,8 +142,7 @@ bool TSeriesMarksPositions::Drawn(int Index) const {
 const TClassInfo& TMarksItem::StaticClassInfo() {
   using S = TMarksItem;
   static const TClassInfo Info = TClassBuilder<S>("TMarksItem", &TKelCustomShape::StaticClassInfo())
-                                     .String("Text", &S::JoinedText, &S::SetJoinedText)
-                                     .Stored([](const S& Self) { return !Self.Text().isEmpty(); })
+                                     .Strings("Text", &S::Text, &S::SetText)
                                      .Build();
   return Info;
 }
@@ -160,10 +158,6 @@ void TMarksItem::SetText(const QStringList& Value) {
 
 QString TMarksItem::JoinedText() const {
   return FText.join(QStringLiteral("\r\n"));
-}
-
-void TMarksItem::SetJoinedText(const QString& Value) {
-  SetText(Value.isEmpty() ? QStringList() : TSeriesMarks::SplitLines(Value));
 }
 
 TMarksItem* TMarksItems::Existing(int Index) const {
@@ -295,6 +289,46 @@ void TSeriesMarks::SetCallout(TMarksCallout* Value) {
   if (Value) Callout().Assign(*Value);
 }
 
+// The block: the number of slots, then per slot a list of the item's properties,
+// empty for a slot without an item. Reading makes an item only for a slot that
+// holds properties, so points without their own format keep the marks'.
+void TSeriesMarks::DefineProperties(TDefinedProperties& Props) {
+  TKelCustomShape::DefineProperties(Props);
+  TDefinedProperty Items{QStringLiteral("Items"),
+                         [this] {
+                           for (int i = 0; i < FItems.Count(); ++i)
+                             if (FItems.Existing(i)) return true;
+                           return false;
+                         },
+                         {},
+                         {}};
+  Items.Stream.Write = [this](IDefinedWriter& W) {
+    const std::int32_t Count = FItems.Count();
+    W.WriteBytes(&Count, sizeof Count);
+    for (int i = 0; i < Count; ++i) {
+      W.WriteTag(DefinedListTag);
+      if (const TMarksItem* Item = FItems.Existing(i)) W.WriteProperties(*Item);
+      W.WriteTag(DefinedEndTag);
+    }
+  };
+  Items.Stream.Read = [this](IDefinedReader& R) {
+    std::int32_t Count = 0;
+    R.ReadBytes(&Count, sizeof Count);
+    if (Count < 1) return;
+    // Every slot takes at least its two tags.
+    if (std::uint64_t(Count) > R.BytesLeft() / 2) throw EReadError(MsgText(TMsg::StreamReadError));
+    FItems.BeginLoadingCustom();
+    for (int i = 0; i < Count; ++i) {
+      if (R.ReadTag() != DefinedListTag) throw EReadError(MsgText(TMsg::StreamReadError));
+      if (R.PeekTag() == DefinedEndTag)
+        R.ReadTag();
+      else
+        R.ReadProperties(FItems.Item(i));
+    }
+  };
+  Props.push_back(std::move(Items));
+}
+
 void TSeriesMarks::AssignProperties(const TPersistent& Source) {
   TKelCustomShape::AssignProperties(Source);
   if (const auto* S = dynamic_cast<const TSeriesMarks*>(&Source)) {
@@ -315,10 +349,7 @@ void TSeriesMarks::ResetPositions() {
   Repaint();
 }
 
-QStringList TSeriesMarks::SplitLines(const QString& Text) {
-  static const QRegularExpression Separator(QStringLiteral("\r\n|\r|\n"));
-  return Text.split(Separator);
-}
+QStringList TSeriesMarks::SplitLines(const QString& Text) { return SplitTextLines(Text); }
 
 // ---- measuring and placing ---------------------------------------------------------------
 

@@ -134,8 +134,6 @@ public:
   bool TextAssigned() const { return FTextAssigned; }
   // The lines as one text joined by CR LF.
   QString JoinedText() const;
-  // Splits at CR LF, CR or LF.
-  void SetJoinedText(const QString& Value);
 
 private:
   QStringList FText;
@@ -255,6 +253,8 @@ public:
   void PaintAll();
   // Lines of a mark text (CR LF counts as one separator).
   static QStringList SplitLines(const QString& Text);
+  // "Items" in files: the per-point formats as a block of their own.
+  void DefineProperties(TDefinedProperties& Props) override;
 
 protected:
   // FontSeriesColor and OnTop are no published properties; copies take them too.

@@ -4,6 +4,7 @@
 #include "canvas/View3DOptions.h"
 #include "core/Math.h"
 #include "engine/AxisPanel.h"
+#include "engine/SeriesSource.h"
 
 #include <algorithm>
 
@@ -84,8 +85,13 @@ const TClassInfo& TChartSeries::StaticClassInfo() {
           .DefaultFrom([](const S& Self) { return Self.FDefaultColorEachPoint; })
           .String("ColorSource", &S::ColorSource, &S::SetColorSource)
           .Integer("Cursor", &S::Cursor, &S::SetCursor, 0)
+          .Identifiers(CursorIdents)
           .Color("SeriesColor", &S::SeriesColor, &S::SetSeriesColor, clAutoColor)
           .Stored([](const S& Self) { return Self.FColor != clAutoColor; })
+          // One source by name; several go to "DataSources". Assign copies sources itself.
+          .Reference<TComponent>("DataSource", &S::DataSource, &S::SetDataSource)
+          .Stored([](const S& Self) { return Self.FDataSources && Self.FDataSources->Count() == 1; })
+          .NotCopied()
           .Integer("Depth", &S::Depth, &S::SetDepth, -1)
           .Enumeration("HorizAxis", &S::HorizAxis, &S::SetHorizAxis, HorizAxisInfo,
                        THorizAxis::aBottomAxis)

@@ -1,5 +1,6 @@
 #include "engine/SeriesGroups.h"
 
+#include "engine/AxisPanel.h"
 #include "engine/Series.h"
 
 namespace plotiva {
@@ -69,6 +70,12 @@ void TSeriesGroup::DefineProperties(TDefinedProperties& Props,
                    }});
 }
 
+void TSeriesGroup::DefineProperties(TDefinedProperties& Props) {
+  const TCollection* Groups = Collection();
+  if (const auto* Chart = dynamic_cast<const TCustomAxisPanel*>(Groups ? Groups->GetOwner() : nullptr))
+    DefineProperties(Props, Chart->SeriesList().WrittenSeries());
+}
+
 void TSeriesGroup::ResolveMembers(const std::vector<TChartSeries*>& Written) {
   if (!FPendingMembers) return;
   for (const QString& Text : *FPendingMembers) {
@@ -129,6 +136,10 @@ void TSeriesGroups::Assign(const TPersistent& Source) {
 }
 
 // ---- TChartSeriesList -------------------------------------------------------------------
+
+// The chart owns the groups, so a group finds the series the chart writes.
+TChartSeriesList::TChartSeriesList(TCustomAxisPanel* AOwner)
+    : TCustomSeriesList(AOwner), FGroups(AOwner) {}
 
 bool TChartSeriesList::AllActive() const {
   return std::all_of(begin(), end(), [](const TChartSeries* S) { return S->Active(); });

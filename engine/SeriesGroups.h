@@ -52,6 +52,8 @@ public:
   // "Series": the members' indexes among the series a chart file holds, as texts.
   // Written is that list of series; the read indexes wait for ResolveMembers.
   void DefineProperties(TDefinedProperties& Props, const std::vector<TChartSeries*>& Written);
+  // The same, with the series the chart that holds the groups writes.
+  void DefineProperties(TDefinedProperties& Props) override;
   // Turns the indexes read from a file into members; indexes outside Written are ignored.
   void ResolveMembers(const std::vector<TChartSeries*>& Written);
 
@@ -79,7 +81,7 @@ public:
 // The chart's own series list: the series in drawing order and their groups.
 class TChartSeriesList : public TCustomSeriesList {
 public:
-  explicit TChartSeriesList(TCustomAxisPanel* AOwner = nullptr) : TCustomSeriesList(AOwner) {}
+  explicit TChartSeriesList(TCustomAxisPanel* AOwner = nullptr);
   TSeriesGroups& Groups() { return FGroups; }
   const TSeriesGroups& Groups() const { return FGroups; }
   TSeriesGroup* AddGroup(const QString& Name) { return FGroups.AddGroup(Name); }

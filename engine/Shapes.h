@@ -32,24 +32,6 @@ extern const TEnumInfo TextFormatInfo;
 // about its centre, as shapes draw them.
 TPointArray ShapeRotatedCorners(const TRect& R, int Angle);
 
-// A property of lines of text (T::Text and T::SetText with a QStringList),
-// published as one text with line breaks.
-template <class T> TPropInfo TextLinesProperty(const char* Name) {
-  TPropInfo Info;
-  Info.Name = QString::fromLatin1(Name);
-  Info.Kind = TPropKind::String;
-  Info.Get = [](const TPersistent& O) {
-    return TPropValue(static_cast<const T&>(O).Text().join('\n'));
-  };
-  Info.Set = [](TPersistent& O, const TPropValue& V) {
-    const QString* S = std::get_if<QString>(&V);
-    if (!S) throw EPropertyError(QStringLiteral("Invalid property value"));
-    static_cast<T&>(O).SetText(S->isEmpty() ? QStringList() : S->split('\n'));
-  };
-  Info.NotCopied = true; // copied as lines, which one text cannot always hold
-  return Info;
-}
-
 // Brush, pen, visibility and the panel the shape belongs to (not owned).
 class TKelCustomShapeBrushPen : public TPersistent {
   KEL_CLASS_INFO()

@@ -19,7 +19,7 @@ const TClassInfo& TChartTitle::StaticClassInfo() {
           .Object<TChartPen>("Frame", &T::Frame, &T::SetFrame)
           .Stored([](const T&) { return false; })
           .NotCopied() // the shape's Pen
-          .Add(TextLinesProperty<T>("Text"))
+          .Strings("Text", &T::Text, &T::SetText)
           .Integer("VertMargin", &T::VertMargin, &T::SetVertMargin, 5)
           .Creatable()
           .Build();
@@ -131,11 +131,6 @@ void TChartTitle::DrawLines(int H, int FW) {
       X = KelDiv(ShapeBounds.Left + ShapeBounds.Right, 2) - KelDiv(LineWidth, 2);
     C.TextOut(X, LineY(i), FText[i]);
   }
-}
-
-void TChartTitle::AssignProperties(const TPersistent& Source) {
-  TKelCustomShapePosition::AssignProperties(Source);
-  if (const auto* S = dynamic_cast<const TChartTitle*>(&Source)) SetText(S->Text());
 }
 
 const TClassInfo& TChartFootTitle::StaticClassInfo() {

@@ -43,7 +43,6 @@ public:
   void DrawTitle();
 
 protected:
-  void AssignProperties(const TPersistent& Source) override;
   void InitOnTop(bool Value) { FOnTop = Value; }
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/Chart.h"
 #include "functions/Registration.h"
 #include "io/ChartFile.h"
+#include "tools/Registration.h"
 
 #include <QBuffer>
 
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     fuzz::EnsureGuiApplication();
     StartChartLibrary(1);
     RegisterFunctionClasses();
+    RegisterTools();
     return true;
   }();
   (void)Started;

@@ -110,12 +110,19 @@ private:
       else W.WriteTag(TValueType::vaNil);
       return;
     }
-    default: // Integer, Int64
-      W.WriteInteger(std::get<std::int64_t>(V));
+    default: { // Integer, Int64
+      const std::int64_t Value = std::get<std::int64_t>(V);
+      if (const auto Name = P.Idents ? P.Idents->NameOf(Value) : std::nullopt)
+        W.WriteIdent(*Name);
+      else
+        W.WriteInteger(Value);
+    }
     }
   }
 
   void WriteProps(const TPersistent& Object, const QString& Prefix) {
+    TDefinedProperties Defined;
+    const_cast<TPersistent&>(Object).DefineProperties(Defined);
     for (const TPropInfo* P : Object.ClassInfo().Properties()) {
       switch (P->Kind) {
       case TPropKind::Event:
@@ -127,7 +134,7 @@ private:
         continue;
       }
       case TPropKind::Collection: {
-        if (!P->IsStored(Object)) continue;
+        if (!P->IsStored(Object) || FindDefinedProperty(Defined, P->Name)) continue;
         const auto* C = dynamic_cast<const TCollection*>(P->ObjectValue(Object));
         if (!C || C->Count() == 0) continue;
         W.WriteShortString(Prefix + P->Name);
@@ -140,14 +147,18 @@ private:
         W.WriteByte(0);
         continue;
       }
+      case TPropKind::StringList: {
+        if (!P->ShouldWrite(Object)) continue;
+        W.WriteShortString(Prefix + P->Name + u'.' + QLatin1StringView(StringListItems));
+        WriteDefinedValue(std::get<QStringList>(P->GetValue(Object)));
+        continue;
+      }
       default:
         if (!P->ShouldWrite(Object)) continue;
         W.WriteShortString(Prefix + P->Name);
         WriteValue(*P, P->GetValue(Object));
       }
     }
-    TDefinedProperties Defined;
-    const_cast<TPersistent&>(Object).DefineProperties(Defined);
     for (const TDefinedProperty& D : Defined)
       if (D.HasData && D.HasData()) WriteDefined(D, Prefix + D.Name);
   }
@@ -244,6 +255,7 @@ struct TChartReader::TState final : IDefinedReader {
     return V.Text;
   }
   void ReadProperties(TPersistent& Object) override { Self->ReadProperties(Object, Depth + 1); }
+  void SkipProperties() override { R.SkipProperties(Depth + 1); }
 
   static bool IsString(TValueType T) {
     return T == TValueType::vaString || T == TValueType::vaLString ||
@@ -286,6 +298,8 @@ struct TChartReader::TState final : IDefinedReader {
     case TPropKind::Integer:
     case TPropKind::Int64:
       if (IsInteger(V.Type)) return V.Integer;
+      if (V.Type == TValueType::vaIdent && P.Idents)
+        if (const auto Value = P.Idents->ValueOf(V.Text)) return *Value;
       throw Invalid();
     case TPropKind::Char:
       if (IsString(V.Type) && V.Text.size() == 1) return std::int64_t(V.Text[0].unicode());
@@ -297,9 +311,23 @@ struct TChartReader::TState final : IDefinedReader {
     case TPropKind::String:
       if (IsString(V.Type)) return V.Text;
       throw Invalid();
+    case TPropKind::StringList:
+      return StringList(V);
     default:
       throw Invalid();
     }
+  }
+
+  // A list of strings; one string (older files' joined lines) is split by the setter.
+  static TPropValue StringList(const TStreamValue& V) {
+    if (IsString(V.Type)) return V.Text;
+    if (V.Type != TValueType::vaList) throw EPropertyError(MsgText(TMsg::InvalidPropertyValue));
+    QStringList Lines;
+    for (const TStreamValue& Item : V.Items) {
+      if (!IsString(Item.Type)) throw EPropertyError(MsgText(TMsg::InvalidPropertyValue));
+      Lines << Item.Text;
+    }
+    return Lines;
   }
 
   static std::optional<TDefinedValue> ToDefined(const TStreamValue& V) {
@@ -368,12 +396,19 @@ void TChartReader::ReadProperties(TPersistent& Object, int Depth) {
   while (R.PeekByte() != 0) {
     const QString Path = R.ReadShortString();
     const QStringList Parts = Path.split(u'.');
+    // Along the path to the property; a string list's "Strings" names the list itself.
     TPersistent* Target = &Object;
-    for (qsizetype i = 0; Target && i + 1 < Parts.size(); ++i) {
-      const TPropInfo* P = Target->ClassInfo().FindProperty(Parts[i]);
+    const TPropInfo* P = nullptr;
+    for (qsizetype i = 0; Target && i < Parts.size(); ++i) {
+      P = Target->ClassInfo().FindProperty(Parts[i]);
+      if (i + 1 == Parts.size() || (P && i + 2 == Parts.size() && NamesStringListItems(*P, Parts.back())))
+        break;
       Target = P && P->Kind == TPropKind::Object ? P->ObjectValue(*Target) : nullptr;
+      P = nullptr;
     }
-    const TPropInfo* P = Target ? Target->ClassInfo().FindProperty(Parts.back()) : nullptr;
+    TDefinedProperties Defined;
+    if (Target) Target->DefineProperties(Defined);
+    if (P && P->Kind == TPropKind::Collection && FindDefinedProperty(Defined, P->Name)) P = nullptr;
     if (P && P->Kind != TPropKind::Event && P->Kind != TPropKind::Object) {
       if (P->Kind == TPropKind::Collection) {
         if (R.PeekTag() != TValueType::vaCollection) {
@@ -422,8 +457,6 @@ void TChartReader::ReadProperties(TPersistent& Object, int Depth) {
       }
       continue;
     }
-    TDefinedProperties Defined;
-    if (Target) Target->DefineProperties(Defined);
     const TDefinedProperty* D = FindDefinedProperty(Defined, Parts.back());
     if (!D) {
       R.SkipValue(Depth);
@@ -652,6 +685,7 @@ void ReadChart(TCustomChart& Chart, QIODevice& Binary, bool ReadTrailing, const 
       std::uint8_t PeekTag() override { return std::uint8_t(R.PeekTag()); }
       QString ReadStringProperty(const QString&) override { ThrowReadError(); }
       void ReadProperties(TPersistent&) override { ThrowReadError(); }
+      void SkipProperties() override { ThrowReadError(); }
     } Block(R);
     for (TChartSeries* S : Chart.SeriesList()) ReadSeriesData(*S, Block);
   }

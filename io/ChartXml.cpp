@@ -43,6 +43,8 @@ public:
     for (qsizetype i = 0; i < Lines.size(); ++i) {
       const QString& Line = Lines[i];
       if (Line.left(6).toUpper() == u"OBJECT") {
+        // The parent's last dotted property ends where its first child begins.
+        ClosePaths(0);
         const QString Rest = Line.mid(6).trimmed();
         const qsizetype Colon = Rest.indexOf(u':');
         QString Class, Element;
@@ -85,18 +87,8 @@ public:
       }
       const QString Name = Last.trimmed();
       const QString Value = Line.mid(Eq + 1).trimmed();
-      if (Value == u"{" || Value == u"(") {
-        Out(u'<' + Name + u'>');
-        FIndent += 2;
-        while (++i < Lines.size()) {
-          QString Item = Lines[i];
-          const bool End = Item.endsWith(u')') || Item.endsWith(u'}');
-          if (End) Item.chop(1);
-          Out(QStringLiteral("<String value=\"") + Escaped(Item.trimmed()) + QStringLiteral("\"/>"));
-          if (End) break;
-        }
-        FIndent -= 2;
-        Out(QStringLiteral("</") + Name + u'>');
+      if (IsBracketed(Value)) {
+        Bracketed(Lines, i, Name);
       } else if (Value == u"<") {
         Out(u'<' + Name + u'>');
         FIndent += 2;
@@ -106,8 +98,12 @@ public:
           const QString Upper = Item.toUpper();
           if (Item.contains(u'=')) {
             const qsizetype E = Item.indexOf(u'=');
-            Out(u'<' + Item.left(E).trimmed() + QStringLiteral(" value=\"") +
-                Escaped(Item.mid(E + 1).trimmed()) + QStringLiteral("\"/>"));
+            const QString ItemValue = Item.mid(E + 1).trimmed();
+            if (IsBracketed(ItemValue))
+              Bracketed(Lines, i, Item.left(E).trimmed());
+            else
+              Out(u'<' + Item.left(E).trimmed() + QStringLiteral(" value=\"") +
+                  Escaped(ItemValue) + QStringLiteral("\"/>"));
           } else if (Upper == u"END" || Upper == u"END>") {
             if (!Items.isEmpty()) {
               FIndent -= 2;
@@ -132,6 +128,24 @@ public:
   }
 
 private:
+  static bool IsBracketed(const QString& Value) { return Value == u"{" || Value == u"("; }
+
+  // A binary value or a list: one String element per line up to the closing
+  // bracket; i moves to that line.
+  void Bracketed(const QStringList& Lines, qsizetype& i, const QString& Name) {
+    Out(u'<' + Name + u'>');
+    FIndent += 2;
+    while (++i < Lines.size()) {
+      QString Item = Lines[i];
+      const bool End = Item.endsWith(u')') || Item.endsWith(u'}');
+      if (End) Item.chop(1);
+      Out(QStringLiteral("<String value=\"") + Escaped(Item.trimmed()) + QStringLiteral("\"/>"));
+      if (End) break;
+    }
+    FIndent -= 2;
+    Out(QStringLiteral("</") + Name + u'>');
+  }
+
   void Out(const QString& Text) { FOut << QString(std::max(FIndent, 0), u' ') + Text; }
   void ClosePaths(qsizetype Depth) {
     while (FPath.size() > Depth) {

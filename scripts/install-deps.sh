@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
-  python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils
+  python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils libxml2-utils
   xvfb xauth
   desktop-file-utils shared-mime-info libx11-dev
 )

@@ -63,6 +63,7 @@ const TClassInfo& TAnnotationTool::StaticClassInfo() {
               "Callout", [](T& Self) { return &Self.Callout(); }, &T::SetCallout)
           .Boolean("ClipText", &T::ClipText, &T::SetClipText, true)
           .Integer("Cursor", &T::Cursor, &T::SetCursor, 0)
+          .Identifiers(CursorIdents)
           .Boolean("Draw3D", &T::Draw3D, &T::SetDraw3D, false)
           .Enumeration("Position", &T::Position, &T::SetPosition, AnnotationPositionInfo,
                        TAnnotationPosition::ppLeftTop)

@@ -252,6 +252,7 @@ const TClassInfo& TColorBandTool::StaticClassInfo() {
           .Creatable()
           .Color("Color", &T::Color, &T::SetColor, clWhite)
           .Integer("Cursor", &T::Cursor, &T::SetCursor, 0)
+          .Identifiers(CursorIdents)
           .Boolean("DrawBehind", &T::DrawBehind, &T::SetDrawBehind, true)
           .Boolean("DrawBehindAxes", &T::DrawBehindAxes, &T::SetDrawBehindAxes, false)
           .Object<TChartPen>(

@@ -16,6 +16,7 @@ const TClassInfo& TRotateTool::StaticClassInfo() {
           .Creatable()
           .Enumeration("Button", &T::Button, &T::SetButton, MouseButtonInfo, TMouseButton::mbLeft)
           .Integer("Cursor", &T::Cursor, &T::SetCursor, crKelHand)
+          .Identifiers(CursorIdents)
           .Integer("Inertia", &T::Inertia, &T::SetInertia, 0)
           .Boolean("Inverted", &T::Inverted, &T::SetInverted, false)
           .Integer("Speed", &T::Speed, &T::SetSpeed, 50)
@@ -27,7 +28,9 @@ const TClassInfo& TRotateTool::StaticClassInfo() {
 }
 
 TRotateTool::TRotateTool(TComponent* AOwner) : TKelCustomTool(AOwner) {
+  // Hidden unless asked for, so a shown outline is what files keep.
   Pen().SetVisible(false);
+  Pen().DefaultVisible = false;
   Pen().SetMode(TPenMode::pmXor);
   Pen().SetColor(clWhite);
 }

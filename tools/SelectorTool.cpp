@@ -17,6 +17,7 @@ const TClassInfo& TSelectorTool::StaticClassInfo() {
           .Boolean("AllowDrag", &T::AllowDrag, &T::SetAllowDrag, true)
           .Boolean("AllowResizeChart", &T::AllowResizeChart, &T::SetAllowResizeChart, false)
           .Integer("Cursor", &T::Cursor, &T::SetCursor, crHandPoint)
+          .Identifiers(CursorIdents)
           .Integer("HandleSize", &T::HandleSize, &T::SetHandleSize, 3)
           .Event("OnDragged", &T::OnDragged)
           .Event("OnDragging", &T::OnDragging)

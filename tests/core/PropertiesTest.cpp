@@ -232,6 +232,52 @@ TEST(PropertyTable, DottedPathsReachNestedProperties) {
   }
 }
 
+// Lines of text held as a list.
+class TTestNote : public TPersistent {
+  KEL_CLASS_INFO()
+public:
+  const QStringList& Lines() const { return FLines; }
+  void SetLines(const QStringList& V) { FLines = V; }
+
+private:
+  QStringList FLines;
+};
+
+const TClassInfo& TTestNote::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TTestNote>("TTestNote", &TPersistent::StaticClassInfo())
+                                     .Strings("Lines", &TTestNote::Lines, &TTestNote::SetLines)
+                                     .Build();
+  return Info;
+}
+
+TEST(PropertyTable, StringListsTakeListsOrTextsBrokenIntoLines) {
+  TTestNote Note;
+  const TPropInfo& Lines = *Note.ClassInfo().FindProperty(QStringLiteral("Lines"));
+  EXPECT_FALSE(Lines.ShouldWrite(Note)) << "an empty list is the default";
+  struct TCase {
+    TPropValue Given;
+    QStringList Lines;
+  } Cases[] = {
+      {QStringList{"a", "", "b"}, {"a", "", "b"}},
+      {QStringLiteral("one"), {"one"}},
+      {QStringLiteral("a\r\nb\rc\nd"), {"a", "b", "c", "d"}},
+      {QStringLiteral("a\n\nb"), {"a", "", "b"}},
+      {QString(), {}},
+  };
+  for (const TCase& C : Cases) {
+    Lines.SetValue(Note, C.Given);
+    EXPECT_EQ(Note.Lines(), C.Lines) << C.Lines.join(u'|').toStdString();
+    EXPECT_EQ(Lines.GetValue(Note), TPropValue(C.Lines));
+    EXPECT_EQ(Lines.ShouldWrite(Note), !C.Lines.isEmpty());
+  }
+  EXPECT_THROW(Lines.SetValue(Note, std::int64_t(1)), EPropertyError);
+  // A file names the lines "Lines.Strings"; nothing else follows a list.
+  WritePropertyPath(Note, QStringLiteral("Lines.strings"), QStringList{"x"});
+  EXPECT_EQ(Note.Lines(), QStringList{"x"});
+  EXPECT_THROW(ReadPropertyPath(Note, QStringLiteral("Lines.Count")), EPropertyError);
+  EXPECT_THROW(ReadPropertyPath(Note, QStringLiteral("Lines.Strings.Strings")), EPropertyError);
+}
+
 TEST(PropertyTable, ValuesFromOutsideAreCheckedAgainstTheType) {
   TTestMarker M;
   const TClassInfo& C = M.ClassInfo();

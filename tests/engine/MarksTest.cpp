@@ -462,7 +462,7 @@ TEST(MarksItems, CreatedOnDemandAndClearedUnlessLoaded) {
   EXPECT_EQ(S.Marks().Items().Existing(2)->Text(), QStringList({"kept"}));
 }
 
-TEST(MarksItems, TextPropertyJoinsAndSplitsLines) {
+TEST(MarksItems, TextPropertyIsAListThatSplitsOneText) {
   TMarksItem Item;
   const TPropInfo* Text = TMarksItem::StaticClassInfo().FindProperty("Text");
   ASSERT_NE(Text, nullptr);
@@ -478,6 +478,7 @@ TEST(MarksItems, TextPropertyJoinsAndSplitsLines) {
     Text->SetValue(Item, TPropValue(QString(C.Stored)));
     EXPECT_EQ(Item.Text(), C.Lines) << C.Stored;
     EXPECT_TRUE(Item.TextAssigned());
-    EXPECT_EQ(std::get<QString>(Text->GetValue(Item)), C.Lines.join("\r\n"));
+    EXPECT_EQ(std::get<QStringList>(Text->GetValue(Item)), C.Lines);
+    EXPECT_EQ(Item.JoinedText(), C.Lines.join("\r\n"));
   }
 }

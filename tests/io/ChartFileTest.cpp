@@ -55,6 +55,7 @@ public:
   std::uint8_t PeekTag() override { return 0; }
   QString ReadStringProperty(const QString&) override { return {}; }
   void ReadProperties(TPersistent&) override {}
+  void SkipProperties() override {}
 };
 
 QByteArray Doubles(std::initializer_list<double> Values) {
@@ -224,6 +225,53 @@ TEST_F(ChartFile, DataIncludedOrNot) {
   EXPECT_FALSE(S->ForceSaveData || S->DontSaveData);
 }
 
+TEST_F(ChartFile, LinesOfTextAreStoredAsStringsLists) {
+  // Title lines "Ab", "c": the record, a list tag, two short strings, the end.
+  const QByteArray TitleRecord = QByteArray("\x12Title.Text.Strings\x01") +
+                                 QByteArray("\x06\x02" "Ab" "\x06\x01" "c", 7) + QByteArray(1, 0);
+  TChart Chart;
+  Chart.Title().SetText({"Ab", "c"});
+  EXPECT_TRUE(Store(Chart).contains(TitleRecord));
+  EXPECT_TRUE(Store(Chart, true).contains("  Title.Text.Strings = (\r\n    'Ab'\r\n    'c')\r\n"));
+  Chart.Title().SetText({});
+  EXPECT_FALSE(Store(Chart).contains("Title.Text"));
+  // Lists in the text form, and one text with line breaks as older files have it;
+  // legend titles and mark items keep their lines the same way.
+  struct TCase {
+    const char* Line;
+    QStringList Title;
+  } Cases[] = {
+      {"Title.Text.Strings = (\r\n    'one'\r\n    ''\r\n    'three')", {"one", "", "three"}},
+      {"Title.Text.Strings = ()", {}},
+      {"Title.Text = 'a'#13#10'b'", {"a", "b"}},
+      {"title.text.STRINGS = (\r\n 'x')", {"x"}},
+  };
+  for (const TCase& C : Cases) {
+    TChart Loaded;
+    QStringList Errors;
+    Restore(Loaded, "object TChart\r\n  " + QByteArray(C.Line) + "\r\nend\r\n",
+            [&](const QString& M) {
+              Errors << M;
+              return true;
+            });
+    EXPECT_EQ(Loaded.Title().Text(), C.Title) << C.Line;
+    EXPECT_TRUE(Errors.isEmpty()) << C.Line << Errors.join(";").toStdString();
+  }
+  TChart Loaded;
+  QStringList Errors;
+  Restore(Loaded, "object TChart\r\n  Title.Text.Strings = (\r\n    1)\r\n"
+                  "  Title.Text.Lines = (\r\n    'x')\r\nend\r\n",
+          [&](const QString& M) {
+            Errors << M;
+            return true;
+          });
+  EXPECT_EQ(Errors, QStringList({"Invalid property value",
+                                 "Property Title.Text.Lines does not exist"}));
+  Chart.Legend().Title().SetText({"Legend", "title"});
+  Restore(Loaded, Store(Chart, true));
+  EXPECT_EQ(Loaded.Legend().Title().Text(), QStringList({"Legend", "title"}));
+}
+
 TEST_F(ChartFile, PrintMarginsAndChartName) {
   TChart Chart;
   Chart.SetName("Sales");
@@ -240,14 +288,6 @@ TEST_F(ChartFile, PrintMarginsAndChartName) {
 }
 
 namespace {
-
-// Reads every nested object, making the lazily made ones: a picture without
-// content stores nothing, so the loaded side makes them as the changed side did.
-void MakeNested(TPersistent& Object) {
-  for (const TPropInfo* P : Object.ClassInfo().Properties())
-    if (P->Kind == TPropKind::Object)
-      if (TPersistent* Nested = P->ObjectValue(Object)) MakeNested(*Nested);
-}
 
 std::vector<const TClassInfo*> SeriesClasses() {
   std::vector<const TClassInfo*> Result;
@@ -283,7 +323,7 @@ TEST_F(ChartFile, EveryPublishedPropertyRoundTripsInBothForms) {
       EXPECT_TRUE(Errors.isEmpty()) << Class->Name.toStdString() << ": "
                                     << Errors.join("; ").toStdString();
       ASSERT_EQ(Loaded.SeriesCount(), 1) << Class->Name.toStdString();
-      MakeNested(*Loaded.Series(0));
+      MakeNestedParts(*Loaded.Series(0));
       EXPECT_TRUE(SameProperties(*S, *Loaded.Series(0))) << Class->Name.toStdString() << Text;
       EXPECT_EQ(Loaded.Series(0)->Count(), S->Count()) << Class->Name.toStdString();
       // Our files come back byte for byte through the other form.
@@ -305,8 +345,8 @@ TEST_F(ChartFile, EveryPublishedPropertyRoundTripsInBothForms) {
   Chart.Axes().CustomAxes().AddAxis()->SetHorizontal(true);
   TChart Loaded;
   Restore(Loaded, Store(Chart));
-  MakeNested(Chart);
-  MakeNested(Loaded);
+  MakeNestedParts(Chart);
+  MakeNestedParts(Loaded);
   EXPECT_TRUE(SameProperties(Chart, Loaded));
   for (const char* Axis : {"LeftAxis", "BottomAxis"})
     EXPECT_TRUE(SameProperties(*std::get<TPersistent*>(ReadPropertyPath(Chart, Axis)),

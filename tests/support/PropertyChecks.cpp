@@ -61,6 +61,8 @@ TPropValue OtherValue(const TPropInfo& P, const TPropValue& Current) {
     return std::get<double>(Current) + 2.5;
   case TPropKind::String:
     return std::get<QString>(Current) + QStringLiteral("X");
+  case TPropKind::StringList:
+    return std::get<QStringList>(Current) + QStringList{QStringLiteral("It's"), QString()};
   default:
     return std::get<std::int64_t>(Current) + 7;
   }
@@ -106,6 +108,12 @@ QString ReferencedName(const TPropInfo& P, const TPersistent& Object) {
 }
 
 } // namespace
+
+void MakeNestedParts(TPersistent& Object) {
+  for (const TPropInfo* P : Object.ClassInfo().Properties())
+    if (P->Kind == TPropKind::Object)
+      if (TPersistent* Nested = P->ObjectValue(Object)) MakeNestedParts(*Nested);
+}
 
 ::testing::AssertionResult SameProperties(const TPersistent& A, const TPersistent& B,
                                           const QString& Path) {

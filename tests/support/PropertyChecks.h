@@ -32,6 +32,10 @@ TPropValue OtherValue(const TPropInfo& P, const TPropValue& Current);
 // Changes every writable property of Object and of its nested objects.
 void ChangeEverything(TPersistent& Object);
 
+// Reads every nested object, making the lazily made ones: a picture without
+// content stores nothing, so a loaded copy makes them as the original did.
+void MakeNestedParts(TPersistent& Object);
+
 // Compares every property of A and B that Assign copies, nested objects included;
 // names the first difference.
 ::testing::AssertionResult SameProperties(const TPersistent& A, const TPersistent& B,

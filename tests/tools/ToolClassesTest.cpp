@@ -32,7 +32,7 @@ TEST(ToolClasses, FreshToolsWriteNothingTheirDefaultsCover) {
   // like every callout's.
   const std::map<QString, QString> Written = {
       {"TNearestTool", "Brush.Style, Pen.Color, Pen.Style"},
-      {"TRotateTool", "Pen.Color, Pen.Mode, Pen.Visible"},
+      {"TRotateTool", "Pen.Color, Pen.Mode"},
       {"TAnnotationTool", "Callout.Arrow.Visible"},
   };
   for (const TClassInfo* Class : ToolClasses()) {
