@@ -12,7 +12,10 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 # Paths relative to the checkout, so separate checkouts and build trees share cache hits.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure build test run sanitize fuzz bench format clean
+PREFIX ?= /usr/local
+SAMPLE ?= data/charts/TAreaSeries.kel
+
+.PHONY: all deps configure build test run install sanitize fuzz bench format clean
 
 all: build
 
@@ -29,11 +32,21 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The main job: the desktop application once it exists; today the command line,
-# which renders a sample chart to a picture.
+# The main job: the desktop application on a sample chart when a display is
+# reachable; without one, the command line renders the sample to a picture.
 run: build
-	@mkdir -p $(OUT_DIR)
-	$(BUILD_DIR)/cli/plotiva new --series TAreaSeries,TLineSeries --seed 1 --3d -o $(OUT_DIR)/sample.png
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD_DIR)/app/plotiva-office $(SAMPLE); \
+	else \
+	  mkdir -p $(OUT_DIR); \
+	  $(BUILD_DIR)/cli/plotiva render $(SAMPLE) -o $(OUT_DIR)/sample.png --size 800x500 && \
+	  echo "No display to show Plotiva Office on: rendered $(SAMPLE) to $(OUT_DIR)/sample.png"; \
+	fi
+
+# Both programs, the menu entry, the chart file type and the icon under PREFIX
+# (DESTDIR stages them elsewhere, without touching the system's databases).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

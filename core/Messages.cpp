@@ -193,6 +193,17 @@ constexpr std::array<TMsgEntry, MsgCount> EnglishTexts = {{
     {TMsg::SourceChartDownloadFailed, "Error code: %d downloading Chart from URL: %s"},
     {TMsg::SourceChartNotAssigned, "Chart not assigned. Cannot import."},
     {TMsg::InvalidDateTime, "'%s' is not a valid date and time"},
+    {TMsg::AskSaveChart, "Do you want to save %s?"},
+    {TMsg::RestartApplication, "Please close and restart the application."},
+    {TMsg::LatestVersionInstalled, "You already have the latest version."},
+    {TMsg::ClickUpdate, "Click the Update button to receive the latest version."},
+    {TMsg::WrongVersionNumber, "Wrong version number received."},
+    {TMsg::WrongVersionFile, "Wrong version file received."},
+    {TMsg::LatestVersionReceived, "Latest version received. Click Ok to Install."},
+    {TMsg::CannotConnectVersion, "Cannot connect to obtain current version."},
+    {TMsg::CannotDownloadVersion, "Cannot download current version."},
+    {TMsg::DownloadError, "Error: %d %s"},
+    {TMsg::ImportingFromWeb, "Importing from Web: %s"},
 }};
 
 constexpr bool TableInOrder() {

@@ -191,6 +191,17 @@ enum class TMsg : int {
   SourceChartDownloadFailed,
   SourceChartNotAssigned,
   InvalidDateTime,
+  AskSaveChart,
+  RestartApplication,
+  LatestVersionInstalled,
+  ClickUpdate,
+  WrongVersionNumber,
+  WrongVersionFile,
+  LatestVersionReceived,
+  CannotConnectVersion,
+  CannotDownloadVersion,
+  DownloadError,
+  ImportingFromWeb,
   Count // not a message
 };
 

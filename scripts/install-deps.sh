@@ -13,7 +13,8 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libcurl4-openssl-dev
   python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils libxml2-utils
   xvfb xauth
-  libxml2-utils libreoffice-calc-nogui
+  libreoffice-calc-nogui
+  desktop-file-utils shared-mime-info libx11-dev
 )
 
 # `install-deps.sh fuzz`: also clang and its sanitizer and libFuzzer runtime.

@@ -1,18 +1,15 @@
 // Files are replaced only by complete new content; every failure names its cause.
 #include "core/SaveFile.h"
 #include "core/Exceptions.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace plotiva;
 
@@ -92,29 +89,8 @@ TEST_F(SaveFileTest, AFileSizeLimitLeavesTheOldFileByteIdentical) {
   const QString Path = PathOf("limited.bin");
   const QByteArray Old(3000, 'o');
   SaveFile(Path, Old);
-  // The limit is set in a child process: it would stop the test program's own files.
-  int Pipe[2];
-  ASSERT_EQ(pipe(Pipe), 0);
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    close(Pipe[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit Limit{8192, 8192};
-    setrlimit(RLIMIT_FSIZE, &Limit);
-    const QByteArray Message = ErrorOf([&] { SaveFile(Path, QByteArray(100000, 'n')); }).toUtf8();
-    [[maybe_unused]] const auto Written = write(Pipe[1], Message.data(), size_t(Message.size()));
-    _exit(0);
-  }
-  close(Pipe[1]);
-  QByteArray Message;
-  char Buffer[256];
-  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-    Message.append(Buffer, N);
-  close(Pipe[0]);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  EXPECT_TRUE(WIFEXITED(Status));
+  const QByteArray Message = test::RunWithFileSizeLimit(
+      8192, [&] { return ErrorOf([&] { SaveFile(Path, QByteArray(100000, 'n')); }).toUtf8(); });
   EXPECT_EQ(QString::fromUtf8(Message),
             QStringLiteral("Cannot write '%1': File too large").arg(Path));
   EXPECT_EQ(ReadAll(Path), Old);

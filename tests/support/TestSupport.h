@@ -3,8 +3,10 @@
 
 #include "core/Types.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace plotiva::test {
@@ -19,6 +21,12 @@ TColor PixelColor(const QImage& Image, int X, int Y);
 int CountPixels(const QImage& Image, TColor Color);
 
 // Equal sizes and every channel within Tolerance; names the first differing pixel.
-::testing::AssertionResult ImagesMatch(const QImage& Expected, const QImage& Actual, int Tolerance = 0);
+::testing::AssertionResult ImagesMatch(const QImage& Expected, const QImage& Actual,
+                                       int Tolerance = 0);
+
+// Runs Body in a child process whose files may not grow beyond Limit bytes (the
+// signal for exceeding it ignored, so writes fail instead) and returns what Body
+// returned. The limit would stop the test program's own files: it stays in the child.
+QByteArray RunWithFileSizeLimit(long Limit, const std::function<QByteArray()>& Body);
 
 } // namespace plotiva::test

@@ -1,0 +1,281 @@
+#include "app/DocumentController.h"
+
+#include "core/Exceptions.h"
+#include "core/Messages.h"
+#include "core/Properties.h"
+#include "core/SaveFile.h"
+#include "engine/SeriesSource.h"
+#include "engine/SeriesTypes.h"
+#include "io/ChartFile.h"
+#include "series/BarSeries.h"
+#include "tools/SelectorTool.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace plotiva {
+
+namespace {
+
+// Frees what an owner holds and unhooks what belongs elsewhere.
+template <class T> void FreeElements(const std::vector<T*>& Elements) {
+  for (T* E : Elements) {
+    if (E->Owner())
+      delete E;
+    else
+      E->SetParentChart(nullptr);
+  }
+}
+
+// Handlers of the window that must not reach a file, taken off until the scope ends.
+class TDetachedHandlers {
+public:
+  explicit TDetachedHandlers(TCustomChart& Chart)
+      : FChart(Chart), FDblClick(std::exchange(Chart.OnDblClick, {})),
+        FMouseMove(std::exchange(Chart.OnMouseMove, {})),
+        FAfterDraw(std::exchange(Chart.OnAfterDraw, {})) {}
+  ~TDetachedHandlers() {
+    FChart.OnDblClick = std::move(FDblClick);
+    FChart.OnMouseMove = std::move(FMouseMove);
+    FChart.OnAfterDraw = std::move(FAfterDraw);
+  }
+  TDetachedHandlers(const TDetachedHandlers&) = delete;
+  TDetachedHandlers& operator=(const TDetachedHandlers&) = delete;
+
+private:
+  TCustomChart& FChart;
+  decltype(TCustomChart::OnDblClick) FDblClick;
+  decltype(TCustomChart::OnMouseMove) FMouseMove;
+  decltype(TCustomChart::OnAfterDraw) FAfterDraw;
+};
+
+} // namespace
+
+TDocumentController::TDocumentController(IDocumentPrompts& Prompts) : FPrompts(Prompts) {
+  FChart = new TChart(&FOwner);
+  ClearChart();
+  RecreateSelector();
+}
+
+TDocumentController::~TDocumentController() {
+  // The selector leaves the chart before the chart goes.
+  FSelector.reset();
+}
+
+std::vector<TKelSeriesSource*> TDocumentController::DataSources() const {
+  std::vector<TKelSeriesSource*> Result;
+  for (int i = 0; i < FOwner.ComponentCount(); ++i)
+    if (auto* Source = dynamic_cast<TKelSeriesSource*>(FOwner.Component(i)))
+      Result.push_back(Source);
+  return Result;
+}
+
+QString TDocumentController::Caption() const {
+  const QString Name = FCurrentFile.isEmpty() ? QString::fromLatin1(NewChartName)
+                                              : QFileInfo(FCurrentFile).fileName();
+  return QStringLiteral("Plotiva Office - ") + Name;
+}
+
+void TDocumentController::SetModified(bool Value) {
+  if (FModified == Value) return;
+  FModified = Value;
+  if (OnModifiedChanged) OnModifiedChanged(Value);
+}
+
+void TDocumentController::SetCurrentFile(const QString& FileName) {
+  FCurrentFile = FileName;
+  if (OnCaptionChanged) OnCaptionChanged(Caption());
+}
+
+void TDocumentController::ShowFailure(const std::exception& Error) {
+  const auto* Kel = dynamic_cast<const EKelError*>(&Error);
+  FPrompts.ShowError(Kel ? Kel->Message() : QString::fromLocal8Bit(Error.what()));
+}
+
+bool TDocumentController::CloseQuery() {
+  if (!FModified) return true;
+  const QString Name = FCurrentFile.isEmpty() ? QString::fromLatin1(NewChartName) : FCurrentFile;
+  switch (FPrompts.AskSave(FormatMsg(TMsg::AskSaveChart, {Name}))) {
+  case TSaveAnswer::Cancel:
+    return false;
+  case TSaveAnswer::No:
+    SetModified(false);
+    return true;
+  case TSaveAnswer::Yes:
+    // A cancelled or failed save keeps the chart: whatever asked must not go on.
+    Save();
+    return !FModified;
+  }
+  return false;
+}
+
+void TDocumentController::ClearDataSources() {
+  for (TKelSeriesSource* Source : DataSources())
+    delete Source;
+}
+
+void TDocumentController::ClearChart() {
+  if (FSelector) {
+    FSelector->ClearSelection();
+    FSelector->SetParentChart(nullptr);
+  }
+  TChart& C = *FChart;
+  FreeElements(std::vector<TChartSeries*>(C.SeriesList().begin(), C.SeriesList().end()));
+  FreeElements(std::vector<TKelCustomTool*>(C.Tools().begin(), C.Tools().end()));
+  // The properties of a fresh chart, then the application's look of a new one.
+  const TChart Fresh;
+  AssignPublishedProperties(C, Fresh);
+  C.Title().SetText({QString::fromLatin1(NewChartName)});
+  C.SetAllowZoom(false);
+  C.SetAllowPanning(TPanningMode::pmNone);
+  C.SetColor(clWhite);
+  if (DefaultPalette >= 0) C.SetColorPaletteIndex(DefaultPalette);
+  SetCurrentFile(QString());
+}
+
+void TDocumentController::RecreateSelector() {
+  FSelector.reset();
+  std::vector<TKelCustomTool*> Loaded;
+  for (TKelCustomTool* T : FChart->Tools())
+    if (dynamic_cast<TSelectorTool*>(T)) Loaded.push_back(T);
+  FreeElements(Loaded);
+  FSelector = std::make_unique<TSelectorTool>();
+  FSelector->Brush().SetColor(clWhite);
+  FSelector->SetAllowResizeChart(true);
+  FSelector->SetParentChart(FChart);
+  if (OnSelectorCreated) OnSelectorCreated(*FSelector);
+}
+
+void TDocumentController::AddDefaultSeries() {
+  auto* Bars = static_cast<TBarSeries*>(
+      CreateSeriesOfClass(FChart, FChart, TBarSeries::StaticClassInfo(), nullptr));
+  Bars->SetColorEachPoint(true);
+  Bars->Marks().SetVisible(true);
+  Bars->SetBarStyle(TBarStyle::bsRectGradient);
+  Bars->Gradient().SetDirection(TGradientDirection::gdTopBottom);
+  Bars->Gradient().SetStartColor(TColor(0xC0C0C0));
+  Bars->FillSampleValues(6);
+}
+
+bool TDocumentController::New() {
+  if (!CloseQuery()) return false;
+  ClearChart();
+  ClearDataSources();
+  RecreateSelector();
+  SetModified(false);
+  if (OnChartReplaced) OnChartReplaced();
+  return true;
+}
+
+bool TDocumentController::Open() {
+  if (!CloseQuery()) return false;
+  const std::optional<QString> Name = FPrompts.OpenFileName();
+  return Name && Load(*Name);
+}
+
+bool TDocumentController::Reopen(const QString& FileName) {
+  return CloseQuery() && Load(FileName);
+}
+
+bool TDocumentController::Drop(const QStringList& FileNames) {
+  if (FileNames.isEmpty() || !CloseQuery()) return false;
+  return Load(FileNames.first());
+}
+
+bool TDocumentController::Load(const QString& FileName) {
+  ClearChart();
+  ClearDataSources();
+  const QString Path = WithChartExtension(FileName);
+  QStringList Skipped;
+  bool Loaded = false;
+  try {
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+      throw EKelError(QStringLiteral("%1: %2").arg(Path, File.errorString()));
+    RestoreChartDocument(*FChart, FOwner, File, [&](const QString& Message) {
+      Skipped << Message;
+      return true;
+    });
+    Loaded = true;
+  } catch (const std::exception& Error) {
+    // Half a chart is no document: start again from a clean new one.
+    ClearChart();
+    ClearDataSources();
+    ShowFailure(Error);
+  }
+  if (Loaded) {
+    SetCurrentFile(Path);
+    if (OnFileUsed) OnFileUsed(Path);
+    if (!Skipped.isEmpty()) FPrompts.ShowError(Skipped.join(u'\n'));
+  }
+  RecreateSelector();
+  SetModified(false);
+  if (OnChartReplaced) OnChartReplaced();
+  return Loaded;
+}
+
+bool TDocumentController::LoadFromWeb(const QString& Address) {
+  if (!FWebLoader || !CloseQuery()) return false;
+  ClearChart();
+  ClearDataSources();
+  bool Loaded = false;
+  try {
+    FWebLoader->LoadChart(*FChart, Address);
+    Loaded = true;
+  } catch (const std::exception& Error) {
+    ShowFailure(Error);
+  }
+  RecreateSelector();
+  SetCurrentFile(QString());
+  SetModified(true);
+  if (OnChartReplaced) OnChartReplaced();
+  return Loaded;
+}
+
+bool TDocumentController::Save() {
+  if (FCurrentFile.isEmpty()) return SaveAs();
+  return WriteTo(FCurrentFile);
+}
+
+bool TDocumentController::SaveAs() {
+  const std::optional<QString> Name = FPrompts.SaveFileName(
+      FCurrentFile.isEmpty() ? QString::fromLatin1(NewChartName) : FCurrentFile);
+  return Name && !Name->isEmpty() && WriteTo(*Name);
+}
+
+void TDocumentController::WithoutWindowParts(const std::function<void()>& Write) {
+  // The window's own tool and handlers are no part of the document.
+  TDetachedHandlers Handlers(*FChart);
+  FSelector->SetParentChart(nullptr);
+  auto PutBack = qScopeGuard([this] { FSelector->SetParentChart(FChart); });
+  Write();
+}
+
+QString TDocumentController::ChartText() {
+  QBuffer Text;
+  Text.open(QIODevice::ReadWrite);
+  WithoutWindowParts([&] { StoreChartToStream(*FChart, Text, true, true); });
+  return QString::fromUtf8(Text.data());
+}
+
+bool TDocumentController::WriteTo(const QString& FileName) {
+  const QString Path = WithChartExtension(FileName);
+  try {
+    const std::vector<TKelSeriesSource*> Sources = DataSources();
+    const std::vector<TComponent*> Components(Sources.begin(), Sources.end());
+    WithoutWindowParts([&] {
+      SaveFile(Path, [&](QIODevice& Device) { StoreChartDocument(*FChart, Components, Device); });
+    });
+  } catch (const std::exception& Error) {
+    ShowFailure(Error);
+    return false;
+  }
+  SetCurrentFile(Path);
+  if (OnFileUsed) OnFileUsed(Path);
+  SetModified(false);
+  return true;
+}
+
+} // namespace plotiva

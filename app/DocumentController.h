@@ -1,0 +1,123 @@
+// The open chart document of the application: the chart with its data sources,
+// the file it came from, the modified flag, and the commands that replace or
+// write it (new, load, save, save as, reopen, dropped files, charts from the
+// web) behind the close question. Questions and dialogs go through IDocumentPrompts,
+// so the window, the first argument and the tests drive the same code.
+#pragma once
+
+#include "engine/Chart.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plotiva {
+
+class TKelSeriesSource;
+class TSelectorTool;
+
+enum class TSaveAnswer { Yes, No, Cancel };
+
+// What the document asks the user; the window shows dialogs, tests answer directly.
+class IDocumentPrompts {
+public:
+  virtual ~IDocumentPrompts() = default;
+  // "Do you want to save %s?" with Yes, No and Cancel.
+  virtual TSaveAnswer AskSave(const QString& Question) = 0;
+  // The open dialog; nothing when cancelled.
+  virtual std::optional<QString> OpenFileName() = 0;
+  // The save dialog starting with Initial; nothing when cancelled.
+  virtual std::optional<QString> SaveFileName(const QString& Initial) = 0;
+  virtual void ShowError(const QString& Message) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool Confirm(const QString& Question) = 0;
+};
+
+// Loads a chart published at a web address into a chart (raises on failure).
+class IChartWebLoader {
+public:
+  virtual ~IChartWebLoader() = default;
+  virtual void LoadChart(TCustomChart& Chart, const QString& Address) = 0;
+};
+
+// The name of a new chart, in the caption and the save question.
+inline constexpr const char* NewChartName = "Chart1";
+
+class TDocumentController {
+public:
+  explicit TDocumentController(IDocumentPrompts& Prompts);
+  ~TDocumentController();
+  TDocumentController(const TDocumentController&) = delete;
+  TDocumentController& operator=(const TDocumentController&) = delete;
+
+  TChart& Chart() const { return *FChart; }
+  // The document's data sources, in file order.
+  std::vector<TKelSeriesSource*> DataSources() const;
+  // Owner of the chart and of the data sources.
+  TComponent& DocumentOwner() { return FOwner; }
+  // The window's selector; always the chart's last tool outside of saving.
+  TSelectorTool* Selector() const { return FSelector.get(); }
+
+  const QString& CurrentFile() const { return FCurrentFile; }
+  // "Plotiva Office - " and the file's name without folder, or "Chart1".
+  QString Caption() const;
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value);
+
+  // Applied to new charts after clearing, as at first show (-1: none).
+  int DefaultPalette = -1;
+  void SetWebLoader(IChartWebLoader* Loader) { FWebLoader = Loader; }
+  IChartWebLoader* WebLoader() const { return FWebLoader; }
+
+  // Each returns false when it did nothing (cancelled, or the save it asked for
+  // failed) or failed (the error was shown).
+  bool CloseQuery();
+  bool New();
+  bool Open();
+  bool Reopen(const QString& FileName);
+  bool Drop(const QStringList& FileNames);
+  bool LoadFromWeb(const QString& Address);
+  bool Save();
+  bool SaveAs();
+  // Without the close question: what the first argument and Open use.
+  bool Load(const QString& FileName);
+  // The chart as component text, without the window's tool and handlers.
+  QString ChartText();
+
+  // The first content of a new window: a bar series with six sample values.
+  void AddDefaultSeries();
+  // Frees every selector in the chart and adds a fresh one last.
+  void RecreateSelector();
+
+  std::function<void(bool Modified)> OnModifiedChanged;
+  std::function<void(const QString& Caption)> OnCaptionChanged;
+  // A file was loaded or saved: it belongs at the top of the recent files.
+  std::function<void(const QString& FileName)> OnFileUsed;
+  // The selector was replaced; the window binds its events again.
+  std::function<void(TSelectorTool& Selector)> OnSelectorCreated;
+  // The chart's contents were replaced (new, load, web).
+  std::function<void()> OnChartReplaced;
+
+private:
+  void ClearChart();
+  void ClearDataSources();
+  bool WriteTo(const QString& FileName);
+  // Runs Write with the selector and the window's chart handlers taken out, and
+  // puts them back however it ends.
+  void WithoutWindowParts(const std::function<void()>& Write);
+  void SetCurrentFile(const QString& FileName);
+  void ShowFailure(const std::exception& Error);
+
+  IDocumentPrompts& FPrompts;
+  IChartWebLoader* FWebLoader = nullptr;
+  TComponent FOwner;
+  TChart* FChart = nullptr; // owned by FOwner
+  std::unique_ptr<TSelectorTool> FSelector;
+  QString FCurrentFile;
+  bool FModified = false;
+};
+
+} // namespace plotiva

@@ -1,0 +1,480 @@
+#include "app/MainForm.h"
+
+#include "app/KeyboardLocks.h"
+#include "core/ClassRegistry.h"
+#include "core/Settings.h"
+#include "editors/ChartGridNavigator.h"
+#include "editors/ChartGridView.h"
+#include "editors/ChartPreview.h"
+#include "editors/ChartWidget.h"
+#include "editors/Gallery.h"
+#include "editors/WaitCursor.h"
+#include "engine/GalleryPanel.h"
+#include "engine/SeriesSource.h"
+#include "engine/SeriesTypes.h"
+#include "print/QtPrinter.h"
+#include "tools/SelectorTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace plotiva {
+
+QString ConfigKey() {
+  return ApplicationSettingsKey + QStringLiteral("\\Config");
+}
+QString RecentFilesKey() {
+  return ApplicationSettingsKey + QStringLiteral("\\RecentFiles");
+}
+
+QString MissingFeatureTip(const QString& What) {
+  return QStringLiteral("Not available yet: needs %1.").arg(What);
+}
+
+namespace {
+
+const QString ChartFilter = QStringLiteral("Plotiva files (*.kel)");
+
+// The series classes of the gallery strip, in this order.
+const char* const GalleryClasses[] = {
+    "TLineSeries",      "TBarSeries",       "THorizBarSeries", "TPieSeries",     "TPointSeries",
+    "THorizLineSeries", "TDonutSeries",     "TBarJoinSeries",  "TVolumeSeries",  "TFastLineSeries",
+    "TAreaSeries",      "THistogramSeries", "TBezierSeries",   "TPyramidSeries", "TPolarSeries",
+    "TRadarSeries",     "TMyPointSeries",   "THorizAreaSeries"};
+
+// The platform's dialogs for the document's questions.
+class TQtDocumentPrompts : public IDocumentPrompts {
+public:
+  explicit TQtDocumentPrompts(QWidget* Parent) : FParent(Parent) {}
+
+  TSaveAnswer AskSave(const QString& Question) override {
+    switch (QMessageBox::question(FParent, QStringLiteral("Plotiva Office"), Question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return TSaveAnswer::Yes;
+    case QMessageBox::No:
+      return TSaveAnswer::No;
+    default:
+      return TSaveAnswer::Cancel;
+    }
+  }
+
+  std::optional<QString> OpenFileName() override {
+    QFileDialog Dialog(FParent, QStringLiteral("Open Plotiva"), QString(), ChartFilter);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setDefaultSuffix(QStringLiteral("kel"));
+    return Chosen(Dialog);
+  }
+
+  std::optional<QString> SaveFileName(const QString& Initial) override {
+    QFileDialog Dialog(FParent, QStringLiteral("Save as..."), QString(), ChartFilter);
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.setDefaultSuffix(QStringLiteral("kel"));
+    Dialog.selectFile(Initial);
+    return Chosen(Dialog);
+  }
+
+  void ShowError(const QString& Message) override {
+    QMessageBox::critical(FParent, QStringLiteral("Plotiva Office"), Message);
+  }
+
+  bool Confirm(const QString& Question) override {
+    return QMessageBox::question(FParent, QStringLiteral("Plotiva Office"), Question) ==
+           QMessageBox::Yes;
+  }
+
+private:
+  static std::optional<QString> Chosen(QFileDialog& Dialog) {
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return Dialog.selectedFiles().first();
+  }
+  QWidget* FParent;
+};
+
+} // namespace
+
+TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidget* Parent)
+    : QMainWindow(Parent), FSettings(Settings) {
+  if (!Prompts) {
+    FOwnPrompts = std::make_unique<TQtDocumentPrompts>(this);
+    Prompts = FOwnPrompts.get();
+  }
+  FPrompts = Prompts;
+  FDocument = std::make_unique<TDocumentController>(*Prompts);
+  FDocument->DefaultPalette =
+      Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
+  setWindowTitle(FDocument->Caption());
+  resize(900, 640);
+  CreateCentralParts();
+  CreateStatusBar();
+  CreateMenus();
+  CreateToolBars();
+  setAcceptDrops(true);
+  qApp->installEventFilter(this);
+  FRecent.OnChanged = [this] { RebuildReopenMenu(); };
+  FRecent.OnReopen = [this](const QString& FileName) { FDocument->Reopen(FileName); };
+  FRecent.ReadRegistry(Settings, RecentFilesKey());
+  RebuildReopenMenu();
+  const QString Theme =
+      Settings.ReadString(EditorSettingsKey, QStringLiteral("PlotivaOffice_Theme"), {});
+  if (!Theme.isEmpty() && QStyleFactory::keys().contains(Theme, Qt::CaseInsensitive))
+    QApplication::setStyle(Theme);
+  BuildThemeMenu();
+  CreateConfiguration();
+  BindDocument();
+  FDocument->RecreateSelector();
+  FTabs->setCurrentIndex(0);
+}
+
+TMainForm::~TMainForm() {
+  // The views (the page navigator among the tool bars) go before the chart they show.
+  delete FPreview;
+  delete centralWidget();
+  for (QToolBar* Bar : FToolBars) delete Bar;
+}
+
+void TMainForm::CreateCentralParts() {
+  auto* Central = new QWidget(this);
+  auto* Row = new QHBoxLayout(Central);
+  Row->setContentsMargins(0, 0, 0, 0);
+  CreateGalleryStrip();
+  FGallery->setParent(Central);
+  Row->addWidget(FGallery);
+
+  auto* Split = new QSplitter(Qt::Horizontal, Central);
+  Row->addWidget(Split, 1);
+  CreateSidePanel();
+  Split->addWidget(FSideTabs);
+
+  FTabs = new QTabWidget(Split);
+  FTabs->setTabPosition(QTabWidget::South);
+  FChartSplitter = new QSplitter(Qt::Vertical);
+  FChartView = new TChartWidget(FDocument->Chart(), FChartSplitter);
+  FChartView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FChartView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& At) { FPartMenu->popup(FChartView->mapToGlobal(At)); });
+  FChartSplitter->addWidget(FChartView);
+  FTabs->addTab(FChartSplitter, QStringLiteral("Chart"));
+  FDataPage = CreateDataPage();
+  FTabs->addTab(FDataPage, QStringLiteral("Data"));
+  FTextView = new QPlainTextEdit;
+  FTextView->setReadOnly(true);
+  FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FTextView->setFont(QFont(QStringLiteral("Monospace")));
+  FPrintPage = new QWidget;
+  new QVBoxLayout(FPrintPage);
+  FTabs->addTab(FPrintPage, QStringLiteral("Print"));
+  connect(FTabs, &QTabWidget::currentChanged, this, &TMainForm::ShowTab);
+  Split->addWidget(FTabs);
+  Split->setStretchFactor(1, 1);
+  Split->setSizes({150, 700});
+  setCentralWidget(Central);
+  FPartMenu = new QMenu(this);
+}
+
+QWidget* TMainForm::CreateDataPage() {
+  auto* Page = new QWidget;
+  auto* Column = new QVBoxLayout(Page);
+  auto* Bar = new QHBoxLayout;
+  FNavigator = new TChartGridNavigator(Page);
+  Bar->addWidget(FNavigator);
+  FGrid = new TChartGrid(Page);
+  FGrid->Grid().SetChart(&FDocument->Chart());
+  FGrid->Grid().OnSetEditText = [this](TCustomChartGrid&, int, const QString&, int) {
+    MarkModified();
+  };
+  FNavigator->SetGrid(FGrid);
+  auto AddBox = [&](const QString& Text, bool On, std::function<void(bool)> Set) {
+    auto* Box = new QCheckBox(Text, Page);
+    Box->setChecked(On);
+    connect(Box, &QCheckBox::toggled, this, std::move(Set));
+    Bar->addWidget(Box);
+  };
+  TCustomChartGrid& G = FGrid->Grid();
+  AddBox(QStringLiteral("&Text labels"), G.ShowLabels(), [&G](bool On) { G.SetShowLabels(On); });
+  AddBox(QStringLiteral("&X values"), G.ShowXValues() != TChartGridShow::cgsNo,
+         [&G](bool On) { G.SetShowXValues(On ? TChartGridShow::cgsYes : TChartGridShow::cgsNo); });
+  AddBox(QStringLiteral("&Colors"), G.ShowColors(), [&G](bool On) { G.SetShowColors(On); });
+  Bar->addStretch(1);
+  Column->addLayout(Bar);
+  Column->addWidget(FGrid, 1);
+  return Page;
+}
+
+void TMainForm::CreateSidePanel() {
+  FSideTabs = new QTabWidget;
+  auto* SeriesPage = new QWidget;
+  auto* Column = new QVBoxLayout(SeriesPage);
+  FSeriesList = new QListWidget(SeriesPage);
+  FSeriesList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  Column->addLayout(CreateSeriesButtons(SeriesPage));
+  Column->addWidget(FSeriesList);
+  CreateSeriesMenu();
+  FSideTabs->addTab(SeriesPage, QStringLiteral("Series"));
+  connect(FSeriesList, &QListWidget::currentRowChanged, this, [this](int Row) {
+    TChart& C = FDocument->Chart();
+    if (Row >= 0 && Row < C.SeriesCount() && FDocument->Selector())
+      FDocument->Selector()->SetSeries(C.SeriesList().Item(Row));
+  });
+  FSourcePage = new QWidget;
+  auto* SourceColumn = new QVBoxLayout(FSourcePage);
+  FSourceList = new QListWidget(FSourcePage);
+  SourceColumn->addLayout(CreateSourceButtons(FSourcePage));
+  SourceColumn->addWidget(FSourceList);
+  FSideTabs->addTab(FSourcePage, QStringLiteral("Data Sources"));
+}
+
+void TMainForm::CreateGalleryStrip() {
+  FGalleryPanel = std::make_unique<TChartGalleryPanel>(nullptr, &FSettings);
+  std::vector<const TClassInfo*> Classes;
+  for (const char* Name : GalleryClasses)
+    if (const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromLatin1(Name)))
+      Classes.push_back(Class);
+  FGalleryPanel->SetNumCols(1);
+  FGalleryPanel->SetNumRows(int(std::size(GalleryClasses)));
+  FGalleryPanel->SetDisplaySub(true);
+  FGalleryPanel->CreateChartList(Classes);
+  FGallery = new TGalleryPanelWidget(*FGalleryPanel);
+  FGallery->setFixedWidth(100);
+  FGalleryPanel->OnChangeChart = [this](TChartGalleryPanel& Panel) {
+    const TClassInfo* SeriesClass = nullptr;
+    const TClassInfo* FunctionClass = nullptr;
+    int Sub = 0;
+    if (!FSelection.Series || !Panel.GetSeriesClass(SeriesClass, FunctionClass, Sub) ||
+        !SeriesClass)
+      return;
+    TChartSeries* Series = FSelection.Series;
+    if (&Series->ClassInfo() != SeriesClass) {
+      FDocument->Selector()->ClearSelection();
+      ChangeSeriesClass(Series, *SeriesClass);
+      FDocument->Selector()->SetSeries(Series);
+    }
+    MarkModified();
+    RefreshSeriesList();
+  };
+}
+
+void TMainForm::CreateStatusBar() {
+  const struct {
+    int Width;
+    const char* Text;
+  } Panels[] = {{100, "Chart"}, {20, ""}, {0, ""}, {50, ""}, {30, ""}, {30, ""}, {30, ""}};
+  for (size_t i = 0; i < FStatus.size(); ++i) {
+    auto* Label = new QLabel(QString::fromLatin1(Panels[i].Text));
+    if (Panels[i].Width > 0) Label->setFixedWidth(Panels[i].Width);
+    Label->setFrameShape(QFrame::Panel);
+    Label->setFrameShadow(QFrame::Sunken);
+    if (i == 3) Label->setAlignment(Qt::AlignCenter);
+    statusBar()->addWidget(Label, i == 2 ? 1 : 0);
+    FStatus[i] = Label;
+  }
+  FStatus[1]->setAutoFillBackground(true);
+  const bool Keys = KeyboardLocks().has_value();
+  for (size_t i = 4; i < FStatus.size(); ++i)
+    FStatus[i]->setVisible(Keys);
+  if (!Keys) return;
+  FKeyTimer = new QTimer(this);
+  connect(FKeyTimer, &QTimer::timeout, this, &TMainForm::RefreshStatusKeys);
+  FKeyTimer->start(500);
+  RefreshStatusKeys();
+}
+
+void TMainForm::RefreshStatusKeys() {
+  const auto Locks = KeyboardLocks();
+  if (!Locks) return;
+  const char* Names[] = {"CAPS", "NUM", "SCR"};
+  for (size_t i = 0; i < 3; ++i)
+    FStatus[4 + i]->setText((*Locks)[i] ? QString::fromLatin1(Names[i]) : QString());
+}
+
+void TMainForm::CreateConfiguration() {
+  FConfig = std::make_unique<TKelConfiguration>(FSettings, ConfigKey());
+  const std::pair<const char*, QAction*> Options[] = {
+      {"SeriesList", FShowSeriesList},
+      {"StatusBar", FShowStatusBar},
+      {"Gallery", FShowGallery},
+      {"ToolMain", FToolBars[0]->toggleViewAction()},
+      {"ToolFont", FToolBars[1]->toggleViewAction()},
+      {"ToolTools", FToolBars[4]->toggleViewAction()}};
+  for (const auto& [Ident, Action] : Options)
+    FConfig->Add(QString::fromLatin1(Ident), "checked", Action);
+  FConfig->Add(QStringLiteral("DataAsTab"), "checked", FDataModes[0]);
+  FConfig->Add(this);
+  FConfig->Load();
+}
+
+void TMainForm::BindDocument() {
+  TDocumentController& Doc = *FDocument;
+  Doc.OnCaptionChanged = [this](const QString& Caption) { setWindowTitle(Caption); };
+  Doc.OnModifiedChanged = [this](bool Modified) {
+    FStatus[3]->setText(Modified ? QStringLiteral("Modified") : QString());
+  };
+  Doc.OnFileUsed = [this](const QString& FileName) { FRecent.Add(FileName); };
+  Doc.OnSelectorCreated = [this](TSelectorTool& Selector) {
+    Selector.OnSelected = [this](TSelectorTool&) { SelectorChanged(); };
+    Selector.OnDragged = [this](TSelectorTool&) { MarkModified(); };
+    Selector.OnResized = [this](TSelectorTool&) { MarkModified(); };
+    SelectorChanged();
+  };
+  Doc.OnChartReplaced = [this] { DocumentChanged(); };
+  TChart& C = Doc.Chart();
+  C.OnMouseMove = [this](TCustomKelPanel&, TShiftState, int X, int Y) { ChartMouseMove(X, Y); };
+  C.OnDblClick = [this](TCustomKelPanel& Panel) {
+    // Element editors open here once they exist; the click is the window's.
+    Panel.SetCancelMouse(true);
+    if (FDocument->Selector()) FDocument->Selector()->StopDragging();
+  };
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  if (FShown) return;
+  FShown = true;
+  FirstShow();
+}
+
+void TMainForm::FirstShow() {
+  FDocument->AddDefaultSeries();
+  FDocument->SetModified(false);
+  FStatus[0]->setText(QStringLiteral("Chart"));
+  DocumentChanged();
+  if (!FStartFile.isEmpty()) FDocument->Load(FStartFile);
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  if (!FDocument->CloseQuery()) {
+    Event->ignore();
+    return;
+  }
+  FRecent.WriteRegistry(FSettings, RecentFilesKey());
+  FConfig->Save();
+  Event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (!FShowHints && Event->type() == QEvent::ToolTip) return true;
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
+  if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* Event) {
+  QStringList Files;
+  for (const QUrl& Url : Event->mimeData()->urls())
+    if (Url.isLocalFile()) Files << Url.toLocalFile();
+  if (Files.isEmpty()) return;
+  Event->acceptProposedAction();
+  // Questions wait until the drag has ended.
+  QTimer::singleShot(0, this, [this, Files] { FDocument->Drop(Files); });
+}
+
+void TMainForm::ShowTab(int Index) {
+  QWidget* Page = FTabs->widget(Index);
+  if (Page == FDataPage) FGrid->setFocus();
+  if (Page == FTextView) FTextView->setPlainText(FDocument->ChartText());
+  if (Page != FPrintPage) return;
+  if (!FPreview) {
+    TWaitCursor Wait;
+    EnsurePrinter();
+    FPreview = new TChartPreview(&FDocument->Chart(), FPrinter.get(), *FPrintPrompts, FPrintPage);
+    FPreview->setWindowFlags(Qt::Widget);
+    // A page of the window has nothing to close.
+    for (QPushButton* Button : FPreview->findChildren<QPushButton*>())
+      if (Button->text() == u"Close") Button->hide();
+    FPrintPage->layout()->addWidget(FPreview);
+    FPreview->show();
+  }
+  FPreview->PreviewWidget()->update();
+}
+
+void TMainForm::EnsurePrinter() {
+  if (!FPrinter) FPrinter = std::make_unique<TQtPrinter>();
+  if (!FPrintPrompts) FPrintPrompts = std::make_unique<TQtPrintPrompts>(this);
+}
+
+void TMainForm::SelectorChanged() {
+  TSelectorTool* Selector = FDocument->Selector();
+  if (!Selector) return;
+  FSelection = DescribeSelection(*Selector, FDocument->Chart());
+  if (FSelection.Series) {
+    const int Row = FDocument->Chart().SeriesList().IndexOf(FSelection.Series);
+    const QSignalBlocker Quiet(FSeriesList);
+    FSeriesList->setCurrentRow(Row);
+  }
+  FPartMenu->clear();
+  TPersistent* Object = FSelection.Object ? FSelection.Object : &FDocument->Chart();
+  FillPartMenu(FPartMenu, PartMenuItems(FSelection.Menu), Object);
+  if (FSelection.Menu == TPartMenu::Series && FSelection.Series)
+    FillPartMenu(FPartMenu, SeriesTypeMenuItems(*FSelection.Series), Object);
+  FStatus[0]->setText(FSelection.Text);
+}
+
+void TMainForm::ChartMouseMove(int X, int Y) {
+  TChart& C = FDocument->Chart();
+  if (!FDocument->Selector()) FDocument->RecreateSelector();
+  TChartClickedPart Part;
+  C.CalcClickedPart(TPoint{X, Y}, Part);
+  FStatus[0]->setText(PartUnderMouseText(Part));
+  QPalette Swatch = FStatus[1]->palette();
+  const bool Point = Part.ASeries && Part.PointIndex >= 0 &&
+                     Part.PointIndex < Part.ASeries->Count() &&
+                     (Part.Part == TChartClickedPartStyle::cpSeries ||
+                      Part.Part == TChartClickedPartStyle::cpSeriesPointer);
+  Swatch.setColor(QPalette::Window,
+                  Point ? TDeviceContext::ToQColor(Part.ASeries->ValueColor(Part.PointIndex))
+                        : statusBar()->palette().color(QPalette::Window));
+  FStatus[1]->setPalette(Swatch);
+}
+
+void TMainForm::RefreshSeriesList() {
+  const QSignalBlocker Quiet(FSeriesList);
+  FSeriesList->clear();
+  for (TChartSeries* S : FDocument->Chart().SeriesList())
+    FSeriesList->addItem(S->Name());
+}
+
+void TMainForm::RefreshDataSources() {
+  FSourceList->clear();
+  for (TKelSeriesSource* Source : FDocument->DataSources())
+    FSourceList->addItem(Source->Name());
+}
+
+void TMainForm::DocumentChanged() {
+  RefreshSeriesList();
+  RefreshDataSources();
+  FGrid->Grid().RecalcDimensions();
+  if (FPreview) FPreview->PreviewWidget()->update();
+  if (FTabs->currentWidget() == FTextView) FTextView->setPlainText(FDocument->ChartText());
+  if (FDocument->Chart().SeriesCount() > 0 && FDocument->Selector())
+    FDocument->Selector()->ClearSelection();
+  SelectorChanged();
+  FChartView->update();
+}
+
+void TMainForm::MarkModified() {
+  FDocument->SetModified(true);
+  FChartView->update();
+}
+
+} // namespace plotiva

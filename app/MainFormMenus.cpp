@@ -1,0 +1,497 @@
+// The main window's menus, tool bars and the commands behind them.
+#include "app/MainForm.h"
+
+#include "core/Settings.h"
+#include "editors/ChartPreview.h"
+#include "editors/ChartWidget.h"
+#include "editors/ExportDialog.h"
+#include "editors/Gallery.h"
+#include "export/PanelPicture.h"
+#include "export/PictureFormats.h"
+#include "print/ChartPrinting.h"
+#include "print/QtPrinter.h"
+#include "tools/AnnotationTool.h"
+#include "tools/DrawLineTool.h"
+#include "tools/SelectorTool.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
+#include <QWhatsThis>
+
+namespace plotiva {
+
+namespace {
+
+const QString ProductPage = QStringLiteral("https://www.norvane.com/plotiva");
+const QString SupportPage = QStringLiteral("https://www.norvane.com/support");
+
+// Parts of the program the commands wait for.
+const QString ChartEditor = QStringLiteral("the chart editor");
+const QString ElementEditors = QStringLiteral("the element editors");
+
+enum TMouseMode { mmZoom, mmScroll, mmDrawLines };
+const char* const ModeHints[] = {"Drag mouse to right-bottom to zoom. To left-top to unzoom.",
+                                 "Drag mouse to scroll Chart contents.",
+                                 "Drag mouse to draw, select and move lines."};
+
+// Selector handles stay out of pictures while a command draws the chart.
+class THiddenHandles {
+public:
+  explicit THiddenHandles(TSelectorTool* Selector) : FSelector(Selector) {
+    if (FSelector) FSelector->DrawHandles = false;
+  }
+  ~THiddenHandles() {
+    if (FSelector) FSelector->DrawHandles = true;
+  }
+  THiddenHandles(const THiddenHandles&) = delete;
+  THiddenHandles& operator=(const THiddenHandles&) = delete;
+
+private:
+  TSelectorTool* FSelector;
+};
+
+} // namespace
+
+QAction* TMainForm::AddCommand(QMenu* Menu, const QString& Text, std::function<void()> Run,
+                               const QKeySequence& Shortcut) {
+  QAction* A = Menu->addAction(Text);
+  A->setShortcut(Shortcut);
+  connect(A, &QAction::triggered, this, [Run = std::move(Run)] { Run(); });
+  return A;
+}
+
+QAction* TMainForm::AddCheck(QMenu* Menu, const QString& Text, bool On,
+                             std::function<void(bool)> Toggled) {
+  QAction* A = Menu->addAction(Text);
+  A->setCheckable(true);
+  A->setChecked(On);
+  connect(A, &QAction::toggled, this, std::move(Toggled));
+  return A;
+}
+
+QAction* TMainForm::AddHook(QMenu* Menu, const QString& Text, const QString& Missing) {
+  QAction* A = Menu->addAction(Text);
+  A->setEnabled(false);
+  A->setToolTip(MissingFeatureTip(Missing));
+  A->setStatusTip(A->toolTip());
+  Menu->setToolTipsVisible(true);
+  return A;
+}
+
+QAction* TMainForm::MenuAction(const QStringList& Path) const {
+  QList<QAction*> Level = menuBar()->actions();
+  QAction* Found = nullptr;
+  for (const QString& Text : Path) {
+    Found = nullptr;
+    for (QAction* A : Level)
+      if (A->text() == Text) {
+        Found = A;
+        break;
+      }
+    if (!Found) return nullptr;
+    Level = Found->menu() ? Found->menu()->actions() : QList<QAction*>();
+  }
+  return Found;
+}
+
+void TMainForm::CreateMenus() {
+  CreateFileMenu();
+  CreateEditMenu();
+  CreateViewMenu();
+  CreateToolsMenu();
+  CreateHelpMenu();
+}
+
+void TMainForm::CreateFileMenu() {
+  QMenu* M = menuBar()->addMenu(QStringLiteral("&File"));
+  TDocumentController& Doc = *FDocument;
+  AddCommand(
+      M, QStringLiteral("&New"), [&Doc] { Doc.New(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+  AddHook(M, QStringLiteral("New using &Wizard..."), QStringLiteral("the chart wizard"));
+  AddCommand(
+      M, QStringLiteral("&Open..."), [&Doc] { Doc.Open(); },
+      QKeySequence(QStringLiteral("Ctrl+O")));
+  AddCommand(
+      M, QStringLiteral("&Save"), [&Doc] { Doc.Save(); }, QKeySequence(QStringLiteral("Ctrl+S")));
+  AddCommand(M, QStringLiteral("Save &as..."), [&Doc] { Doc.SaveAs(); });
+  FReopenSeparator = M->addSeparator();
+  FReopenMenu = M->addMenu(QStringLiteral("&Reopen"));
+  M->addSeparator();
+  AddCommand(
+      M, QStringLiteral("Send by e-&mail..."), [this] { SendByMail(); },
+      QKeySequence(QStringLiteral("Ctrl+M")));
+  AddCommand(M, QStringLiteral("E&xport..."), [this] { ExportChart(); });
+  AddCommand(M, QStringLiteral("Print P&review..."), [this] { PrintPreview(); });
+  AddCommand(
+      M, QStringLiteral("&Print..."), [this] { PrintChart(); },
+      QKeySequence(QStringLiteral("Ctrl+P")));
+  M->addSeparator();
+  AddCommand(
+      M, QStringLiteral("&Exit"), [this] { close(); }, QKeySequence(QStringLiteral("Alt+F4")));
+}
+
+void TMainForm::RebuildReopenMenu() {
+  if (!FReopenMenu) return;
+  FReopenMenu->clear();
+  for (int i = 0; i < int(FRecent.Items().size()); ++i) {
+    const TRecentFiles::TItem& Item = FRecent.Items()[size_t(i)];
+    QAction* A = FReopenMenu->addAction(Item.Caption);
+    // The path itself, not the caption, says what to open.
+    A->setData(Item.FileName);
+    connect(A, &QAction::triggered, this, [this, i] { FRecent.Choose(i); });
+  }
+  const bool Any = !FRecent.Items().empty();
+  FReopenMenu->menuAction()->setVisible(Any);
+  FReopenSeparator->setVisible(Any);
+}
+
+void TMainForm::CreateEditMenu() {
+  QMenu* M = menuBar()->addMenu(QStringLiteral("&Edit"));
+  QAction* Copy = AddCommand(M, QStringLiteral("&Copy"), [this] { CopyToClipboard(); });
+  // Off the Chart tab the series data would be copied as text: that waits for the exporters.
+  connect(FTabs, &QTabWidget::currentChanged, Copy, [this, Copy] {
+    const bool OnChart = FTabs->currentWidget() == FChartSplitter;
+    Copy->setEnabled(OnChart);
+    Copy->setToolTip(OnChart ? QString()
+                             : MissingFeatureTip(QStringLiteral("the series data export")));
+  });
+  AddHook(M, QStringLiteral("&Properties..."), ChartEditor);
+  AddHook(M, QStringLiteral("Chart &Tools..."), ChartEditor);
+}
+
+void TMainForm::CreateViewMenu() {
+  QMenu* M = menuBar()->addMenu(QStringLiteral("&View"));
+  TChart& C = FDocument->Chart();
+  AddCheck(M, QStringLiteral("&Legend"), true, [this, &C](bool On) {
+    C.Legend().SetVisible(On);
+    MarkModified();
+  });
+  AddCheck(M, QStringLiteral("&Axes"), true, [this, &C](bool On) {
+    C.SetAxisVisible(On);
+    MarkModified();
+  });
+  AddCheck(M, QStringLiteral("&Titles"), true, [this, &C](bool On) {
+    for (TChartTitle* T : {&C.Title(), &C.SubTitle(), static_cast<TChartTitle*>(&C.Foot()),
+                           static_cast<TChartTitle*>(&C.SubFoot())})
+      T->SetVisible(On);
+    MarkModified();
+  });
+  AddHook(M, QStringLiteral("&Open GL"), QStringLiteral("the OpenGL canvas"));
+  M->addSeparator();
+  FShowSources = AddCheck(M, QStringLiteral("&Data Sources"), true, [this](bool On) {
+    const int At = FSideTabs->indexOf(FSourcePage);
+    FSideTabs->setTabVisible(At, On);
+    if (On) FSideTabs->setCurrentIndex(At);
+  });
+  FShowSeriesList = AddCheck(M, QStringLiteral("&Series list"), true,
+                             [this](bool On) { FSideTabs->setVisible(On); });
+  AddHook(M, QStringLiteral("Inspector"), QStringLiteral("the property inspector"));
+  FShowGallery =
+      AddCheck(M, QStringLiteral("&Gallery"), true, [this](bool On) { FGallery->setVisible(On); });
+  FShowStatusBar = AddCheck(M, QStringLiteral("Status &Bar"), true,
+                            [this](bool On) { statusBar()->setVisible(On); });
+  QMenu* Data = M->addMenu(QStringLiteral("&Data"));
+  auto* Modes = new QActionGroup(this);
+  const char* ModeTexts[] = {"as Tab", "as Window", "&Hide"};
+  for (int i = 0; i < 3; ++i) {
+    FDataModes[size_t(i)] = Data->addAction(QString::fromLatin1(ModeTexts[i]));
+    FDataModes[size_t(i)]->setCheckable(true);
+    Modes->addAction(FDataModes[size_t(i)]);
+    connect(FDataModes[size_t(i)], &QAction::toggled, this, [this, i](bool On) {
+      if (On) SetDataPlacement(i);
+    });
+  }
+  FDataModes[0]->setChecked(true);
+  M->addMenu(QStringLiteral("&Toolbars"));
+  AddHook(M, QStringLiteral("&Full Screen"), QStringLiteral("the full-screen tool"));
+}
+
+void TMainForm::SetDataPlacement(int Mode) {
+  const int At = FTabs->indexOf(FDataPage);
+  if (At >= 0) FTabs->removeTab(At);
+  if (Mode == 0) {
+    FTabs->insertTab(1, FDataPage, QStringLiteral("Data"));
+  } else if (Mode == 1) {
+    FChartSplitter->addWidget(FDataPage);
+  } else {
+    FDataPage->setParent(nullptr);
+    FDataPage->setParent(FTabs); // kept, not shown
+  }
+  FDataPage->setVisible(Mode != 2);
+}
+
+void TMainForm::CreateToolsMenu() {
+  QMenu* M = menuBar()->addMenu(QStringLiteral("&Tools"));
+  AddHook(M, QStringLiteral("&Options..."), QStringLiteral("the editor options dialog"));
+  AddHook(M, QStringLiteral("&Language..."), QStringLiteral("the translations"));
+  AddHook(M, QStringLiteral("&Web Charts Gallery..."), QStringLiteral("the web data sources"));
+  AddHook(M, QStringLiteral("&Update version..."), QStringLiteral("the web download service"));
+  FTextMode = AddCheck(M, QStringLiteral("&Text mode"), false, [this](bool On) {
+    const int At = FTabs->indexOf(FTextView);
+    if (On && At < 0)
+      FTabs->insertTab(FTabs->indexOf(FPrintPage), FTextView, QStringLiteral("Text"));
+    if (!On && At >= 0) FTabs->removeTab(At);
+  });
+  FThemeMenu = M->addMenu(QStringLiteral("T&heme"));
+}
+
+void TMainForm::BuildThemeMenu() {
+  FThemeMenu->clear();
+  QStringList Styles = QStyleFactory::keys();
+  Styles.sort(Qt::CaseInsensitive);
+  auto* Group = new QActionGroup(FThemeMenu);
+  const QString Current = QApplication::style()->name();
+  for (const QString& Style : Styles) {
+    QAction* A = FThemeMenu->addAction(Style);
+    A->setCheckable(true);
+    A->setChecked(Style.compare(Current, Qt::CaseInsensitive) == 0);
+    Group->addAction(A);
+    connect(A, &QAction::triggered, this, [this, Style] {
+      QApplication::setStyle(Style);
+      FSettings.WriteString(EditorSettingsKey, QStringLiteral("PlotivaOffice_Theme"), Style);
+    });
+  }
+}
+
+void TMainForm::CreateHelpMenu() {
+  QMenu* M = menuBar()->addMenu(QStringLiteral("&Help"));
+  AddHook(M, QStringLiteral("&Help Index..."), QStringLiteral("the help contents"));
+  AddCommand(M, QStringLiteral("What's &this ?"), [] { QWhatsThis::enterWhatsThisMode(); });
+  AddCommand(M, QStringLiteral("Plotiva &Web..."),
+             [] { QDesktopServices::openUrl(QUrl(ProductPage)); });
+  AddCommand(M, QStringLiteral("&Online Support..."),
+             [] { QDesktopServices::openUrl(QUrl(SupportPage)); });
+  AddCommand(M, QStringLiteral("&About..."), [this] {
+    QMessageBox::about(this, QStringLiteral("About"), QStringLiteral("Plotiva Office 3.5"));
+  });
+}
+
+void TMainForm::CreateToolBars() {
+  TDocumentController& Doc = *FDocument;
+  QToolBar* Standard = addToolBar(QStringLiteral("Standard"));
+  Standard->addAction(QStringLiteral("New"), this, [&Doc] { Doc.New(); });
+  Standard->addAction(QStringLiteral("Open"), this, [&Doc] { Doc.Open(); });
+  Standard->addAction(QStringLiteral("e-mail"), this, [this] { SendByMail(); });
+  Standard->addAction(QStringLiteral("Save"), this, [&Doc] { Doc.Save(); });
+  QAction* Commander = Standard->addAction(QStringLiteral("Commander"));
+  Commander->setEnabled(false);
+  Commander->setToolTip(MissingFeatureTip(QStringLiteral("the commander bar")));
+
+  QToolBar* Font = addToolBar(QStringLiteral("Font"));
+  QAction* FontTools = Font->addAction(QStringLiteral("Font"));
+  FontTools->setEnabled(false);
+  FontTools->setToolTip(MissingFeatureTip(ElementEditors));
+
+  QToolBar* Page = addToolBar(QStringLiteral("Page"));
+  Page->addWidget(new TChartPageNavigator(FDocument->Chart(), Page));
+
+  QToolBar* Series = addToolBar(QStringLiteral("Series"));
+  const std::pair<const char*, const char*> SeriesToggles[] = {
+      {"Color Each Point", "ColorEachPoint"},
+      {"Show at Legend", "ShowInLegend"},
+      {"Show Series Marks", "Marks.Visible"}};
+  for (const auto& [Text, Path] : SeriesToggles) {
+    const TPartMenuItem Item{Text, TPartItemKind::Toggle, Path};
+    Series->addAction(QString::fromLatin1(Text), this, [this, Item] {
+      if (FSelection.Series) {
+        ApplyPartItem(Item, *FSelection.Series);
+        MarkModified();
+      }
+    });
+  }
+
+  QToolBar* Tools = addToolBar(QStringLiteral("Tools"));
+  Tools->addAction(QStringLiteral("Add Annotation..."), this, [this] { AddAnnotation(); });
+  const char* Modes[] = {"Enable Zoom", "Enable Scroll", "Draw Lines"};
+  QAction** ModeActions[] = {&FZoomMode, &FScrollMode, &FDrawLinesMode};
+  for (int i = 0; i < 3; ++i) {
+    QAction* A = Tools->addAction(QString::fromLatin1(Modes[i]));
+    A->setCheckable(true);
+    connect(A, &QAction::toggled, this, [this, i](bool On) { SetMouseMode(i, On); });
+    *ModeActions[i] = A;
+  }
+  QAction* Hints = Tools->addAction(QStringLiteral("Show Hints"));
+  Hints->setCheckable(true);
+  Hints->setChecked(true);
+  connect(Hints, &QAction::toggled, this, [this](bool On) { FShowHints = On; });
+
+  FToolBars = {Standard, Font, Page, Series, Tools};
+  QMenu* Bars = MenuAction({QStringLiteral("&View"), QStringLiteral("&Toolbars")})->menu();
+  const char* BarTexts[] = {"&Standard", "&Font", "&Page", "&Series", "&Tools"};
+  for (size_t i = 0; i < FToolBars.size(); ++i) {
+    QAction* Toggle = FToolBars[i]->toggleViewAction();
+    Toggle->setText(QString::fromLatin1(BarTexts[i]));
+    Bars->addAction(Toggle);
+  }
+}
+
+void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Items,
+                             TPersistent* Object) {
+  Menu->setToolTipsVisible(true);
+  for (const TPartMenuItem& Item : Items) {
+    const QString Text = QString::fromLatin1(Item.Text);
+    switch (Item.Kind) {
+    case TPartItemKind::Submenu:
+      FillPartMenu(Menu->addMenu(Text), Item.Items, Object);
+      break;
+    case TPartItemKind::Editor:
+      AddHook(Menu, Text, ElementEditors);
+      break;
+    case TPartItemKind::Command:
+      if (Text == u"&Delete" && FSelection.Menu == TPartMenu::Annotation)
+        AddCommand(Menu, Text, [this] {
+          delete FSelection.Object;
+          FDocument->Selector()->ClearSelection();
+          MarkModified();
+          SelectorChanged();
+        });
+      else if (Text == u"&Monochrome" || Text == u"&Colors")
+        AddCommand(Menu, Text, [this, Text] { SetColorMode(Text); });
+      else
+        AddHook(Menu, Text,
+                QStringLiteral("the window's \"%1\" command").arg(QString(Text).remove(u'&')));
+      break;
+    case TPartItemKind::Toggle:
+    case TPartItemKind::Choice: {
+      if (!PartItemAvailable(Item, *Object)) {
+        AddHook(Menu, Text, QStringLiteral("this property on %1").arg(Object->ClassName()));
+        break;
+      }
+      QAction* A = Menu->addAction(Text);
+      A->setCheckable(true);
+      A->setChecked(PartItemChecked(Item, *Object));
+      connect(A, &QAction::triggered, this, [this, Item, Object] {
+        ApplyPartItem(Item, *Object);
+        PartItemChosen(Item);
+      });
+      break;
+    }
+    }
+  }
+}
+
+void TMainForm::PartItemChosen(const TPartMenuItem&) {
+  MarkModified();
+  // The menu shows the new states next time.
+  SelectorChanged();
+}
+
+void TMainForm::SetColorMode(const QString& Item) {
+  FDocument->Chart().SetMonochrome(Item == u"&Monochrome");
+  MarkModified();
+}
+
+void TMainForm::CopyToClipboard() {
+  THiddenHandles Hidden(FDocument->Selector());
+  CopyToClipboardBitmap(FDocument->Chart());
+}
+
+void TMainForm::SendByMail() {
+  THiddenHandles Hidden(FDocument->Selector());
+  TExportDialog Dialog(FDocument->Chart(), this);
+  TExportDialogModel& Model = Dialog.Model();
+  int Jpeg = Model.FormatCount() > 1 ? 1 : 0;
+  for (int i = 0; i < Model.FormatCount(); ++i) {
+    Model.SelectFormat(i);
+    if (dynamic_cast<TJPEGExportFormat*>(&Model.Format())) {
+      Jpeg = i;
+      break;
+    }
+  }
+  if (Model.FormatCount() == 0) return;
+  Model.SelectFormat(Jpeg);
+  try {
+    Model.Send();
+  } catch (const EKelError& Error) {
+    QMessageBox::critical(this, QStringLiteral("Plotiva Office"), Error.Message());
+  }
+}
+
+void TMainForm::ExportChart() {
+  THiddenHandles Hidden(FDocument->Selector());
+  TExportDialog Dialog(FDocument->Chart(), this);
+  Dialog.exec();
+}
+
+void TMainForm::PrintPreview() {
+  EnsurePrinter();
+  TChartPreview Dialog(&FDocument->Chart(), FPrinter.get(), *FPrintPrompts, this);
+  Dialog.setWindowTitle(QStringLiteral("Plotiva Office Print Preview"));
+  Dialog.AddPageNavigator(FDocument->Chart());
+  Dialog.exec();
+  FDocument->Chart().Invalidate();
+}
+
+void TMainForm::PrintChart() {
+  EnsurePrinter();
+  int From = 1, To = 1;
+  if (!FPrintPrompts->AskPageRange(1, 1, From, To)) return;
+  try {
+    Print(FDocument->Chart(), FPrinter.get());
+  } catch (const EKelError& Error) {
+    QMessageBox::critical(this, QStringLiteral("Plotiva Office"), Error.Message());
+  }
+}
+
+void TMainForm::SetMouseMode(int Mode, bool On) {
+  TChart& C = FDocument->Chart();
+  QAction* Actions[] = {FZoomMode, FScrollMode, FDrawLinesMode};
+  if (On)
+    for (int i = 0; i < 3; ++i)
+      if (i != Mode) {
+        const QSignalBlocker Quiet(Actions[i]);
+        Actions[i]->setChecked(false);
+      }
+  C.SetAllowZoom(On && Mode == mmZoom);
+  C.SetAllowPanning(On && Mode == mmScroll ? TPanningMode::pmBoth : TPanningMode::pmNone);
+  for (TKelCustomTool* T : C.Tools())
+    if (dynamic_cast<TDrawLineTool*>(T)) T->SetActive(On && Mode == mmDrawLines);
+  if (On && Mode == mmDrawLines && !std::any_of(C.Tools().begin(), C.Tools().end(), [](auto* T) {
+        return dynamic_cast<TDrawLineTool*>(T) != nullptr;
+      })) {
+    auto* Lines = new TDrawLineTool(&C);
+    Lines->SetParentChart(&C);
+    // The selector stays last.
+    FDocument->Selector()->SetParentChart(nullptr);
+    FDocument->Selector()->SetParentChart(&C);
+  }
+  if (TSelectorTool* Selector = FDocument->Selector()) Selector->SetActive(!On);
+  FChartView->setCursor(On && Mode == mmZoom     ? Qt::CrossCursor
+                        : On && Mode == mmScroll ? Qt::OpenHandCursor
+                                                 : Qt::ArrowCursor);
+  FStatus[2]->setText(On ? QString::fromLatin1(ModeHints[Mode]) : QString());
+}
+
+void TMainForm::AddAnnotation() {
+  bool Ok = false;
+  const QString Text =
+      QInputDialog::getText(this, QStringLiteral("Add Annotation..."), QStringLiteral("Text"),
+                            QLineEdit::Normal, QStringLiteral("Annotation"), &Ok);
+  if (!Ok) return;
+  TChart& C = FDocument->Chart();
+  auto* Note = new TAnnotationTool(&C);
+  Note->SetText(Text);
+  Note->SetParentChart(&C);
+  // The selector stays last.
+  FDocument->Selector()->SetParentChart(nullptr);
+  FDocument->Selector()->SetParentChart(&C);
+  FDocument->Selector()->SetAnnotation(Note);
+  MarkModified();
+  SelectorChanged();
+}
+
+} // namespace plotiva

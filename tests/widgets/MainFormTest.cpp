@@ -1,0 +1,332 @@
+// The main window in a real X server: the start file, the File menu and its
+// shortcuts, commands that wait for other parts, clicks on chart parts and their
+// menus, dropped files, and the window placement kept between runs.
+#include "app/MainForm.h"
+#include "core/Settings.h"
+#include "editors/ChartWidget.h"
+#include "functions/Registration.h"
+#include "series/BarSeries.h"
+#include "series/LineSeries.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestSupport.h"
+#include "tools/Registration.h"
+#include "tools/SelectorTool.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace plotiva;
+
+namespace {
+
+using test::TScriptedPrompts;
+
+class MainFormTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    StartChartLibrary(3);
+    RegisterTools();
+  }
+
+  // A saved chart with one line series of four points.
+  QString LineChartFile() {
+    TScriptedPrompts Prompts;
+    TDocumentController Doc(Prompts);
+    auto* Line = new TLineSeries(&Doc.Chart());
+    Line->SetParentChart(&Doc.Chart());
+    Line->FillSampleValues(4);
+    Prompts.SaveName = FDir.filePath(QStringLiteral("lines.kel"));
+    EXPECT_TRUE(Doc.SaveAs());
+    return Doc.CurrentFile();
+  }
+
+  std::unique_ptr<TMainForm> ShowForm(const QString& StartFile = {}) {
+    auto Form = std::make_unique<TMainForm>(FSettings, &FPrompts);
+    Form->SetStartFile(StartFile);
+    Form->resize(1000, 700);
+    Form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    // Shortcuts reach the active window only.
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    return Form;
+  }
+
+  QTemporaryDir FDir;
+  TMemorySettings FSettings;
+  TScriptedPrompts FPrompts;
+};
+
+QStringList MenuTexts(const QMenu& Menu) {
+  QStringList Texts;
+  for (const QAction* A : Menu.actions())
+    if (!A->isSeparator()) Texts << A->text();
+  return Texts;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, TheStartFileReplacesTheDefaultSeries) {
+  {
+    auto Form = ShowForm();
+    TChart& C = Form->Document().Chart();
+    ASSERT_EQ(C.SeriesCount(), 1);
+    EXPECT_NE(dynamic_cast<TBarSeries*>(C.SeriesList().Item(0)), nullptr);
+    EXPECT_EQ(C.SeriesList().Item(0)->Count(), 6);
+    EXPECT_FALSE(Form->Document().Modified());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Plotiva Office - Chart1"));
+    EXPECT_EQ(Form->StatusPanel(0)->text(), QStringLiteral("Chart"));
+  }
+  const QString File = LineChartFile();
+  auto Form = ShowForm(File);
+  TChart& C = Form->Document().Chart();
+  ASSERT_EQ(C.SeriesCount(), 1);
+  EXPECT_NE(dynamic_cast<TLineSeries*>(C.SeriesList().Item(0)), nullptr);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Plotiva Office - lines.kel"));
+  ASSERT_EQ(Form->RecentFiles().Items().size(), 1u);
+  EXPECT_EQ(Form->ReopenMenu()->actions().value(0)->data().toString(), File);
+  EXPECT_TRUE(Form->ReopenMenu()->menuAction()->isVisible());
+  EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
+}
+
+TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
+  auto Form = ShowForm();
+  QMenu* File = Form->MenuAction({"&File"})->menu();
+  ASSERT_NE(File, nullptr);
+  EXPECT_EQ(
+      MenuTexts(*File),
+      (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...", "&Reopen",
+                   "Send by e-&mail...", "E&xport...", "Print P&review...", "&Print...", "&Exit"}));
+  const std::pair<const char*, const char*> Shortcuts[] = {
+      {"&New", "Ctrl+N"},      {"&Open...", "Ctrl+O"},
+      {"&Save", "Ctrl+S"},     {"Send by e-&mail...", "Ctrl+M"},
+      {"&Print...", "Ctrl+P"}, {"&Exit", "Alt+F4"}};
+  for (const auto& [Item, Keys] : Shortcuts)
+    EXPECT_EQ(Form->MenuAction({"&File", Item})->shortcut(),
+              QKeySequence(QString::fromLatin1(Keys)))
+        << Item;
+  // Nothing recent yet: the submenu is hidden.
+  EXPECT_FALSE(Form->ReopenMenu()->menuAction()->isVisible());
+
+  // Ctrl+S on a new chart asks for a name and saves; Ctrl+N after an edit asks first.
+  FPrompts.SaveName = FDir.filePath(QStringLiteral("saved"));
+  Form->Document().SetModified(true);
+  EXPECT_EQ(Form->StatusPanel(3)->text(), QStringLiteral("Modified"));
+  QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(QFile::exists(FDir.filePath(QStringLiteral("saved.kel"))));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Plotiva Office - saved.kel"));
+  EXPECT_EQ(Form->StatusPanel(3)->text(), QString());
+  Form->Document().SetModified(true);
+  FPrompts.Answer = TSaveAnswer::Cancel;
+  QTest::keyClick(Form.get(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(FPrompts.Questions.size(), 1);
+  EXPECT_EQ(Form->Document().Chart().SeriesCount(), 1);
+  FPrompts.Answer = TSaveAnswer::No;
+  QTest::keyClick(Form.get(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(FPrompts.Questions.size(), 2);
+  EXPECT_EQ(Form->Document().Chart().SeriesCount(), 0);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Plotiva Office - Chart1"));
+
+  // Ctrl+O opens what the open dialog names.
+  FPrompts.OpenName = LineChartFile();
+  QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Form->Document().CurrentFile(), *FPrompts.OpenName);
+  EXPECT_EQ(Form->RecentFiles().Items().size(), 2u);
+}
+
+TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
+  auto Form = ShowForm();
+  const QStringList Hooks[] = {{"&File", "New using &Wizard..."},
+                               {"&Edit", "&Properties..."},
+                               {"&Edit", "Chart &Tools..."},
+                               {"&View", "&Open GL"},
+                               {"&View", "Inspector"},
+                               {"&View", "&Full Screen"},
+                               {"&Tools", "&Options..."},
+                               {"&Tools", "&Language..."},
+                               {"&Tools", "&Web Charts Gallery..."},
+                               {"&Tools", "&Update version..."},
+                               {"&Help", "&Help Index..."}};
+  for (const QStringList& Path : Hooks) {
+    QAction* A = Form->MenuAction(Path);
+    ASSERT_NE(A, nullptr) << Path.join(" > ").toStdString();
+    EXPECT_FALSE(A->isEnabled()) << Path.join(" > ").toStdString();
+    EXPECT_TRUE(A->toolTip().startsWith(QStringLiteral("Not available yet: needs ")))
+        << A->toolTip().toStdString();
+    A->trigger(); // disabled: nothing happens
+  }
+  EXPECT_FALSE(Form->Document().Modified());
+  // Commands of the window itself are there and enabled.
+  for (const QStringList& Path :
+       {QStringList{"&View", "&Legend"}, QStringList{"&Tools", "&Text mode"},
+        QStringList{"&Help", "&About..."}, QStringList{"&Edit", "&Copy"}})
+    EXPECT_TRUE(Form->MenuAction(Path) && Form->MenuAction(Path)->isEnabled())
+        << Path.join(" > ").toStdString();
+  // The theme menu lists the platform's styles, sorted.
+  QStringList Styles = MenuTexts(*Form->MenuAction({"&Tools", "T&heme"})->menu());
+  QStringList Sorted = Styles;
+  Sorted.sort(Qt::CaseInsensitive);
+  EXPECT_FALSE(Styles.isEmpty());
+  EXPECT_EQ(Styles, Sorted);
+}
+
+TEST_F(MainFormTest, ClickedPartsNameThemselvesAndTheirMenusSetProperties) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  C.Title().SetText({QStringLiteral("Sales")});
+  TChartWidget* View = Form->ChartView();
+  View->repaint();
+  TChartSeries& Bars = *C.SeriesList().Item(0);
+  const TRect Legend = C.Legend().ShapeBounds;
+  const TRect Title = C.Title().ShapeBounds;
+  struct TCase {
+    const char* Name;
+    QPoint At;
+    TPartMenu Menu;
+    QString Text;
+    QString FirstItem;
+  };
+  const TCase Cases[] = {
+      {"legend", QPoint((Legend.Left + Legend.Right) / 2, (Legend.Top + Legend.Bottom) / 2),
+       TPartMenu::Legend, "Legend", "&Visible"},
+      {"title", QPoint((Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2),
+       TPartMenu::Title, "Title", "&Text..."},
+      {"series", QPoint(Bars.CalcXPos(2), (Bars.CalcYPos(2) + C.BottomAxis()->PosAxis) / 2),
+       TPartMenu::Series, Bars.Name(), "&Edit..."},
+      {"axis", QPoint(C.LeftAxis()->PosAxis - 1, C.ChartRect.Top + C.ChartRect.Height() / 2 + 3),
+       TPartMenu::Axis, "Left Axis", "&Edit..."},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    QTest::mouseClick(View, Qt::LeftButton, {}, Case.At);
+    EXPECT_EQ(int(Form->Selection().Menu), int(Case.Menu));
+    EXPECT_EQ(Form->Selection().Text, Case.Text);
+    EXPECT_EQ(Form->StatusPanel(0)->text(), Case.Text);
+    ASSERT_FALSE(Form->PartMenu()->actions().isEmpty());
+    EXPECT_EQ(Form->PartMenu()->actions().first()->text(), Case.FirstItem);
+  }
+  // The bar series' menu ends with the bar items; "&Style" > "&Cone" sets its style.
+  QTest::mouseClick(View, Qt::LeftButton, {}, Cases[2].At);
+  QAction* Style = nullptr;
+  for (QAction* A : Form->PartMenu()->actions())
+    if (A->text() == u"&Style") Style = A;
+  ASSERT_TRUE(Style && Style->menu());
+  QAction* Cone = nullptr;
+  for (QAction* A : Style->menu()->actions())
+    if (A->text() == u"&Cone") Cone = A;
+  ASSERT_NE(Cone, nullptr);
+  Form->Document().SetModified(false);
+  Cone->trigger();
+  EXPECT_EQ(static_cast<TBarSeries&>(Bars).BarStyle(), TBarStyle::bsCone);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  // The legend's "&Visible" hides it.
+  QTest::mouseClick(View, Qt::LeftButton, {}, Cases[0].At);
+  Form->Document().SetModified(false);
+  Form->PartMenu()->actions().first()->trigger();
+  EXPECT_FALSE(C.Legend().Visible());
+  EXPECT_TRUE(Form->Document().Modified());
+  View->repaint();
+  Form->grab().save(test::TestOutputPath(QStringLiteral("office-clicked.png")));
+}
+
+TEST_F(MainFormTest, ADroppedFileLoads) {
+  const QString File = LineChartFile();
+  auto Form = ShowForm();
+  QMimeData Data;
+  Data.setUrls({QUrl::fromLocalFile(File)});
+  const QPoint At = Form->rect().center();
+  QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Form.get(), &Enter);
+  EXPECT_TRUE(Enter.isAccepted());
+  QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Form.get(), &Drop);
+  QTRY_COMPARE(Form->Document().CurrentFile(), File);
+  EXPECT_NE(dynamic_cast<TLineSeries*>(Form->Document().Chart().SeriesList().Item(0)), nullptr);
+}
+
+TEST_F(MainFormTest, PlacementAndOptionsSurviveARestart) {
+  QTemporaryDir Config;
+  qputenv("XDG_CONFIG_HOME", Config.path().toUtf8());
+  const QRect Placed(40, 60, 720, 480);
+  {
+    TFileSettings Store;
+    ASSERT_TRUE(Store.FileName().startsWith(Config.path()));
+    TMainForm Form(Store, &FPrompts);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    Form.setGeometry(Placed);
+    QTRY_COMPARE(Form.geometry(), Placed);
+    Form.MenuAction({"&View", "Status &Bar"})->setChecked(false);
+    EXPECT_TRUE(Form.close());
+    Store.Sync();
+  }
+  {
+    TFileSettings Store;
+    TMainForm Form(Store, &FPrompts);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EXPECT_EQ(Form.geometry(), Placed);
+    EXPECT_FALSE(Form.MenuAction({"&View", "Status &Bar"})->isChecked());
+    EXPECT_FALSE(Form.statusBar()->isVisible());
+    Form.close();
+    // A stored maximised state maximises the next window.
+    Store.WriteBool(ConfigKey(), QStringLiteral("FormState"), true);
+  }
+  {
+    TFileSettings Store;
+    TMainForm Form(Store, &FPrompts);
+    EXPECT_TRUE(Form.windowState() & Qt::WindowMaximized);
+  }
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(MainFormTest, SeriesListCommandsChangeTheChartAndMarkIt) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  QListWidget* List = Form->SeriesList();
+  auto Command = [&](const QString& Text) {
+    for (QAction* A : List->actions())
+      if (A->text() == Text) return A;
+    return static_cast<QAction*>(nullptr);
+  };
+  auto Names = [&] {
+    QStringList Result;
+    for (TChartSeries* S : C.SeriesList())
+      Result << S->Name();
+    return Result;
+  };
+  ASSERT_EQ(List->count(), 1);
+  List->setCurrentRow(0);
+  ASSERT_NE(Command("D&uplicate"), nullptr);
+  Command("D&uplicate")->trigger();
+  EXPECT_EQ(Names(), (QStringList{"Series1", "Series2"}));
+  EXPECT_EQ(List->count(), 2);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  Form->Document().SetModified(false);
+  List->setCurrentRow(0);
+  Command("Move &Down")->trigger();
+  EXPECT_EQ(Names(), (QStringList{"Series2", "Series1"}));
+  EXPECT_EQ(List->currentRow(), 1);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  // Deleting asks first; No keeps the series.
+  List->setCurrentRow(0);
+  List->item(0)->setSelected(true);
+  FPrompts.Confirmed = false;
+  Command("&Delete")->trigger();
+  EXPECT_EQ(C.SeriesCount(), 2);
+  FPrompts.Confirmed = true;
+  Command("&Delete")->trigger();
+  EXPECT_EQ(Names(), QStringList{"Series1"});
+  EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
+}
