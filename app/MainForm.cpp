@@ -120,6 +120,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   }
   FPrompts = Prompts;
   FDocument = std::make_unique<TDocumentController>(*Prompts);
+  FDocument->SetWebLoader(&FWebLoader);
   FDocument->DefaultPalette =
       Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
   setWindowTitle(FDocument->Caption());

@@ -7,6 +7,7 @@
 #include "app/DocumentController.h"
 #include "app/PartMenus.h"
 #include "app/RecentFiles.h"
+#include "app/WebCharts.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -123,6 +124,8 @@ private:
 
   // ---- commands --------------------------------------------------------------------------
   void CopyToClipboard();
+  void OpenWebGallery();
+  void CheckVersion();
   void SendByMail();
   void ExportChart();
   void PrintPreview();
@@ -147,6 +150,7 @@ private:
   ISettingsStore& FSettings;
   std::unique_ptr<IDocumentPrompts> FOwnPrompts;
   IDocumentPrompts* FPrompts = nullptr;
+  TWebChartLoader FWebLoader; // before the document, which uses it
   std::unique_ptr<TDocumentController> FDocument;
   TRecentFiles FRecent;
   std::unique_ptr<TKelConfiguration> FConfig;
@@ -154,6 +158,8 @@ private:
   std::unique_ptr<TQtPrintPrompts> FPrintPrompts;
   std::unique_ptr<TChartGalleryPanel> FGalleryPanel;
   QString FStartFile;
+  // The address of the last chart asked for from the web.
+  QString FWebAddress;
   bool FShown = false;
   bool FShowHints = true;
   TSelectedPart FSelection;

@@ -1,5 +1,8 @@
 // The main window's menus, tool bars and the commands behind them.
 #include "app/MainForm.h"
+#include "app/UpdateDialog.h"
+#include "app/VersionCheck.h"
+#include "core/Messages.h"
 
 #include "core/Settings.h"
 #include "editors/ChartPreview.h"
@@ -8,6 +11,7 @@
 #include "editors/Gallery.h"
 #include "export/PanelPicture.h"
 #include "export/PictureFormats.h"
+#include "io/DataExport.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
 #include "tools/AnnotationTool.h"
@@ -161,14 +165,7 @@ void TMainForm::RebuildReopenMenu() {
 
 void TMainForm::CreateEditMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&Edit"));
-  QAction* Copy = AddCommand(M, QStringLiteral("&Copy"), [this] { CopyToClipboard(); });
-  // Off the Chart tab the series data would be copied as text: that waits for the exporters.
-  connect(FTabs, &QTabWidget::currentChanged, Copy, [this, Copy] {
-    const bool OnChart = FTabs->currentWidget() == FChartSplitter;
-    Copy->setEnabled(OnChart);
-    Copy->setToolTip(OnChart ? QString()
-                             : MissingFeatureTip(QStringLiteral("the series data export")));
-  });
+  AddCommand(M, QStringLiteral("&Copy"), [this] { CopyToClipboard(); });
   AddHook(M, QStringLiteral("&Properties..."), ChartEditor);
   AddHook(M, QStringLiteral("Chart &Tools..."), ChartEditor);
 }
@@ -238,8 +235,8 @@ void TMainForm::CreateToolsMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&Tools"));
   AddHook(M, QStringLiteral("&Options..."), QStringLiteral("the editor options dialog"));
   AddHook(M, QStringLiteral("&Language..."), QStringLiteral("the translations"));
-  AddHook(M, QStringLiteral("&Web Charts Gallery..."), QStringLiteral("the web data sources"));
-  AddHook(M, QStringLiteral("&Update version..."), QStringLiteral("the web download service"));
+  AddCommand(M, QStringLiteral("&Web Charts Gallery..."), [this] { OpenWebGallery(); });
+  AddCommand(M, QStringLiteral("&Update version..."), [this] { CheckVersion(); });
   FTextMode = AddCheck(M, QStringLiteral("&Text mode"), false, [this](bool On) {
     const int At = FTabs->indexOf(FTextView);
     if (On && At < 0)
@@ -396,8 +393,39 @@ void TMainForm::SetColorMode(const QString& Item) {
 }
 
 void TMainForm::CopyToClipboard() {
+  if (FTabs->currentWidget() != FChartSplitter) {
+    TSeriesDataText Data(&FDocument->Chart(), nullptr);
+    Data.CopyToClipboard();
+    return;
+  }
   THiddenHandles Hidden(FDocument->Selector());
   CopyToClipboardBitmap(FDocument->Chart());
+}
+
+void TMainForm::OpenWebGallery() {
+  QStringList Addresses = ReadWebGallery(FSettings);
+  Addresses.removeAll(FWebAddress);
+  if (!FWebAddress.isEmpty()) Addresses.prepend(FWebAddress);
+  bool Ok = false;
+  const QString Address = QInputDialog::getItem(
+      this, QStringLiteral("Plotiva Office Web Gallery"),
+      QStringLiteral("&Load Chart from Web address:"), Addresses, 0, true, &Ok).trimmed();
+  if (!Ok || Address.isEmpty()) return;
+  FWebAddress = Address;
+  AddToWebGallery(FSettings, Address);
+  if (!FDocument->CloseQuery()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  FStatus[2]->setText(FormatMsg(TMsg::ImportingFromWeb, {Address}));
+  // Asked before the wait cursor; the document's own question then has nothing to ask.
+  FDocument->LoadFromWeb(Address);
+  FStatus[2]->clear();
+  QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::CheckVersion() {
+  TUpdateDialog Dialog(UpdateServer(FSettings), *FPrompts, *FDocument, this);
+  Dialog.exec();
+  if (Dialog.InstallerStarted()) QApplication::quit();
 }
 
 void TMainForm::SendByMail() {

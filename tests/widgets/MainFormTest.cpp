@@ -13,6 +13,8 @@
 #include "tools/SelectorTool.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -152,8 +154,6 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
                                {"&View", "&Full Screen"},
                                {"&Tools", "&Options..."},
                                {"&Tools", "&Language..."},
-                               {"&Tools", "&Web Charts Gallery..."},
-                               {"&Tools", "&Update version..."},
                                {"&Help", "&Help Index..."}};
   for (const QStringList& Path : Hooks) {
     QAction* A = Form->MenuAction(Path);
@@ -167,7 +167,8 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
   // Commands of the window itself are there and enabled.
   for (const QStringList& Path :
        {QStringList{"&View", "&Legend"}, QStringList{"&Tools", "&Text mode"},
-        QStringList{"&Help", "&About..."}, QStringList{"&Edit", "&Copy"}})
+        QStringList{"&Help", "&About..."}, QStringList{"&Edit", "&Copy"},
+        QStringList{"&Tools", "&Web Charts Gallery..."}, QStringList{"&Tools", "&Update version..."}})
     EXPECT_TRUE(Form->MenuAction(Path) && Form->MenuAction(Path)->isEnabled())
         << Path.join(" > ").toStdString();
   // The theme menu lists the platform's styles, sorted.
@@ -176,6 +177,31 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
   Sorted.sort(Qt::CaseInsensitive);
   EXPECT_FALSE(Styles.isEmpty());
   EXPECT_EQ(Styles, Sorted);
+}
+
+TEST_F(MainFormTest, CopyOffTheChartTabGivesTheDataSeparatedByTabs) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  ASSERT_EQ(C.SeriesCount(), 1);
+  C.Series(0)->Clear();
+  C.Series(0)->Add(5);
+  C.Series(0)->Add(7);
+  auto* Line = new TLineSeries(&C);
+  Line->SetParentChart(&C);
+  Line->Add(1);
+  Line->Add(2);
+  QTabWidget* Tabs = Form->MainTabs();
+  for (int i = 0; i < Tabs->count(); ++i)
+    if (Tabs->tabText(i).remove(u'&') == u"Data") Tabs->setCurrentIndex(i);
+  ASSERT_EQ(Tabs->tabText(Tabs->currentIndex()).remove(u'&'), QStringLiteral("Data"));
+  QApplication::clipboard()->clear();
+  QAction* Copy = Form->MenuAction({"&Edit", "&Copy"});
+  ASSERT_TRUE(Copy && Copy->isEnabled());
+  Copy->trigger();
+  const QStringList Rows =
+      QApplication::clipboard()->text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
+                                             Qt::SkipEmptyParts);
+  EXPECT_EQ(Rows, QStringList({QStringLiteral("5\t1"), QStringLiteral("7\t2")}));
 }
 
 TEST_F(MainFormTest, ClickedPartsNameThemselvesAndTheirMenusSetProperties) {
