@@ -9,6 +9,7 @@
 #include "tools/CursorTool.h"
 #include "tools/NearestTool.h"
 #include "tools/Registration.h"
+#include "tools/ToolAxis.h"
 
 using namespace plotiva;
 using namespace plotiva::test;
@@ -173,3 +174,23 @@ TEST_F(ToolFramework, CancelMouseKeepsLaterToolsAndTheZoomAway) {
 }
 
 } // namespace
+
+// Feedback colours are worked out on plain RGB: automatic and "none" colours and
+// system colours are resolved first (the pen falls back to black, the back to white).
+TEST(ToolColors, XorColorsResolveToRGBFirst) {
+  struct TCase {
+    TColor Pen, Back, Xor, NotXor;
+  };
+  const TCase Cases[] = {
+      {TColor(0x0000FF), clWhite, TColor(0xFFFF00), TColor(0x0000FF)},
+      {clAutoColor, clWhite, TColor(0xFFFFFF), TColor(0x000000)},
+      {clNone, clNone, TColor(0xFFFFFF), TColor(0x000000)},
+      {clWindowFrame, clWindow, TColor(0x9B9B9B), TColor(0x646464)},
+      {TColor(0x123456), clAutoColor, TColor(0xEDCBA9), TColor(0x123456)},
+      {TColor(0x123456), TColor(0x0F0F0F), TColor(0x1D3B59), TColor(0xE2C4A6)},
+  };
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(XorColor(C.Pen, C.Back), C.Xor) << std::hex << std::uint32_t(C.Pen);
+    EXPECT_EQ(NotXorColor(C.Pen, C.Back), C.NotXor) << std::hex << std::uint32_t(C.Pen);
+  }
+}
