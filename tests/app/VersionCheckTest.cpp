@@ -5,13 +5,14 @@
 #include "app/WebCharts.h"
 #include "core/Exceptions.h"
 #include "core/Settings.h"
-#include "engine/Format.h"
+#include "functions/Registration.h"
 #include "series/LineSeries.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "tools/Registration.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -121,8 +122,7 @@ protected:
   // Offers an update whose installer is at Path and returns what Update gives.
   QString UpdateMessage(const QByteArray& Path, const QByteArray& Installer) {
     FServer.Serve("/PlotivaOffice/version.txt", Body(VersionFile("3.6", FServer.URL(Path).toUtf8())));
-    FServer.Serve(Path.left(Path.indexOf('?') < 0 ? Path.size() : Path.indexOf('?')),
-                  Body(Installer));
+    FServer.Serve(Path, Body(Installer));
     EXPECT_EQ(FCheck.Connect(), Offered);
     try {
       return FCheck.Update();
@@ -230,6 +230,7 @@ TEST(WebChartsTest, AServedChartIsLoadedIntoTheDocument) {
   EXPECT_TRUE(Doc.CurrentFile().isEmpty());
   EXPECT_TRUE(Prompts.Errors.isEmpty());
 
+  Prompts.Answer = TSaveAnswer::No; // the web chart is a modified new chart
   EXPECT_FALSE(Doc.LoadFromWeb(Server.URL("/charts/missing.kel")));
   ASSERT_EQ(Prompts.Errors.size(), 1);
   EXPECT_TRUE(Prompts.Errors[0].startsWith(
