@@ -24,6 +24,9 @@ TUpdateDialog::TUpdateDialog(const QString& Server, IDocumentPrompts& Prompts,
   Layout->addWidget(new QLabel(QString::fromLatin1(CurrentVersionText), this));
   FMessage = new QLabel(this);
   FMessage->setWordWrap(true);
+  // Room for the longest message, which arrives after the dialog is laid out.
+  FMessage->setMinimumSize(FMessage->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48,
+                           FMessage->fontMetrics().lineSpacing() * 3);
   Layout->addWidget(FMessage);
   FButton = new QPushButton(ConnectText, this);
   Layout->addWidget(FButton, 0, Qt::AlignRight);

@@ -17,6 +17,7 @@ public:
                 QWidget* Parent = nullptr);
   // True once the installer runs: the program should end.
   bool InstallerStarted() const { return FStarted; }
+  const QString& InstallerFile() const { return FCheck.InstallerFile(); }
   QLabel* Message() const { return FMessage; }
   QPushButton* Button() const { return FButton; }
 

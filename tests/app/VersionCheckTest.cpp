@@ -198,6 +198,7 @@ TEST_F(VersionUpdateTest, TheInstallerRunsOnlyAfterBothQuestions) {
     EXPECT_EQ(Prompts.Questions.size(), Case.Confirmed ? 1 : 0);
   }
   QFile::remove(FCheck.InstallerFile());
+  QDir().rmdir(QFileInfo(FCheck.InstallerFile()).absolutePath());
 }
 
 TEST(WebChartsTest, AServedChartIsLoadedIntoTheDocument) {
