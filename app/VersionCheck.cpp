@@ -148,8 +148,12 @@ bool TVersionCheck::Install(IDocumentPrompts& Prompts, TDocumentController& Docu
   if (FInstallerFile.isEmpty() || !QFile::exists(FInstallerFile)) return false;
   if (!Prompts.Confirm(MsgText(TMsg::LatestVersionReceived))) return false;
   // Asked only now: the chart stays open until the installer really runs.
+  const bool Edited = Document.Modified();
   if (!Document.CloseQuery()) return false;
-  return Launch(FInstallerFile);
+  if (Launch(FInstallerFile)) return true;
+  // The program stays: edits let go of for the installer are edits again.
+  if (Edited) Document.SetModified(true);
+  return false;
 }
 
 bool LaunchInstaller(const QString& Program) {

@@ -196,6 +196,8 @@ TEST_F(VersionUpdateTest, TheInstallerRunsOnlyAfterBothQuestions) {
     EXPECT_EQ(Ends, Case.Runs);
     EXPECT_EQ(Launched.isEmpty(), !Case.Confirmed || Case.Answer == TSaveAnswer::Cancel);
     EXPECT_EQ(Prompts.Questions.size(), Case.Confirmed ? 1 : 0);
+    // Unless the installer runs, the edits are still there to be saved.
+    EXPECT_EQ(Doc.Modified(), !Case.Runs);
   }
   QFile::remove(FCheck.InstallerFile());
   QDir().rmdir(QFileInfo(FCheck.InstallerFile()).absolutePath());
