@@ -19,6 +19,7 @@ const TClassInfo& TChartPen::StaticClassInfo() {
                                     PenJoinStyleInfo, TPenJoinStyle::jsRound)
                        .DefaultFrom([](const TChartPen& P) { return P.DefaultJoin; })
                        .Boolean("SmallDots", &TChartPen::SmallDots, &TChartPen::SetSmallDots, false)
+                       .DefaultFrom([](const TChartPen& P) { return P.DefaultSmallDots; })
                        .Integer("SmallSpace", &TChartPen::SmallSpace, &TChartPen::SetSmallSpace, 0)
                        .Boolean("Visible", &TChartPen::Visible, &TChartPen::SetVisible, true)
                        .Stored(&TChartPen::IsVisibleStored)

@@ -44,12 +44,14 @@ public:
   TPenEndStyle DefaultEnd = TPenEndStyle::esRound;
   TPenJoinStyle DefaultJoin = TPenJoinStyle::jsRound;
   bool DefaultVisible = true;
+  bool DefaultSmallDots = false;
 
   // Whether Visible is written to files: when it differs from DefaultVisible.
   virtual bool IsVisibleStored() const { return FVisible != DefaultVisible; }
 
 protected:
   void InitVisible(bool Value) { FVisible = DefaultVisible = Value; }
+  void InitSmallDots(bool Value) { FSmallDots = DefaultSmallDots = Value; }
 
 private:
   TPenEndStyle FEndStyle = TPenEndStyle::esRound;

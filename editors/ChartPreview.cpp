@@ -193,7 +193,7 @@ TChartPreview::TChartPreview(TCustomKelPanel* Chart, IKelPrinter* Printer, IPrin
   MarginsBox->setEnabled(FChart);
   FResetMargins->setEnabled(false);
   FViewMargins->setChecked(true);
-  FSmooth->setChecked(FPreview->AsBitmap);
+  FSmooth->setChecked(FPreview->AsBitmap());
   FBackground->setChecked(PanelSwitches().PrintPanelBackground);
 
   // Behaviour.
@@ -244,7 +244,7 @@ TChartPreview::TChartPreview(TCustomKelPanel* Chart, IKelPrinter* Printer, IPrin
   connect(FViewMargins, &QCheckBox::toggled, this,
           [this](bool On) { FPreview->Margins().SetVisible(On); });
   connect(FSmooth, &QCheckBox::toggled, this, [this](bool On) {
-    FPreview->AsBitmap = On;
+    FPreview->SetAsBitmap(On);
     FPreview->Invalidate();
   });
   connect(FBackground, &QCheckBox::toggled, this, [this](bool On) {
@@ -343,11 +343,11 @@ std::unique_ptr<TChartPreview> TChartPreviewer::Create(TCustomKelPanel& Chart, I
   QObject::connect(Dialog.get(), &QObject::destroyed,
                    [SavedBackground] { PanelSwitches().PrintPanelBackground = SavedBackground; });
   TKelPreviewPanel& Preview = Dialog->PreviewPanel();
-  Preview.PaperColor = PaperColor;
-  Preview.DragImage = DragImage;
-  Preview.AsBitmap = AsBitmap;
-  Preview.AllowResize = Has(TChartPreviewOption::cpoResizeChart);
-  Preview.AllowMove = Has(TChartPreviewOption::cpoMoveChart);
+  Preview.SetPaperColor(PaperColor);
+  Preview.SetDragImage(DragImage);
+  Preview.SetAsBitmap(AsBitmap);
+  Preview.SetAllowResize(Has(TChartPreviewOption::cpoResizeChart));
+  Preview.SetAllowMove(Has(TChartPreviewOption::cpoMoveChart));
   Dialog->SmoothBox()->setChecked(AsBitmap);
   const std::pair<TChartPreviewOption, std::vector<QWidget*>> Controls[] = {
       {TChartPreviewOption::cpoChangePrinter, {Dialog->PrinterList()}},

@@ -55,11 +55,52 @@ bool PreviewMarginAllowed(int Margin, int Opposite) {
   return Margin >= 0 && Margin + Opposite <= 99;
 }
 
+const TEnumInfo PreviewPanelOrientationInfo{QStringLiteral("TKelPreviewPanelOrientation"),
+                                             {"ppoDefault", "ppoPortrait", "ppoLandscape"}};
+
+const TClassInfo& TPreviewChartPen::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TPreviewChartPen>("TPreviewChartPen", &TChartPen::StaticClassInfo())
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+TPreviewChartPen::TPreviewChartPen(std::function<void(TGraphicsObject&)> OnChangeEvent)
+    : TChartPen(std::move(OnChangeEvent)) {
+  InitStyle(TPenStyle::psDot);
+  InitSmallDots(true);
+}
+
+const TClassInfo& TKelPreviewPanel::StaticClassInfo() {
+  using P = TKelPreviewPanel;
+  static const TClassInfo Info =
+      TClassBuilder<P>("TKelPreviewPanel", &TCustomKelPanelExtended::StaticClassInfo())
+          .Reference<TCustomKelPanel>("Panel", &P::Panel, &P::SetPanel)
+          .Boolean("AllowResize", &P::FAllowResize, &P::SetAllowResize, true)
+          .Boolean("AllowMove", &P::FAllowMove, &P::SetAllowMove, true)
+          .Boolean("AsBitmap", &P::FAsBitmap, &P::SetAsBitmap, false)
+          .Boolean("SmoothBitmap", &P::FSmoothBitmap, &P::SetSmoothBitmap, true)
+          .Boolean("DragImage", &P::FDragImage, &P::SetDragImage, false)
+          .Object<TPreviewChartPen>(
+              "Margins", [](P& Self) { return &Self.Margins(); }, &P::SetMargins)
+          .Enumeration("Orientation", &P::Orientation, &P::SetOrientation,
+                       PreviewPanelOrientationInfo, TKelPreviewPanelOrientation::ppoDefault)
+          .Color("PaperColor", &P::FPaperColor, &P::SetPaperColor, clWhite)
+          .Object<TKelShadow>(
+              "PaperShadow", [](P& Self) { return &Self.PaperShadow(); }, &P::SetPaperShadow)
+          .Boolean("ShowImage", &P::FShowImage, &P::SetShowImage, true)
+          .String("Title", &P::Title, &P::SetTitle)
+          .Event("OnChangeMargins", &P::OnChangeMargins)
+          .Event("OnGetPaperRect", &P::OnGetPaperRect)
+          .Creatable()
+          .Build();
+  return Info;
+}
+
 TKelPreviewPanel::TKelPreviewPanel(TComponent* AOwner) : TCustomKelPanelExtended(AOwner) {
   SetBounds(432, 312);
-  FMargins = std::make_unique<TChartPen>([this](TGraphicsObject&) { Invalidate(); });
-  FMargins->SetStyle(TPenStyle::psDot);
-  FMargins->SetSmallDots(true);
+  FMargins = std::make_unique<TPreviewChartPen>([this](TGraphicsObject&) { Invalidate(); });
   FPaperShadow = std::make_unique<TKelShadow>([this](TPersistent&) { Invalidate(); });
   FPaperShadow->SetDefaults(true, RGBColor(128, 128, 128), 4);
   FPanel.OnCleared = [this] { Invalidate(); };
@@ -79,9 +120,9 @@ void TKelPreviewPanel::SetPanel(TCustomKelPanel* Value) {
 
 void TKelPreviewPanel::ApplyOrientation() {
   if (!FPrinter || !FPrinter->HasPrinter()) return;
-  if (Orientation == TKelPreviewPanelOrientation::ppoPortrait)
+  if (FOrientation == TKelPreviewPanelOrientation::ppoPortrait)
     FPrinter->SetOrientation(TPrinterOrientation::poPortrait);
-  else if (Orientation == TKelPreviewPanelOrientation::ppoLandscape)
+  else if (FOrientation == TKelPreviewPanelOrientation::ppoLandscape)
     FPrinter->SetOrientation(TPrinterOrientation::poLandscape);
 }
 
@@ -154,9 +195,9 @@ KelPreviewZones TKelPreviewPanel::ZoneAt(int X, int Y) {
     Zone = Z::kelPrev_Top;
   else if (B)
     Zone = Z::kelPrev_Bottom;
-  else if (AllowMove && Inside(R, X, Y))
+  else if (FAllowMove && Inside(R, X, Y))
     return Z::kelPrev_Image;
-  return AllowResize ? Zone : Z::kelPrev_None;
+  return FAllowResize ? Zone : Z::kelPrev_None;
 }
 
 // ---- painting ---------------------------------------------------------------------------
@@ -184,7 +225,7 @@ void TKelPreviewPanel::DrawPaper(const TRect& Paper) {
   C.Pen().SetColor(clBlack);
   C.Pen().SetMode(TPenMode::pmCopy);
   C.Brush().SetStyle(TBrushStyle::bsSolid);
-  C.Brush().SetColor(PaperColor);
+  C.Brush().SetColor(FPaperColor);
   C.Rectangle(Paper);
 }
 
@@ -192,7 +233,7 @@ void TKelPreviewPanel::DrawChartImage(TCustomKelPanel& Chart, const TRect& Image
                                       const TRect& Paper) {
   TDeviceContext* Surface = Canvas().ReferenceCanvas();
   QPainter* P = Surface ? Surface->BeginPaint() : nullptr;
-  if (!P || !ShowImage || Image.Width() <= 0 || Image.Height() <= 0) return;
+  if (!P || !FShowImage || Image.Width() <= 0 || Image.Height() <= 0) return;
   TRect Logical = Image;
   TMetaBounds Bounds;
   if (!CalcMetaBounds(Chart, Logical, Chart.GetRectangle(), Bounds)) return;
@@ -204,9 +245,9 @@ void TKelPreviewPanel::DrawChartImage(TCustomKelPanel& Chart, const TRect& Image
   P->setCompositionMode(QPainter::CompositionMode_SourceOver);
   try {
     const TRect Whole = MakeRect(0, 0, Bounds.WinWidth, Bounds.WinHeight);
-    if (AsBitmap) {
-      QImage Bitmap = KelCreateBitmap(Chart, PaperColor, Whole, TKelPixelFormat::pf24bit, 0);
-      if (SmoothBitmap && Bitmap.size() != Target.size())
+    if (FAsBitmap) {
+      QImage Bitmap = KelCreateBitmap(Chart, FPaperColor, Whole, TKelPixelFormat::pf24bit, 0);
+      if (FSmoothBitmap && Bitmap.size() != Target.size())
         Bitmap = Bitmap.scaled(Target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       P->drawImage(Target, Bitmap);
     } else {
@@ -286,10 +327,10 @@ void TKelPreviewPanel::DoMouseMove(TShiftState Shift, int X, int Y) {
   }
   TRect Moved;
   if (!DraggedImage(X, Y, Moved) || Moved == FImage) return;
-  if (!DragImage && Host()) DrawMarginLines(); // erases the old lines (not-xor)
+  if (!FDragImage && Host()) DrawMarginLines(); // erases the old lines (not-xor)
   FImage = Moved;
   TakeDraggedMargins();
-  if (DragImage || !Host())
+  if (FDragImage || !Host())
     Invalidate();
   else
     DrawMarginLines();
@@ -312,7 +353,7 @@ void TKelPreviewPanel::DoMouseUp(TMouseButton Button, TShiftState Shift, int X, 
   TCustomKelPanelExtended::DoMouseUp(Button, Shift, X, Y);
   const bool Dragged = FZone != KelPreviewZones::kelPrev_None;
   FZone = KelPreviewZones::kelPrev_None;
-  if (Dragged && !DragImage) Invalidate();
+  if (Dragged && !FDragImage) Invalidate();
 }
 
 // ---- printing ---------------------------------------------------------------------------
@@ -322,17 +363,17 @@ void TKelPreviewPanel::Print() {
   if (!Chart) return;
   if (!FPrinter || !FPrinter->HasPrinter()) throw EKelError(MsgText(TMsg::NoPrinter));
   ApplyOrientation();
-  FPrinter->SetTitle(Title.isEmpty() ? Chart->Name() : Title);
+  FPrinter->SetTitle(FTitle.isEmpty() ? Chart->Name() : FTitle);
   FPrinter->BeginDoc();
   try {
     const TRect Rect = ChartPrintRect(*Chart, FPrinter);
-    if (AsBitmap) {
+    if (FAsBitmap) {
       TRect Logical = Rect;
       TMetaBounds Bounds;
       if (CalcMetaBounds(*Chart, Logical, Chart->GetRectangle(), Bounds))
         FPrinter->Canvas().StretchDraw(
             Rect,
-            KelCreateBitmap(*Chart, PaperColor, MakeRect(0, 0, Bounds.WinWidth, Bounds.WinHeight),
+            KelCreateBitmap(*Chart, FPaperColor, MakeRect(0, 0, Bounds.WinWidth, Bounds.WinHeight),
                             TKelPixelFormat::pf24bit, 0));
     } else {
       PrintPartial(*Chart, *FPrinter, Rect);

@@ -5,6 +5,7 @@
 
 #include "canvas/ChartPen.h"
 #include "canvas/Shadow.h"
+#include "core/Changes.h"
 #include "engine/EngineTypes.h"
 #include "engine/Panel.h"
 #include "print/Printer.h"
@@ -15,6 +16,14 @@
 namespace plotiva {
 
 enum class TKelPreviewPanelOrientation { ppoDefault, ppoPortrait, ppoLandscape };
+extern const TEnumInfo PreviewPanelOrientationInfo;
+
+// The margin lines of the preview: dotted with small dots unless told otherwise.
+class TPreviewChartPen : public TChartPen {
+  KEL_CLASS_INFO()
+public:
+  explicit TPreviewChartPen(std::function<void(TGraphicsObject&)> OnChangeEvent = {});
+};
 
 enum class KelPreviewZones {
   kelPrev_None,
@@ -38,6 +47,7 @@ int PreviewZoneCursor(KelPreviewZones Zone);
 bool PreviewMarginAllowed(int Margin, int Opposite);
 
 class TKelPreviewPanel : public TCustomKelPanelExtended {
+  KEL_CLASS_INFO()
 public:
   explicit TKelPreviewPanel(TComponent* AOwner = nullptr);
   ~TKelPreviewPanel() override;
@@ -51,18 +61,29 @@ public:
   TCustomKelPanel* Panel() const { return FPanel.Get(); }
   void SetPanel(TCustomKelPanel* Value);
 
-  bool AllowResize = true;
-  bool AllowMove = true;
-  bool AsBitmap = false;
-  bool SmoothBitmap = true;
-  bool DragImage = false;
-  TKelPreviewPanelOrientation Orientation = TKelPreviewPanelOrientation::ppoDefault;
-  TColor PaperColor = clWhite;
-  bool ShowImage = true;
+  bool AllowResize() const { return FAllowResize; }
+  void SetAllowResize(bool Value) { SetAndRepaint(FAllowResize, Value); }
+  bool AllowMove() const { return FAllowMove; }
+  void SetAllowMove(bool Value) { SetAndRepaint(FAllowMove, Value); }
+  bool AsBitmap() const { return FAsBitmap; }
+  void SetAsBitmap(bool Value) { SetAndRepaint(FAsBitmap, Value); }
+  bool SmoothBitmap() const { return FSmoothBitmap; }
+  void SetSmoothBitmap(bool Value) { SetAndRepaint(FSmoothBitmap, Value); }
+  bool DragImage() const { return FDragImage; }
+  void SetDragImage(bool Value) { SetAndRepaint(FDragImage, Value); }
+  TKelPreviewPanelOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TKelPreviewPanelOrientation Value) { SetAndRepaint(FOrientation, Value); }
+  TColor PaperColor() const { return FPaperColor; }
+  void SetPaperColor(TColor Value) { SetAndRepaint(FPaperColor, Value); }
+  bool ShowImage() const { return FShowImage; }
+  void SetShowImage(bool Value) { SetAndRepaint(FShowImage, Value); }
   // Print job title; empty: the chart's name.
-  QString Title;
-  TChartPen& Margins() const { return *FMargins; }
+  QString Title() const { return FTitle; }
+  void SetTitle(const QString& Value) { SetAndRepaint(FTitle, Value); }
+  TPreviewChartPen& Margins() const { return *FMargins; }
+  void SetMargins(TPreviewChartPen* Value) { FMargins->Assign(*Value); }
   TKelShadow& PaperShadow() const { return *FPaperShadow; }
+  void SetPaperShadow(TKelShadow* Value) { FPaperShadow->Assign(*Value); }
 
   // The paper on the panel and the chart on the paper, as last painted.
   TRect PaperRect();
@@ -84,6 +105,9 @@ protected:
   void DoMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+  template <class T, class U> void SetAndRepaint(T& Field, const U& Value) {
+    SetIfChanged(Field, Value, [this] { Invalidate(); });
+  }
   void ApplyOrientation();
   TRect CalcPaperRect();
   TRect CalcImageRect(const TRect& Paper);
@@ -96,7 +120,16 @@ private:
 
   IKelPrinter* FPrinter = nullptr;
   TComponentRef<TCustomKelPanel> FPanel;
-  std::unique_ptr<TChartPen> FMargins;
+  bool FAllowResize = true;
+  bool FAllowMove = true;
+  bool FAsBitmap = false;
+  bool FSmoothBitmap = true;
+  bool FDragImage = false;
+  TKelPreviewPanelOrientation FOrientation = TKelPreviewPanelOrientation::ppoDefault;
+  TColor FPaperColor = clWhite;
+  bool FShowImage = true;
+  QString FTitle;
+  std::unique_ptr<TPreviewChartPen> FMargins;
   std::unique_ptr<TKelShadow> FPaperShadow;
   TRect FPaper;
   TRect FImage;

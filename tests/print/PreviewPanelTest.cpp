@@ -2,6 +2,7 @@
 // hand for a 432 x 312 preview of a 400 x 250 chart on 4800 x 6600 printer pixels.
 #include "FakePrinter.h"
 
+#include "core/Properties.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "print/PreviewPanel.h"
@@ -32,6 +33,35 @@ protected:
   TFakePrinter Printer;
   TKelPreviewPanel Preview;
 };
+
+TEST(PreviewPanelProperties, AFreshPanelHoldsItsDocumentedDefaults) {
+  // Worked by hand: white is 0xFFFFFF, grey 0x808080; psDot is the third pen style.
+  TKelPreviewPanel Fresh;
+  struct TCase {
+    const char* Path;
+    TPropValue Value;
+  };
+  const TCase Cases[] = {
+      {"AllowResize", true},
+      {"AllowMove", true},
+      {"AsBitmap", false},
+      {"SmoothBitmap", true},
+      {"DragImage", false},
+      {"Orientation", std::int64_t(0)},
+      {"PaperColor", std::int64_t(0xFFFFFF)},
+      {"ShowImage", true},
+      {"Title", QString()},
+      {"Margins.Style", std::int64_t(2)},
+      {"Margins.SmallDots", true},
+      {"PaperShadow.Visible", true},
+      {"PaperShadow.Color", std::int64_t(0x808080)},
+      {"PaperShadow.HorizSize", std::int64_t(4)},
+      {"PaperShadow.VertSize", std::int64_t(4)},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(ReadPropertyPath(Fresh, Case.Path), Case.Value) << Case.Path;
+  EXPECT_EQ(Fresh.Panel(), nullptr);
+}
 
 TEST_F(PreviewTest, PaperAndImageRectangles) {
   // 312 * 4800 < 432 * 6600: top round(31.2) = 31, height 312 - round(62.4) = 250,
@@ -65,12 +95,13 @@ TEST_F(PreviewTest, ZonesAndTheirCursors) {
   };
   Preview.ImageRect();
   for (const TCase& C : Cases) {
-    Preview.AllowResize = Preview.AllowMove = true;
+    Preview.SetAllowResize(true);
+    Preview.SetAllowMove(true);
     EXPECT_EQ(Preview.ZoneAt(C.X, C.Y), C.Zone) << C.X << "," << C.Y;
-    Preview.AllowResize = false;
+    Preview.SetAllowResize(false);
     EXPECT_EQ(Preview.ZoneAt(C.X, C.Y), C.NoResize) << C.X << "," << C.Y;
-    Preview.AllowResize = true;
-    Preview.AllowMove = false;
+    Preview.SetAllowResize(true);
+    Preview.SetAllowMove(false);
     EXPECT_EQ(Preview.ZoneAt(C.X, C.Y), C.NoMove) << C.X << "," << C.Y;
   }
   const std::pair<Z, int> Cursors[] = {{Z::kelPrev_None, 0},      {Z::kelPrev_Left, -14},

@@ -4,6 +4,7 @@
 // A class that cannot satisfy a guard is listed with the reason.
 #include "core/ClassRegistry.h"
 #include "core/Component.h"
+#include "print/Registration.h"
 #include "series/Registration.h"
 #include "support/PropertyChecks.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 std::vector<const TClassInfo*> ConcreteClasses() {
   RegisterSeriesClasses();
+  RegisterPrintClasses();
   std::vector<const TClassInfo*> Classes;
   // Test doubles that other tests of this program register are not the library's.
   const QStringList TestDoubles{"TRefusingSeries"};

@@ -121,9 +121,9 @@ TEST_F(ChartPreviewTest, PreviewerSwitchesControlsOffAndRestoresTheBackground) {
     auto Dialog = Previewer.Create(Chart, &Printer, Answers);
     EXPECT_FALSE(Dialog->MarginBox(2)->isEnabled());
     EXPECT_TRUE(Dialog->DetailSlider()->isEnabled());
-    EXPECT_FALSE(Dialog->PreviewPanel().AllowMove);
-    EXPECT_TRUE(Dialog->PreviewPanel().AllowResize);
-    EXPECT_EQ(Dialog->PreviewPanel().PaperColor, RGBColor(255, 255, 224));
+    EXPECT_FALSE(Dialog->PreviewPanel().AllowMove());
+    EXPECT_TRUE(Dialog->PreviewPanel().AllowResize());
+    EXPECT_EQ(Dialog->PreviewPanel().PaperColor(), RGBColor(255, 255, 224));
     EXPECT_FALSE(PanelSwitches().PrintPanelBackground);
     EXPECT_FALSE(Dialog->BackgroundBox()->isChecked());
   }
