@@ -55,6 +55,7 @@ const TClassInfo& TCustomKelPanel::StaticClassInfo() {
           .Object<TKelEmboss>(
               "Emboss", [](P& Self) { return &Self.Emboss(); }, &P::SetEmboss)
           .Integer("Height", &P::Height, &P::SetHeight, 250)
+          .DefaultFrom([](const P& Self) { return Self.FDefaultHeight; })
           .Integer("MarginBottom", &P::MarginBottom, &P::SetMarginBottom, 4)
           .Integer("MarginLeft", &P::MarginLeft, &P::SetMarginLeft, 3)
           .Integer("MarginRight", &P::MarginRight, &P::SetMarginRight, 3)
@@ -72,6 +73,7 @@ const TClassInfo& TCustomKelPanel::StaticClassInfo() {
           .Object<TView3DOptions>(
               "View3DOptions", [](P& Self) { return &Self.View3DOptions(); }, &P::SetView3DOptions)
           .Integer("Width", &P::Width, &P::SetWidth, 400)
+          .DefaultFrom([](const P& Self) { return Self.FDefaultWidth; })
           .Build();
   return Info;
 }
@@ -113,6 +115,12 @@ void TCustomKelPanel::SetBounds(int AWidth, int AHeight) {
     if (FBorderRound > 0) ApplyBorderRound();
   }
   Invalidate();
+}
+
+void TCustomKelPanel::InitBounds(int AWidth, int AHeight) {
+  FDefaultWidth = AWidth;
+  FDefaultHeight = AHeight;
+  SetBounds(AWidth, AHeight);
 }
 
 void TCustomKelPanel::ApplyFontZoom() {

@@ -306,6 +306,9 @@ protected:
   TColor ParentOrPanelColor() const;
   void ApplyBorderRound();
   void ApplyFontZoom();
+  // A panel whose size differs from the usual 400 x 250: sets the size and makes it
+  // the default files leave out.
+  void InitBounds(int AWidth, int AHeight);
 
   bool FPrinting = false;
   TKelEventListeners IEventListeners;
@@ -322,6 +325,8 @@ private:
   IKelPanelHost* FHost = nullptr;
   int FWidth = 400;
   int FHeight = 250;
+  int FDefaultWidth = 400;
+  int FDefaultHeight = 250;
   TColor FColor = clBtnFace;
   TPanelBevel FBevelInner = TPanelBevel::bvNone;
   TPanelBevel FBevelOuter = TPanelBevel::bvRaised;

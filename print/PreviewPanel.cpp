@@ -93,13 +93,14 @@ const TClassInfo& TKelPreviewPanel::StaticClassInfo() {
           .String("Title", &P::Title, &P::SetTitle)
           .Event("OnChangeMargins", &P::OnChangeMargins)
           .Event("OnGetPaperRect", &P::OnGetPaperRect)
+          .CopyRoot()
           .Creatable()
           .Build();
   return Info;
 }
 
 TKelPreviewPanel::TKelPreviewPanel(TComponent* AOwner) : TCustomKelPanelExtended(AOwner) {
-  SetBounds(432, 312);
+  InitBounds(432, 312);
   FMargins = std::make_unique<TPreviewChartPen>([this](TGraphicsObject&) { Invalidate(); });
   FPaperShadow = std::make_unique<TKelShadow>([this](TPersistent&) { Invalidate(); });
   FPaperShadow->SetDefaults(true, RGBColor(128, 128, 128), 4);
