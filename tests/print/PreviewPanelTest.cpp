@@ -63,6 +63,32 @@ TEST(PreviewPanelProperties, AFreshPanelHoldsItsDocumentedDefaults) {
   EXPECT_EQ(Fresh.Panel(), nullptr);
 }
 
+TEST(PreviewPanelProperties, SettersRepaintOnlyWhenTheValueChanges) {
+  TKelPreviewPanel Preview;
+  THeadlessHost Host(Preview, 432, 312);
+  struct TCase {
+    const char* Path;
+    TPropValue Other;
+  };
+  const TCase Cases[] = {
+      {"AllowResize", false},        {"AllowMove", false},
+      {"AsBitmap", true},            {"SmoothBitmap", false},
+      {"DragImage", true},           {"Orientation", std::int64_t(2)},
+      {"PaperColor", std::int64_t(0x00FFFF)}, {"ShowImage", false},
+      {"Title", QStringLiteral("Job")},        {"Margins.SmallDots", false},
+      {"PaperShadow.Color", std::int64_t(0x404040)},
+  };
+  for (const TCase& C : Cases) {
+    Host.Render();
+    const int Requests = Host.RepaintRequests();
+    WritePropertyPath(Preview, C.Path, ReadPropertyPath(Preview, C.Path));
+    EXPECT_EQ(Host.RepaintRequests(), Requests) << C.Path << ": unchanged, no repaint";
+    WritePropertyPath(Preview, C.Path, C.Other);
+    EXPECT_EQ(ReadPropertyPath(Preview, C.Path), C.Other) << C.Path;
+    EXPECT_GT(Host.RepaintRequests(), Requests) << C.Path << ": changed, repainted";
+  }
+}
+
 TEST_F(PreviewTest, PaperAndImageRectangles) {
   // 312 * 4800 < 432 * 6600: top round(31.2) = 31, height 312 - round(62.4) = 250,
   // width 250 * 4800 / 6600 = 181.8 -> 182, left (432 - 182) div 2 = 125.
