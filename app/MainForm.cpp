@@ -470,6 +470,8 @@ void TMainForm::DocumentChanged() {
   if (FDocument->Chart().SeriesCount() > 0 && FDocument->Selector())
     FDocument->Selector()->ClearSelection();
   SelectorChanged();
+  // A document brings the size it was saved at; in the window the chart fills its tab.
+  FDocument->Chart().SetBounds(FChartView->width(), FChartView->height());
   FChartView->update();
 }
 
