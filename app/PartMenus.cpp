@@ -203,7 +203,7 @@ const std::vector<TPartMenuItem> PointItems = {
 
 const std::vector<TPartMenuItem> NoItems;
 
-// The part's text: a standard title by its place, a foot as "Footer".
+// The element's text: a standard title by its place, a foot as "Footer".
 bool IsFoot(const TCustomChart& Chart, const TChartTitle* Title) {
   return Title == &Chart.Foot() || Title == &Chart.SubFoot();
 }

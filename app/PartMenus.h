@@ -1,5 +1,5 @@
 // The chart parts the user selects or points at: which context menu each one
-// gets, how the part list and the status bar name it, and the menus' items as
+// gets, how the chart-element list and the status bar name it, and the menus' items as
 // property paths of the selected object, so a menu command is one property write.
 #pragma once
 
@@ -46,7 +46,7 @@ struct TSelectedPart {
 
 // The selector's selection as the window shows it.
 TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart);
-// Status panel 0 for the part under the mouse; empty for none.
+// Status panel 0 for the chart element under the mouse; empty for none.
 QString PartUnderMouseText(const TChartClickedPart& Part);
 // An axis by its title, else by its place.
 QString AxisText(const TChartAxis& Axis);

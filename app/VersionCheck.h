@@ -32,7 +32,7 @@ TVersionFile ParseVersionFile(const QByteArray& Bytes);
 // are read with "." whatever the locale. Raises as ParseVersionFile for garbage.
 bool IsNewerVersion(const QString& CurrentText, const QString& Latest);
 
-// The file name an installer address is saved under: the part after the last "/"
+// The file name an installer address is saved under: the piece after the last "/"
 // of its path, without query. Empty when it would be unsafe.
 QString InstallerFileName(const QString& URL);
 

@@ -981,7 +981,7 @@ std::optional<double> ReadLenientDate(QStringView Text, const TKelFormatSettings
     const QStringView A = Parts[i == 0 ? 1 : 0], B = Parts[i == 2 ? 1 : 2];
     const std::optional<int> Va = ReadNumber(A.toString(), 4), Vb = ReadNumber(B.toString(), 4);
     if (!Va || !Vb) return std::nullopt;
-    // The year is the part with more than two digits, else the later one.
+    // The year is the field with more than two digits, else the later one.
     const bool AIsYear = A.size() > 2 && B.size() <= 2;
     return AIsYear ? EncodeDateChecked(FullYear(A, *Va), Month, *Vb)
                    : EncodeDateChecked(FullYear(B, *Vb), Month, *Va);

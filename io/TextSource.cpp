@@ -139,7 +139,7 @@ const TPropInfo* FirstStringList(const TComponent& Component) {
 
 // A column the load reads: its name, its place and the field it came from
 // (none for detected ones).
-struct TSeriesTextSource::TFieldSpec {
+struct TSeriesTextSource::TFieldColumn {
   QString Name;
   int Column = 1;
   TSeriesTextField* Field = nullptr;
@@ -235,12 +235,12 @@ void TSeriesTextSource::LoadFromStrings(const QStringList& AStrings) {
   LoadLines(Lines);
 }
 
-std::vector<TSeriesTextSource::TFieldSpec>
+std::vector<TSeriesTextSource::TFieldColumn>
 TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
                                 const std::optional<QString>& FixedSeparator,
                                 std::optional<int> FixedHeader) {
-  std::vector<TFieldSpec> Specs;
-  if (Lines.IsEmpty()) return Specs;
+  std::vector<TFieldColumn> Columns;
+  if (Lines.IsEmpty()) return Columns;
   const auto SeparatorOf = [&](QStringView Line) {
     return FixedSeparator ? *FixedSeparator : KelDetectSeparator(Line);
   };
@@ -253,7 +253,7 @@ TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
   FHeaderLines = FixedHeader ? *FixedHeader : AnyNumber ? 0 : 1;
   Separator = FirstSeparator;
   const std::optional<QStringView> SampleLine = Lines.Line(FHeaderLines);
-  if (!SampleLine) return Specs;
+  if (!SampleLine) return Columns;
   const QStringView Sample = *SampleLine;
   const QStringView Caption = FHeaderLines ? First : QStringView();
   Separator = SeparatorOf(Sample);
@@ -264,28 +264,28 @@ TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
   const TChartSeries* Target = Series();
   if (AllNumbers && (!Target || n == Target->ValuesList().Count())) {
     for (int k = 1; k <= n; ++k)
-      Specs.push_back({Target ? Target->ValuesList()[k - 1].Name()
+      Columns.push_back({Target ? Target->ValuesList()[k - 1].Name()
                               : KelExtractField(Caption, k, Separator).toString(),
                        k});
-    return Specs;
+    return Columns;
   }
   bool FirstNumber = true, FirstText = true;
   for (int k = 1; k <= n; ++k) {
     if (IsNumber(KelExtractField(Sample, k, Separator))) {
-      Specs.push_back({FirstNumber && Target ? Target->MandatoryValueList().Name()
+      Columns.push_back({FirstNumber && Target ? Target->MandatoryValueList().Name()
                                              : KelExtractField(Caption, k, Separator).toString(),
                        k});
       FirstNumber = false;
     } else if (FirstText) {
-      Specs.push_back({MsgText(TMsg::DataCaptionText), k});
+      Columns.push_back({MsgText(TMsg::DataCaptionText), k});
       FirstText = false;
     }
   }
-  return Specs;
+  return Columns;
 }
 
 std::vector<TSeriesTextSource::TBinding>
-TSeriesTextSource::Bind(const std::vector<TFieldSpec>& Specs) const {
+TSeriesTextSource::Bind(const std::vector<TFieldColumn>& Columns) const {
   const TChartSeries& S = *Series();
   const TChartValueLists& Lists = S.ValuesList();
   const auto IndexOf = [&](const TChartValueList& List) {
@@ -294,23 +294,23 @@ TSeriesTextSource::Bind(const std::vector<TFieldSpec>& Specs) const {
     return 0;
   };
   std::vector<TBinding> Bindings;
-  for (const TFieldSpec& Spec : Specs) {
-    TBinding B{Spec.Column, Spec.Field};
+  for (const TFieldColumn& Entry : Columns) {
+    TBinding B{Entry.Column, Entry.Field};
     const TChartValueList* List = nullptr;
-    if (Spec.Name.compare(MsgText(TMsg::DataCaptionText), Qt::CaseInsensitive) == 0) {
+    if (Entry.Name.compare(MsgText(TMsg::DataCaptionText), Qt::CaseInsensitive) == 0) {
       B.IsLabel = true;
-    } else if (Spec.Name.compare(S.NotMandatoryValueList().Name(), Qt::CaseInsensitive) == 0) {
+    } else if (Entry.Name.compare(S.NotMandatoryValueList().Name(), Qt::CaseInsensitive) == 0) {
       List = &S.NotMandatoryValueList();
     } else {
-      List = &S.GetYValueList(Spec.Name);
+      List = &S.GetYValueList(Entry.Name);
       // Detected columns whose caption names no list of the series are left out,
       // so that they never overwrite the values.
       if (FAutomatic && List == &S.MandatoryValueList() &&
-          Spec.Name.compare(List->Name(), Qt::CaseInsensitive) != 0)
+          Entry.Name.compare(List->Name(), Qt::CaseInsensitive) != 0)
         List = nullptr;
     }
-    if (Spec.Field)
-      Spec.Field->FieldType = B.IsLabel   ? TKelFieldType::tftText
+    if (Entry.Field)
+      Entry.Field->FieldType = B.IsLabel   ? TKelFieldType::tftText
                               : !List     ? TKelFieldType::tftNone
                               : List->DateTime() ? TKelFieldType::tftDateTime
                                                  : TKelFieldType::tftNumber;
@@ -328,12 +328,12 @@ void TSeriesTextSource::FixFields(const std::optional<QString>& Separator,
                                   std::optional<int> HeaderLines) {
   if (!Series()) return;
   QString Detected;
-  const std::vector<TFieldSpec> Specs = DetectFields(FText, Detected, Separator, HeaderLines);
-  const std::vector<TBinding> Bindings = Bind(Specs);
+  const std::vector<TFieldColumn> Columns = DetectFields(FText, Detected, Separator, HeaderLines);
+  const std::vector<TBinding> Bindings = Bind(Columns);
   FFields->Clear();
   for (const TBinding& B : Bindings)
-    for (const TFieldSpec& Spec : Specs)
-      if (Spec.Column == B.Column) AddField(Spec.Name, Spec.Column);
+    for (const TFieldColumn& Entry : Columns)
+      if (Entry.Column == B.Column) AddField(Entry.Name, Entry.Column);
   FFieldSeparator = Detected;
   Refresh();
 }
@@ -423,17 +423,17 @@ void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
   TChartSeries* S = Series();
   if (!S) return;
   QString Separator = FFieldSeparator;
-  std::vector<TFieldSpec> Specs;
+  std::vector<TFieldColumn> Columns;
   if (FAutomatic) {
-    Specs = DetectFields(Lines, Separator);
+    Columns = DetectFields(Lines, Separator);
   } else {
     for (int i = 0; i < FFields->Count(); ++i) {
       auto* Field = static_cast<TSeriesTextField*>(FFields->Item(i));
-      Specs.push_back({Field->FieldName(), Field->FieldIndex(), Field});
+      Columns.push_back({Field->FieldName(), Field->FieldIndex(), Field});
     }
   }
   const TFieldSeparatorScope SeparatorScope(Separator);
-  const std::vector<TBinding> Bindings = Bind(Specs);
+  const std::vector<TBinding> Bindings = Bind(Columns);
   TSeriesUpdate Update(*S);
   if (LoadMode() == TSourceLoadMode::lmClear) S->Clear();
   if (FAutomatic && LoadSingleLine(Lines)) return;

@@ -140,16 +140,16 @@ protected:
   void Loaded() override;
 
 private:
-  struct TFieldSpec;
+  struct TFieldColumn;
   struct TBinding;
   class TRowBuffer;
   void LoadLines(const TTextLines& Lines);
   void ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
                 const QString& Separator, TRowBuffer& Rows) const;
-  std::vector<TFieldSpec> DetectFields(const TTextLines& Lines, QString& Separator,
+  std::vector<TFieldColumn> DetectFields(const TTextLines& Lines, QString& Separator,
                                        const std::optional<QString>& FixedSeparator = {},
                                        std::optional<int> FixedHeader = {});
-  std::vector<TBinding> Bind(const std::vector<TFieldSpec>& Specs) const;
+  std::vector<TBinding> Bind(const std::vector<TFieldColumn>& Columns) const;
   bool LoadSingleLine(const TTextLines& Lines);
 
   bool FAutomatic = true;
