@@ -2,7 +2,7 @@
 // data (16 bytes a point) per second each way.
 #include "engine/Chart.h"
 #include "io/ChartFile.h"
-#include "series/FastLineSeries.h"
+#include "BenchPoints.h"
 #include "functions/Registration.h"
 
 #include <QFile>
@@ -22,14 +22,7 @@ struct TFixture {
   TChart Chart;
   TFixture() {
     StartChartLibrary(1);
-    auto* S = new TFastLineSeries(&Chart);
-    S->SetParentChart(&Chart);
-    std::vector<double> X(Points), Y(Points);
-    for (int i = 0; i < Points; ++i) {
-      X[std::size_t(i)] = i * 0.5; // not the index: X is stored
-      Y[std::size_t(i)] = double((std::int64_t(i) * 7919) % 1000); // i * 7919 overflows int
-    }
-    S->TakeArrays(std::move(X), std::move(Y));
+    FillBenchLine(Chart, Points, 1000, 1);
   }
 };
 

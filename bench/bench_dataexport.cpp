@@ -2,7 +2,7 @@
 // second, the text generated, encoded to the code page and written row by row.
 #include "engine/Chart.h"
 #include "io/DataExport.h"
-#include "series/FastLineSeries.h"
+#include "BenchPoints.h"
 #include "functions/Registration.h"
 
 #include <QBuffer>
@@ -22,14 +22,7 @@ struct TFixture {
   TChart Chart;
   TFixture() {
     StartChartLibrary(1);
-    auto* S = new TFastLineSeries(&Chart);
-    S->SetParentChart(&Chart);
-    std::vector<double> X(Points), Y(Points);
-    for (int i = 0; i < Points; ++i) {
-      X[std::size_t(i)] = i * 0.5;                      // not the index: an X column
-      Y[std::size_t(i)] = double((i * 7919) % 100000) / 100; // two decimals, like prices
-    }
-    S->TakeArrays(std::move(X), std::move(Y));
+    FillBenchLine(Chart, Points, 100000, 100);
   }
 };
 
