@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace plotiva {
 
@@ -55,11 +56,14 @@ private:
 
 TDocumentController::TDocumentController(IDocumentPrompts& Prompts) : FPrompts(Prompts) {
   FChart = new TChart(&FOwner);
+  FChart->AddListener(this);
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   RecreateSelector();
 }
 
 TDocumentController::~TDocumentController() {
+  FChart->RemoveListener(this);
   // The selector leaves the chart before the chart goes.
   FSelector.reset();
 }
@@ -82,6 +86,18 @@ void TDocumentController::SetModified(bool Value) {
   if (FModified == Value) return;
   FModified = Value;
   if (OnModifiedChanged) OnModifiedChanged(Value);
+}
+
+void TDocumentController::HandleEvent(TKelEvent& Event) {
+  const auto* Notice = dynamic_cast<const TKelSeriesEvent*>(&Event);
+  if (!Notice || FReplacing) return;
+  // A series computed from a function or a data source follows its source (also when
+  // it is computed again before a paint); the change of the source is the edit.
+  const TChartSeries* S = Notice->Series;
+  if (Notice->Event == TChartSeriesEvent::seDataChanged && S &&
+      (S->DataSource() || S->FunctionType()))
+    return;
+  SetModified(true);
 }
 
 void TDocumentController::SetCurrentFile(const QString& FileName) {
@@ -149,6 +165,7 @@ void TDocumentController::RecreateSelector() {
 }
 
 void TDocumentController::AddDefaultSeries() {
+  const QScopedValueRollback Replacing(FReplacing, true);
   auto* Bars = static_cast<TBarSeries*>(
       CreateSeriesOfClass(FChart, FChart, TBarSeries::StaticClassInfo(), nullptr));
   Bars->SetColorEachPoint(true);
@@ -161,6 +178,7 @@ void TDocumentController::AddDefaultSeries() {
 
 bool TDocumentController::New() {
   if (!CloseQuery()) return false;
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   ClearDataSources();
   RecreateSelector();
@@ -185,6 +203,7 @@ bool TDocumentController::Drop(const QStringList& FileNames) {
 }
 
 bool TDocumentController::Load(const QString& FileName) {
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   ClearDataSources();
   const QString Path = WithChartExtension(FileName);
@@ -218,6 +237,7 @@ bool TDocumentController::Load(const QString& FileName) {
 
 bool TDocumentController::LoadFromWeb(const QString& Address) {
   if (!FWebLoader || !CloseQuery()) return false;
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   ClearDataSources();
   bool Loaded = false;

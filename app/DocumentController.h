@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Chart.h"
+#include "engine/PanelEvents.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,10 +47,13 @@ public:
 // The name of a new chart, in the caption and the save question.
 inline constexpr const char* NewChartName = "Chart1";
 
-class TDocumentController {
+// The document listens to its chart: every change the chart reports for a series
+// (points, titles, colours, series added or removed), whoever made it, marks the
+// document modified.
+class TDocumentController : private IKelEventListener {
 public:
   explicit TDocumentController(IDocumentPrompts& Prompts);
-  ~TDocumentController();
+  ~TDocumentController() override;
   TDocumentController(const TDocumentController&) = delete;
   TDocumentController& operator=(const TDocumentController&) = delete;
 
@@ -102,6 +106,8 @@ public:
   std::function<void()> OnChartReplaced;
 
 private:
+  // IKelEventListener
+  void HandleEvent(TKelEvent& Event) override;
   void ClearChart();
   void ClearDataSources();
   bool WriteTo(const QString& FileName);
@@ -118,6 +124,8 @@ private:
   std::unique_ptr<TSelectorTool> FSelector;
   QString FCurrentFile;
   bool FModified = false;
+  // Set while the document itself replaces the chart: that marks nothing.
+  bool FReplacing = false;
 };
 
 } // namespace plotiva

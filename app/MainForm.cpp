@@ -3,7 +3,6 @@
 #include "app/KeyboardLocks.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
-#include "editors/ChartGridNavigator.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartPreview.h"
 #include "editors/ChartWidget.h"
@@ -16,7 +15,6 @@
 #include "tools/SelectorTool.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -190,35 +188,6 @@ void TMainForm::CreateCentralParts() {
   Split->setSizes({150, 700});
   setCentralWidget(Central);
   FPartMenu = new QMenu(this);
-}
-
-QWidget* TMainForm::CreateDataPage() {
-  auto* Page = new QWidget;
-  auto* Column = new QVBoxLayout(Page);
-  auto* Bar = new QHBoxLayout;
-  FNavigator = new TChartGridNavigator(Page);
-  Bar->addWidget(FNavigator);
-  FGrid = new TChartGrid(Page);
-  FGrid->Grid().SetChart(&FDocument->Chart());
-  FGrid->Grid().OnSetEditText = [this](TCustomChartGrid&, int, const QString&, int) {
-    MarkModified();
-  };
-  FNavigator->SetGrid(FGrid);
-  auto AddBox = [&](const QString& Text, bool On, std::function<void(bool)> Set) {
-    auto* Box = new QCheckBox(Text, Page);
-    Box->setChecked(On);
-    connect(Box, &QCheckBox::toggled, this, std::move(Set));
-    Bar->addWidget(Box);
-  };
-  TCustomChartGrid& G = FGrid->Grid();
-  AddBox(QStringLiteral("&Text labels"), G.ShowLabels(), [&G](bool On) { G.SetShowLabels(On); });
-  AddBox(QStringLiteral("&X values"), G.ShowXValues() != TChartGridShow::cgsNo,
-         [&G](bool On) { G.SetShowXValues(On ? TChartGridShow::cgsYes : TChartGridShow::cgsNo); });
-  AddBox(QStringLiteral("&Colors"), G.ShowColors(), [&G](bool On) { G.SetShowColors(On); });
-  Bar->addStretch(1);
-  Column->addLayout(Bar);
-  Column->addWidget(FGrid, 1);
-  return Page;
 }
 
 void TMainForm::CreateSidePanel() {

@@ -69,6 +69,7 @@ public:
   QListWidget* SeriesList() const { return FSeriesList; }
   QListWidget* DataSourceList() const { return FSourceList; }
   const TSelectedPart& Selection() const { return FSelection; }
+  QMenu* DataMenu() const { return FDataMenu; }
   // The command of a menu by its path of texts, such as {"&File", "&New"}.
   QAction* MenuAction(const QStringList& Path) const;
 
@@ -83,7 +84,6 @@ protected:
 private:
   // ---- creation (MainForm.cpp) ---------------------------------------------------------
   void CreateCentralParts();
-  QWidget* CreateDataPage();
   void CreateSidePanel();
   // ---- the series list (MainFormSeries.cpp) ----------------------------------------------
   QLayout* CreateSeriesButtons(QWidget* Page);
@@ -104,6 +104,11 @@ private:
   void CreateConfiguration();
   void FirstShow();
   void BindDocument();
+
+  // ---- the Data tab (MainFormData.cpp) ------------------------------------------------------
+  QWidget* CreateDataPage();
+  void CreateDataMenu();
+  QMenu* FDataMenu = nullptr;
 
   // ---- menus and tool bars (MainFormMenus.cpp) -------------------------------------------
   void CreateMenus();
