@@ -8,6 +8,7 @@
 #include "engine/SeriesTypes.h"
 #include "io/ChartFile.h"
 #include "series/BarSeries.h"
+#include "tools/FullScreenTool.h"
 #include "tools/SelectorTool.h"
 
 #include <QBuffer>
@@ -64,8 +65,9 @@ TDocumentController::TDocumentController(IDocumentPrompts& Prompts) : FPrompts(P
 
 TDocumentController::~TDocumentController() {
   FChart->RemoveListener(this);
-  // The selector leaves the chart before the chart goes.
+  // The window's tools leave the chart before the chart goes.
   FSelector.reset();
+  FFullScreen.reset();
 }
 
 std::vector<TKelSeriesSource*> TDocumentController::DataSources() const {
@@ -157,6 +159,8 @@ void TDocumentController::RecreateSelector() {
   for (TKelCustomTool* T : FChart->Tools())
     if (dynamic_cast<TSelectorTool*>(T)) Loaded.push_back(T);
   FreeElements(Loaded);
+  if (!FFullScreen) FFullScreen = std::make_unique<TFullScreenTool>();
+  FFullScreen->SetParentChart(FChart);
   FSelector = std::make_unique<TSelectorTool>();
   FSelector->Brush().SetColor(clWhite);
   FSelector->SetAllowResizeChart(true);
@@ -181,6 +185,7 @@ bool TDocumentController::New() {
   const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   ClearDataSources();
+  FFullScreen.reset();
   RecreateSelector();
   SetModified(false);
   if (OnChartReplaced) OnChartReplaced();
@@ -268,8 +273,12 @@ bool TDocumentController::SaveAs() {
 void TDocumentController::WithoutWindowParts(const std::function<void()>& Write) {
   // The window's own tool and handlers are no part of the document.
   TDetachedHandlers Handlers(*FChart);
+  FFullScreen->SetParentChart(nullptr);
   FSelector->SetParentChart(nullptr);
-  auto PutBack = qScopeGuard([this] { FSelector->SetParentChart(FChart); });
+  auto PutBack = qScopeGuard([this] {
+    FFullScreen->SetParentChart(FChart);
+    FSelector->SetParentChart(FChart);
+  });
   Write();
 }
 

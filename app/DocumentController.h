@@ -17,6 +17,7 @@
 
 namespace plotiva {
 
+class TFullScreenTool;
 class TKelSeriesSource;
 class TSelectorTool;
 
@@ -64,6 +65,8 @@ public:
   TComponent& DocumentOwner() { return FOwner; }
   // The window's selector; always the chart's last tool outside of saving.
   TSelectorTool* Selector() const { return FSelector.get(); }
+  // The window's full-screen tool; in the chart (before the selector) outside of saving.
+  TFullScreenTool* FullScreen() const { return FFullScreen.get(); }
 
   const QString& CurrentFile() const { return FCurrentFile; }
   // "Plotiva Office - " and the file's name without folder, or "Chart1".
@@ -93,7 +96,8 @@ public:
 
   // The first content of a new window: a bar series with six sample values.
   void AddDefaultSeries();
-  // Frees every selector in the chart and adds a fresh one last.
+  // Frees every selector in the chart and adds a fresh one last, with the
+  // full-screen tool back in the chart before it.
   void RecreateSelector();
 
   std::function<void(bool Modified)> OnModifiedChanged;
@@ -121,6 +125,7 @@ private:
   IChartWebLoader* FWebLoader = nullptr;
   TComponent FOwner;
   TChart* FChart = nullptr; // owned by FOwner
+  std::unique_ptr<TFullScreenTool> FFullScreen;
   std::unique_ptr<TSelectorTool> FSelector;
   QString FCurrentFile;
   bool FModified = false;

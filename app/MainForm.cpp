@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/GalleryStrip.h"
 #include "app/KeyboardLocks.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
@@ -51,13 +52,6 @@ QString MissingFeatureTip(const QString& What) {
 namespace {
 
 const QString ChartFilter = QStringLiteral("Plotiva files (*.kel)");
-
-// The series classes of the gallery strip, in this order.
-const char* const GalleryClasses[] = {
-    "TLineSeries",      "TBarSeries",       "THorizBarSeries", "TPieSeries",     "TPointSeries",
-    "THorizLineSeries", "TDonutSeries",     "TBarJoinSeries",  "TVolumeSeries",  "TFastLineSeries",
-    "TAreaSeries",      "THistogramSeries", "TBezierSeries",   "TPyramidSeries", "TPolarSeries",
-    "TRadarSeries",     "TMyPointSeries",   "THorizAreaSeries"};
 
 // The platform's dialogs for the document's questions.
 class TQtDocumentPrompts : public IDocumentPrompts {
@@ -213,36 +207,6 @@ void TMainForm::CreateSidePanel() {
   FSideTabs->addTab(FSourcePage, QStringLiteral("Data Sources"));
 }
 
-void TMainForm::CreateGalleryStrip() {
-  FGalleryPanel = std::make_unique<TChartGalleryPanel>(nullptr, &FSettings);
-  std::vector<const TClassInfo*> Classes;
-  for (const char* Name : GalleryClasses)
-    if (const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromLatin1(Name)))
-      Classes.push_back(Class);
-  FGalleryPanel->SetNumCols(1);
-  FGalleryPanel->SetNumRows(int(std::size(GalleryClasses)));
-  FGalleryPanel->SetDisplaySub(true);
-  FGalleryPanel->CreateChartList(Classes);
-  FGallery = new TGalleryPanelWidget(*FGalleryPanel);
-  FGallery->setFixedWidth(100);
-  FGalleryPanel->OnChangeChart = [this](TChartGalleryPanel& Panel) {
-    const TClassInfo* SeriesClass = nullptr;
-    const TClassInfo* FunctionClass = nullptr;
-    int Sub = 0;
-    if (!FSelection.Series || !Panel.GetSeriesClass(SeriesClass, FunctionClass, Sub) ||
-        !SeriesClass)
-      return;
-    TChartSeries* Series = FSelection.Series;
-    if (&Series->ClassInfo() != SeriesClass) {
-      FDocument->Selector()->ClearSelection();
-      ChangeSeriesClass(Series, *SeriesClass);
-      FDocument->Selector()->SetSeries(Series);
-    }
-    MarkModified();
-    RefreshSeriesList();
-  };
-}
-
 void TMainForm::CreateStatusBar() {
   const struct {
     int Width;
@@ -288,8 +252,15 @@ void TMainForm::CreateConfiguration() {
   for (const auto& [Ident, Action] : Options)
     FConfig->Add(QString::fromLatin1(Ident), "checked", Action);
   FConfig->Add(QStringLiteral("DataAsTab"), "checked", FDataModes[0]);
+  const std::pair<const char*, QAction*> GalleryOptions[] = {{"GalleryRight", FGalleryRight},
+                                                             {"GallerySmooth", FGallerySmooth},
+                                                             {"GalleryBorder", FGalleryBorder},
+                                                             {"GallerySmall", FGallerySmall}};
+  for (const auto& [Ident, Action] : GalleryOptions)
+    FConfig->Add(QString::fromLatin1(Ident), "checked", Action);
   FConfig->Add(this);
   FConfig->Load();
+  TChartGalleryPanel::SaveSmooth(FSettings, FGallerySmooth->isChecked());
 }
 
 void TMainForm::BindDocument() {
@@ -346,10 +317,12 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
-  if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+  if (Event->mimeData()->hasUrls() || DraggedSeriesClass(*Event->mimeData()))
+    Event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* Event) {
+  if (DropSample(Event)) return;
   QStringList Files;
   for (const QUrl& Url : Event->mimeData()->urls())
     if (Url.isLocalFile()) Files << Url.toLocalFile();

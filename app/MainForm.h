@@ -5,6 +5,7 @@
 
 #include "app/Configuration.h"
 #include "app/DocumentController.h"
+#include "app/GalleryStrip.h"
 #include "app/PartMenus.h"
 #include "app/RecentFiles.h"
 #include "app/WebCharts.h"
@@ -35,7 +36,6 @@ class TChartGrid;
 class TChartGridNavigator;
 class TChartPreview;
 class TChartWidget;
-class TGalleryPanelWidget;
 class TKelSeriesSource;
 class TQtPrinter;
 class TQtPrintPrompts;
@@ -70,6 +70,7 @@ public:
   QListWidget* DataSourceList() const { return FSourceList; }
   const TSelectedPart& Selection() const { return FSelection; }
   QMenu* DataMenu() const { return FDataMenu; }
+  TGalleryStrip* GalleryStrip() const { return FGallery; }
   // The command of a menu by its path of texts, such as {"&File", "&New"}.
   QAction* MenuAction(const QStringList& Path) const;
 
@@ -77,6 +78,7 @@ protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
   // Swallows tool tips while "Show Hints" is off.
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -99,11 +101,25 @@ private:
   TKelSeriesSource* CurrentSource() const;
   void DeleteSource();
   void RenameSource();
-  void CreateGalleryStrip();
   void CreateStatusBar();
   void CreateConfiguration();
   void FirstShow();
   void BindDocument();
+
+  // ---- the gallery strip and full screen (MainFormView.cpp) --------------------------------
+  void CreateGalleryStrip();
+  void CreateGalleryMenu();
+  void ShowGalleryBorders();
+  void GallerySampleChosen();
+  bool OverChart(const QPoint& At) const;
+  // A dragged sample dropped on the chart adds a series of its class; false for other drops.
+  bool DropSample(QDropEvent* Event);
+  void ToggleFullScreen();
+  QAction* FGalleryBorder = nullptr;
+  QAction* FGalleryRight = nullptr;
+  QAction* FGallerySmall = nullptr;
+  QAction* FGallerySmooth = nullptr;
+  QAction* FGallery3D = nullptr;
 
   // ---- the Data tab (MainFormData.cpp) ------------------------------------------------------
   QWidget* CreateDataPage();
@@ -182,7 +198,7 @@ private:
   QListWidget* FSeriesList = nullptr;
   QListWidget* FSourceList = nullptr;
   QWidget* FSourcePage = nullptr;
-  TGalleryPanelWidget* FGallery = nullptr;
+  TGalleryStrip* FGallery = nullptr;
   QMenu* FReopenMenu = nullptr;
   QAction* FReopenSeparator = nullptr;
   QMenu* FThemeMenu = nullptr;

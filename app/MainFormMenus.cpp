@@ -214,7 +214,7 @@ void TMainForm::CreateViewMenu() {
   }
   FDataModes[0]->setChecked(true);
   M->addMenu(QStringLiteral("&Toolbars"));
-  AddHook(M, QStringLiteral("&Full Screen"), QStringLiteral("the full-screen tool"));
+  AddCommand(M, QStringLiteral("&Full Screen"), [this] { ToggleFullScreen(); });
 }
 
 void TMainForm::SetDataPlacement(int Mode) {

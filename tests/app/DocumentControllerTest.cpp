@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "tools/AnnotationTool.h"
 #include "tools/DragPointTool.h"
+#include "tools/FullScreenTool.h"
 #include "tools/Registration.h"
 #include "tools/SelectorTool.h"
 
@@ -196,6 +197,8 @@ TEST_F(DocumentControllerTest, SavingWritesTheChartWithoutTheWindowsToolAndPutsI
   EXPECT_EQ(Doc.Caption(), QStringLiteral("Plotiva Office - x.kel"));
   EXPECT_FALSE(Doc.Modified());
   EXPECT_TRUE(SelectorIsLast(Doc));
+  ASSERT_NE(Doc.FullScreen(), nullptr);
+  EXPECT_EQ(Doc.FullScreen()->ParentChart(), &Doc.Chart()) << "put back after saving";
   ASSERT_TRUE(Doc.Chart().OnDblClick);
   Doc.Chart().OnDblClick(Doc.Chart());
   EXPECT_EQ(DoubleClicks, 1);
@@ -206,8 +209,7 @@ TEST_F(DocumentControllerTest, SavingWritesTheChartWithoutTheWindowsToolAndPutsI
   ASSERT_TRUE(File.open(QIODevice::ReadOnly));
   RestoreChartDocument(*Read, Owner, File);
   EXPECT_EQ(Read->SeriesCount(), 1);
-  for (TKelCustomTool* Tool : Read->Tools())
-    EXPECT_EQ(dynamic_cast<TSelectorTool*>(Tool), nullptr);
+  EXPECT_EQ(Read->Tools().Count(), 0) << "neither the selector nor the full-screen tool";
 }
 
 TEST_F(DocumentControllerTest, TheSelectorStaysLastBehindToolsReadFromAFile) {
@@ -218,8 +220,9 @@ TEST_F(DocumentControllerTest, TheSelectorStaysLastBehindToolsReadFromAFile) {
   Prompts.SaveName = PathOf("tools.kel");
   ASSERT_TRUE(Doc.SaveAs());
   ASSERT_TRUE(Doc.Load(PathOf("tools.kel")));
-  ASSERT_EQ(Doc.Chart().Tools().Count(), 2);
+  ASSERT_EQ(Doc.Chart().Tools().Count(), 3);
   EXPECT_NE(dynamic_cast<TAnnotationTool*>(Doc.Chart().Tools().Item(0)), nullptr);
+  EXPECT_EQ(Doc.Chart().Tools().Item(1), Doc.FullScreen());
   EXPECT_TRUE(SelectorIsLast(Doc));
 }
 

@@ -3,12 +3,14 @@
 // menus, dropped files, and the window placement kept between runs.
 #include "app/MainForm.h"
 #include "core/Settings.h"
+#include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
 #include "functions/Registration.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "tools/FullScreenTool.h"
 #include "tools/Registration.h"
 #include "tools/SelectorTool.h"
 
@@ -19,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -151,7 +154,6 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
                                {"&Edit", "Chart &Tools..."},
                                {"&View", "&Open GL"},
                                {"&View", "Inspector"},
-                               {"&View", "&Full Screen"},
                                {"&Tools", "&Options..."},
                                {"&Tools", "&Language..."},
                                {"&Help", "&Help Index..."}};
@@ -355,4 +357,164 @@ TEST_F(MainFormTest, SeriesListCommandsChangeTheChartAndMarkIt) {
   Command("&Delete")->trigger();
   EXPECT_EQ(Names(), QStringList{"Series1"});
   EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
+}
+
+namespace {
+
+// A colour dialog that answers at once.
+class TColorAnswer : public IChartGridPrompts {
+public:
+  TColor Color = clRed;
+  std::optional<TColor> PromptColor(QWidget*, TColor) override { return Color; }
+};
+
+QAction* ItemOf(const QMenu& Menu, const QString& Text) {
+  for (QAction* A : Menu.actions())
+    if (A->text() == Text) return A;
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, TheDataTabsMenuActsOnTheCurrentPoint) {
+  auto Form = ShowForm();
+  TChartSeries& Bars = *Form->Document().Chart().Series(0);
+  QMenu& Menu = *Form->DataMenu();
+  EXPECT_EQ(MenuTexts(Menu), (QStringList{"&Edit Color...", "Default &Color", "Make &null point",
+                                          "&Append row", "&Delete row", "&Text font..."}));
+  TColorAnswer Answer;
+  Form->Grid()->SetPrompts(&Answer);
+  TCustomChartGrid& G = Form->Grid()->Grid();
+  int Values = -1;
+  for (int Col = 1; Col < G.ColCount(); ++Col)
+    if (G.ColumnTarget(Col).List == &Bars.YValues()) Values = Col;
+  ASSERT_GT(Values, 0);
+  G.SetCurrent(Values, G.FirstRowNum() + 1); // the second point
+  const TColor AutoColor = Bars.ValueColor(1);
+  const double Third = Bars.YValues().Value(2);
+  struct TCase {
+    const char* Item;
+    std::function<bool()> Done;
+  };
+  const TCase Cases[] = {
+      {"&Edit Color...", [&] { return Bars.ValueColor(1) == clRed; }},
+      {"Default &Color", [&] { return Bars.ValueColor(1) == AutoColor; }},
+      {"Make &null point", [&] { return Bars.IsNull(1); }},
+      {"&Append row", [&] { return Bars.Count() == 7; }},
+      {"&Delete row",
+       [&] { return Bars.Count() == 6 && Bars.YValues().Value(1) == Third; }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Item);
+    G.SetCurrent(Values, G.FirstRowNum() + 1);
+    emit Menu.aboutToShow();
+    QAction* A = ItemOf(Menu, QString::fromLatin1(Case.Item));
+    ASSERT_NE(A, nullptr);
+    ASSERT_TRUE(A->isEnabled());
+    Form->Document().SetModified(false);
+    A->trigger();
+    EXPECT_TRUE(Case.Done());
+    EXPECT_TRUE(Form->Document().Modified());
+  }
+  Form->Grid()->SetPrompts(nullptr);
+}
+
+TEST_F(MainFormTest, TheGalleryStripsMenuAndASampleDroppedOnTheChart) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  TGalleryStrip& Strip = *Form->GalleryStrip();
+  TChartGalleryPanel& Panel = Strip.Panel();
+  QMenu* Menu = Strip.findChild<QMenu*>();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(MenuTexts(*Menu), (QStringList{"Border", "&Right side", "&Show Hints", "Sm&all",
+                                           "S&mooth", "View &3D", "&Hide"}));
+  const int Count = Panel.ChartCount();
+  ASSERT_GT(Count, 1);
+  // The strip is one column of squares: count x (width - 2) high.
+  EXPECT_EQ(Strip.Samples()->size(), QSize(100, Count * 98));
+  ItemOf(*Menu, "Sm&all")->trigger();
+  EXPECT_EQ(Strip.Samples()->size(), QSize(50, Count * 48));
+  EXPECT_EQ(Panel.GetChart(1)->Bounds.Top, 48);
+  ItemOf(*Menu, "Sm&all")->trigger();
+  EXPECT_EQ(Strip.Samples()->size(), QSize(100, Count * 98));
+
+  EXPECT_LT(Strip.x(), Form->ChartView()->mapTo(Form.get(), QPoint()).x());
+  ItemOf(*Menu, "&Right side")->trigger();
+  QTRY_VERIFY(Strip.x() > Form->ChartView()->mapTo(Form.get(), QPoint()).x());
+  ItemOf(*Menu, "&Right side")->trigger();
+
+  ItemOf(*Menu, "Border")->trigger();
+  EXPECT_FALSE(Panel.GetChart(0)->SeriesList().First()->Pen().Visible());
+  ItemOf(*Menu, "Border")->trigger();
+  EXPECT_TRUE(Panel.GetChart(0)->SeriesList().First()->Pen().Visible());
+
+  const bool Was3D = C.View3D();
+  Form->Document().SetModified(false);
+  ItemOf(*Menu, "View &3D")->trigger();
+  EXPECT_EQ(C.View3D(), !Was3D);
+  EXPECT_EQ(Panel.View3D(), !Was3D);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  // A sample dropped beside the chart adds nothing; on the chart it adds a series
+  // of its class, filled and selected.
+  const TGalleryChart& Lines = *Panel.GetChart(0);
+  ASSERT_EQ(Lines.SeriesList().First()->ClassName(), QStringLiteral("TLineSeries"));
+  const std::unique_ptr<QMimeData> Data = SampleDragData(Lines);
+  auto DropAt = [&](const QPoint& At) {
+    QDragEnterEvent Enter(At, Qt::CopyAction, Data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &Enter);
+    EXPECT_TRUE(Enter.isAccepted());
+    QDropEvent Drop(At, Qt::CopyAction, Data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &Drop);
+  };
+  DropAt(Strip.mapTo(Form.get(), Strip.rect().center()));
+  EXPECT_EQ(C.SeriesCount(), 1);
+  Form->Document().SetModified(false);
+  DropAt(Form->ChartView()->mapTo(Form.get(), Form->ChartView()->rect().center()));
+  ASSERT_EQ(C.SeriesCount(), 2);
+  TChartSeries* Added = C.Series(1);
+  EXPECT_NE(dynamic_cast<TLineSeries*>(Added), nullptr);
+  EXPECT_EQ(Added->Count(), Added->NumSampleValues());
+  EXPECT_EQ(Form->Selection().Series, Added);
+  EXPECT_TRUE(Form->Document().Modified());
+  EXPECT_EQ(Form->SeriesList()->count(), 2);
+
+  // A click on a sample turns the selected series into its class.
+  const TGalleryChart* Bars = nullptr;
+  for (int i = 0; i < Panel.ChartCount(); ++i)
+    if (Panel.GetChart(i)->SeriesList().First()->ClassName() == u"THorizBarSeries")
+      Bars = Panel.GetChart(i);
+  ASSERT_NE(Bars, nullptr);
+  const QPoint Sample((Bars->Bounds.Left + Bars->Bounds.Right) / 2,
+                      (Bars->Bounds.Top + Bars->Bounds.Bottom) / 2);
+  Strip.ensureVisible(Sample.x(), Sample.y());
+  QTest::mouseClick(Strip.Samples(), Qt::LeftButton, {}, Sample);
+  ASSERT_EQ(C.SeriesCount(), 2);
+  EXPECT_EQ(C.Series(1)->ClassName(), QStringLiteral("THorizBarSeries"));
+  EXPECT_EQ(C.Series(0)->ClassName(), QStringLiteral("TBarSeries"));
+
+  ItemOf(*Menu, "&Hide")->trigger();
+  EXPECT_FALSE(Strip.isVisible());
+  EXPECT_FALSE(Form->MenuAction({"&View", "&Gallery"})->isChecked());
+}
+
+TEST_F(MainFormTest, FullScreenShowsTheChartAloneUntilEscape) {
+  auto Form = ShowForm();
+  QWidget* Place = Form->ChartView()->parentWidget();
+  QAction* Full = Form->MenuAction({"&View", "&Full Screen"});
+  ASSERT_TRUE(Full && Full->isEnabled());
+  Full->trigger();
+  QTRY_VERIFY(Form->ChartView()->isFullScreen());
+  ASSERT_NE(Form->Document().FullScreen(), nullptr);
+  EXPECT_TRUE(Form->Document().FullScreen()->Shown());
+  QTest::keyClick(Form->ChartView(), Qt::Key_Escape);
+  QTRY_VERIFY(!Form->ChartView()->isFullScreen());
+  EXPECT_EQ(Form->ChartView()->parentWidget(), Place);
+  EXPECT_EQ(static_cast<QSplitter*>(Place)->indexOf(Form->ChartView()), 0);
+  EXPECT_FALSE(Form->Document().Modified());
+  // The item again brings it back too.
+  Full->trigger();
+  QTRY_VERIFY(Form->ChartView()->isFullScreen());
+  Full->trigger();
+  QTRY_VERIFY(!Form->ChartView()->isFullScreen());
 }
