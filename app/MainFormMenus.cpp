@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "app/UpdateDialog.h"
 #include "app/VersionCheck.h"
+#include "app/WebGalleryDialog.h"
 #include "core/Messages.h"
 
 #include "core/Settings.h"
@@ -403,14 +404,10 @@ void TMainForm::CopyToClipboard() {
 }
 
 void TMainForm::OpenWebGallery() {
-  QStringList Addresses = ReadWebGallery(FSettings);
-  Addresses.removeAll(FWebAddress);
-  if (!FWebAddress.isEmpty()) Addresses.prepend(FWebAddress);
-  bool Ok = false;
-  const QString Address = QInputDialog::getItem(
-      this, QStringLiteral("Plotiva Office Web Gallery"),
-      QStringLiteral("&Load Chart from Web address:"), Addresses, 0, true, &Ok).trimmed();
-  if (!Ok || Address.isEmpty()) return;
+  TWebGalleryDialog Dialog(ReadWebGallery(FSettings), FWebAddress, this);
+  if (Dialog.exec() != QDialog::Accepted) return;
+  const QString Address = Dialog.Address();
+  if (Address.isEmpty()) return;
   FWebAddress = Address;
   AddToWebGallery(FSettings, Address);
   if (!FDocument->CloseQuery()) return;

@@ -2,12 +2,15 @@
 // shortcuts, commands that wait for other parts, clicks on chart parts and their
 // menus, dropped files, and the window placement kept between runs.
 #include "app/MainForm.h"
+#include "app/WebCharts.h"
+#include "app/WebGalleryDialog.h"
 #include "core/Settings.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
 #include "functions/Registration.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
+#include "support/LoopbackServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "tools/FullScreenTool.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -517,4 +522,73 @@ TEST_F(MainFormTest, FullScreenShowsTheChartAloneUntilEscape) {
   QTRY_VERIFY(Form->ChartView()->isFullScreen());
   Full->trigger();
   QTRY_VERIFY(!Form->ChartView()->isFullScreen());
+}
+
+TEST_F(MainFormTest, TheWebGalleryLoadsTheChartAtThePickedAddress) {
+  QByteArray Served;
+  {
+    TScriptedPrompts Prompts;
+    TDocumentController Writer(Prompts);
+    for (int i = 0; i < 2; ++i) {
+      auto* Line = new TLineSeries(&Writer.Chart());
+      Line->SetParentChart(&Writer.Chart());
+      Line->FillSampleValues(5);
+    }
+    Prompts.SaveName = FDir.filePath(QStringLiteral("web.kel"));
+    ASSERT_TRUE(Writer.SaveAs());
+    QFile File(*Prompts.SaveName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    Served = File.readAll();
+  }
+  test::TLoopbackServer Server;
+  test::THttpAnswer Chart;
+  Chart.Body = Served;
+  Server.Serve("/gallery/two-lines.kel", Chart);
+  const QString Address = Server.URL("/gallery/two-lines.kel");
+  AddToWebGallery(FSettings, QStringLiteral("http://127.0.0.1:1/used-before.kel"));
+
+  auto Form = ShowForm();
+  // The dialog is modal: it is answered once it shows.
+  QStringList Offered;
+  QString Title;
+  auto Answer = [&](const QString& Typed) {
+    QTimer::singleShot(0, [&, Typed] {
+      auto* Dialog = dynamic_cast<TWebGalleryDialog*>(QApplication::activeModalWidget());
+      if (!Dialog) return;
+      Title = Dialog->windowTitle();
+      Offered.clear();
+      for (int i = 0; i < Dialog->AddressBox()->count(); ++i)
+        Offered << Dialog->AddressBox()->itemText(i);
+      Dialog->AddressBox()->setEditText(Typed);
+      QTest::keyClick(Dialog->AddressBox(), Qt::Key_Return);
+    });
+  };
+  QAction* Gallery = Form->MenuAction({"&Tools", "&Web Charts Gallery..."});
+  ASSERT_NE(Gallery, nullptr);
+  Answer(QStringLiteral("  ") + Address + QStringLiteral(" "));
+  Gallery->trigger();
+  EXPECT_EQ(Title, QStringLiteral("Plotiva Office Web Gallery"));
+  EXPECT_EQ(Offered, QStringList{"http://127.0.0.1:1/used-before.kel"});
+  TChart& C = Form->Document().Chart();
+  ASSERT_EQ(C.SeriesCount(), 2);
+  EXPECT_NE(dynamic_cast<TLineSeries*>(C.Series(0)), nullptr);
+  EXPECT_EQ(C.Series(1)->Count(), 5);
+  EXPECT_TRUE(Form->Document().Modified());
+  EXPECT_TRUE(Form->Document().CurrentFile().isEmpty());
+  EXPECT_EQ(Form->StatusPanel(2)->text(), QString());
+  EXPECT_EQ(Form->SeriesList()->count(), 2);
+  EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
+  EXPECT_TRUE(FPrompts.Errors.isEmpty()) << FPrompts.Errors.join(u'\n').toStdString();
+  EXPECT_EQ(ReadWebGallery(FSettings).value(0), Address);
+
+  // Next time the last address comes first; an address that fails shows the error
+  // and leaves an empty chart.
+  FPrompts.Answer = TSaveAnswer::No;
+  Answer(Server.URL("/gallery/missing.kel"));
+  Gallery->trigger();
+  EXPECT_EQ(Offered.value(0), Address);
+  ASSERT_EQ(FPrompts.Errors.size(), 1);
+  EXPECT_TRUE(FPrompts.Errors[0].startsWith(QStringLiteral("Error code: 404")))
+      << FPrompts.Errors[0].toStdString();
+  EXPECT_EQ(C.SeriesCount(), 0);
 }
