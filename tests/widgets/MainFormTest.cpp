@@ -421,6 +421,10 @@ TEST_F(MainFormTest, TheDataTabsMenuActsOnTheCurrentPoint) {
     EXPECT_TRUE(Case.Done());
     EXPECT_TRUE(Form->Document().Modified());
   }
+  Menu.popup(Form->Grid()->mapToGlobal(QPoint(60, 60)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Menu));
+  Menu.grab().save(test::TestOutputPath(QStringLiteral("office-data-menu.png")));
+  Menu.hide();
   Form->Grid()->SetPrompts(nullptr);
 }
 
@@ -440,6 +444,11 @@ TEST_F(MainFormTest, TheGalleryStripsMenuAndASampleDroppedOnTheChart) {
   ItemOf(*Menu, "Sm&all")->trigger();
   EXPECT_EQ(Strip.Samples()->size(), QSize(50, Count * 48));
   EXPECT_EQ(Panel.GetChart(1)->Bounds.Top, 48);
+  Menu->popup(Strip.mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Menu));
+  Form->grab().save(test::TestOutputPath(QStringLiteral("office-gallery-small.png")));
+  Menu->grab().save(test::TestOutputPath(QStringLiteral("office-gallery-menu.png")));
+  Menu->hide();
   ItemOf(*Menu, "Sm&all")->trigger();
   EXPECT_EQ(Strip.Samples()->size(), QSize(100, Count * 98));
 
