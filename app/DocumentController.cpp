@@ -149,8 +149,15 @@ void TDocumentController::ClearChart() {
   C.SetAllowZoom(false);
   C.SetAllowPanning(TPanningMode::pmNone);
   C.SetColor(clWhite);
-  if (DefaultPalette >= 0) C.SetColorPaletteIndex(DefaultPalette);
+  ApplyDefaultLook();
   SetCurrentFile(QString());
+}
+
+void TDocumentController::ApplyDefaultLook() {
+  if (DefaultTheme != 0 && ApplyTheme)
+    ApplyTheme(*FChart, DefaultTheme, DefaultPalette);
+  else if (DefaultPalette >= 0)
+    FChart->SetColorPaletteIndex(DefaultPalette);
 }
 
 void TDocumentController::RecreateSelector() {

@@ -74,8 +74,17 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool Value);
 
-  // Applied to new charts after clearing, as at first show (-1: none).
+  // The look of a new chart, applied after clearing and at first show: the default
+  // theme with the default palette when a theme is chosen (not 0) and ApplyTheme
+  // is there, else the default palette alone (-1: none).
+  int DefaultTheme = 0;
   int DefaultPalette = -1;
+  // Waits for the themes ("Plotiva default", "Microsoft® Excel", "Classic",
+  // "Business", "Web", "Windows XP", "Blues", "Facts", "Random", "Opera",
+  // "BlackIsBack", "Gray scale", "Speed"); unset until they are built, and a chosen
+  // theme then leaves only its palette choice.
+  std::function<void(TCustomChart& Chart, int Theme, int Palette)> ApplyTheme;
+  void ApplyDefaultLook();
   void SetWebLoader(IChartWebLoader* Loader) { FWebLoader = Loader; }
   IChartWebLoader* WebLoader() const { return FWebLoader; }
 

@@ -113,6 +113,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   FPrompts = Prompts;
   FDocument = std::make_unique<TDocumentController>(*Prompts);
   FDocument->SetWebLoader(&FWebLoader);
+  FDocument->DefaultTheme = Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultTheme"), 0);
   FDocument->DefaultPalette =
       Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
   setWindowTitle(FDocument->Caption());
@@ -295,6 +296,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
 
 void TMainForm::FirstShow() {
   FDocument->AddDefaultSeries();
+  FDocument->ApplyDefaultLook();
   FDocument->SetModified(false);
   FStatus[0]->setText(QStringLiteral("Chart"));
   DocumentChanged();

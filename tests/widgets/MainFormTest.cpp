@@ -601,3 +601,17 @@ TEST_F(MainFormTest, TheWebGalleryLoadsTheChartAtThePickedAddress) {
       << FPrompts.Errors[0].toStdString();
   EXPECT_EQ(C.SeriesCount(), 0);
 }
+
+TEST_F(MainFormTest, TheStoredDefaultPaletteColoursTheFirstChartAndNewOnes) {
+  // A chosen theme waits for the themes: its palette choice still applies.
+  FSettings.WriteInteger(EditorSettingsKey, QStringLiteral("DefaultTheme"), 2);
+  FSettings.WriteInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), 3);
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  EXPECT_EQ(C.ColorPaletteIndex(), 3);
+  EXPECT_FALSE(Form->Document().Modified());
+  C.SetColorPaletteIndex(0);
+  FPrompts.Answer = TSaveAnswer::No;
+  ASSERT_TRUE(Form->Document().New());
+  EXPECT_EQ(C.ColorPaletteIndex(), 3);
+}
