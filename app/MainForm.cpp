@@ -50,6 +50,10 @@ QString MissingFeatureTip(const QString& What) {
   return QStringLiteral("Not available yet: needs %1.").arg(What);
 }
 
+QString ElementEditors() {
+  return QStringLiteral("the element editors");
+}
+
 namespace {
 
 const QString ChartFilter = QStringLiteral("Plotiva files (*.kel)");
@@ -339,6 +343,7 @@ void TMainForm::BindDocument() {
   Doc.OnChartReplaced = [this] { DocumentChanged(); };
   TChart& C = Doc.Chart();
   C.OnMouseMove = [this](TCustomKelPanel&, TShiftState, int X, int Y) { ChartMouseMove(X, Y); };
+  C.OnAfterDraw = [this](TCustomKelPanel& Panel) { FilterDrawnChart(Panel); };
   C.OnDblClick = [this](TCustomKelPanel& Panel) {
     // Element editors open here once they exist; the click is the window's.
     Panel.SetCancelMouse(true);
@@ -429,6 +434,7 @@ void TMainForm::SelectorChanged() {
   if (FSelection.Menu == TPartMenu::Series && FSelection.Series)
     FillPartMenu(FPartMenu, SeriesTypeMenuItems(*FSelection.Series), Object);
   FStatus[0]->setText(FSelection.Text);
+  ShowSelectionInBars();
 }
 
 void TMainForm::ChartMouseMove(int X, int Y) {
