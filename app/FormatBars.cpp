@@ -104,6 +104,7 @@ TFontBar::TFontBar(QWidget* Parent) : TFormatBar(QStringLiteral("Font"), Parent)
   FOutline->setToolTip(MissingFeatureTip(ElementEditors()));
   FName = new QFontComboBox(this);
   FName->setToolTip(QStringLiteral("Font name"));
+  FName->setMaximumWidth(160);
   addWidget(FName);
   connect(FName, &QFontComboBox::currentFontChanged, this,
           [this](const QFont& Font) { Write("Name", TPropValue(Font.family())); });
@@ -117,11 +118,22 @@ TFontBar::TFontBar(QWidget* Parent) : TFormatBar(QStringLiteral("Font"), Parent)
 }
 
 void TFontBar::AddStyleToggles() {
-  const std::pair<const char*, std::uint32_t> Styles[] = {
-      {"Bold", fsBold}, {"Italic", fsItalic}, {"Underline", fsUnderline}, {"Strike Out", fsStrikeOut}};
-  for (const auto& [Text, Bit] : Styles) {
+  const std::tuple<const char*, const char*, std::uint32_t> Styles[] = {
+      {"Bold", "B", fsBold},
+      {"Italic", "I", fsItalic},
+      {"Underline", "U", fsUnderline},
+      {"Strike Out", "S", fsStrikeOut}};
+  for (const auto& [Text, Letter, Bit] : Styles) {
     QAction* A = addAction(QString::fromLatin1(Text), this, [this, Bit] { ToggleStyle(Bit); });
     A->setCheckable(true);
+    // The button shows the letter in its own style.
+    A->setIconText(QString::fromLatin1(Letter));
+    QFont Look = A->font();
+    Look.setBold(Bit == fsBold);
+    Look.setItalic(Bit == fsItalic);
+    Look.setUnderline(Bit == fsUnderline);
+    Look.setStrikeOut(Bit == fsStrikeOut);
+    A->setFont(Look);
     FStyles.emplace_back(A, Bit);
   }
 }

@@ -24,7 +24,6 @@ void TMainForm::CreateToolBars() {
   Commander->setEnabled(false);
   Commander->setToolTip(MissingFeatureTip(QStringLiteral("the commander bar")));
 
-  CreateFormatBars();
 
   QToolBar* Page = addToolBar(QStringLiteral("Page"));
   Page->addWidget(new TChartPageNavigator(FDocument->Chart(), Page));
@@ -59,6 +58,9 @@ void TMainForm::CreateToolBars() {
   Hints->setChecked(true);
   connect(Hints, &QAction::toggled, this, [this](bool On) { FShowHints = On; });
 
+  // Formatting takes a row of its own.
+  addToolBarBreak();
+  CreateFormatBars();
   FToolBars = {Standard, FFontBar, Page, Series, Tools, FBorderBar};
   QMenu* Bars = MenuAction({QStringLiteral("&View"), QStringLiteral("&Toolbars")})->menu();
   const char* BarTexts[] = {"&Standard", "&Font", "&Page", "&Series", "&Tools"};
