@@ -68,7 +68,9 @@ void TMainForm::CreateToolBars() {
     QAction* Toggle = FToolBars[i]->toggleViewAction();
     Toggle->setText(QString::fromLatin1(BarTexts[i]));
     Bars->addAction(Toggle);
-    // A stored option sets the check without triggering it: the bar follows the check.
+    // A stored option sets the check without triggering it: the bar follows the check,
+    // which starts on, as the bar will be shown (Qt checks it only once it shows).
+    Toggle->setChecked(true);
     connect(Toggle, &QAction::toggled, FToolBars[i], &QWidget::setVisible);
   }
   // The border bar has no item of its own: it comes and goes with the font bar.
@@ -135,10 +137,17 @@ void TMainForm::SetColorMode(const QString& Item) {
 
 void TMainForm::FilterDrawnChart(TCustomKelPanel& Panel) {
   if (FGrayMode < 0) return;
-  // Only a drawing kept in a picture can be filtered; a direct drawing stays in colour.
+  // Only a drawing kept in the canvas' buffer is filtered; a direct drawing stays in colour.
   auto* Canvas = dynamic_cast<TKelCanvas3D*>(&Panel.Canvas());
-  if (QImage* Drawn = Canvas ? Canvas->Bitmap() : nullptr)
-    KelGrayScale(*Drawn, FGrayInverted, FGrayMode == 1);
+  TDeviceContext* Surface = Canvas ? Canvas->ReferenceCanvas() : nullptr;
+  QImage* Drawn = Canvas ? Canvas->Bitmap() : nullptr;
+  if (!Drawn || !Surface || Surface->Image() != Drawn) return;
+  // The painting ends first: the filter rewrites the pixels in a format of its own,
+  // which goes back to the buffer's so the next paint finds what it made.
+  Surface->Flush();
+  const QImage::Format Format = Drawn->format();
+  KelGrayScale(*Drawn, FGrayInverted, FGrayMode == 1);
+  Drawn->convertTo(Format);
 }
 
 } // namespace plotiva
