@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/ChartTextHighlighter.h"
 #include "app/KeyboardLocks.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
@@ -185,6 +186,7 @@ void TMainForm::CreateCentralParts() {
   FTextView->setReadOnly(true);
   FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
   FTextView->setFont(QFont(QStringLiteral("Monospace")));
+  new TChartTextHighlighter(FTextView->document());
   FPrintPage = new QWidget;
   new QVBoxLayout(FPrintPage);
   FTabs->addTab(FPrintPage, QStringLiteral("Print"));

@@ -18,7 +18,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
@@ -593,4 +596,30 @@ TEST_F(MainFormTest, TheFontOptionShowsBothFormatBars) {
   Form->MenuAction({"&View", "&Toolbars", "&Font"})->trigger();
   EXPECT_TRUE(Form->FontBar()->isVisible());
   EXPECT_TRUE(Form->BorderBar()->isVisible());
+}
+
+// The Text tab shows the chart's text form highlighted: its first word is the bold
+// "object", and the data of the bar series is italic navy.
+TEST_F(MainFormTest, TheTextTabHighlightsTheTextForm) {
+  auto Form = ShowForm();
+  Form->MenuAction({"&Tools", "&Text mode"})->setChecked(true);
+  QTabWidget* Tabs = Form->MainTabs();
+  for (int i = 0; i < Tabs->count(); ++i)
+    if (Tabs->tabText(i) == u"Text") Tabs->setCurrentIndex(i);
+  auto* View = qobject_cast<QPlainTextEdit*>(Tabs->currentWidget());
+  ASSERT_NE(View, nullptr);
+  QTextDocument& Document = *View->document();
+  ASSERT_TRUE(Document.firstBlock().text().startsWith(QStringLiteral("object ")));
+  auto FormatAt = [&](const QTextBlock& Block, int At) {
+    for (const QTextLayout::FormatRange& Range : Block.layout()->formats())
+      if (At >= Range.start && At < Range.start + Range.length) return Range.format;
+    return QTextCharFormat();
+  };
+  QTRY_COMPARE(FormatAt(Document.firstBlock(), 0).fontWeight(), int(QFont::Bold));
+  const QTextCursor Data = Document.find(QStringLiteral("{"));
+  ASSERT_FALSE(Data.isNull());
+  const QTextCharFormat Brace = FormatAt(Data.block(), Data.positionInBlock() - 1);
+  EXPECT_TRUE(Brace.fontItalic());
+  EXPECT_EQ(Brace.foreground().color(), QColor(0x00, 0x00, 0x80));
+  Form->grab().save(test::TestOutputPath(QStringLiteral("office-text.png")));
 }
