@@ -24,8 +24,8 @@ TChartTextHighlighter::TChartTextHighlighter(QTextDocument* Document)
 }
 
 const QStringList& TChartTextHighlighter::KnownWords() {
-  static const QStringList Words = {"object", "inherited", "inline", "end", "item",
-                                    "True",   "False",     "nil"};
+  static const QStringList Words = {"object", "inherited", "inline", "end",
+                                    "item",   "True",      "False",  "nil"};
   return Words;
 }
 
@@ -60,8 +60,8 @@ qsizetype TChartTextHighlighter::Word(const QString& Text, qsizetype From) {
   while (End < Text.size() && InWord(Text[End]))
     ++End;
   // A property path such as Marks.Visible is one name, not a word of the form.
-  const bool PartOfPath = (From > 0 && Text[From - 1] == u'.') ||
-                          (End < Text.size() && Text[End] == u'.');
+  const bool PartOfPath =
+      (From > 0 && Text[From - 1] == u'.') || (End < Text.size() && Text[End] == u'.');
   if (!PartOfPath && KnownWords().contains(Text.mid(From, End - From), Qt::CaseInsensitive))
     setFormat(int(From), int(End - From), FKnown);
   return End;

@@ -15,10 +15,12 @@ namespace plotiva {
 namespace {
 
 // The styles a border can be drawn with, as the bar names them.
-const std::pair<const char*, TPenStyle> PenStyles[] = {
-    {"Solid", TPenStyle::psSolid},     {"Dash", TPenStyle::psDash},
-    {"Dot", TPenStyle::psDot},         {"Dash Dot", TPenStyle::psDashDot},
-    {"Dash Dot Dot", TPenStyle::psDashDotDot}, {"Clear", TPenStyle::psClear}};
+const std::pair<const char*, TPenStyle> PenStyles[] = {{"Solid", TPenStyle::psSolid},
+                                                       {"Dash", TPenStyle::psDash},
+                                                       {"Dot", TPenStyle::psDot},
+                                                       {"Dash Dot", TPenStyle::psDashDot},
+                                                       {"Dash Dot Dot", TPenStyle::psDashDotDot},
+                                                       {"Clear", TPenStyle::psClear}};
 
 QSpinBox* AddSpinBox(QToolBar& Bar, const QString& Tip, int Minimum, int Maximum) {
   auto* Box = new QSpinBox(&Bar);

@@ -24,7 +24,6 @@ void TMainForm::CreateToolBars() {
   Commander->setEnabled(false);
   Commander->setToolTip(MissingFeatureTip(QStringLiteral("the commander bar")));
 
-
   QToolBar* Page = addToolBar(QStringLiteral("Page"));
   Page->addWidget(new TChartPageNavigator(FDocument->Chart(), Page));
 

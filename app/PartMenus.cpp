@@ -271,15 +271,20 @@ QString AxisText(const TChartAxis& Axis) {
 TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart) {
   using P = TChartClickedPartStyle;
   if (TAnnotationTool* Note = Selector.Annotation())
-    return {TPartMenu::Annotation, QStringLiteral("Annotation"), Note, nullptr, "Shape.Font",
-            "TextAlignment", "Shape.Pen"};
+    return {TPartMenu::Annotation,
+            QStringLiteral("Annotation"),
+            Note,
+            nullptr,
+            "Shape.Font",
+            "TextAlignment",
+            "Shape.Pen"};
   if (TCustomChartWall* Wall = Selector.Wall())
     return {TPartMenu::Wall, WallText(Chart, Wall), Wall, nullptr, "", "", "Pen"};
   const TChartClickedPart& Part = Selector.Part();
   switch (Part.Part) {
   case P::cpLegend:
-    return {TPartMenu::Legend, QStringLiteral("Legend"), &Chart.Legend(), nullptr, "Font", "",
-            "Pen"};
+    return {
+        TPartMenu::Legend, QStringLiteral("Legend"), &Chart.Legend(), nullptr, "Font", "", "Pen"};
   case P::cpAxis:
   case P::cpAxisTitle:
     if (Part.AAxis)
@@ -295,8 +300,12 @@ TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart) {
     if (Part.ASeries) {
       TSeriesMarks& Marks = Part.ASeries->Marks();
       // Hidden marks have no text to format.
-      return {TPartMenu::Marks, Part.ASeries->Name() + QStringLiteral(" Marks"), &Marks,
-              Part.ASeries, Marks.Visible() ? "Font" : "", Marks.Visible() ? "TextAlign" : "",
+      return {TPartMenu::Marks,
+              Part.ASeries->Name() + QStringLiteral(" Marks"),
+              &Marks,
+              Part.ASeries,
+              Marks.Visible() ? "Font" : "",
+              Marks.Visible() ? "TextAlign" : "",
               "Pen"};
     }
     break;
@@ -306,8 +315,12 @@ TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart) {
   case P::cpSubFoot:
     if (TChartTitle* Title = Selector.SelectedTitle())
       return {TPartMenu::Title,
-              IsFoot(Chart, Title) ? QStringLiteral("Footer") : QStringLiteral("Title"), Title,
-              nullptr, "Font", "Alignment", "Pen"};
+              IsFoot(Chart, Title) ? QStringLiteral("Footer") : QStringLiteral("Title"),
+              Title,
+              nullptr,
+              "Font",
+              "Alignment",
+              "Pen"};
     break;
   default:
     break;
@@ -321,7 +334,8 @@ std::vector<TPartListEntry> PartListEntries(TCustomChart& Chart) {
                                          {QStringLiteral("Title"), {P::cpTitle}},
                                          {QStringLiteral("Footer"), {P::cpFoot}},
                                          {QStringLiteral("Legend"), {P::cpLegend}}};
-  for (TChartAxis* Axis : {Chart.LeftAxis(), Chart.TopAxis(), Chart.RightAxis(), Chart.BottomAxis()})
+  for (TChartAxis* Axis :
+       {Chart.LeftAxis(), Chart.TopAxis(), Chart.RightAxis(), Chart.BottomAxis()})
     if (Axis) Entries.push_back({AxisText(*Axis), {P::cpAxis, -1, nullptr, Axis}});
   Entries.push_back({WallText(Chart, &Chart.BackWall()), {P::cpChartRect}});
   for (TChartSeries* S : Chart.SeriesList())

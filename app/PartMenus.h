@@ -15,9 +15,9 @@ class TSelectorTool;
 enum class TPartMenu { Panel, Legend, Axis, Series, Marks, Title, Wall, Annotation };
 
 enum class TPartItemKind {
-  Toggle,  // a Boolean property, checked while true
-  Choice,  // one value of an enumeration property, a radio item
-  Editor,  // "..." items: an element editor
+  Toggle,    // a Boolean property, checked while true
+  Choice,    // one value of an enumeration property, a radio item
+  Editor,    // "..." items: an element editor
   Submenu,   // the items below
   ColorMode, // how the window shows the drawn chart
   Command    // done by the window itself

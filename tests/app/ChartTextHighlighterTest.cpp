@@ -17,8 +17,8 @@ enum class TLook { Plain, Data, Known };
 QString Looks(const QTextBlock& Block) {
   QString Result(Block.text().size(), u'.');
   for (const QTextLayout::FormatRange& Range : Block.layout()->formats()) {
-    const bool Data = Range.format.fontItalic() &&
-                      Range.format.foreground().color() == QColor(0x00, 0x00, 0x80);
+    const bool Data =
+        Range.format.fontItalic() && Range.format.foreground().color() == QColor(0x00, 0x00, 0x80);
     const bool Known = Range.format.fontWeight() == QFont::Bold;
     for (int i = Range.start; i < Range.start + Range.length && i < Result.size(); ++i)
       Result[i] = Data ? u'd' : Known ? u'k' : u'?';

@@ -1,8 +1,8 @@
 // The main window in a real X server: the start file, the File menu and its
 // shortcuts, commands that wait for other parts, clicks on chart parts and their
 // menus, dropped files, and the window placement kept between runs.
-#include "app/FormatBars.h"
 #include "app/MainForm.h"
+#include "app/FormatBars.h"
 #include "core/Properties.h"
 #include "core/Settings.h"
 #include "editors/ChartWidget.h"
@@ -18,19 +18,19 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QPlainTextEdit>
-#include <QSpinBox>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -193,7 +193,8 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
   for (const QStringList& Path :
        {QStringList{"&View", "&Legend"}, QStringList{"&Tools", "&Text mode"},
         QStringList{"&Help", "&About..."}, QStringList{"&Edit", "&Copy"},
-        QStringList{"&Tools", "&Web Charts Gallery..."}, QStringList{"&Tools", "&Update version..."}})
+        QStringList{"&Tools", "&Web Charts Gallery..."},
+        QStringList{"&Tools", "&Update version..."}})
     EXPECT_TRUE(Form->MenuAction(Path) && Form->MenuAction(Path)->isEnabled())
         << Path.join(" > ").toStdString();
   // The theme menu lists the platform's styles, sorted.
@@ -223,9 +224,8 @@ TEST_F(MainFormTest, CopyOffTheChartTabGivesTheDataSeparatedByTabs) {
   QAction* Copy = Form->MenuAction({"&Edit", "&Copy"});
   ASSERT_TRUE(Copy && Copy->isEnabled());
   Copy->trigger();
-  const QStringList Rows =
-      QApplication::clipboard()->text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
-                                             Qt::SkipEmptyParts);
+  const QStringList Rows = QApplication::clipboard()->text().split(
+      QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
   EXPECT_EQ(Rows, QStringList({QStringLiteral("5\t1"), QStringLiteral("7\t2")}));
 }
 
@@ -571,7 +571,8 @@ TEST_F(MainFormTest, ColourModesFilterTheShownChart) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Item);
     ChoosePart(*Form, QStringLiteral("Chart"));
-    QAction* Item = SubmenuAction(*Menu, QStringLiteral("Color &mode"), QString::fromLatin1(Case.Item));
+    QAction* Item =
+        SubmenuAction(*Menu, QStringLiteral("Color &mode"), QString::fromLatin1(Case.Item));
     ASSERT_NE(Item, nullptr);
     ASSERT_TRUE(Item->isEnabled());
     Form->Document().SetModified(false);
