@@ -202,7 +202,6 @@ private:
   TFontBar* FFontBar = nullptr;
   TBorderBar* FBorderBar = nullptr;
   QComboBox* FPartList = nullptr;
-  std::vector<TPartListEntry> FPartEntries;
   // The drawn chart in grey: -1 colours, 0 plain average, 1 by eye weights.
   int FGrayMode = -1;
   bool FGrayInverted = false;

@@ -94,10 +94,9 @@ void TMainForm::CreateFormatBars() {
 void TMainForm::ShowSelectionInBars() {
   FFontBar->ShowPart(FSelection);
   FBorderBar->ShowPart(FSelection);
-  FPartEntries = PartListEntries(FDocument->Chart());
   const QSignalBlocker Quiet(FPartList);
   FPartList->clear();
-  for (const TPartListEntry& Entry : FPartEntries)
+  for (const TPartListEntry& Entry : PartListEntries(FDocument->Chart()))
     FPartList->addItem(Entry.Text);
   int At = FPartList->findText(FSelection.Text, Qt::MatchExactly);
   if (At < 0) {
@@ -110,9 +109,13 @@ void TMainForm::ShowSelectionInBars() {
 
 void TMainForm::PartListChosen(int Index) {
   TSelectorTool* Selector = FDocument->Selector();
-  // The entry beyond the offered parts is the selection itself.
-  if (!Selector || Index < 0 || Index >= int(FPartEntries.size())) return;
-  Selector->SetPart(FPartEntries[size_t(Index)].Part);
+  if (!Selector) return;
+  // The chart's parts now, by text: a series deleted since the list was filled is
+  // not chosen. The selection itself, when not among them, stays as it is.
+  const QString Text = FPartList->itemText(Index);
+  for (const TPartListEntry& Entry : PartListEntries(FDocument->Chart()))
+    if (Entry.Text == Text) return Selector->SetPart(Entry.Part);
+  ShowSelectionInBars();
 }
 
 void TMainForm::SetColorMode(const QString& Item) {

@@ -513,6 +513,18 @@ TEST_F(MainFormTest, ThePartListSelectsAsAClickDoes) {
   EXPECT_EQ(int(Form->Selection().Menu), int(TPartMenu::Marks));
   EXPECT_EQ(Form->SeriesList()->currentRow(), 0);
 
+  // An entry whose series went meanwhile selects nothing and leaves the list.
+  auto* Gone = new TLineSeries(&C);
+  Gone->SetName(QStringLiteral("Gone"));
+  Gone->SetParentChart(&C);
+  ChoosePart(*Form, QStringLiteral("Legend"));
+  ASSERT_GE(Form->PartList()->findText(QStringLiteral("Gone")), 0);
+  delete Gone;
+  ChoosePart(*Form, QStringLiteral("Gone"));
+  EXPECT_EQ(Form->Selection().Text, QStringLiteral("Legend"));
+  EXPECT_EQ(Form->PartList()->findText(QStringLiteral("Gone")), -1);
+  EXPECT_EQ(Form->PartList()->currentText(), QStringLiteral("Legend"));
+
   // A click on the title shows "Title" in the list.
   TChartWidget* View = Form->ChartView();
   View->repaint();
