@@ -435,6 +435,9 @@ TEST_F(MainFormTest, TheFontBarFormatsTheSelectedPartsFont) {
   Bar.SizeBox()->setValue(17);
   EXPECT_FALSE(Form->Document().Modified());
 
+  Form->ChartView()->repaint();
+  Form->grab().save(test::TestOutputPath(QStringLiteral("office-font-bar.png")));
+
   // The axis' labels; the bar shows the new part's values.
   ChoosePart(*Form, QStringLiteral("Left Axis"));
   EXPECT_FALSE(Bar.Action("Underline")->isChecked());
