@@ -461,6 +461,7 @@ void TMainForm::RefreshSeriesList() {
   FSeriesList->clear();
   for (TChartSeries* S : FDocument->Chart().SeriesList())
     FSeriesList->addItem(S->Name());
+  RefreshPartList();
 }
 
 void TMainForm::RefreshDataSources() {

@@ -125,6 +125,8 @@ private:
   // ---- font and border bars, part list, colour modes (MainFormToolBars.cpp) -------------
   void CreateFormatBars();
   void ShowSelectionInBars();
+  // The chart's parts now, the selection's text current.
+  void RefreshPartList();
   void PartListChosen(int Index);
   void FilterDrawnChart(TCustomKelPanel& Panel);
   void RebuildReopenMenu();

@@ -94,6 +94,10 @@ void TMainForm::CreateFormatBars() {
 void TMainForm::ShowSelectionInBars() {
   FFontBar->ShowPart(FSelection);
   FBorderBar->ShowPart(FSelection);
+  RefreshPartList();
+}
+
+void TMainForm::RefreshPartList() {
   const QSignalBlocker Quiet(FPartList);
   FPartList->clear();
   for (const TPartListEntry& Entry : PartListEntries(FDocument->Chart()))
@@ -115,7 +119,7 @@ void TMainForm::PartListChosen(int Index) {
   const QString Text = FPartList->itemText(Index);
   for (const TPartListEntry& Entry : PartListEntries(FDocument->Chart()))
     if (Entry.Text == Text) return Selector->SetPart(Entry.Part);
-  ShowSelectionInBars();
+  RefreshPartList();
 }
 
 void TMainForm::SetColorMode(const QString& Item) {

@@ -528,6 +528,25 @@ TEST_F(MainFormTest, ThePartListSelectsAsAClickDoes) {
   EXPECT_EQ(Form->PartList()->findText(QStringLiteral("Gone")), -1);
   EXPECT_EQ(Form->PartList()->currentText(), QStringLiteral("Legend"));
 
+  // The list follows the series list: a series deleted there leaves it.
+  QListWidget* Series = Form->SeriesList();
+  auto Command = [&](const QString& Text) {
+    for (QAction* A : Series->actions())
+      if (A->text() == Text) A->trigger();
+  };
+  Series->setCurrentRow(0);
+  Command(QStringLiteral("D&uplicate"));
+  ASSERT_EQ(C.SeriesCount(), 2);
+  const QString Copy = C.Series(1)->Name();
+  ASSERT_GE(Form->PartList()->findText(Copy), 0);
+  Series->clearSelection();
+  Series->setCurrentRow(1);
+  Series->item(1)->setSelected(true);
+  FPrompts.Confirmed = true;
+  Command(QStringLiteral("&Delete"));
+  ASSERT_EQ(C.SeriesCount(), 1);
+  EXPECT_EQ(Form->PartList()->findText(Copy), -1);
+
   // A click on the title shows "Title" in the list.
   TChartWidget* View = Form->ChartView();
   View->repaint();
