@@ -23,8 +23,7 @@ std::unique_ptr<QMimeData> SampleDragData(const TGalleryChart& Chart) {
 const TClassInfo* DraggedSeriesClass(const QMimeData& Data) {
   const QString Format = QString::fromLatin1(SeriesClassMimeType);
   if (!Data.hasFormat(Format)) return nullptr;
-  const TClassInfo* Class =
-      TClassRegistry::Instance().Find(QString::fromUtf8(Data.data(Format)));
+  const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromUtf8(Data.data(Format)));
   // Only a series class: the drag may come from anywhere.
   return Class && Class->InheritsFrom(TChartSeries::StaticClassInfo()) ? Class : nullptr;
 }

@@ -49,6 +49,9 @@ QString RecentFilesKey();
 
 // Text of a disabled command whose part of the program is not there yet.
 QString MissingFeatureTip(const QString& What);
+
+// A context menu of Widget that shows where the user asks for it.
+QMenu* NewContextMenu(QWidget* Widget);
 // What the "..." items of chart elements wait for.
 QString ElementEditors();
 

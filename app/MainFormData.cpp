@@ -41,15 +41,12 @@ QWidget* TMainForm::CreateDataPage() {
 }
 
 void TMainForm::CreateDataMenu() {
-  FDataMenu = new QMenu(FGrid);
-  FGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FGrid, &QWidget::customContextMenuRequested, FDataMenu,
-          [this](const QPoint& At) { FDataMenu->popup(FGrid->viewport()->mapToGlobal(At)); });
+  FDataMenu = NewContextMenu(FGrid);
   TCustomChartGrid& G = FGrid->Grid();
-  QAction* EditColor = AddCommand(FDataMenu, QStringLiteral("&Edit Color..."),
-                                  [&G] { G.EditCellColor(); });
-  QAction* DefaultColor = AddCommand(FDataMenu, QStringLiteral("Default &Color"),
-                                     [&G] { G.ChangeColor(clAutoColor); });
+  QAction* EditColor =
+      AddCommand(FDataMenu, QStringLiteral("&Edit Color..."), [&G] { G.EditCellColor(); });
+  QAction* DefaultColor =
+      AddCommand(FDataMenu, QStringLiteral("Default &Color"), [&G] { G.ChangeColor(clAutoColor); });
   // An empty value cell is a null point: the grid's own rule for cleared cells.
   QAction* MakeNull = AddCommand(FDataMenu, QStringLiteral("Make &null point"),
                                  [&G] { G.SetEditText(G.Col(), G.Row(), QString()); });
@@ -62,16 +59,17 @@ void TMainForm::CreateDataMenu() {
     const QFont Font = QFontDialog::getFont(&Ok, FGrid->font(), this);
     if (Ok) FGrid->setFont(Font);
   });
-  connect(FDataMenu, &QMenu::aboutToShow, this, [&G, EditColor, DefaultColor, MakeNull, Append,
-                                                 Delete] {
-    // Colours go to the current row's point, also from the colours and labels columns.
-    EditColor->setEnabled(G.CanInsert());
-    DefaultColor->setEnabled(G.CanInsert());
-    MakeNull->setEnabled(G.ColumnTarget(G.Col()).List && G.PointIndex(G.Col(), G.Row()) >= 0 &&
-                         G.CellWritable(G.Col(), G.Row()));
-    Append->setEnabled(G.CanInsert());
-    Delete->setEnabled(G.CanDelete());
-  });
+  connect(FDataMenu, &QMenu::aboutToShow, this,
+          [&G, EditColor, DefaultColor, MakeNull, Append, Delete] {
+            // Colours go to the current row's point, also from the colours and labels columns.
+            EditColor->setEnabled(G.CanInsert());
+            DefaultColor->setEnabled(G.CanInsert());
+            MakeNull->setEnabled(G.ColumnTarget(G.Col()).List &&
+                                 G.PointIndex(G.Col(), G.Row()) >= 0 &&
+                                 G.CellWritable(G.Col(), G.Row()));
+            Append->setEnabled(G.CanInsert());
+            Delete->setEnabled(G.CanDelete());
+          });
 }
 
 } // namespace plotiva

@@ -11,6 +11,7 @@
 #include "tools/FullScreenTool.h"
 #include "tools/SelectorTool.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QDropEvent>
 #include <QMenu>
@@ -29,6 +30,17 @@ const char* const GalleryClasses[] = {
 
 } // namespace
 
+QMenu* NewContextMenu(QWidget* Widget) {
+  auto* Menu = new QMenu(Widget);
+  Widget->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Scrolled widgets report the place in their viewport.
+  auto* Scrolled = qobject_cast<QAbstractScrollArea*>(Widget);
+  QWidget* Area = Scrolled ? Scrolled->viewport() : Widget;
+  QObject::connect(Widget, &QWidget::customContextMenuRequested, Menu,
+                   [Menu, Area](const QPoint& At) { Menu->popup(Area->mapToGlobal(At)); });
+  return Menu;
+}
+
 void TMainForm::CreateGalleryStrip() {
   FGalleryPanel = std::make_unique<TChartGalleryPanel>(nullptr, &FSettings);
   std::vector<const TClassInfo*> Classes;
@@ -43,12 +55,9 @@ void TMainForm::CreateGalleryStrip() {
 }
 
 void TMainForm::CreateGalleryMenu() {
-  auto* Menu = new QMenu(FGallery);
-  FGallery->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FGallery, &QWidget::customContextMenuRequested, Menu,
-          [this, Menu](const QPoint& At) { Menu->popup(FGallery->mapToGlobal(At)); });
-  FGalleryBorder = AddCheck(Menu, QStringLiteral("Border"), true,
-                            [this](bool) { ShowGalleryBorders(); });
+  QMenu* Menu = NewContextMenu(FGallery);
+  FGalleryBorder =
+      AddCheck(Menu, QStringLiteral("Border"), true, [this](bool) { ShowGalleryBorders(); });
   FGalleryRight = AddCheck(Menu, QStringLiteral("&Right side"), false, [this](bool On) {
     auto* Row = static_cast<QBoxLayout*>(FGallery->parentWidget()->layout());
     Row->removeWidget(FGallery);
@@ -59,11 +68,11 @@ void TMainForm::CreateGalleryMenu() {
   FGallerySmall = AddCheck(Menu, QStringLiteral("Sm&all"), false, [this](bool On) {
     FGallery->SetCellWidth(On ? TGalleryStrip::SmallWidth : TGalleryStrip::LargeWidth);
   });
-  FGallerySmooth = AddCheck(Menu, QStringLiteral("S&mooth"), FGalleryPanel->Smooth(),
-                            [this](bool On) {
-                              FGalleryPanel->SetSmooth(On);
-                              TChartGalleryPanel::SaveSmooth(FSettings, On);
-                            });
+  FGallerySmooth =
+      AddCheck(Menu, QStringLiteral("S&mooth"), FGalleryPanel->Smooth(), [this](bool On) {
+        FGalleryPanel->SetSmooth(On);
+        TChartGalleryPanel::SaveSmooth(FSettings, On);
+      });
   FGallery3D = AddCheck(Menu, QStringLiteral("View &3D"), FGalleryPanel->View3D(), [this](bool On) {
     FGalleryPanel->SetView3D(On);
     FDocument->Chart().SetView3D(On);

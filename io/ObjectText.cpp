@@ -178,8 +178,8 @@ private:
     // A tag this format does not have: the message names the property and the tag.
     if (const int Tag = R.PeekByte(); Tag >= ValueTypeCount)
       throw EReadError(
-          FormatMsg(TMsg::ReadingPropertyError, {FObjectName, QStringLiteral("."), FPropertyName,
-                                                 QString::number(Tag)}));
+          FormatMsg(TMsg::ReadingPropertyError,
+                    {FObjectName, QStringLiteral("."), FPropertyName, QString::number(Tag)}));
     switch (R.PeekTag()) {
     case TValueType::vaList: {
       R.ReadByte();
