@@ -546,6 +546,8 @@ TEST_F(MainFormTest, FullScreenShowsTheChartAloneUntilEscape) {
   QTRY_VERIFY(Form->ChartView()->isFullScreen());
   ASSERT_NE(Form->Document().FullScreen(), nullptr);
   EXPECT_TRUE(Form->Document().FullScreen()->Shown());
+  QTRY_VERIFY(Form->ChartView()->isActiveWindow());
+  Form->ChartView()->grab().save(test::TestOutputPath(QStringLiteral("office-full-screen.png")));
   QTest::keyClick(Form->ChartView(), Qt::Key_Escape);
   QTRY_VERIFY(!Form->ChartView()->isFullScreen());
   EXPECT_EQ(Form->ChartView()->parentWidget(), Place);
