@@ -369,6 +369,7 @@ void TMainForm::SelectorChanged() {
   TSelectorTool* Selector = FDocument->Selector();
   if (!Selector) return;
   FSelection = DescribeSelection(*Selector, FDocument->Chart());
+  ShowGalleryFor(FSelection.Series);
   if (FSelection.Series) {
     const int Row = FDocument->Chart().SeriesList().IndexOf(FSelection.Series);
     const QSignalBlocker Quiet(FSeriesList);

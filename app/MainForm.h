@@ -120,6 +120,8 @@ private:
   // ---- the gallery strip and full screen (MainFormView.cpp) --------------------------------
   void CreateGalleryStrip();
   void CreateGalleryMenu();
+  // The standard classes, or the sub-styles of a selected series' class not among them.
+  void ShowGalleryFor(const TChartSeries* Series);
   void ShowGalleryBorders();
   void GallerySampleChosen();
   bool OverChart(const QPoint& At) const;
@@ -131,6 +133,7 @@ private:
   QAction* FGallerySmall = nullptr;
   QAction* FGallerySmooth = nullptr;
   QAction* FGallery3D = nullptr;
+  const TClassInfo* FGalleryShows = nullptr; // null: the standard classes
 
   // ---- the Data tab (MainFormData.cpp) ------------------------------------------------------
   QWidget* CreateDataPage();

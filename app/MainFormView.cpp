@@ -28,6 +28,15 @@ const char* const GalleryClasses[] = {
     "TAreaSeries",      "THistogramSeries", "TBezierSeries",   "TPyramidSeries", "TPolarSeries",
     "TRadarSeries",     "TMyPointSeries",   "THorizAreaSeries"};
 
+// The registered ones of the strip's classes.
+std::vector<const TClassInfo*> StandardGalleryClasses() {
+  std::vector<const TClassInfo*> Classes;
+  for (const char* Name : GalleryClasses)
+    if (const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromLatin1(Name)))
+      Classes.push_back(Class);
+  return Classes;
+}
+
 } // namespace
 
 QMenu* NewContextMenu(QWidget* Widget) {
@@ -43,12 +52,8 @@ QMenu* NewContextMenu(QWidget* Widget) {
 
 void TMainForm::CreateGalleryStrip() {
   FGalleryPanel = std::make_unique<TChartGalleryPanel>(nullptr, &FSettings);
-  std::vector<const TClassInfo*> Classes;
-  for (const char* Name : GalleryClasses)
-    if (const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromLatin1(Name)))
-      Classes.push_back(Class);
   FGalleryPanel->SetDisplaySub(true);
-  FGalleryPanel->CreateChartList(Classes);
+  FGalleryPanel->CreateChartList(StandardGalleryClasses());
   FGallery = new TGalleryStrip(*FGalleryPanel);
   FGalleryPanel->OnChangeChart = [this](TChartGalleryPanel&) { GallerySampleChosen(); };
   CreateGalleryMenu();
@@ -80,6 +85,22 @@ void TMainForm::CreateGalleryMenu() {
   });
   Menu->addSeparator();
   AddCommand(Menu, QStringLiteral("&Hide"), [this] { FShowGallery->setChecked(false); });
+}
+
+void TMainForm::ShowGalleryFor(const TChartSeries* Series) {
+  const bool Listed =
+      !Series || std::any_of(std::begin(GalleryClasses), std::end(GalleryClasses),
+                             [Series](const char* Name) { return Series->ClassName() == Name; });
+  // A series of a class the strip does not list is offered its own sub-styles.
+  const TClassInfo* Shown = Listed ? nullptr : &Series->ClassInfo();
+  if (Shown == FGalleryShows) return;
+  FGalleryShows = Shown;
+  if (Shown)
+    FGalleryPanel->CreateSubStyleList(*Shown);
+  else
+    FGalleryPanel->CreateChartList(StandardGalleryClasses());
+  FGallery->Relayout();
+  ShowGalleryBorders();
 }
 
 void TMainForm::ShowGalleryBorders() {

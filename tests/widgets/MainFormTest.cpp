@@ -5,10 +5,12 @@
 #include "app/FormatBars.h"
 #include "app/WebCharts.h"
 #include "app/WebGalleryDialog.h"
+#include "core/ClassRegistry.h"
 #include "core/Properties.h"
 #include "core/Settings.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
+#include "engine/SeriesTypes.h"
 #include "functions/Registration.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
@@ -942,4 +944,52 @@ TEST_F(MainFormTest, ALineDrawnOnTheChartMarksTheDocument) {
   ASSERT_NE(Lines, nullptr);
   EXPECT_EQ(Lines->Lines().Count(), 1);
   EXPECT_TRUE(Form->Document().Modified());
+}
+
+namespace {
+
+// A series class the gallery strip does not list.
+class TStepLineSeries : public TLineSeries {
+  KEL_CLASS_INFO()
+public:
+  using TLineSeries::TLineSeries;
+};
+
+} // namespace
+
+const TClassInfo& TStepLineSeries::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TStepLineSeries>("TStepLineSeries", &TLineSeries::StaticClassInfo())
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+TEST_F(MainFormTest, TheStripOffersTheSubStylesOfAClassItDoesNotList) {
+  TClassRegistry::Instance().Register(TStepLineSeries::StaticClassInfo());
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  TGalleryStrip& Strip = *Form->GalleryStrip();
+  const int Standard = Strip.Panel().ChartCount();
+  TChartSeries* Steps =
+      CreateSeriesOfClass(&C, &C, TStepLineSeries::StaticClassInfo(), nullptr);
+  Steps->FillSampleValues(5);
+  Form->Document().Selector()->SetSeries(Steps);
+  ASSERT_EQ(Form->Selection().Series, Steps);
+  // A line's sub-styles: Normal, Stairs, Points, Height, Hollow, Colors, Marks,
+  // No Border, Outline.
+  ASSERT_EQ(Strip.Panel().ChartCount(), 9);
+  EXPECT_EQ(Strip.Samples()->size(), QSize(100, 9 * 98));
+  const TRect Stairs = Strip.Panel().GetChart(1)->Bounds;
+  Form->Document().SetModified(false);
+  QTest::mouseClick(Strip.Samples(), Qt::LeftButton, {},
+                    QPoint((Stairs.Left + Stairs.Right) / 2, (Stairs.Top + Stairs.Bottom) / 2));
+  ASSERT_EQ(C.SeriesCount(), 2);
+  EXPECT_EQ(C.Series(1), Steps) << "the same series, its class kept";
+  EXPECT_TRUE(static_cast<TLineSeries*>(Steps)->Stairs());
+  EXPECT_TRUE(Form->Document().Modified());
+  // A series of a listed class brings the standard samples back.
+  Form->Document().Selector()->SetSeries(C.Series(0));
+  EXPECT_EQ(Strip.Panel().ChartCount(), Standard);
+  EXPECT_EQ(Strip.Samples()->height(), Standard * 98);
 }
