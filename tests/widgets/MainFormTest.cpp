@@ -598,6 +598,7 @@ TEST_F(MainFormTest, TheWebGalleryLoadsTheChartAtThePickedAddress) {
       for (int i = 0; i < Dialog->AddressBox()->count(); ++i)
         Offered << Dialog->AddressBox()->itemText(i);
       Dialog->AddressBox()->setEditText(Typed);
+      Dialog->grab().save(test::TestOutputPath(QStringLiteral("office-web-gallery.png")));
       QTest::keyClick(Dialog->AddressBox(), Qt::Key_Return);
     });
   };
