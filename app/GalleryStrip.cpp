@@ -98,6 +98,9 @@ void TGalleryStrip::SetCellWidth(int Width) {
   FPanel.SetNumCols(1);
   FPanel.SetNumRows(Count);
   widget()->setFixedSize(Width, Count * (Width - 2));
+  // Placed now: a list of as many samples as before brings no resize.
+  FPanel.SetBounds(Width, Count * (Width - 2));
+  widget()->update();
   // Room for the scroll bar, so that the samples are never covered.
   setFixedWidth(Width + verticalScrollBar()->sizeHint().width());
 }
