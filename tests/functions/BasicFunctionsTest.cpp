@@ -409,6 +409,30 @@ TEST(FunctionRecalculation, SingleInsertionsRecalculateOnceBeforeThePaint) {
   EXPECT_EQ(Counting->Runs, Before + 1);
 }
 
+// Recalculations refill the same storage; a user's Clear gives it back, and so does
+// a refill that comes out far shorter than the storage.
+TEST(FunctionRecalculation, RefillsKeepTheirStorageUntilFarTooLarge) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(Sequence(20000), std::vector<double>(20000, 1.0));
+  TChartSeries* Result = nullptr;
+  TKelFunction& Running = F.FunctionSeries("TCumulative", &Result);
+  Result->SetDataSource(&Source);
+  ASSERT_EQ(Result->Count(), 20000);
+  Result->YValues().Reserve(30000); // more than a fresh calculation reserves
+  Running.ReCalculate();
+  EXPECT_EQ(Result->YValues().Capacity(), 30000);
+  EXPECT_EQ(Result->YValues().Value(19999), 20000);
+
+  Source.Delete(100, 19900);
+  Running.ReCalculate();
+  EXPECT_EQ(Result->Count(), 100);
+  EXPECT_LE(Result->YValues().Capacity(), 4 * KelDefaultCapacity);
+
+  Result->Clear();
+  EXPECT_EQ(Result->YValues().Capacity(), 0);
+  EXPECT_EQ(Result->XValues().Capacity(), 0);
+}
+
 TEST(FunctionProperties, DefaultsPerClassAndAssign) {
   RegisterFunctionClasses();
   struct TCase {
