@@ -1,6 +1,7 @@
 #include "functions/BasicFunctions.h"
 
 #include "engine/Series.h"
+#include "functions/SortedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,64 +148,47 @@ void TCustomSortedFunction::PutValue(TChartValues& Values, int Index, double Val
 }
 
 double TCustomSortedFunction::Calculate(TChartSeries& Source, int FirstIndex, int LastIndex) {
-  TChartValues Values;
-  const TSourceRange Range = RangeValues(Source, FirstIndex, LastIndex);
-  Values.reserve(Range.Values.size());
-  Range.ForEach([&](double V) {
-    if (!std::isnan(V)) Values.push_back(V);
-  });
-  return ComputeFromUnsorted(Values);
+  return ComputeFromRange(RangeValues(Source, FirstIndex, LastIndex));
 }
 
+// Called once per point: the working array is kept between calls.
 double TCustomSortedFunction::CalculateManyAt(const TSourceSeriesList& Sources,
                                               std::span<const int> Indexes) {
-  TChartValues Values;
+  static thread_local TChartValues Values;
+  Values.clear();
   for (std::size_t k = 0; k < Sources.size(); ++k) {
     const int Index = Indexes[k];
     if (Index < 0 || (!IncludeNulls() && Sources[k]->IsNull(Index))) continue;
-    const double V = ValueList(*Sources[k]).Values()[std::size_t(Index)];
-    if (!std::isnan(V)) Values.push_back(V);
+    Values.push_back(ValueList(*Sources[k]).Values()[std::size_t(Index)]);
   }
-  return ComputeFromUnsorted(Values);
+  return ComputeFromRange(TSourceRange{Values});
 }
 
-double TCustomSortedFunction::ComputeFromUnsorted(TChartValues& Values) {
-  std::sort(Values.begin(), Values.end());
+double TCustomSortedFunction::ComputeFromRange(const TSourceRange& Range) {
+  TChartValues Values;
+  Values.reserve(Range.Values.size());
+  Range.ForEach([&](double V) {
+    if (std::isnan(V)) return;
+    Values.push_back(0);
+    PutValue(Values, int(Values.size()) - 1, V);
+  });
   return ComputeFromValues(Values);
 }
 
 double TMedianKelFunction::ComputeFromValues(const TChartValues& Values) {
-  const std::size_t N = Values.size();
-  if (N == 0) return 0;
-  if (N % 2 == 1) return Values[N / 2];
-  return (Values[N / 2 - 1] + Values[N / 2]) / 2;
+  return MedianOfSorted(Values);
 }
 
-// Selection instead of a full sort: the upper middle value, and for an even count
-// the largest value below it.
-double TMedianKelFunction::ComputeFromUnsorted(TChartValues& Values) {
-  const std::size_t N = Values.size();
-  if (N == 0) return 0;
-  const auto Middle = Values.begin() + std::ptrdiff_t(N / 2);
-  std::nth_element(Values.begin(), Middle, Values.end());
-  if (N % 2 == 1) return *Middle;
-  return (*std::max_element(Values.begin(), Middle) + *Middle) / 2;
+double TMedianKelFunction::ComputeFromRange(const TSourceRange& Range) {
+  return RangeMedian(Range);
 }
 
 double TModeKelFunction::ComputeFromValues(const TChartValues& Values) {
-  double Best = 0;
-  std::size_t BestRun = 0;
-  for (std::size_t i = 0; i < Values.size();) {
-    std::size_t j = i + 1;
-    while (j < Values.size() && Values[j] == Values[i])
-      ++j;
-    if (j - i > BestRun) {
-      BestRun = j - i;
-      Best = Values[i];
-    }
-    i = j;
-  }
-  return Best;
+  return ModeOfSorted(Values);
+}
+
+double TModeKelFunction::ComputeFromRange(const TSourceRange& Range) {
+  return RangeMode(Range);
 }
 
 // ---- counts and running totals ---------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "canvas/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <cstdint>
 #include <limits>
 
 using namespace plotiva;
@@ -245,6 +247,82 @@ TEST(FunctionSorted, MedianAndModeMatchNumpyAndScipy) {
     ASSERT_EQ(Median->Count(), 1);
     EXPECT_EQ(Median->YValues().Value(0), Case.Median) << ::testing::PrintToString(Case.Values);
     EXPECT_EQ(Mode->YValues().Value(0), Case.Mode) << ::testing::PrintToString(Case.Values);
+  }
+}
+
+// The values of expected_values.py's sorted_values.
+std::vector<double> LongSortedValues(int Shape, int Count) {
+  std::vector<double> V;
+  std::uint64_t State = 777 + Shape;
+  for (int i = 0; i < Count; ++i) {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    const std::uint64_t U = State >> 11;
+    double X = 0;
+    if (Shape == 0) {
+      X = double(std::int64_t(U % 1009) - 500);
+      if (i % 7 == 3)
+        X = NaN;
+      else if (X == 0 && i % 2)
+        X = -0.0;
+    } else if (Shape == 1) {
+      X = (double(U) / 9007199254740992.0 - 0.5) * std::pow(10.0, i % 9 - 4);
+    } else if (Shape == 2) {
+      X = 1 + double(U) / 9007199254740992.0 / 1024;
+    } else {
+      X = std::array{1.0, -1.0, 0.0, -0.0, 0.0, -0.0, 2.0}[U % 7];
+    }
+    V.push_back(X);
+  }
+  return V;
+}
+
+// Long ranges go through selection by leading bits and through counting (both
+// threads from a million values on); the results, signs of zeros included, are
+// those of sorting by insertion.
+TEST(FunctionSorted, LongRangesMatchSortingByInsertion) {
+  for (const auto& Case : expected::LongSortedCases) {
+    TFunctionChart F;
+    TChartSeries& Source =
+        F.Source(Sequence(Case.Count), LongSortedValues(Case.Shape, Case.Count));
+    TChartSeries *Median = nullptr, *Mode = nullptr;
+    F.FunctionSeries("TMedianKelFunction", &Median);
+    F.FunctionSeries("TModeKelFunction", &Mode);
+    Median->SetDataSource(&Source);
+    Mode->SetDataSource(&Source);
+    const std::string Name = "shape " + std::to_string(Case.Shape) + ", " +
+                             std::to_string(Case.Count) + " values";
+    const double M = Median->YValues().Value(0), D = Mode->YValues().Value(0);
+    EXPECT_EQ(M, Case.Median) << Name;
+    EXPECT_EQ(std::signbit(M), std::signbit(Case.Median)) << Name;
+    EXPECT_EQ(D, Case.Mode) << Name;
+    EXPECT_EQ(std::signbit(D), std::signbit(Case.Mode)) << Name;
+  }
+}
+
+// Of equal zeros the one earlier in the source comes first, as sorted insertion
+// (after equal values) puts them.
+TEST(FunctionSorted, ZerosKeepTheirSourceOrder) {
+  struct TCase {
+    std::vector<double> Y;
+    double Median, Mode;
+  } Cases[] = {
+      {{-0.0, 0.0, 1}, 0.0, -0.0},        {{0.0, -0.0, 1}, -0.0, 0.0},
+      {{-0.0, -1, 0.0, 5}, 0.0, -0.0},    {{0.0, NaN, -0.0, -0.0}, -0.0, 0.0},
+      {{-0.0, -1, -0.0, 5, 0.0}, -0.0, -0.0},
+      {{-0.0, 0.0, -0.0, 0.0}, 0.0, -0.0},
+  };
+  for (const TCase& C : Cases) {
+    TFunctionChart F;
+    TChartSeries& Source = F.Source(Sequence(int(C.Y.size())), C.Y);
+    TChartSeries *Median = nullptr, *Mode = nullptr;
+    F.FunctionSeries("TMedianKelFunction", &Median);
+    F.FunctionSeries("TModeKelFunction", &Mode);
+    Median->SetDataSource(&Source);
+    Mode->SetDataSource(&Source);
+    const double M = Median->YValues().Value(0), D = Mode->YValues().Value(0);
+    const std::string Name = ::testing::PrintToString(C.Y);
+    EXPECT_TRUE(M == C.Median && std::signbit(M) == std::signbit(C.Median)) << Name << ": " << M;
+    EXPECT_TRUE(D == C.Mode && std::signbit(D) == std::signbit(C.Mode)) << Name << ": " << D;
   }
 }
 
