@@ -141,10 +141,7 @@ double TAverageKelFunction::CalculateManyAt(const TSourceSeriesList& Sources,
 // ---- sorted values -------------------------------------------------------------------------
 
 void TCustomSortedFunction::PutValue(TChartValues& Values, int Index, double Value) {
-  const auto First = Values.begin();
-  const auto Place = std::upper_bound(First, First + Index, Value);
-  std::move_backward(Place, First + Index, First + Index + 1);
-  *Place = Value;
+  InsertSorted(Values.data(), std::size_t(Index), Value);
 }
 
 double TCustomSortedFunction::Calculate(TChartSeries& Source, int FirstIndex, int LastIndex) {

@@ -16,11 +16,12 @@ namespace {
 using TKey = std::uint64_t;
 constexpr TKey SignBit = TKey(1) << 63;
 
-// Keys compare as the values do; -0 gets the key of 0 (adding 0 turns -0 into 0
-// and changes nothing else).
+// Keys compare as the values do: negative values have every bit flipped, others
+// the sign bit set. -0 gets the key of 0 (adding 0 turns -0 into 0 and changes
+// nothing else).
 TKey OrderKey(double V) {
   const auto Bits = std::bit_cast<TKey>(V + 0.0);
-  return Bits & SignBit ? ~Bits : Bits | SignBit;
+  return Bits ^ (TKey(std::int64_t(Bits) >> 63) | SignBit);
 }
 
 double KeyValue(TKey Key) {
@@ -63,6 +64,16 @@ template <class F> void ForEachPart(const TSourceRange& Range, F Work) {
 
 std::size_t PartsOf(const TSourceRange& Range) {
   return Range.Values.size() < ThreadedCount ? 1 : 2;
+}
+
+// Ranges this short are sorted by insertion on the stack.
+constexpr std::size_t ShortCount = 64;
+
+double OfShortRange(const TSourceRange& Range, double (*OfSorted)(std::span<const double>)) {
+  std::array<double, ShortCount> Sorted;
+  std::size_t N = 0;
+  ForEachNumber(Range, [&](double V) { InsertSorted(Sorted.data(), N++, V); });
+  return OfSorted(std::span<const double>(Sorted.data(), N));
 }
 
 std::vector<TKey> KeysOf(const TSourceRange& Range) {
@@ -245,6 +256,13 @@ TKeyCount SortedMode(std::vector<TKey> Keys) {
 
 } // namespace
 
+void InsertSorted(double* Sorted, std::size_t Count, double Value) {
+  double* const End = Sorted + Count;
+  double* const Place = std::upper_bound(Sorted, End, Value);
+  std::move_backward(Place, End, End + 1);
+  *Place = Value;
+}
+
 double MedianOfSorted(std::span<const double> Sorted) {
   const std::size_t N = Sorted.size();
   if (N == 0) return 0;
@@ -271,6 +289,7 @@ double ModeOfSorted(std::span<const double> Sorted) {
 // Selection of the upper middle key among the candidates, and for an even count
 // the largest key below it.
 double RangeMedian(const TSourceRange& Range) {
+  if (Range.Values.size() <= ShortCount) return OfShortRange(Range, MedianOfSorted);
   TCandidates C =
       Range.Values.size() < RadixCount ? AllCandidates(Range) : MiddleCandidates(Range);
   if (C.Count == 0) return 0;
@@ -285,6 +304,7 @@ double RangeMedian(const TSourceRange& Range) {
 }
 
 double RangeMode(const TSourceRange& Range) {
+  if (Range.Values.size() <= ShortCount) return OfShortRange(Range, ModeOfSorted);
   const std::optional<TKeyCount> Counted = CountedMode(Range);
   const TKeyCount Mode = Counted ? *Counted : SortedMode(KeysOf(Range));
   if (Mode.Count == 0) return 0;

@@ -10,6 +10,9 @@
 
 namespace plotiva {
 
+// Puts Value into the ascending Sorted[0, Count), after the values equal to it.
+void InsertSorted(double* Sorted, std::size_t Count, double Value);
+
 // The middle value of ascending values, or the mean of the two middle values; 0
 // when empty.
 double MedianOfSorted(std::span<const double> Sorted);
