@@ -260,10 +260,21 @@ void TSubsetKelFunction::AddPoints(TChartSeries* Source) {
   TChartSeries* Parent = ParentSeries();
   if (Updating() || !Parent || !Source) return;
   Parent->Clear();
+  const TChartValueList& PositionList = Source->NotMandatoryValueList();
   const std::span<const double> Values = ValueList(*Source).Values();
-  const std::span<const double> Positions = Source->NotMandatoryValueList().Values();
-  const std::size_t Count = std::min(Values.size(), Positions.size());
-  for (std::size_t i = 0; i < Count; ++i)
+  const std::span<const double> Positions = PositionList.Values().first(
+      std::min(Values.size(), PositionList.Values().size()));
+  // Ascending positions hold the subset in one run: found by bisection, not a scan.
+  if (PositionList.Order() == TChartListOrder::loAscending && PositionList.IsInOrder() &&
+      !PositionList.HasNaN()) {
+    const auto First = std::lower_bound(Positions.begin(), Positions.end(), FStartValue);
+    const auto Last = std::upper_bound(First, Positions.end(), FEndValue);
+    Parent->ReservePoints(int(Last - First));
+    for (auto P = First; P < Last; ++P)
+      AddParentPoint(*P, Values[std::size_t(P - Positions.begin())]);
+    return;
+  }
+  for (std::size_t i = 0; i < Positions.size(); ++i)
     if (FStartValue <= Positions[i] && Positions[i] <= FEndValue)
       AddParentPoint(Positions[i], Values[i]);
 }

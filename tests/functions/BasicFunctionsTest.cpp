@@ -429,16 +429,40 @@ TEST(FunctionBasics, CumulativeOverSourcesWithMissingPoints) {
   EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{11, 33, 36}));
 }
 
+// Ordered positions are bisected, others scanned: both give the points inside
+// the bounds.
 TEST(FunctionBasics, SubsetKeepsPositionsInsideTheBounds) {
-  TFunctionChart F;
-  TChartSeries& Source = F.Source(Sequence(8), {10, 11, 12, 13, 14, 15, 16, 17});
-  TChartSeries* Result = nullptr;
-  auto& Subset = F.FunctionSeries<TSubsetKelFunction>("TSubsetKelFunction", &Result);
-  Subset.SetStartValue(2);
-  Subset.SetEndValue(5);
-  Result->SetDataSource(&Source);
-  EXPECT_EQ(Values(Result->XValues()), (std::vector<double>{2, 3, 4, 5}));
-  EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{12, 13, 14, 15}));
+  struct TCase {
+    std::vector<double> X;
+    bool Ordered;
+    double Start, End;
+    std::vector<double> ExpectedX, ExpectedY; // Y is 10 + the source index
+  } Cases[] = {
+      {{0, 1, 2, 3, 4, 5, 6, 7}, true, 2, 5, {2, 3, 4, 5}, {12, 13, 14, 15}},
+      {{0, 1, 1, 1, 2, 3}, true, 1, 1, {1, 1, 1}, {11, 12, 13}},
+      {{0, 1, 2}, true, 5, 9, {}, {}},
+      {{0, 1, 2}, true, 2, 1, {}, {}},
+      {{-1, -0.0, 0, 1}, true, 0, 0.5, {-0.0, 0}, {11, 12}},
+      {{5, 2, 7, 3, 4}, false, 3, 5, {3, 4, 5}, {13, 14, 10}}, // the result orders its X
+      {{0, 1, NaN, 2, 3}, true, 1, 2.5, {1, 2}, {11, 13}},
+  };
+  for (const TCase& C : Cases) {
+    TFunctionChart F;
+    std::vector<double> Y;
+    for (std::size_t i = 0; i < C.X.size(); ++i)
+      Y.push_back(10 + double(i));
+    TChartSeries& Source = F.Source(C.X, Y, C.Ordered);
+    TChartSeries* Result = nullptr;
+    auto& Subset = F.FunctionSeries<TSubsetKelFunction>("TSubsetKelFunction", &Result);
+    Subset.SetStartValue(C.Start);
+    Subset.SetEndValue(C.End);
+    Result->SetDataSource(&Source);
+    const std::string Name = ::testing::PrintToString(C.X) + " in " + std::to_string(C.Start) +
+                             ".." + std::to_string(C.End);
+    EXPECT_EQ(Values(Result->XValues()), C.ExpectedX) << Name;
+    EXPECT_EQ(Values(Result->YValues()), C.ExpectedY) << Name;
+  }
+  TSubsetKelFunction Subset;
   EXPECT_FALSE(Subset.CanUsePeriod);
   EXPECT_EQ(Subset.EditorClassName(), "TSubsetFuncEditor");
 }
