@@ -36,6 +36,30 @@ template <class Op> double Fold(const TChartValues& Values, Op Combine) {
   return Fold(TSourceRange{Values}, Combine);
 }
 
+// v[0] / v[1] / v[2] ... in that order; 0 when empty. Each division waits for the
+// one before, so long ranges are slow to divide; but once the quotient is 0 or
+// infinite, later divisors can only flip its sign or, being 0 or infinite as
+// well or NaN, make it NaN: the rest is scanned for those instead of divided.
+double Quotient(const TSourceRange& Range) {
+  const std::size_t N = Range.Values.size();
+  std::size_t k = 0;
+  while (k < N && Range.Skipped(k))
+    ++k;
+  if (k == N) return 0;
+  double Q = Range.Values[k++];
+  for (; k < N && Q != 0 && !std::isinf(Q); ++k)
+    if (!Range.Skipped(k)) Q /= Range.Values[k];
+  const bool Zero = Q == 0;
+  bool Negative = std::signbit(Q);
+  for (; k < N; ++k) {
+    if (Range.Skipped(k)) continue;
+    const double V = Range.Values[k];
+    if (std::isnan(V) || (Zero ? V == 0 : std::isinf(V))) return Q / V;
+    Negative ^= std::signbit(V);
+  }
+  return std::copysign(Q, Negative ? -1.0 : 1.0);
+}
+
 bool IsWhole(int FirstIndex) {
   return FirstIndex == -1;
 }
@@ -69,11 +93,11 @@ double TMultiplyKelFunction::Calculate(TChartSeries& Source, int FirstIndex, int
 }
 
 double TDivideKelFunction::ComputeFromValues(const TChartValues& Values) {
-  return Fold(Values, std::divides<>());
+  return Quotient(TSourceRange{Values});
 }
 
 double TDivideKelFunction::Calculate(TChartSeries& Source, int FirstIndex, int LastIndex) {
-  return Fold(RangeValues(Source, FirstIndex, LastIndex), std::divides<>());
+  return Quotient(RangeValues(Source, FirstIndex, LastIndex));
 }
 
 // ---- extremes and averages -----------------------------------------------------------------

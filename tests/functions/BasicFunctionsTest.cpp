@@ -387,6 +387,40 @@ TEST(FunctionBasics, SmallCasesWorkedOutByHand) {
 
 // The parent's ValueSource names the source list a function reads: a list of the
 // source by that name (any case), else the source's mandatory list.
+// Quotients that reach 0 or infinity are finished by a scan of the signs and of the
+// divisors that would make them NaN: every case must equal dividing one by one.
+TEST(FunctionBasics, DivideEqualsTheDivisionsInOrder) {
+  const double Tiny = 1e-300, Huge = 1e300;
+  const std::vector<std::vector<double>> Cases = {
+      {8, 2, -2},
+      {Tiny, Huge, 3, -1, -2},      // 0 after two divisions, then sign flips
+      {Tiny, Huge, -1, 0, 5},       // 0 / 0
+      {Tiny, Huge, -1, -0.0, 5},    // 0 / -0
+      {Tiny, Huge, -Inf, 2},        // 0 / -Inf stays 0
+      {Tiny, Huge, 4, NaN, 2},      // 0 / NaN
+      {Huge, Tiny, -2, 0.0, -0.0},  // infinite, divided by zeros of both signs
+      {Huge, Tiny, -2, Inf, 2},     // Inf / Inf
+      {Huge, Tiny, NaN},            // Inf / NaN
+      {-0.0, 3, -4},                // starts at -0
+      {0.0},
+      {NaN, 2, 0},
+      {Inf, -1},
+  };
+  for (const std::vector<double>& V : Cases) {
+    double Expected = V[0];
+    for (std::size_t i = 1; i < V.size(); ++i)
+      Expected /= V[i];
+    TDivideKelFunction Divide;
+    const double Actual = Divide.ComputeFromValues(V);
+    const std::string Name = ::testing::PrintToString(V);
+    EXPECT_EQ(std::isnan(Actual), std::isnan(Expected)) << Name;
+    if (!std::isnan(Expected)) {
+      EXPECT_EQ(Actual, Expected) << Name;
+      EXPECT_EQ(std::signbit(Actual), std::signbit(Expected)) << Name;
+    }
+  }
+}
+
 TEST(FunctionBasics, ValueSourceNamesTheSourceListRead) {
   struct TCase {
     const char* Function;
