@@ -286,8 +286,8 @@ void TSubsetKelFunction::AddPoints(TChartSeries* Source) {
   Parent->Clear();
   const TChartValueList& PositionList = Source->NotMandatoryValueList();
   const std::span<const double> Values = ValueList(*Source).Values();
-  const std::span<const double> Positions = PositionList.Values().first(
-      std::min(Values.size(), PositionList.Values().size()));
+  const std::span<const double> Positions =
+      PositionList.Values().first(std::min(Values.size(), PositionList.Values().size()));
   // Ascending positions hold the subset in one run: found by bisection, not a scan.
   if (PositionList.Order() == TChartListOrder::loAscending && PositionList.IsInOrder() &&
       !PositionList.HasNaN()) {

@@ -167,8 +167,8 @@ TCandidates AllCandidates(const TSourceRange& Range) {
 double ValueAtRank(const TSourceRange& Range, const TCandidates& C, std::size_t Rank, TKey Key) {
   if (Key != ZeroKey) return KeyValue(Key);
   const std::size_t Negative =
-      C.Below + std::size_t(std::count_if(C.Keys.begin(), C.Keys.end(),
-                                          [](TKey K) { return K < ZeroKey; }));
+      C.Below +
+      std::size_t(std::count_if(C.Keys.begin(), C.Keys.end(), [](TKey K) { return K < ZeroKey; }));
   return ZeroAt(Range, Rank - Negative);
 }
 
@@ -192,7 +192,8 @@ public:
   // False once the keys are too many to count this way.
   bool Add(TKey Key, std::size_t Times = 1) {
     const std::size_t Mask = FEntries.size() - 1;
-    for (std::size_t i = std::size_t((Key * 0x9E3779B97F4A7C15ULL) >> FShift);; i = (i + 1) & Mask) {
+    for (std::size_t i = std::size_t((Key * 0x9E3779B97F4A7C15ULL) >> FShift);;
+         i = (i + 1) & Mask) {
       TEntry& E = FEntries[i];
       if (E.Count == 0) {
         if (FDistinct == FLimit) return false;
@@ -290,8 +291,7 @@ double ModeOfSorted(std::span<const double> Sorted) {
 // the largest key below it.
 double RangeMedian(const TSourceRange& Range) {
   if (Range.Values.size() <= ShortCount) return OfShortRange(Range, MedianOfSorted);
-  TCandidates C =
-      Range.Values.size() < RadixCount ? AllCandidates(Range) : MiddleCandidates(Range);
+  TCandidates C = Range.Values.size() < RadixCount ? AllCandidates(Range) : MiddleCandidates(Range);
   if (C.Count == 0) return 0;
   const std::size_t Upper = C.Count / 2;
   const auto Middle = C.Keys.begin() + std::ptrdiff_t(Upper - C.Below);

@@ -2,16 +2,16 @@
 // expected_values.py (numpy, scipy) or are worked out by hand in the comments.
 #include "functions/BasicFunctions.h"
 #include "FunctionTestSupport.h"
+#include "canvas/RecordingCanvas.h"
 #include "core/Exceptions.h"
 #include "engine/HeadlessHost.h"
 #include "functions/CurveFitting.h"
 #include "series/LineSeries.h"
 #include "series/PieSeries.h"
-#include "canvas/RecordingCanvas.h"
 
-#include <gtest/gtest.h>
 #include <array>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace plotiva;
@@ -235,20 +235,44 @@ TEST(FunctionMany, ByValueMatchesPositions) {
   EXPECT_TRUE(Sums->IsNull(2));
 }
 
+namespace {
+
+// The median and the mode a function series computes from a source of values Y.
+struct TMedianAndMode {
+  double Median, Mode;
+};
+
+TMedianAndMode MedianAndMode(const std::vector<double>& Y) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(Sequence(int(Y.size())), Y);
+  TChartSeries *Median = nullptr, *Mode = nullptr;
+  F.FunctionSeries("TMedianKelFunction", &Median);
+  F.FunctionSeries("TModeKelFunction", &Mode);
+  Median->SetDataSource(&Source);
+  Mode->SetDataSource(&Source);
+  EXPECT_EQ(Median->Count(), 1);
+  EXPECT_EQ(Mode->Count(), 1);
+  return {Median->YValues().Value(0), Mode->YValues().Value(0)};
+}
+
+// Equal, and of the same sign where both are zeros.
+::testing::AssertionResult Same(double Expected, double Actual) {
+  if (Expected == Actual && std::signbit(Expected) == std::signbit(Actual))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "expected " << Expected << ", got " << Actual;
+}
+
+} // namespace
+
 TEST(FunctionSorted, MedianAndModeMatchNumpyAndScipy) {
   for (const auto& Case : expected::SortedCases) {
-    TFunctionChart F;
-    TChartSeries& Source = F.Source(Sequence(int(Case.Values.size())), Case.Values);
-    TChartSeries *Median = nullptr, *Mode = nullptr;
-    F.FunctionSeries("TMedianKelFunction", &Median);
-    F.FunctionSeries("TModeKelFunction", &Mode);
-    Median->SetDataSource(&Source);
-    Mode->SetDataSource(&Source);
-    ASSERT_EQ(Median->Count(), 1);
-    EXPECT_EQ(Median->YValues().Value(0), Case.Median) << ::testing::PrintToString(Case.Values);
-    EXPECT_EQ(Mode->YValues().Value(0), Case.Mode) << ::testing::PrintToString(Case.Values);
+    const TMedianAndMode R = MedianAndMode(Case.Values);
+    EXPECT_EQ(R.Median, Case.Median) << ::testing::PrintToString(Case.Values);
+    EXPECT_EQ(R.Mode, Case.Mode) << ::testing::PrintToString(Case.Values);
   }
 }
+
+namespace {
 
 // The values of expected_values.py's sorted_values.
 std::vector<double> LongSortedValues(int Shape, int Count) {
@@ -276,26 +300,18 @@ std::vector<double> LongSortedValues(int Shape, int Count) {
   return V;
 }
 
+} // namespace
+
 // Long ranges go through selection by leading bits and through counting (both
 // threads from a million values on); the results, signs of zeros included, are
 // those of sorting by insertion.
 TEST(FunctionSorted, LongRangesMatchSortingByInsertion) {
   for (const auto& Case : expected::LongSortedCases) {
-    TFunctionChart F;
-    TChartSeries& Source =
-        F.Source(Sequence(Case.Count), LongSortedValues(Case.Shape, Case.Count));
-    TChartSeries *Median = nullptr, *Mode = nullptr;
-    F.FunctionSeries("TMedianKelFunction", &Median);
-    F.FunctionSeries("TModeKelFunction", &Mode);
-    Median->SetDataSource(&Source);
-    Mode->SetDataSource(&Source);
-    const std::string Name = "shape " + std::to_string(Case.Shape) + ", " +
-                             std::to_string(Case.Count) + " values";
-    const double M = Median->YValues().Value(0), D = Mode->YValues().Value(0);
-    EXPECT_EQ(M, Case.Median) << Name;
-    EXPECT_EQ(std::signbit(M), std::signbit(Case.Median)) << Name;
-    EXPECT_EQ(D, Case.Mode) << Name;
-    EXPECT_EQ(std::signbit(D), std::signbit(Case.Mode)) << Name;
+    const TMedianAndMode R = MedianAndMode(LongSortedValues(Case.Shape, Case.Count));
+    const std::string Name =
+        "shape " + std::to_string(Case.Shape) + ", " + std::to_string(Case.Count) + " values";
+    EXPECT_TRUE(Same(Case.Median, R.Median)) << Name;
+    EXPECT_TRUE(Same(Case.Mode, R.Mode)) << Name;
   }
 }
 
@@ -306,23 +322,17 @@ TEST(FunctionSorted, ZerosKeepTheirSourceOrder) {
     std::vector<double> Y;
     double Median, Mode;
   } Cases[] = {
-      {{-0.0, 0.0, 1}, 0.0, -0.0},        {{0.0, -0.0, 1}, -0.0, 0.0},
-      {{-0.0, -1, 0.0, 5}, 0.0, -0.0},    {{0.0, NaN, -0.0, -0.0}, -0.0, 0.0},
+      {{-0.0, 0.0, 1}, 0.0, -0.0},
+      {{0.0, -0.0, 1}, -0.0, 0.0},
+      {{-0.0, -1, 0.0, 5}, 0.0, -0.0},
+      {{0.0, NaN, -0.0, -0.0}, -0.0, 0.0},
       {{-0.0, -1, -0.0, 5, 0.0}, -0.0, -0.0},
       {{-0.0, 0.0, -0.0, 0.0}, 0.0, -0.0},
   };
   for (const TCase& C : Cases) {
-    TFunctionChart F;
-    TChartSeries& Source = F.Source(Sequence(int(C.Y.size())), C.Y);
-    TChartSeries *Median = nullptr, *Mode = nullptr;
-    F.FunctionSeries("TMedianKelFunction", &Median);
-    F.FunctionSeries("TModeKelFunction", &Mode);
-    Median->SetDataSource(&Source);
-    Mode->SetDataSource(&Source);
-    const double M = Median->YValues().Value(0), D = Mode->YValues().Value(0);
-    const std::string Name = ::testing::PrintToString(C.Y);
-    EXPECT_TRUE(M == C.Median && std::signbit(M) == std::signbit(C.Median)) << Name << ": " << M;
-    EXPECT_TRUE(D == C.Mode && std::signbit(D) == std::signbit(C.Mode)) << Name << ": " << D;
+    const TMedianAndMode R = MedianAndMode(C.Y);
+    EXPECT_TRUE(Same(C.Median, R.Median)) << ::testing::PrintToString(C.Y);
+    EXPECT_TRUE(Same(C.Mode, R.Mode)) << ::testing::PrintToString(C.Y);
   }
 }
 
@@ -393,15 +403,15 @@ TEST(FunctionBasics, DivideEqualsTheDivisionsInOrder) {
   const double Tiny = 1e-300, Huge = 1e300;
   const std::vector<std::vector<double>> Cases = {
       {8, 2, -2},
-      {Tiny, Huge, 3, -1, -2},      // 0 after two divisions, then sign flips
-      {Tiny, Huge, -1, 0, 5},       // 0 / 0
-      {Tiny, Huge, -1, -0.0, 5},    // 0 / -0
-      {Tiny, Huge, -Inf, 2},        // 0 / -Inf stays 0
-      {Tiny, Huge, 4, NaN, 2},      // 0 / NaN
-      {Huge, Tiny, -2, 0.0, -0.0},  // infinite, divided by zeros of both signs
-      {Huge, Tiny, -2, Inf, 2},     // Inf / Inf
-      {Huge, Tiny, NaN},            // Inf / NaN
-      {-0.0, 3, -4},                // starts at -0
+      {Tiny, Huge, 3, -1, -2},     // 0 after two divisions, then sign flips
+      {Tiny, Huge, -1, 0, 5},      // 0 / 0
+      {Tiny, Huge, -1, -0.0, 5},   // 0 / -0
+      {Tiny, Huge, -Inf, 2},       // 0 / -Inf stays 0
+      {Tiny, Huge, 4, NaN, 2},     // 0 / NaN
+      {Huge, Tiny, -2, 0.0, -0.0}, // infinite, divided by zeros of both signs
+      {Huge, Tiny, -2, Inf, 2},    // Inf / Inf
+      {Huge, Tiny, NaN},           // Inf / NaN
+      {-0.0, 3, -4},               // starts at -0
       {0.0},
       {NaN, 2, 0},
       {Inf, -1},
