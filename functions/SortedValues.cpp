@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -48,18 +49,24 @@ TSourceRange PartOf(const TSourceRange& Range, std::size_t First, std::size_t Co
   return Part;
 }
 
-// Work(Part, PartIndex) over the two halves of a long range on two threads, or
-// over the whole range as part 0. Work must not throw: whatever it allocates is
-// allocated before.
+// Work(Part, PartIndex) over the two halves of a long range on two threads (one
+// after the other when no thread can be started), or over the whole range as
+// part 0. Work must not throw: whatever it allocates is allocated before.
 template <class F> void ForEachPart(const TSourceRange& Range, F Work) {
   if (Range.Values.size() < ThreadedCount) {
     Work(Range, 0);
     return;
   }
   const std::size_t Half = Range.Values.size() / 2;
-  std::thread Second([&] { Work(PartOf(Range, Half, Range.Values.size() - Half), 1); });
+  const auto SecondHalf = [&] { Work(PartOf(Range, Half, Range.Values.size() - Half), 1); };
+  std::thread Second;
+  try {
+    Second = std::thread(SecondHalf);
+  } catch (const std::system_error&) {
+    SecondHalf();
+  }
   Work(PartOf(Range, 0, Half), 0);
-  Second.join();
+  if (Second.joinable()) Second.join();
 }
 
 std::size_t PartsOf(const TSourceRange& Range) {
