@@ -68,8 +68,9 @@ QByteArray Int32(std::int32_t V) { return QByteArray(reinterpret_cast<const char
 
 QByteArray DataBlock(const TChartSeries& S) {
   TBytesWriter W;
-  WriteSeriesData(S, W);
-  EXPECT_EQ(std::uint64_t(W.Bytes.size()), SeriesDataSize(S));
+  const TSeriesDataBlock Block(S);
+  Block.Write(W);
+  EXPECT_EQ(std::uint64_t(W.Bytes.size()), Block.Size());
   return W.Bytes;
 }
 
