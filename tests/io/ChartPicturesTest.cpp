@@ -1,6 +1,7 @@
 // Pictures in chart documents: the graphic's class name and bytes worked out by
 // hand, pictures of every holder coming back in both forms and drawing the same,
 // and broken picture values that leave the picture empty and loading going on.
+#include "ChartBytes.h"
 #include "canvas/ChartBrush.h"
 #include "canvas/Picture.h"
 #include "core/Exceptions.h"
@@ -25,8 +26,6 @@ using namespace plotiva::test;
 namespace {
 
 QByteArray Hex(const char* Digits) { return QByteArray::fromHex(Digits); }
-QByteArray Int32(std::int32_t V) { return QByteArray(reinterpret_cast<const char*>(&V), 4); }
-QByteArray ShortString(const QByteArray& Text) { return char(Text.size()) + Text; }
 
 // A 2 by 1 bitmap of 24 bits, a red pixel then a blue one, each row padded to 4
 // bytes: 14 bytes of file header, 40 of picture header, 8 of pixels (62 = 0x3E).
@@ -55,26 +54,6 @@ QImage Pattern(int W, int H) {
   return Image;
 }
 
-QByteArray Store(TCustomChart& Chart, bool Text = false) {
-  QBuffer Buffer;
-  Buffer.open(QIODevice::WriteOnly);
-  StoreChartToStream(Chart, Buffer, true, Text);
-  return Buffer.data();
-}
-
-// Loads Bytes; the messages of recoverable errors are returned.
-QStringList Restore(TCustomChart& Chart, const QByteArray& Bytes) {
-  QStringList Heard;
-  QBuffer Buffer;
-  Buffer.setData(Bytes);
-  Buffer.open(QIODevice::ReadOnly);
-  RestoreChartFromStream(Chart, Buffer, false, [&](const QString& M) {
-    Heard << M;
-    return true;
-  });
-  return Heard;
-}
-
 QRgb Pixel(const TPicture& Picture, int X, int Y) { return Picture.Graphic().pixel(X, Y) & 0xFFFFFF; }
 
 class ChartPictures : public ::testing::Test {
@@ -95,7 +74,7 @@ TEST_F(ChartPictures, ABitmapIsItsClassNameItsByteCountAndItsFile) {
   // "BackImage.Data", binary of 74 bytes: 07 "TBitmap", the count 62, the file.
   const QByteArray Record = ShortString("BackImage.Data") + char(10) + Int32(74) +
                             ShortString("TBitmap") + Int32(62) + TinyBitmap;
-  const QByteArray Binary = Store(Chart);
+  const QByteArray Binary = Store(Chart, false);
   EXPECT_TRUE(Binary.contains(Record)) << Binary.toHex().toStdString();
   // In text: two lines of 32 bytes, the last 10 bytes on the second.
   const QByteArray Text = Store(Chart, true);
@@ -143,7 +122,7 @@ TEST_F(ChartPictures, EachGraphicClassKeepsItsBytesAndPicturesMadeInMemoryArePng
     if (C.Bytes == TinyGif) EXPECT_EQ(Pixel(Picture, 2, 1), 0xFF0000u);
     const QByteArray Record = ShortString("Walls.Back.Picture.Data") + char(10) +
                               Int32(std::int32_t(C.Payload.size())) + C.Payload;
-    const QByteArray Bytes = Store(Chart);
+    const QByteArray Bytes = Store(Chart, false);
     ASSERT_TRUE(Bytes.contains(Record));
     TChart Loaded;
     EXPECT_TRUE(Restore(Loaded, Bytes).isEmpty());
@@ -152,7 +131,7 @@ TEST_F(ChartPictures, EachGraphicClassKeepsItsBytesAndPicturesMadeInMemoryArePng
     if (C.Exact)
       EXPECT_EQ(Back.Graphic().convertToFormat(QImage::Format_RGB32),
                 Picture.Graphic().convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(Store(Loaded), Bytes);
+    EXPECT_EQ(Store(Loaded, false), Bytes);
   }
 }
 
@@ -175,7 +154,7 @@ TEST_F(ChartPictures, EveryHolderRoundTripsInBothFormsAndDrawsTheSame) {
 
   const QImage Direct = THeadlessHost(Chart, 400, 300).Render();
   Direct.save(TestOutputPath("io_pictures_direct.png"));
-  const QByteArray Binary = Store(Chart);
+  const QByteArray Binary = Store(Chart, false);
   for (const bool Text : {false, true}) {
     SCOPED_TRACE(Text ? "text" : "binary");
     TChart Loaded;
@@ -185,7 +164,7 @@ TEST_F(ChartPictures, EveryHolderRoundTripsInBothFormsAndDrawsTheSame) {
     const QImage After = THeadlessHost(Loaded, 400, 300).Render();
     After.save(TestOutputPath(Text ? "io_pictures_text.png" : "io_pictures_binary.png"));
     EXPECT_TRUE(ImagesMatch(Direct, After));
-    EXPECT_EQ(Store(Loaded), Binary); // and the same bytes again
+    EXPECT_EQ(Store(Loaded, false), Binary); // and the same bytes again
   }
 }
 
@@ -196,7 +175,7 @@ TEST_F(ChartPictures, BrokenPicturesLeaveThePictureEmptyAndReadingGoesOn) {
   Line->SetName("Series1");
   Line->SetParentChart(&Chart);
   Line->AddXY(1, 2);
-  const QByteArray Good = Store(Chart);
+  const QByteArray Good = Store(Chart, false);
   const QByteArray Value = char(10) + Int32(74) + ShortString("TBitmap") + Int32(62) + TinyBitmap;
   ASSERT_TRUE(Good.contains(Value));
   // A bitmap claiming 10000 by 1 pixels: refused before anything is allocated.
