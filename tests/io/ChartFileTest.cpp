@@ -475,6 +475,9 @@ TEST_F(ChartFile, EveryTruncatedPrefixFailsCleanly) {
   S->FillSampleValues(4);
   S->SetXLabel(1, "label");
   Chart.Title().SetText({"Title"});
+  QImage Picture(2, 2, QImage::Format_RGB32);
+  Picture.fill(Qt::darkCyan);
+  Chart.BackImage()->SetGraphic(Picture);
   for (const bool Text : {false, true}) {
     const QByteArray Bytes = Store(Chart, Text);
     for (qsizetype Size = 0; Size < Bytes.size(); ++Size) {
