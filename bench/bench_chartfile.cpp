@@ -1,13 +1,14 @@
-// Saving and loading a chart of 10 million XY points through a file: the point
-// data (16 bytes a point) per second each way.
+// Saving and loading a chart of 10 million XY points through a file, and saving it
+// to memory: the point data (16 bytes a point) per second.
 #include "engine/Chart.h"
 #include "io/ChartFile.h"
 #include "BenchPoints.h"
 #include "functions/Registration.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <cstdint>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <benchmark/benchmark.h>
 
 using namespace plotiva;
@@ -31,6 +32,24 @@ TFixture& Fixture() {
   return F;
 }
 
+// The writing alone: into memory that earlier rounds already touched.
+void BM_SaveTenMillionPointsToMemory(benchmark::State& State) {
+  TFixture& F = Fixture();
+  QByteArray Bytes;
+  Bytes.reserve(qsizetype(Points) * 16 + (1 << 20));
+  for (auto _ : State) {
+    Bytes.resize(0);
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    StoreChartToStream(F.Chart, Buffer, true, false);
+    benchmark::DoNotOptimize(Bytes.size());
+  }
+  State.SetBytesProcessed(State.iterations() * std::int64_t(Points) * 16);
+}
+BENCHMARK(BM_SaveTenMillionPointsToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A save as the application makes it: an atomic replacement of the previous file,
+// on the disk when the call returns.
 void BM_SaveTenMillionPoints(benchmark::State& State) {
   TFixture& F = Fixture();
   for (auto _ : State) StoreChartToFile(F.Chart, F.Path, true, false);

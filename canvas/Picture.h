@@ -31,10 +31,29 @@ public:
   void Clear() { SetGraphic(QImage()); }
 
   // Return false and keep the current image when the data is not a readable picture.
+  // The bytes read are kept, so that files store the picture as it came.
   bool LoadFromFile(const QString& FileName);
   bool LoadFromStream(QIODevice& Stream);
   // Writes the image as PNG; false when there is none or writing failed.
   bool SaveToStream(QIODevice& Stream) const;
+
+  // The encoded picture: the codec's format name ("png", "jpeg", ...) and the bytes.
+  struct TEncoded {
+    QByteArray Format;
+    QByteArray Bytes;
+  };
+  // The bytes the image was read from; an image set in memory, or read in a
+  // format chart files do not name, is encoded as PNG (once, until it changes).
+  const TEncoded& Encoded();
+  // Decodes Bytes in Format (any format when empty); false, and nothing changed,
+  // when they are not a picture of at most MaxPictureSide pixels a side.
+  bool LoadFromBytes(const QByteArray& Bytes, const QByteArray& Format = {});
+
+  // "Data" in files: the graphic's class name, then its encoded bytes (bitmaps and
+  // JPEG pictures with their byte count first).
+  void DefineProperties(TDefinedProperties& Props) override;
+
+  static constexpr int MaxPictureSide = 8192;
 
 protected:
   virtual void Changed();
@@ -42,7 +61,10 @@ protected:
   void AssignProperties(const TPersistent& Source) override;
 
 private:
+  void ReadData(IDefinedReader& Reader);
+
   QImage FGraphic;
+  TEncoded FEncoded;
 };
 
 // The picture of chart elements (backgrounds, brush images, font pictures): its image

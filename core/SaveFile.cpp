@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace plotiva {
 
@@ -42,12 +45,31 @@ protected:
       }
       Done += Written;
     }
+    StartWriteBack(Size);
     return Size;
   }
 
 private:
+  // The disk starts on what was written while the rest is still being made, so
+  // that the flush at the end waits for the last piece only.
+  void StartWriteBack(qint64 Size) {
+#ifdef __linux__
+    FUnflushed += Size;
+    if (FUnflushed < WriteBackPiece) return;
+    const qint64 End = FFlushed + FUnflushed;
+    ::sync_file_range(FFile.handle(), FFlushed, FUnflushed, SYNC_FILE_RANGE_WRITE);
+    FFlushed = End;
+    FUnflushed = 0;
+#else
+    Q_UNUSED(Size);
+#endif
+  }
+
+  static constexpr qint64 WriteBackPiece = qint64(8) << 20;
   QFileDevice& FFile;
   QString FFailure;
+  qint64 FFlushed = 0;
+  qint64 FUnflushed = 0;
 };
 
 // Opens File unbuffered (so that no write waits for a flush whose failure would go
@@ -67,6 +89,32 @@ bool IsSpecialFile(const QString& Path) {
   return Target.exists() && !Target.isFile() && !Target.isDir();
 }
 
+// Freeing the blocks of a large file takes a while; the replacement would wait
+// for it. Held open here, the replaced file is let go of on another thread.
+class TReplacedFile {
+public:
+  explicit TReplacedFile(const QString& Path) {
+#ifdef __linux__
+    const QFileInfo Info(Path);
+    if (Info.isFile() && Info.size() >= LargeFile)
+      FHandle = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+#else
+    Q_UNUSED(Path);
+#endif
+  }
+  ~TReplacedFile() {
+#ifdef __linux__
+    if (FHandle >= 0) std::thread([Handle = FHandle] { ::close(Handle); }).detach();
+#endif
+  }
+  TReplacedFile(const TReplacedFile&) = delete;
+  TReplacedFile& operator=(const TReplacedFile&) = delete;
+
+private:
+  static constexpr qint64 LargeFile = qint64(16) << 20;
+  int FHandle = -1;
+};
+
 } // namespace
 
 void SaveFile(const QString& Path, const TFileWriter& Write) {
@@ -81,6 +129,7 @@ void SaveFile(const QString& Path, const TFileWriter& Write) {
     File.cancelWriting(); // the temporary file goes, the old file stays
     ThrowCannotWrite(Path, Cause);
   }
+  const TReplacedFile Replaced(Path);
   if (!File.commit()) ThrowCannotWrite(Path, FailureCause(File));
 }
 

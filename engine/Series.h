@@ -211,6 +211,8 @@ public:
   // A point the series made for itself while painting: never stored in files and
   // never copied by the series that take their points from this one.
   virtual bool InternalPoint(int ValueIndex) const { return false; }
+  // Whether any point is internal: saves the question per point for the others.
+  virtual bool HasInternalPoints() const { return false; }
   // Takes the internal points away while another series computes from this one,
   // and makes them again afterwards.
   virtual void HideInternalPoints() {}

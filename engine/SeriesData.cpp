@@ -18,17 +18,72 @@ constexpr std::size_t ChunkSize = 1 << 16;
 // The further lists: the third and later of the series' value lists.
 int ExtraLists(const TChartSeries& S) { return S.ValuesList().Count() - 2; }
 
+using TRun = TSeriesDataBlock::TRun;
+
 // Points a series keeps for itself (a pie's grouped slice) are not data: the
 // block holds the others, numbered as they will be read back.
-template <class F> void ForEachStoredPoint(const TChartSeries& S, F&& Visit) {
-  for (int i = 0, Stored = 0, Count = S.Count(); i < Count; ++i)
-    if (!S.InternalPoint(i)) Visit(i, Stored++);
+std::vector<TRun> StoredRuns(const TChartSeries& S) {
+  const int Count = S.Count();
+  std::vector<TRun> Runs;
+  if (!S.HasInternalPoints()) {
+    if (Count > 0) Runs.push_back({0, Count});
+    return Runs;
+  }
+  int Begin = 0;
+  for (int i = 0; i < Count; ++i)
+    if (S.InternalPoint(i)) {
+      if (i > Begin) Runs.push_back({Begin, i});
+      Begin = i + 1;
+    }
+  if (Count > Begin) Runs.push_back({Begin, Count});
+  return Runs;
 }
 
-int StoredPointCount(const TChartSeries& S) {
+int PointsIn(const std::vector<TRun>& Runs) {
+  int Count = 0;
+  for (const TRun& Run : Runs) Count += Run.End - Run.Begin;
+  return Count;
+}
+
+// True when Test holds for some stored point; Test takes the point's index and
+// its number among the stored ones.
+template <class F> bool AnyStored(const std::vector<TRun>& Runs, F&& Test) {
   int Stored = 0;
-  ForEachStoredPoint(S, [&](int, int) { ++Stored; });
-  return Stored;
+  for (const TRun& Run : Runs)
+    for (int i = Run.Begin; i < Run.End; ++i, ++Stored)
+      if (Test(i, Stored)) return true;
+  return false;
+}
+
+template <class F> void ForEachStored(const std::vector<TRun>& Runs, F&& Visit) {
+  AnyStored(Runs, [&](int i, int Stored) {
+    Visit(i, Stored);
+    return false;
+  });
+}
+
+std::uint8_t ScanFlags(const TChartSeries& Series, const std::vector<TRun>& Runs) {
+  std::uint8_t Flags = 0;
+  if (Series.PositionsAreData()) {
+    const double* Positions = Series.NotMandatoryValueList().Values().data();
+    if (AnyStored(Runs, [&](int i, int Stored) { return Positions[i] != Stored; }))
+      Flags |= tfNoMandatory;
+  }
+  if (const auto* Colors = Series.Colors()) {
+    const TColor Own = Series.SeriesColor();
+    const int Size = int(Colors->size());
+    if (AnyStored(Runs, [&](int i, int) {
+          return i < Size && (*Colors)[std::size_t(i)] != clAutoColor &&
+                 (*Colors)[std::size_t(i)] != Own;
+        }))
+      Flags |= tfColor;
+  }
+  const TLabelsList& Labels = Series.Labels();
+  if (!Labels.IsEmpty() &&
+      AnyStored(Runs, [&](int i, int) { return i < Labels.Count() && !Labels.Label(i).isEmpty(); }))
+    Flags |= tfLabel;
+  if (Series.Marks().Positions().ExistCustom()) Flags |= tfMarkPosition;
+  return Flags;
 }
 
 void PutInt(char*& P, std::int32_t V) {
@@ -83,45 +138,60 @@ QString LabelFromBytes(const QByteArray& Bytes) {
 }
 
 std::uint8_t SeriesDataFlags(const TChartSeries& Series) {
-  std::uint8_t Flags = 0;
-  const auto Positions = Series.NotMandatoryValueList().Values();
-  const auto* Colors = Series.Colors();
-  const TColor Own = Series.SeriesColor();
-  const TLabelsList& Labels = Series.Labels();
-  const bool StorePositions = Series.PositionsAreData();
-  ForEachStoredPoint(Series, [&](int i, int Stored) {
-    if (StorePositions && Positions[std::size_t(i)] != Stored) Flags |= tfNoMandatory;
-    if (Colors && i < int(Colors->size())) {
-      const TColor C = (*Colors)[std::size_t(i)];
-      if (C != clAutoColor && C != Own) Flags |= tfColor;
-    }
-    if (i < Labels.Count() && !Labels.Label(i).isEmpty()) Flags |= tfLabel;
-  });
-  if (Series.Marks().Positions().ExistCustom()) Flags |= tfMarkPosition;
-  return Flags;
+  return ScanFlags(Series, StoredRuns(Series));
 }
 
-std::uint64_t SeriesDataSize(const TChartSeries& Series) {
-  const std::uint8_t Flags = SeriesDataFlags(Series);
-  const std::uint64_t Count = std::uint64_t(StoredPointCount(Series));
+TSeriesDataBlock::TSeriesDataBlock(const TChartSeries& Series)
+    : FSeries(Series), FRuns(StoredRuns(Series)), FCount(PointsIn(FRuns)),
+      FFlags(ScanFlags(Series, FRuns)) {
   std::uint64_t Record = 8 + 8 * std::uint64_t(ExtraLists(Series));
-  if (Flags & tfNoMandatory) Record += 8;
-  if (Flags & tfColor) Record += 4;
-  if (Flags & tfLabel) Record += 5;
-  if (Flags & tfMarkPosition) Record += MarkPositionSize;
-  std::uint64_t Size = 5 + Count * Record;
-  if (Flags & tfLabel)
-    ForEachStoredPoint(Series, [&](int i, int) {
-      Size += std::uint64_t(LabelToBytes(Series.Labels().Label(i)).size());
+  if (FFlags & tfNoMandatory) Record += 8;
+  if (FFlags & tfColor) Record += 4;
+  if (FFlags & tfLabel) Record += 5;
+  if (FFlags & tfMarkPosition) Record += MarkPositionSize;
+  FSize = 5 + std::uint64_t(FCount) * Record;
+  if (FFlags & tfLabel)
+    ForEachStored(FRuns, [&](int i, int) {
+      FSize += std::uint64_t(LabelToBytes(Series.Labels().Label(i)).size());
     });
-  return Size;
 }
 
-void WriteSeriesData(const TChartSeries& Series, IDefinedWriter& Writer) {
-  const std::uint8_t Flags = SeriesDataFlags(Series);
-  Writer.WriteBytes(&Flags, 1);
-  const std::int32_t Count32 = StoredPointCount(Series);
-  Writer.WriteBytes(&Count32, 4);
+void TSeriesDataBlock::Write(IDefinedWriter& Writer) const {
+  Writer.WriteBytes(&FFlags, 1);
+  Writer.WriteBytes(&FCount, 4);
+  if ((FFlags & ~tfNoMandatory) == 0 && ExtraLists(FSeries) == 0)
+    WritePlain(Writer);
+  else
+    WriteRecords(Writer);
+}
+
+// Records of the mandatory value alone, or the position and the value: straight
+// from the value lists in large pieces.
+void TSeriesDataBlock::WritePlain(IDefinedWriter& Writer) const {
+  const double* Values = FSeries.MandatoryValueList().Values().data();
+  if (!(FFlags & tfNoMandatory)) {
+    for (const TRun& Run : FRuns)
+      Writer.WriteBytes(Values + Run.Begin, 8 * std::size_t(Run.End - Run.Begin));
+    return;
+  }
+  const double* Positions = FSeries.NotMandatoryValueList().Values().data();
+  constexpr int PairsPerPiece = 1 << 16;
+  std::vector<double> Piece(2 * std::size_t(PairsPerPiece));
+  for (const TRun& Run : FRuns)
+    for (int First = Run.Begin; First < Run.End; First += PairsPerPiece) {
+      const int N = std::min(PairsPerPiece, Run.End - First);
+      double* To = Piece.data();
+      for (int i = First; i < First + N; ++i) {
+        *To++ = Positions[i];
+        *To++ = Values[i];
+      }
+      Writer.WriteBytes(Piece.data(), 16 * std::size_t(N));
+    }
+}
+
+void TSeriesDataBlock::WriteRecords(IDefinedWriter& Writer) const {
+  const std::uint8_t Flags = FFlags;
+  const TChartSeries& Series = FSeries;
   const auto Mandatory = Series.MandatoryValueList().Values();
   const auto Positions = Series.NotMandatoryValueList().Values();
   const int Extra = ExtraLists(Series);
@@ -133,7 +203,7 @@ void WriteSeriesData(const TChartSeries& Series, IDefinedWriter& Writer) {
     Writer.WriteBytes(Chunk.data(), std::size_t(P - Chunk.data()));
     P = Chunk.data();
   };
-  ForEachStoredPoint(Series, [&](int i, int) {
+  ForEachStored(FRuns, [&](int i, int) {
     if (Flags & tfNoMandatory) {
       std::memcpy(P, &Positions[std::size_t(i)], 8);
       P += 8;

@@ -5,6 +5,7 @@
 #include "core/DefinedProperties.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace plotiva {
 
@@ -18,11 +19,35 @@ enum TKelFormatFlag : std::uint8_t {
   tfMarkPosition = 1u << 3
 };
 
-// Scans every point (data exports use the same flags).
+// Scans every point until each flag is known (data exports use the same flags).
 std::uint8_t SeriesDataFlags(const TChartSeries& Series);
-// The byte count of the block WriteSeriesData writes.
-std::uint64_t SeriesDataSize(const TChartSeries& Series);
-void WriteSeriesData(const TChartSeries& Series, IDefinedWriter& Writer);
+
+// One series' block as it will be written: the points are scanned once, for the
+// size and the writing both.
+class TSeriesDataBlock {
+public:
+  explicit TSeriesDataBlock(const TChartSeries& Series);
+  std::uint8_t Flags() const { return FFlags; }
+  // The byte count Write writes.
+  std::uint64_t Size() const { return FSize; }
+  void Write(IDefinedWriter& Writer) const;
+
+  // Consecutive indexes of points that are stored: the series' internal points
+  // fall between runs.
+  struct TRun {
+    int Begin, End;
+  };
+
+private:
+  void WritePlain(IDefinedWriter& Writer) const;
+  void WriteRecords(IDefinedWriter& Writer) const;
+
+  const TChartSeries& FSeries;
+  std::vector<TRun> FRuns;
+  std::int32_t FCount = 0;
+  std::uint8_t FFlags = 0;
+  std::uint64_t FSize = 0;
+};
 // Replaces the series' points by the block's and sets ManualData.
 void ReadSeriesData(TChartSeries& Series, IDefinedReader& Reader);
 

@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 namespace plotiva {
@@ -533,8 +535,12 @@ void TChartSeries::DefineProperties(TDefinedProperties& Props) {
   CustomAxis("CustomVertAxis", &TChartSeries::FCustomVertAxis, &TChartSeries::SetCustomVertAxis);
   TDefinedProperty Data{QStringLiteral("Data"),
                         [this] { return ForceSaveData || (ManualData && !DontSaveData); }, {}, {}};
-  Data.Stream.Size = [this] { return SeriesDataSize(*this); };
-  Data.Stream.Write = [this](IDefinedWriter& W) { WriteSeriesData(*this, W); };
+  // The writer asks for the size, then writes: one scan of the points serves both.
+  auto Block = std::make_shared<std::optional<TSeriesDataBlock>>();
+  Data.Stream.Size = [this, Block] { return Block->emplace(*this).Size(); };
+  Data.Stream.Write = [this, Block](IDefinedWriter& W) {
+    (*Block ? **Block : Block->emplace(*this)).Write(W);
+  };
   Data.Stream.Read = [this](IDefinedReader& R) { ReadSeriesData(*this, R); };
   Props.push_back(std::move(Data));
 }

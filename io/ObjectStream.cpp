@@ -109,15 +109,17 @@ TStreamWriter::TStreamWriter(QIODevice& Device) : FDevice(Device), FBuffer(Write
 
 TStreamWriter::~TStreamWriter() = default;
 
-void TStreamWriter::FlushBuffer() {
-  const char* Data = FBuffer.constData();
-  std::size_t Left = FUsed;
-  while (Left > 0) {
-    const qint64 Done = FDevice.write(Data, qint64(Left));
+void TStreamWriter::WriteToDevice(const char* Data, std::size_t Size) {
+  while (Size > 0) {
+    const qint64 Done = FDevice.write(Data, qint64(Size));
     if (Done <= 0) throw EKelError(FDevice.errorString());
     Data += Done;
-    Left -= std::size_t(Done);
+    Size -= std::size_t(Done);
   }
+}
+
+void TStreamWriter::FlushBuffer() {
+  WriteToDevice(FBuffer.constData(), FUsed);
   FUsed = 0;
 }
 
@@ -125,6 +127,12 @@ void TStreamWriter::Flush() { FlushBuffer(); }
 
 void TStreamWriter::Write(const void* Data, std::size_t Size) {
   const char* From = static_cast<const char*>(Data);
+  // What would fill the buffer again goes straight to the device: no copy.
+  if (Size >= std::size_t(FBuffer.size())) {
+    FlushBuffer();
+    WriteToDevice(From, Size);
+    return;
+  }
   while (Size > 0) {
     if (FUsed == std::size_t(FBuffer.size())) FlushBuffer();
     const std::size_t Part = std::min(Size, std::size_t(FBuffer.size()) - FUsed);

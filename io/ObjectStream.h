@@ -81,6 +81,7 @@ public:
 
 private:
   void FlushBuffer();
+  void WriteToDevice(const char* Data, std::size_t Size);
   QIODevice& FDevice;
   QByteArray FBuffer;
   std::size_t FUsed = 0;

@@ -283,6 +283,7 @@ public:
   double MinYValue() const override;
   double PercentTotal() const override { return PieTotal(); }
   bool InternalPoint(int ValueIndex) const override { return ValueIndex == IOtherIndex; }
+  bool HasInternalPoints() const override { return IOtherIndex >= 0; }
   void HideInternalPoints() override;
   void RestoreInternalPoints() override;
   // Positions are rewritten on every paint: they are not data.

@@ -52,6 +52,27 @@ TEST_F(SaveFileTest, WritesAndReplacesWholeFiles) {
   EXPECT_EQ(Entries(), QStringList{"a.bin"});
 }
 
+TEST_F(SaveFileTest, LargeFilesReplaceLargeFilesWhole) {
+  // Past the sizes at which the disk is started early and the replaced file is
+  // let go of on another thread; written in pieces of uneven sizes.
+  const QString Path = PathOf("large.bin");
+  const auto Pattern = [](char First, qsizetype Size) {
+    QByteArray Bytes(Size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < Size; ++i) Bytes[i] = char(First + i % 251);
+    return Bytes;
+  };
+  const QByteArray Old = Pattern('a', 20 << 20), New = Pattern('z', (24 << 20) + 12345);
+  SaveFile(Path, Old);
+  ASSERT_EQ(ReadAll(Path), Old);
+  SaveFile(Path, [&](QIODevice& Device) {
+    for (qsizetype Done = 0, Piece = 1; Done < New.size(); Done += Piece, Piece = Piece * 3 + 1)
+      ASSERT_EQ(Device.write(New.constData() + Done, std::min(Piece, New.size() - Done)),
+                std::min(Piece, New.size() - Done));
+  });
+  EXPECT_TRUE(ReadAll(Path) == New);
+  EXPECT_EQ(Entries(), QStringList{"large.bin"});
+}
+
 TEST_F(SaveFileTest, AWriterThatGivesUpLeavesTheOldFile) {
   const QString Path = PathOf("a.bin");
   SaveFile(Path, QByteArray("old"));

@@ -68,8 +68,9 @@ QByteArray Int32(std::int32_t V) { return QByteArray(reinterpret_cast<const char
 
 QByteArray DataBlock(const TChartSeries& S) {
   TBytesWriter W;
-  WriteSeriesData(S, W);
-  EXPECT_EQ(std::uint64_t(W.Bytes.size()), SeriesDataSize(S));
+  const TSeriesDataBlock Block(S);
+  Block.Write(W);
+  EXPECT_EQ(std::uint64_t(W.Bytes.size()), Block.Size());
   return W.Bytes;
 }
 
@@ -474,6 +475,9 @@ TEST_F(ChartFile, EveryTruncatedPrefixFailsCleanly) {
   S->FillSampleValues(4);
   S->SetXLabel(1, "label");
   Chart.Title().SetText({"Title"});
+  QImage Picture(2, 2, QImage::Format_RGB32);
+  Picture.fill(Qt::darkCyan);
+  Chart.BackImage()->SetGraphic(Picture);
   for (const bool Text : {false, true}) {
     const QByteArray Bytes = Store(Chart, Text);
     for (qsizetype Size = 0; Size < Bytes.size(); ++Size) {

@@ -1,6 +1,7 @@
 // Parts of a chart document beside the plain properties: links between objects,
 // series groups, per-point mark formats, picture filters, named cursors, functions
 // and tools of every registered class, and the XML form read by an outside parser.
+#include "ChartBytes.h"
 #include "canvas/FilterGeometry.h"
 #include "canvas/FilterPoint.h"
 #include "core/ClassRegistry.h"
@@ -27,29 +28,6 @@ using namespace plotiva;
 using namespace plotiva::test;
 
 namespace {
-
-QByteArray Store(TCustomChart& Chart, bool Text) {
-  QBuffer Buffer;
-  Buffer.open(QIODevice::WriteOnly);
-  StoreChartToStream(Chart, Buffer, true, Text);
-  return Buffer.data();
-}
-
-// Loads Bytes into Chart; the messages of recoverable errors are returned.
-QStringList Restore(TCustomChart& Chart, const QByteArray& Bytes) {
-  QStringList Errors;
-  QBuffer Buffer;
-  Buffer.setData(Bytes);
-  Buffer.open(QIODevice::ReadOnly);
-  RestoreChartFromStream(Chart, Buffer, false, [&](const QString& M) {
-    Errors << M;
-    return true;
-  });
-  return Errors;
-}
-
-QByteArray ShortString(const QByteArray& Text) { return char(Text.size()) + Text; }
-QByteArray Int32(std::int32_t V) { return QByteArray(reinterpret_cast<const char*>(&V), 4); }
 
 TChartSeries* AddSeries(TCustomChart& Chart, const QString& Class, int Points = 0) {
   auto* S = dynamic_cast<TChartSeries*>(TClassRegistry::Instance().CreateComponent(Class, Chart));
