@@ -55,14 +55,36 @@ QString FromCodePage(QByteArrayView Bytes) {
   return Result;
 }
 
-QString TextFromFileBytes(QByteArrayView Bytes) {
-  if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.sliced(3));
-  if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
-    QStringDecoder Decoder(Bytes[0] == '\xFF' ? QStringConverter::Utf16LE
-                                               : QStringConverter::Utf16BE);
-    return Decoder.decode(Bytes.sliced(2));
+TFileBytesMake FileBytesMake(QByteArrayView Bytes) {
+  if (Bytes.startsWith("\xEF\xBB\xBF")) return {TFileEncoding::Utf8, 3};
+  if (Bytes.startsWith("\xFF\xFE")) return {TFileEncoding::Utf16LE, 2};
+  if (Bytes.startsWith("\xFE\xFF")) return {TFileEncoding::Utf16BE, 2};
+  return {Bytes.isValidUtf8() ? TFileEncoding::Utf8 : TFileEncoding::CodePage, 0};
+}
+
+QString TextFromBytes(QByteArrayView Bytes, TFileEncoding Encoding) {
+  using Flag = QStringConverter::Flag;
+  switch (Encoding) {
+  case TFileEncoding::CodePage:
+    return FromCodePage(Bytes);
+  case TFileEncoding::Utf8:
+    // The plain reader would drop a leading U+FEFF as a mark.
+    if (!Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes);
+    return QStringDecoder(QStringConverter::Utf8, Flag::ConvertInitialBom | Flag::Stateless)
+        .decode(Bytes);
+  case TFileEncoding::Utf16LE:
+  case TFileEncoding::Utf16BE:
+    break;
   }
-  return Bytes.isValidUtf8() ? QString::fromUtf8(Bytes) : FromCodePage(Bytes);
+  return QStringDecoder(Encoding == TFileEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE,
+                        Flag::ConvertInitialBom | Flag::Stateless)
+      .decode(Bytes);
+}
+
+QString TextFromFileBytes(QByteArrayView Bytes) {
+  const TFileBytesMake Make = FileBytesMake(Bytes);
+  return TextFromBytes(Bytes.sliced(Make.MarkSize), Make.Encoding);
 }
 
 } // namespace plotiva

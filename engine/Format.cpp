@@ -707,11 +707,11 @@ namespace {
 // Plain decimals ("-12.375") of at most 15 digits: the digits and the power of
 // ten are both exact doubles, so one division gives the correctly rounded value.
 // Anything else (exponents, blanks, more digits) is left to the full parser.
-std::optional<double> PlainDecimal(QStringView T, QChar DecimalSeparator) {
+template <class View> bool PlainDecimal(View T, QChar DecimalSeparator, double& Value) {
   static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   qsizetype i = 0;
-  const bool Negative = !T.isEmpty() && T[0] == u'-';
+  const bool Negative = !T.isEmpty() && T[0].unicode() == u'-';
   if (Negative) ++i;
   std::uint64_t Digits = 0;
   int Count = 0, Decimals = -1;
@@ -719,38 +719,48 @@ std::optional<double> PlainDecimal(QStringView T, QChar DecimalSeparator) {
     const char16_t C = T[i].unicode();
     if (C >= u'0' && C <= u'9') {
       Digits = Digits * 10 + (C - u'0');
-      if (++Count > 15) return std::nullopt;
+      if (++Count > 15) return false;
       if (Decimals >= 0) ++Decimals;
     } else if (C == DecimalSeparator.unicode() && Decimals < 0) {
       Decimals = 0;
     } else {
-      return std::nullopt;
+      return false;
     }
   }
-  if (Count == 0) return std::nullopt;
-  const double Value = double(Digits) / Powers[std::max(Decimals, 0)];
-  return Negative ? -Value : Value;
+  if (Count == 0) return false;
+  const double Magnitude = double(Digits) / Powers[std::max(Decimals, 0)];
+  Value = Negative ? -Magnitude : Magnitude;
+  return true;
 }
 
-} // namespace
+// Blanks off both ends by the character rules (Latin-1 views trim only ASCII
+// blanks themselves).
+template <class View> View TrimmedText(View T) {
+  qsizetype Start = 0, End = T.size();
+  while (Start < End && QChar::isSpace(T[Start].unicode())) ++Start;
+  while (End > Start && QChar::isSpace(T[End - 1].unicode())) --End;
+  return T.sliced(Start, End - Start);
+}
 
-std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& Settings) {
-  if (const std::optional<double> Plain = PlainDecimal(Text, Settings.DecimalSeparator)) return Plain;
-  const QStringView T = Text.trimmed();
-  if (T.isEmpty()) return std::nullopt;
-  const QChar Lead = T[0] == u'-' || T[0] == u'+' ? (T.size() > 1 ? T[1] : QChar()) : T[0];
+// Special values, signs, exponents and blanks: the full parser.
+template <class View> bool GeneralNumber(View Text, const TKelFormatSettings& Settings, double& Value) {
+  const View T = TrimmedText(Text);
+  if (T.isEmpty()) return false;
+  const char16_t First = T[0].unicode();
+  const char16_t Lead = First == u'-' || First == u'+' ? (T.size() > 1 ? T[1].unicode() : 0) : First;
   if (Lead == u'n' || Lead == u'N' || Lead == u'i' || Lead == u'I') {
     if (T.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
-      return std::numeric_limits<double>::quiet_NaN();
-    if (T.compare(QLatin1StringView("INF"), Qt::CaseInsensitive) == 0 ||
-        T.compare(QLatin1StringView("+INF"), Qt::CaseInsensitive) == 0)
-      return std::numeric_limits<double>::infinity();
-    if (T.compare(QLatin1StringView("-INF"), Qt::CaseInsensitive) == 0)
-      return -std::numeric_limits<double>::infinity();
-    return std::nullopt;
+      Value = std::numeric_limits<double>::quiet_NaN();
+    else if (T.compare(QLatin1StringView("INF"), Qt::CaseInsensitive) == 0 ||
+             T.compare(QLatin1StringView("+INF"), Qt::CaseInsensitive) == 0)
+      Value = std::numeric_limits<double>::infinity();
+    else if (T.compare(QLatin1StringView("-INF"), Qt::CaseInsensitive) == 0)
+      Value = -std::numeric_limits<double>::infinity();
+    else
+      return false;
+    return true;
   }
-  // Short texts (all real numbers) are copied to the stack: this runs once per
-  // field of every imported line.
+  // Short texts (all real numbers) are copied to the stack.
   char Small[64];
   std::string Large;
   char* Plain = Small;
@@ -759,22 +769,48 @@ std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& 
     Plain = Large.data();
   }
   std::size_t Length = 0;
+  const bool SignFollows = T.size() > 1 && (T[1].unicode() == u'-' || T[1].unicode() == u'+');
   for (qsizetype i = 0; i < T.size(); ++i) {
-    const QChar C = T[i];
-    if (C == Settings.DecimalSeparator)
+    const char16_t C = T[i].unicode();
+    if (C == Settings.DecimalSeparator.unicode())
       Plain[Length++] = '.';
     else if ((C >= u'0' && C <= u'9') || C == u'-' || C == u'e' || C == u'E')
-      Plain[Length++] = char(C.unicode());
-    else if (C == u'+' && !(i == 0 && T.size() > 1 && (T[1] == u'-' || T[1] == u'+'))) {
+      Plain[Length++] = char(C);
+    else if (C == u'+' && !(i == 0 && SignFollows)) {
       if (i != 0) Plain[Length++] = '+'; // the parser takes no leading '+'
     } else
-      return std::nullopt;
+      return false;
   }
-  if (Length == 0) return std::nullopt;
-  double Value = 0;
-  const auto Result = std::from_chars(Plain, Plain + Length, Value);
-  if (Result.ec != std::errc() || Result.ptr != Plain + Length) return std::nullopt;
+  if (Length == 0) return false;
+  double Read = 0;
+  const auto Result = std::from_chars(Plain, Plain + Length, Read);
+  if (Result.ec != std::errc() || Result.ptr != Plain + Length) return false;
+  Value = Read;
+  return true;
+}
+
+// One reader for texts held as UTF-16 and as Latin-1 bytes (files read in place);
+// this runs once per field of every imported line.
+template <class View>
+bool StrToFloat(View Text, const TKelFormatSettings& Settings, double& Value) {
+  return PlainDecimal(Text, Settings.DecimalSeparator, Value) ||
+         GeneralNumber(Text, Settings, Value);
+}
+
+} // namespace
+
+std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& Settings) {
+  double Value;
+  if (!StrToFloat(Text, Settings, Value)) return std::nullopt;
   return Value;
+}
+
+bool KelReadFloat(QStringView Text, double& Value, const TKelFormatSettings& Settings) {
+  return StrToFloat(Text, Settings, Value);
+}
+
+bool KelReadFloat(QLatin1StringView Text, double& Value, const TKelFormatSettings& Settings) {
+  return StrToFloat(Text, Settings, Value);
 }
 
 std::optional<double> KelStrToFloat(const QString& Text, const TKelFormatSettings& Settings) {

@@ -80,6 +80,12 @@ std::optional<double> KelStrToFloat(QStringView Text,
                                     const TKelFormatSettings& Settings = KelFormatSettings());
 std::optional<double> KelStrToFloat(const QString& Text,
                                     const TKelFormatSettings& Settings = KelFormatSettings());
+// KelStrToFloat for inner loops: true and Value set when Text is a number, Value
+// untouched otherwise. Latin-1 text is bytes, each the character of that code.
+bool KelReadFloat(QStringView Text, double& Value,
+                  const TKelFormatSettings& Settings = KelFormatSettings());
+bool KelReadFloat(QLatin1StringView Text, double& Value,
+                  const TKelFormatSettings& Settings = KelFormatSettings());
 
 // Date-time patterns (letters in any case):
 //   d dd ddd dddd ddddd dddddd: day, two-digit day, short and long day name,

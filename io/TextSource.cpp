@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 
 namespace plotiva {
 
@@ -76,36 +77,70 @@ void TSeriesTextField::SetFieldIndex(int Value) {
 
 void TTextLines::SetText(QString Text) {
   FText = std::move(Text);
-  FBreak = FText.contains(u'\n') || !FText.contains(u'\r') ? u'\n' : u'\r';
+  FBytes.clear();
+  FInBytes = false;
+  FindBreak();
+}
+
+void TTextLines::SetFileBytes(QByteArray Bytes) {
+  const TFileBytesMake Make = FileBytesMake(Bytes);
+  if (Make.Encoding != TFileEncoding::Utf8 && Make.Encoding != TFileEncoding::CodePage) {
+    SetText(TextFromFileBytes(Bytes));
+    return;
+  }
+  FBytes = std::move(Bytes);
+  FBytes.remove(0, Make.MarkSize);
+  FText.clear();
+  FInBytes = true;
+  FEncoding = Make.Encoding;
+  FindBreak();
+}
+
+void TTextLines::FindBreak() {
+  const auto Has = [this](char C) { return FInBytes ? FBytes.contains(C) : FText.contains(QChar(C)); };
+  FBreak = Has('\n') || !Has('\r') ? u'\n' : u'\r';
 }
 
 void TTextLines::SetLines(const QStringList& Lines) {
   SetText(Lines.isEmpty() ? QString() : Lines.join(u'\n') + u'\n');
 }
 
-// The position of the break that ends the line starting at Start (the text's
-// size for a last line without one).
-qsizetype TTextLines::LineEnd(qsizetype Start) const {
-  const auto* Chars = reinterpret_cast<const char16_t*>(FText.constData());
-  const qsizetype Size = FText.size();
+qsizetype TTextLines::LineEnd(QStringView Text, qsizetype Start) const {
+  const auto* Chars = reinterpret_cast<const char16_t*>(Text.data());
   qsizetype i = Start;
-  while (i < Size && Chars[i] != FBreak) ++i;
+  while (i < Text.size() && Chars[i] != FBreak) ++i;
   return i;
 }
 
-std::optional<QStringView> TTextLines::Line(int Index) const {
-  qsizetype Start = 0;
-  for (int i = 0; Start < FText.size(); ++i) {
-    const qsizetype End = LineEnd(Start);
-    if (i == Index) return Slice(Start, End);
-    Start = End + 1;
-  }
-  return std::nullopt;
+qsizetype TTextLines::LineEnd(QLatin1StringView Text, qsizetype Start) const {
+  const void* At = std::memchr(Text.data() + Start, char(FBreak), std::size_t(Text.size() - Start));
+  return At ? static_cast<const char*>(At) - Text.data() : Text.size();
+}
+
+QString TTextLines::String(QLatin1StringView Piece) const {
+  return TextFromBytes(QByteArrayView(Piece.data(), Piece.size()), FEncoding);
+}
+
+std::optional<QString> TTextLines::Line(int Index) const {
+  const auto Find = [&](auto Text) -> std::optional<QString> {
+    qsizetype Start = 0;
+    for (int i = 0; Start < Text.size(); ++i) {
+      const qsizetype End = LineEnd(Text, Start);
+      if (i == Index) return String(Slice(Text, Start, End));
+      Start = End + 1;
+    }
+    return std::nullopt;
+  };
+  return IsBytes() ? Find(QLatin1StringView(FBytes)) : Find(QStringView(FText));
+}
+
+QString TTextLines::WholeText() const {
+  return IsBytes() ? String(QLatin1StringView(FBytes)) : FText;
 }
 
 QStringList TTextLines::Lines() const {
   QStringList Result;
-  ForEach(0, [&](QStringView Line) { Result << Line.toString(); });
+  ForEach(0, [&](auto Line) { Result << String(Line); });
   return Result;
 }
 
@@ -113,17 +148,42 @@ QStringList TTextLines::Lines() const {
 
 namespace {
 
-// In the locale, else with its thousands separators taken out.
-std::optional<double> ParseNumber(QStringView Text) {
-  if (const std::optional<double> Value = KelStrToFloat(Text)) return Value;
-  const QChar Thousands = KelFormatSettings().ThousandSeparator;
-  if (!Text.contains(Thousands)) return std::nullopt;
+// In the locale, else with its thousands separators taken out: true with Value
+// set when Text is a number.
+template <class View>
+bool ReadNumber(View Text, const TKelFormatSettings& Settings, double& Value) {
+  if (KelReadFloat(Text, Value, Settings)) return true;
+  if (!Text.contains(Settings.ThousandSeparator)) return false;
   QString Plain = Text.toString();
-  Plain.remove(Thousands);
-  return KelStrToFloat(Plain);
+  Plain.remove(Settings.ThousandSeparator);
+  return KelReadFloat(QStringView(Plain), Value, Settings);
+}
+
+std::optional<double> ParseNumber(QStringView Text) {
+  double Value;
+  if (!ReadNumber(Text, KelFormatSettings(), Value)) return std::nullopt;
+  return Value;
 }
 
 bool IsNumber(QStringView Text) { return ParseNumber(Text).has_value(); }
+
+template <class View> bool IsAscii(View Text) {
+  for (qsizetype i = 0; i < Text.size(); ++i)
+    if (Text[i].unicode() >= 0x80) return false;
+  return true;
+}
+
+// A piece of a line as TTextLines holds it: ASCII bytes read as they are, other
+// bytes as the characters they encode.
+bool ReadNumber(const TTextLines&, QStringView Piece, const TKelFormatSettings& Settings,
+                double& Value) {
+  return ReadNumber(Piece, Settings, Value);
+}
+bool ReadNumber(const TTextLines& Lines, QLatin1StringView Piece, const TKelFormatSettings& Settings,
+                double& Value) {
+  if (IsAscii(Piece)) return ReadNumber(Piece, Settings, Value);
+  return ReadNumber(QStringView(Lines.String(Piece)), Settings, Value);
+}
 
 // The properties of Component holding a string list, the first in name order.
 const TPropInfo* FirstStringList(const TComponent& Component) {
@@ -225,7 +285,7 @@ void TSeriesTextSource::Load() {
 
 void TSeriesTextSource::LoadFromStream(QIODevice& AStream) {
   AStream.seek(0);
-  FText.SetText(TextFromFileBytes(AStream.readAll()));
+  FText.SetFileBytes(AStream.readAll());
   LoadLines(FText);
 }
 
@@ -245,17 +305,17 @@ TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
     return FixedSeparator ? *FixedSeparator : KelDetectSeparator(Line);
   };
   // The header: a first line without numbers is captions; one with numbers is data.
-  const QStringView First = *Lines.Line(0);
+  const QString First = *Lines.Line(0);
   const QString FirstSeparator = SeparatorOf(First);
   bool AnyNumber = false;
   for (int k = 1, n = KelNumFields(First, FirstSeparator); k <= n && !AnyNumber; ++k)
     AnyNumber = IsNumber(KelExtractField(First, k, FirstSeparator));
   FHeaderLines = FixedHeader ? *FixedHeader : AnyNumber ? 0 : 1;
   Separator = FirstSeparator;
-  const std::optional<QStringView> SampleLine = Lines.Line(FHeaderLines);
+  const std::optional<QString> SampleLine = Lines.Line(FHeaderLines);
   if (!SampleLine) return Columns;
   const QStringView Sample = *SampleLine;
-  const QStringView Caption = FHeaderLines ? First : QStringView();
+  const QStringView Caption = FHeaderLines ? QStringView(First) : QStringView();
   Separator = SeparatorOf(Sample);
   const int n = KelNumFields(Sample, Separator);
   bool AllNumbers = true;
@@ -340,8 +400,9 @@ void TSeriesTextSource::FixFields(const std::optional<QString>& Separator,
 
 // A single line of numbers (automatic mode) gives one point per number.
 bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
-  if (!Lines.IsSingleLine() || Lines.Line(0)->trimmed().isEmpty()) return false;
-  const QStringView Line = *Lines.Line(0);
+  if (!Lines.IsSingleLine()) return false;
+  const QString Line = *Lines.Line(0);
+  if (Line.trimmed().isEmpty()) return false;
   FFieldSeparator = KelDetectSeparator(Line);
   const int n = KelNumFields(Line, FFieldSeparator);
   std::vector<double> Values;
@@ -454,45 +515,67 @@ void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
 
 void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
                                  const QString& Separator, TRowBuffer& Rows) const {
+  if (Lines.IsBytes() && !IsAscii(QStringView(Separator))) {
+    // A separator the bytes do not hold as one: read the text decoded.
+    TTextLines Text;
+    Text.SetText(Lines.WholeText());
+    ReadRows(Text, Bindings, Separator, Rows);
+    return;
+  }
+  const QByteArray SeparatorBytes = Separator.toLatin1();
+  const TKelFormatSettings& Settings = KelFormatSettings();
   std::vector<double> Pending(std::size_t(Series()->ValuesList().Count()));
   int Columns = 0;
   for (const TBinding& B : Bindings) Columns = std::max(Columns, B.Column);
-  std::vector<QStringView> Fields(static_cast<std::size_t>(Columns));
-  Lines.ForEach(FHeaderLines, [&](QStringView Line) {
+  std::vector<QStringView> TextFields(static_cast<std::size_t>(Columns));
+  std::vector<QLatin1StringView> ByteFields(static_cast<std::size_t>(Columns));
+  Lines.ForEach(FHeaderLines, [&](auto Line) {
+    using View = decltype(Line);
     if (Line.isEmpty()) return;
     std::fill(Pending.begin(), Pending.end(), 0.0);
-    KelSplitFields(Line, Separator, Fields);
+    std::vector<View>* Fields;
+    if constexpr (std::is_same_v<View, QStringView>) {
+      Fields = &TextFields;
+      KelSplitFields(Line, Separator, *Fields);
+    } else {
+      Fields = &ByteFields;
+      KelSplitFields(Line, QLatin1StringView(SeparatorBytes), *Fields);
+    }
     QString Label;
     bool Null = true;
     for (const TBinding& B : Bindings) {
-      const QStringView Text = Fields[std::size_t(B.Column - 1)];
+      const View Text = (*Fields)[std::size_t(B.Column - 1)];
       if (B.IsLabel) {
-        Label = Text.toString();
+        Label = Lines.String(Text);
         continue;
       }
       double& Value = Pending[std::size_t(B.List)];
       if (B.Field && B.Field->OnGetValue) {
-        B.Field->OnGetValue(*B.Field, Text.toString(), Value);
+        B.Field->OnGetValue(*B.Field, Lines.String(Text), Value);
         Null = false;
       } else if (FAutomatic) {
-        const std::optional<double> V =
-            B.DateTime ? KelStrToDateTimeLenient(Text.toString()) : ParseNumber(Text);
-        if (V) {
-          Value = *V;
+        bool Read;
+        if (B.DateTime) {
+          const std::optional<double> V = KelStrToDateTimeLenient(Lines.String(Text));
+          Read = V.has_value();
+          if (Read) Value = *V;
+        } else {
+          Read = ReadNumber(Lines, Text, Settings, Value);
+        }
+        if (Read) {
           Null = false;
         } else {
           if (!Label.isEmpty()) Label += u' ';
-          Label += Text;
+          Label += Lines.String(Text);
         }
       } else if (Text.isEmpty()) {
         Null = true;
       } else if (B.DateTime) {
-        Value = KelStrToDateTimeStrict(Text.toString());
+        Value = KelStrToDateTimeStrict(Lines.String(Text));
         Null = false;
       } else {
-        const std::optional<double> V = ParseNumber(Text);
-        Value = V.value_or(0.0);
-        Null = !V;
+        Null = !ReadNumber(Lines, Text, Settings, Value);
+        if (Null) Value = 0;
       }
     }
     Rows.Add(Pending, std::move(Label), Null);

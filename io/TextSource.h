@@ -2,6 +2,7 @@
 // and the delimited text source with its automatic column detection.
 #pragma once
 
+#include "core/CodePage.h"
 #include "core/Component.h"
 #include "engine/SeriesSource.h"
 
@@ -64,38 +65,63 @@ private:
 };
 
 // Lines of text as one buffer, read in order: a file of millions of lines is
-// split without a string, or even an entry, per line.
+// split without a string, or even an entry, per line. A file's bytes in UTF-8 or
+// the code page are kept as they are and read in place (lines and fields are
+// found at ASCII breaks and separators, which both encodings write as bytes);
+// only the pieces that are needed as text are decoded.
 class TTextLines {
 public:
   // Lines end at LF or CR LF; a text without any LF splits at CR. A last line
   // break ends the last line and starts none.
   void SetText(QString Text);
+  // The contents of a file of unknown make (see FileBytesMake).
+  void SetFileBytes(QByteArray Bytes);
   void SetLines(const QStringList& Lines);
   QStringList Lines() const;
-  bool IsEmpty() const { return FText.isEmpty(); }
+  QString WholeText() const;
+  bool IsEmpty() const { return IsBytes() ? FBytes.isEmpty() : FText.isEmpty(); }
   // Line Index, found from the start (for the first few lines); none past the end.
-  std::optional<QStringView> Line(int Index) const;
+  std::optional<QString> Line(int Index) const;
   bool IsSingleLine() const { return !IsEmpty() && !Line(1); }
+  // Held as 8-bit bytes: lines come as QLatin1StringView over them, else as
+  // QStringView.
+  bool IsBytes() const { return FInBytes; }
   // Calls Visit with each line from line First on, in order.
   template <class F> void ForEach(int First, F&& Visit) const {
+    if (IsBytes())
+      ForEachIn(QLatin1StringView(FBytes), First, Visit);
+    else
+      ForEachIn(QStringView(FText), First, Visit);
+  }
+  // The text of a piece of a line ForEach gave.
+  static QString String(QStringView Piece) { return Piece.toString(); }
+  QString String(QLatin1StringView Piece) const;
+  // A guess of the line count from the size, for reserving room.
+  qsizetype SizeHint() const { return (IsBytes() ? FBytes.size() : FText.size()) / 16 + 1; }
+
+private:
+  template <class View, class F> void ForEachIn(View Text, int First, F& Visit) const {
     qsizetype Start = 0;
-    for (int Index = 0; Start < FText.size(); ++Index) {
-      const qsizetype End = LineEnd(Start);
-      if (Index >= First) Visit(Slice(Start, End));
+    for (int Index = 0; Start < Text.size(); ++Index) {
+      const qsizetype End = LineEnd(Text, Start);
+      if (Index >= First) Visit(Slice(Text, Start, End));
       Start = End + 1;
     }
   }
-  // A guess of the line count from the size, for reserving room.
-  qsizetype SizeHint() const { return FText.size() / 16 + 1; }
-
-private:
-  qsizetype LineEnd(qsizetype Start) const;
+  // The position of the break that ends the line starting at Start (the text's
+  // size for a last line without one).
+  qsizetype LineEnd(QStringView Text, qsizetype Start) const;
+  qsizetype LineEnd(QLatin1StringView Text, qsizetype Start) const;
   // The line from Start to its break at End, without the CR of a CR LF.
-  QStringView Slice(qsizetype Start, qsizetype End) const {
-    const bool Cr = FBreak == u'\n' && End > Start && FText[End - 1] == u'\r';
-    return QStringView(FText).mid(Start, End - Start - (Cr ? 1 : 0));
+  template <class View> View Slice(View Text, qsizetype Start, qsizetype End) const {
+    const bool Cr = FBreak == u'\n' && End > Start && Text[End - 1].unicode() == u'\r';
+    return Text.sliced(Start, End - Start - (Cr ? 1 : 0));
   }
+  void FindBreak();
   QString FText;
+  QByteArray FBytes;
+  bool FInBytes = false;
+  TFileEncoding FEncoding = TFileEncoding::Utf8; // of FBytes
   char16_t FBreak = u'\n';
 };
 
