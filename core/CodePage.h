@@ -23,6 +23,8 @@ enum class TFileEncoding { Utf8, Utf16LE, Utf16BE, CodePage };
 struct TFileBytesMake {
   TFileEncoding Encoding;
   qsizetype MarkSize; // the byte-order mark's bytes, skipped
+  bool Ascii = false; // UTF-8 whose bytes after the mark are all below 0x80
+  bool Valid = true;  // false for UTF-8 chosen by its mark but not well-formed
 };
 TFileBytesMake FileBytesMake(QByteArrayView Bytes);
 // The text of bytes in that encoding (without the mark); a U+FEFF in them is a

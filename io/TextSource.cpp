@@ -11,6 +11,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 namespace plotiva {
 
@@ -84,7 +86,9 @@ void TTextLines::SetText(QString Text) {
 
 void TTextLines::SetFileBytes(QByteArray Bytes) {
   const TFileBytesMake Make = FileBytesMake(Bytes);
-  if (Make.Encoding != TFileEncoding::Utf8 && Make.Encoding != TFileEncoding::CodePage) {
+  // Pieces of ill-formed UTF-8 might decode otherwise than the whole.
+  if ((Make.Encoding != TFileEncoding::Utf8 && Make.Encoding != TFileEncoding::CodePage) ||
+      !Make.Valid) {
     SetText(TextFromFileBytes(Bytes));
     return;
   }
@@ -93,6 +97,7 @@ void TTextLines::SetFileBytes(QByteArray Bytes) {
   FText.clear();
   FInBytes = true;
   FEncoding = Make.Encoding;
+  FAscii = Make.Ascii;
   FindBreak();
 }
 
@@ -123,15 +128,28 @@ QString TTextLines::String(QLatin1StringView Piece) const {
 
 std::optional<QString> TTextLines::Line(int Index) const {
   const auto Find = [&](auto Text) -> std::optional<QString> {
-    qsizetype Start = 0;
-    for (int i = 0; Start < Text.size(); ++i) {
-      const qsizetype End = LineEnd(Text, Start);
-      if (i == Index) return String(Slice(Text, Start, End));
-      Start = End + 1;
-    }
-    return std::nullopt;
+    const qsizetype Start = LineStart(Text, Index);
+    if (Start >= Text.size()) return std::nullopt;
+    return String(Slice(Text, Start, LineEnd(Text, Start)));
   };
   return IsBytes() ? Find(QLatin1StringView(FBytes)) : Find(QStringView(FText));
+}
+
+std::vector<TTextLines::TRange> TTextLines::LineRanges(int First, int Parts) const {
+  const auto Cut = [&](auto Text) {
+    std::vector<TRange> Ranges;
+    qsizetype Start = LineStart(Text, First);
+    for (int Part = Parts; Part > 1 && Start < Text.size(); --Part) {
+      // The line break nearest after an equal share of what is left.
+      const qsizetype Share = Start + (Text.size() - Start) / Part;
+      const qsizetype End = std::min(LineEnd(Text, std::max(Share, Start)) + 1, Text.size());
+      Ranges.push_back({Start, End});
+      Start = End;
+    }
+    Ranges.push_back({Start, Text.size()});
+    return Ranges;
+  };
+  return IsBytes() ? Cut(QLatin1StringView(FBytes)) : Cut(QStringView(FText));
 }
 
 QString TTextLines::WholeText() const {
@@ -140,13 +158,16 @@ QString TTextLines::WholeText() const {
 
 QStringList TTextLines::Lines() const {
   QStringList Result;
-  ForEach(0, [&](auto Line) { Result << String(Line); });
+  ForEach(LineRanges(0, 1).front(), [&](auto Line) { Result << String(Line); });
   return Result;
 }
 
 // ---- TSeriesTextSource -------------------------------------------------------------------
 
 namespace {
+
+// Below this many bytes a second thread costs more than it saves.
+constexpr qsizetype ConcurrentSize = qsizetype(1) << 20;
 
 // In the locale, else with its thousands separators taken out: true with Value
 // set when Text is a number.
@@ -181,7 +202,7 @@ bool ReadNumber(const TTextLines&, QStringView Piece, const TKelFormatSettings& 
 }
 bool ReadNumber(const TTextLines& Lines, QLatin1StringView Piece, const TKelFormatSettings& Settings,
                 double& Value) {
-  if (IsAscii(Piece)) return ReadNumber(Piece, Settings, Value);
+  if (Lines.IsAscii() || IsAscii(Piece)) return ReadNumber(Piece, Settings, Value);
   return ReadNumber(QStringView(Lines.String(Piece)), Settings, Value);
 }
 
@@ -418,15 +439,18 @@ bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
 
 // Rows read so far, added to the series in one go (or point by point when they
 // carry labels, nulls or further values), also when the load stops half-way.
+// Reading fills it without touching the series, so parts of a text may be read
+// into buffers of their own at the same time and joined in order.
 class TSeriesTextSource::TRowBuffer {
 public:
   TRowBuffer(TChartSeries& Series, bool PositionsGiven)
       : FSeries(Series), FPositions(PositionsGiven), FLists(Series.ValuesList().Count()),
-        FFirstIndex(Series.Count()), FValues(std::size_t(FLists)) {}
+        FValues(std::size_t(FLists)) {}
 
   void Reserve(std::size_t Rows) {
     for (auto& V : FValues) V.reserve(Rows);
   }
+  bool PositionsGiven() const { return FPositions; }
 
   void Add(const std::vector<double>& Values, QString&& Label, bool Null) {
     for (int i = 0; i < FLists; ++i) FValues[std::size_t(i)].push_back(Values[std::size_t(i)]);
@@ -436,13 +460,23 @@ public:
     ++FRows;
   }
 
+  // Takes the rows of Next (read from the text after this buffer's) after its own.
+  void Append(TRowBuffer&& Next) {
+    for (std::size_t i = 0; i < FValues.size(); ++i)
+      FValues[i].insert(FValues[i].end(), Next.FValues[i].begin(), Next.FValues[i].end());
+    for (auto& [Row, Label] : Next.FLabels) FLabels.emplace_back(FRows + Row, std::move(Label));
+    for (const std::size_t Row : Next.FNulls) FNulls.push_back(FRows + Row);
+    FRows += Next.FRows;
+  }
+
   void Flush() {
     if (FRows == 0) return;
     TChartSeries& S = FSeries;
     const int Other = S.YMandatory ? 0 : 1;
+    const int First = S.Count();
     if (!FPositions)
       for (std::size_t r = 0; r < FRows; ++r)
-        FValues[std::size_t(Other)][r] = double(FFirstIndex + int(r));
+        FValues[std::size_t(Other)][r] = double(First + int(r));
     if (FLabels.empty() && FNulls.empty() && FLists == 2 && S.Count() == 0) {
       S.TakeArrays(std::move(FValues[0]), std::move(FValues[1]));
     } else {
@@ -462,7 +496,6 @@ public:
         }
       }
     }
-    FFirstIndex += int(FRows);
     FRows = 0;
     for (auto& V : FValues) V.clear();
     FLabels.clear();
@@ -473,7 +506,6 @@ private:
   TChartSeries& FSeries;
   bool FPositions;
   int FLists;
-  int FFirstIndex;
   std::size_t FRows = 0;
   std::vector<std::vector<double>> FValues;
   std::vector<std::pair<std::size_t, QString>> FLabels;
@@ -502,26 +534,63 @@ void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
   const bool PositionsGiven = std::any_of(Bindings.begin(), Bindings.end(), [&](const TBinding& B) {
     return !B.IsLabel && B.List == Other;
   });
+  // A separator the bytes do not hold as one: the text is read decoded.
+  TTextLines Decoded;
+  const bool Decode = Lines.IsBytes() && !IsAscii(QStringView(Separator));
+  if (Decode) Decoded.SetText(Lines.WholeText());
+  const TTextLines& Text = Decode ? Decoded : Lines;
+  // Large files of bytes are read in two halves at once; handlers are called from
+  // this thread only, in order.
+  const bool Handlers = std::any_of(Bindings.begin(), Bindings.end(), [](const TBinding& B) {
+    return B.Field && B.Field->OnGetValue;
+  });
+  const bool Halves = Text.IsBytes() && !Handlers && Text.Size() >= ConcurrentSize &&
+                      std::thread::hardware_concurrency() > 1;
+  const std::vector<TTextLines::TRange> Ranges = Text.LineRanges(FHeaderLines, Halves ? 2 : 1);
   TRowBuffer Rows(*S, PositionsGiven);
-  Rows.Reserve(std::size_t(Lines.SizeHint()));
-  try {
-    ReadRows(Lines, Bindings, Separator, Rows);
-  } catch (...) {
-    Rows.Flush(); // the points read so far stay
-    throw;
-  }
-  Rows.Flush();
+  Rows.Reserve(std::size_t(TTextLines::SizeHint({Ranges.front().Start, Ranges.back().End})));
+  ReadRanges(Text, Ranges, Bindings, Separator, Rows);
 }
 
-void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
-                                 const QString& Separator, TRowBuffer& Rows) const {
-  if (Lines.IsBytes() && !IsAscii(QStringView(Separator))) {
-    // A separator the bytes do not hold as one: read the text decoded.
-    TTextLines Text;
-    Text.SetText(Lines.WholeText());
-    ReadRows(Text, Bindings, Separator, Rows);
-    return;
+void TSeriesTextSource::ReadRanges(const TTextLines& Lines,
+                                   const std::vector<TTextLines::TRange>& Ranges,
+                                   const std::vector<TBinding>& Bindings, const QString& Separator,
+                                   TRowBuffer& Rows) const {
+  // Each range into its own buffer, the first on this thread; a range that fails
+  // keeps its rows so far and drops the ranges after it, as one pass would.
+  std::vector<TRowBuffer> Later;
+  std::vector<std::exception_ptr> Errors(Ranges.size());
+  std::vector<std::thread> Threads;
+  for (std::size_t i = 1; i < Ranges.size(); ++i) {
+    Later.emplace_back(*Series(), Rows.PositionsGiven());
+    Later.back().Reserve(std::size_t(TTextLines::SizeHint(Ranges[i])));
   }
+  for (std::size_t i = 1; i < Ranges.size(); ++i)
+    Threads.emplace_back([&, i] {
+      try {
+        ReadRows(Lines, Ranges[i], Bindings, Separator, Later[i - 1]);
+      } catch (...) {
+        Errors[i] = std::current_exception();
+      }
+    });
+  try {
+    ReadRows(Lines, Ranges[0], Bindings, Separator, Rows);
+  } catch (...) {
+    Errors[0] = std::current_exception();
+  }
+  for (std::thread& T : Threads) T.join();
+  std::exception_ptr Error = Errors[0];
+  for (std::size_t i = 1; i < Ranges.size() && !Error; ++i) {
+    Rows.Append(std::move(Later[i - 1]));
+    Error = Errors[i];
+  }
+  Rows.Flush(); // the points read so far stay
+  if (Error) std::rethrow_exception(Error);
+}
+
+void TSeriesTextSource::ReadRows(const TTextLines& Lines, TTextLines::TRange Range,
+                                 const std::vector<TBinding>& Bindings, const QString& Separator,
+                                 TRowBuffer& Rows) const {
   const QByteArray SeparatorBytes = Separator.toLatin1();
   const TKelFormatSettings& Settings = KelFormatSettings();
   std::vector<double> Pending(std::size_t(Series()->ValuesList().Count()));
@@ -529,7 +598,7 @@ void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBin
   for (const TBinding& B : Bindings) Columns = std::max(Columns, B.Column);
   std::vector<QStringView> TextFields(static_cast<std::size_t>(Columns));
   std::vector<QLatin1StringView> ByteFields(static_cast<std::size_t>(Columns));
-  Lines.ForEach(FHeaderLines, [&](auto Line) {
+  Lines.ForEach(Range, [&](auto Line) {
     using View = decltype(Line);
     if (Line.isEmpty()) return;
     std::fill(Pending.begin(), Pending.end(), 0.0);

@@ -86,27 +86,42 @@ public:
   // Held as 8-bit bytes: lines come as QLatin1StringView over them, else as
   // QStringView.
   bool IsBytes() const { return FInBytes; }
-  // Calls Visit with each line from line First on, in order.
-  template <class F> void ForEach(int First, F&& Visit) const {
+  // Held as bytes that are all ASCII.
+  bool IsAscii() const { return FInBytes && FAscii; }
+  // Part of the held text: positions of whole lines, End excluded.
+  struct TRange {
+    qsizetype Start = 0, End = 0;
+  };
+  // The text from line First on, cut at line starts into at most Parts ranges of
+  // about equal size, in order.
+  std::vector<TRange> LineRanges(int First, int Parts) const;
+  // Calls Visit with each line of Range, in order.
+  template <class F> void ForEach(TRange Range, F&& Visit) const {
     if (IsBytes())
-      ForEachIn(QLatin1StringView(FBytes), First, Visit);
+      ForEachIn(QLatin1StringView(FBytes), Range, Visit);
     else
-      ForEachIn(QStringView(FText), First, Visit);
+      ForEachIn(QStringView(FText), Range, Visit);
   }
   // The text of a piece of a line ForEach gave.
   static QString String(QStringView Piece) { return Piece.toString(); }
   QString String(QLatin1StringView Piece) const;
-  // A guess of the line count from the size, for reserving room.
-  qsizetype SizeHint() const { return (IsBytes() ? FBytes.size() : FText.size()) / 16 + 1; }
+  qsizetype Size() const { return IsBytes() ? FBytes.size() : FText.size(); }
+  // A guess of the line count of Range, for reserving room.
+  static qsizetype SizeHint(TRange Range) { return (Range.End - Range.Start) / 16 + 1; }
 
 private:
-  template <class View, class F> void ForEachIn(View Text, int First, F& Visit) const {
-    qsizetype Start = 0;
-    for (int Index = 0; Start < Text.size(); ++Index) {
+  template <class View, class F> void ForEachIn(View Text, TRange Range, F& Visit) const {
+    for (qsizetype Start = Range.Start; Start < Range.End;) {
       const qsizetype End = LineEnd(Text, Start);
-      if (Index >= First) Visit(Slice(Text, Start, End));
+      Visit(Slice(Text, Start, End));
       Start = End + 1;
     }
+  }
+  // Where line Index starts (the text's size past the last line).
+  template <class View> qsizetype LineStart(View Text, int Index) const {
+    qsizetype Start = 0;
+    for (int i = 0; i < Index && Start < Text.size(); ++i) Start = LineEnd(Text, Start) + 1;
+    return std::min(Start, Text.size());
   }
   // The position of the break that ends the line starting at Start (the text's
   // size for a last line without one).
@@ -121,6 +136,7 @@ private:
   QString FText;
   QByteArray FBytes;
   bool FInBytes = false;
+  bool FAscii = false;
   TFileEncoding FEncoding = TFileEncoding::Utf8; // of FBytes
   char16_t FBreak = u'\n';
 };
@@ -170,7 +186,11 @@ private:
   struct TBinding;
   class TRowBuffer;
   void LoadLines(const TTextLines& Lines);
-  void ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
+  // Reads the ranges of the text into Rows, the later ones on further threads.
+  void ReadRanges(const TTextLines& Lines, const std::vector<TTextLines::TRange>& Ranges,
+                  const std::vector<TBinding>& Bindings, const QString& Separator,
+                  TRowBuffer& Rows) const;
+  void ReadRows(const TTextLines& Lines, TTextLines::TRange Range, const std::vector<TBinding>& Bindings,
                 const QString& Separator, TRowBuffer& Rows) const;
   std::vector<TFieldColumn> DetectFields(const TTextLines& Lines, QString& Separator,
                                        const std::optional<QString>& FixedSeparator = {},
