@@ -594,55 +594,66 @@ namespace {
 // Values with at most four decimals and fewer than 15 digits (most data): when the
 // digits as an integer N give back Value as N / 10^k, the decimal N * 10^-k is
 // within half a unit of the last place of Value, so it is the 15-digit rounding too.
-bool AppendShortDecimal(QString& Out, double Value, const TKelFormatSettings& Settings) {
-  constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+// Writes the text into Text and returns its length; 0 for other values.
+template <class Char> int ShortDecimalChars(Char* Text, double Value, char16_t Decimal) {
   const double Magnitude = std::fabs(Value);
-  if (!(Magnitude >= 1e-4 && Magnitude < 1e14)) return false;
-  for (int Decimals = 0; Decimals < 5; ++Decimals) {
-    // Any nearby integer will do: the division below tells whether it is the one.
-    const double Scaled = double(std::uint64_t(Magnitude * Scales[Decimals] + 0.5));
-    if (Scaled >= 1e14 || Scaled / Scales[Decimals] != Magnitude) continue;
-    char Digits[24];
-    const int Count =
-        int(std::to_chars(Digits, Digits + sizeof Digits, std::uint64_t(Scaled)).ptr - Digits);
-    char16_t Text[48];
-    int Length = 0;
-    if (Value < 0) Text[Length++] = u'-';
-    const int Whole = Count - Decimals;
-    if (Whole <= 0) {
-      Text[Length++] = u'0';
-      Text[Length++] = Settings.DecimalSeparator.unicode();
-      for (int i = Whole; i < 0; ++i)
-        Text[Length++] = u'0';
+  if (!(Magnitude >= 1e-4 && Magnitude < 1e14)) return 0;
+  std::uint64_t Whole = 0;
+  unsigned Fraction = 0; // in units of the fourth decimal
+  if (Magnitude < 1e10) {
+    // Below 1e10 two decimals of at most four digits that give back Value are the
+    // same number (they are less than one unit of the fourth decimal apart), so
+    // the one with four decimals, less its trailing zeros, is the shortest.
+    const double Scaled = double(std::uint64_t(Magnitude * 1e4 + 0.5));
+    if (Scaled / 1e4 != Magnitude) return 0;
+    Whole = std::uint64_t(Scaled) / 10000;
+    Fraction = unsigned(std::uint64_t(Scaled) % 10000);
+  } else {
+    constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+    int d = 0;
+    for (; d < 5; ++d) {
+      // Any nearby integer will do: the division tells whether it is the one.
+      const double Scaled = double(std::uint64_t(Magnitude * Scales[d] + 0.5));
+      if (Scaled >= 1e14 || Scaled / Scales[d] != Magnitude) continue;
+      const auto Unit = std::uint64_t(Scales[d]);
+      Whole = std::uint64_t(Scaled) / Unit;
+      Fraction = unsigned(std::uint64_t(Scaled) % Unit * (10000 / Unit));
+      break;
     }
-    for (int i = 0; i < Count; ++i) {
-      if (i == Whole && Whole > 0) Text[Length++] = Settings.DecimalSeparator.unicode();
-      Text[Length++] = char16_t(Digits[i]);
-    }
-    Out.append(QStringView(Text, Length));
-    return true;
+    if (d == 5) return 0;
   }
-  return false;
+  int Length = 0;
+  if (Value < 0) Text[Length++] = Char('-');
+  char Digits[24];
+  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Whole).ptr;
+  for (const char* P = Digits; P < End; ++P)
+    Text[Length++] = Char(*P);
+  if (Fraction) {
+    Text[Length++] = Char(Decimal);
+    const char Four[4] = {char('0' + Fraction / 1000), char('0' + Fraction / 100 % 10),
+                          char('0' + Fraction / 10 % 10), char('0' + Fraction % 10)};
+    int Last = 3;
+    while (Four[Last] == '0')
+      --Last;
+    for (int i = 0; i <= Last; ++i)
+      Text[Length++] = Char(Four[i]);
+  }
+  return Length;
 }
 
-} // namespace
-
-QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
-  QString Out;
-  KelAppendFloatText(Out, Value, Settings);
-  return Out;
-}
-
-void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
+// The general form's text into Text (room for 48 characters); returns its length.
+template <class Char> int GeneralFloatChars(Char* Text, double Value, char16_t Decimal) {
+  int Length = 0;
+  const auto Put = [&](char16_t C) { Text[Length++] = Char(C); };
   if (!std::isfinite(Value)) {
-    Out += NonFiniteText(Value);
-    return;
+    for (const QChar C : NonFiniteText(Value)) Put(C.unicode());
+    return Length;
   }
   if (Value == 0) {
-    Out += u'0';
-    return;
+    Put(u'0');
+    return Length;
   }
-  if (AppendShortDecimal(Out, Value, Settings)) return;
+  if (const int Short = ShortDecimalChars(Text, Value, Decimal)) return Short;
   // The shortest round-trip digits are the 15-digit rounding whenever there are at
   // most 15 of them; longer ones are rounded to 15 like ToDecimal does.
   char Buffer[40];
@@ -665,14 +676,11 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
   int Exponent = 0;
   std::from_chars(E + (E[1] == '+' ? 2 : 1), Result.ptr, Exponent);
   const int Point = Exponent + 1;
-  char16_t Text[48];
-  int Length = 0;
-  const auto Put = [&](char16_t C) { Text[Length++] = C; };
   if (Value < 0) Put(u'-');
   if (Point >= -4 && Point <= 15) {
     if (Point <= 0) {
       Put(u'0');
-      Put(Settings.DecimalSeparator.unicode());
+      Put(Decimal);
       for (int i = Point; i < 0; ++i)
         Put(u'0');
       for (int i = 0; i < Count; ++i)
@@ -681,7 +689,7 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
       for (int i = 0; i < Point; ++i)
         Put(i < Count ? char16_t(Digits[i]) : u'0');
       if (Count > Point) {
-        Put(Settings.DecimalSeparator.unicode());
+        Put(Decimal);
         for (int i = Point; i < Count; ++i)
           Put(char16_t(Digits[i]));
       }
@@ -689,7 +697,7 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
   } else {
     Put(char16_t(Digits[0]));
     if (Count > 1) {
-      Put(Settings.DecimalSeparator.unicode());
+      Put(Decimal);
       for (int i = 1; i < Count; ++i)
         Put(char16_t(Digits[i]));
     }
@@ -699,7 +707,30 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
     for (const char* P = Exp; P < End; ++P)
       Put(char16_t(*P));
   }
-  Out.append(QStringView(Text, Length));
+  return Length;
+}
+
+} // namespace
+
+QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
+  QString Out;
+  KelAppendFloatText(Out, Value, Settings);
+  return Out;
+}
+
+void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
+  char16_t Text[48];
+  Out.append(QStringView(Text, GeneralFloatChars(Text, Value, Settings.DecimalSeparator.unicode())));
+}
+
+void KelAppendFloatText(QByteArray& Out, double Value, const TKelFormatSettings& Settings) {
+  const char16_t Decimal = Settings.DecimalSeparator.unicode();
+  if (Decimal >= 0x80) {
+    Out += KelFloatToStr(Value, Settings).toUtf8();
+    return;
+  }
+  char Text[48];
+  Out.append(Text, GeneralFloatChars(Text, Value, Decimal));
 }
 
 namespace {

@@ -72,6 +72,10 @@ QString KelFloatToStr(double Value, const TKelFormatSettings& Settings = KelForm
 // KelFloatToStr appended to Out without temporary strings (exports of millions of values).
 void KelAppendFloatText(QString& Out, double Value,
                         const TKelFormatSettings& Settings = KelFormatSettings());
+// The same as bytes for outputs that are ASCII (UTF-8 when the decimal separator
+// is not).
+void KelAppendFloatText(QByteArray& Out, double Value,
+                        const TKelFormatSettings& Settings = KelFormatSettings());
 
 // Parses a number written with the locale's decimal separator (no grouping),
 // an optional sign and exponent, and surrounding blanks; also "NaN", "INF" and
