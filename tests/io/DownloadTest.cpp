@@ -187,6 +187,74 @@ TEST_F(Download, TheCacheKeepsPicturesNotPages) {
   ClearURLCache();
 }
 
+// Older chart files kept the window's place with the chart ("Left", "Top",
+// "Align"): imported, they move the host unless KeepPosition or KeepSize puts
+// the place back (any of them ends the alignment).
+TEST(ChartImport, LegacyPlaceRecordsMoveTheHostByTheKeepRules) {
+  const QByteArray Document = "object TChart\r\n"
+                              "  Left = 40\r\n"
+                              "  Top = 25\r\n"
+                              "  Width = 300\r\n"
+                              "  Height = 200\r\n"
+                              "  Align = alRight\r\n"
+                              "end\r\n";
+  const struct {
+    bool KeepPosition, KeepSize;
+    TPoint Position;
+    TControlAlign Align;
+    int Width, Height;
+  } Cases[] = {
+      {true, true, {7, 9}, TControlAlign::alNone, 500, 400},
+      {false, true, {40, 25}, TControlAlign::alNone, 500, 400},
+      {true, false, {7, 9}, TControlAlign::alNone, 300, 200},
+      {false, false, {40, 25}, TControlAlign::alRight, 300, 200},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "KeepPosition " << C.KeepPosition << ", KeepSize "
+                                    << C.KeepSize);
+    TChart Target;
+    TPlacedHost Host;
+    Target.SetHost(&Host);
+    Target.SetBounds(500, 400);
+    TImportChart Import;
+    Import.SetChart(&Target);
+    Import.SetKeepPosition(C.KeepPosition);
+    Import.SetKeepSize(C.KeepSize);
+    QBuffer Stream;
+    Stream.setData(Document);
+    Stream.open(QIODevice::ReadOnly);
+    Import.LoadFromStream(Stream);
+    EXPECT_EQ(Host.Position, C.Position);
+    EXPECT_EQ(Host.Align, C.Align);
+    EXPECT_EQ(Target.Width(), C.Width);
+    EXPECT_EQ(Target.Height(), C.Height);
+    Target.SetHost(nullptr);
+  }
+  // Without a host there is no place to set; an alignment this library does not
+  // know is passed over like any unknown value.
+  TChart Alone;
+  TImportChart Import;
+  Import.SetChart(&Alone);
+  Import.SetKeepSize(false);
+  QBuffer Stream;
+  Stream.setData(QByteArray(Document).replace("alRight", "alCustom"));
+  Stream.open(QIODevice::ReadOnly);
+  EXPECT_NO_THROW(Import.LoadFromStream(Stream));
+  EXPECT_EQ(Alone.Width(), 300);
+  EXPECT_EQ(Alone.Left(), 0);
+  EXPECT_EQ(Alone.Align(), TControlAlign::alNone);
+  // The place is the host's: never written with the chart.
+  TPlacedHost Host;
+  Alone.SetHost(&Host);
+  QBuffer Written;
+  Written.open(QIODevice::WriteOnly);
+  StoreChartToStream(Alone, Written, false, true);
+  for (const char* Record : {"\n  Left = ", "\n  Top = ", "\n  Align = "})
+    EXPECT_FALSE(Written.data().contains(Record)) << Record;
+  EXPECT_TRUE(Written.data().contains("\n  Width = 300")); // the chart's own size is
+  Alone.SetHost(nullptr);
+}
+
 TEST_F(Download, ChartsImportedFromAnAddressKeepTheirPlace) {
   TChart Published;
   Published.SetBounds(300, 200);
