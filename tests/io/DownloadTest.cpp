@@ -75,6 +75,21 @@ public:
   TControlAlign Align = TControlAlign::alClient;
 };
 
+// A 500 x 400 chart in a placed window and an importer with the keep rules given.
+struct TPlacedImport {
+  TPlacedImport(bool KeepPosition, bool KeepSize) {
+    Target.SetHost(&Host);
+    Target.SetBounds(500, 400);
+    Import.SetChart(&Target);
+    Import.SetKeepPosition(KeepPosition);
+    Import.SetKeepSize(KeepSize);
+  }
+  ~TPlacedImport() { Target.SetHost(nullptr); }
+  TPlacedHost Host;
+  TChart Target;
+  TImportChart Import;
+};
+
 } // namespace
 
 TEST(DownloadAddresses, WhichNamesAreAddresses) {
@@ -212,23 +227,15 @@ TEST(ChartImport, LegacyPlaceRecordsMoveTheHostByTheKeepRules) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << "KeepPosition " << C.KeepPosition << ", KeepSize "
                                     << C.KeepSize);
-    TChart Target;
-    TPlacedHost Host;
-    Target.SetHost(&Host);
-    Target.SetBounds(500, 400);
-    TImportChart Import;
-    Import.SetChart(&Target);
-    Import.SetKeepPosition(C.KeepPosition);
-    Import.SetKeepSize(C.KeepSize);
+    TPlacedImport Placed(C.KeepPosition, C.KeepSize);
     QBuffer Stream;
     Stream.setData(Document);
     Stream.open(QIODevice::ReadOnly);
-    Import.LoadFromStream(Stream);
-    EXPECT_EQ(Host.Position, C.Position);
-    EXPECT_EQ(Host.Align, C.Align);
-    EXPECT_EQ(Target.Width(), C.Width);
-    EXPECT_EQ(Target.Height(), C.Height);
-    Target.SetHost(nullptr);
+    Placed.Import.LoadFromStream(Stream);
+    EXPECT_EQ(Placed.Host.Position, C.Position);
+    EXPECT_EQ(Placed.Host.Align, C.Align);
+    EXPECT_EQ(Placed.Target.Width(), C.Width);
+    EXPECT_EQ(Placed.Target.Height(), C.Height);
   }
   // Without a host there is no place to set; an alignment this library does not
   // know is passed over like any unknown value.
@@ -275,14 +282,10 @@ TEST_F(Download, ChartsImportedFromAnAddressKeepTheirPlace) {
                {false, true, 500, TControlAlign::alNone},
                {false, false, 300, TControlAlign::alClient}};
   for (const TCase& C : Cases) {
-    TChart Target;
-    TPlacedHost Host;
-    Target.SetHost(&Host);
-    Target.SetBounds(500, 400);
-    TImportChart Import;
-    Import.SetChart(&Target);
-    Import.SetKeepPosition(C.KeepPosition);
-    Import.SetKeepSize(C.KeepSize);
+    TPlacedImport Placed(C.KeepPosition, C.KeepSize);
+    TChart& Target = Placed.Target;
+    TPlacedHost& Host = Placed.Host;
+    TImportChart& Import = Placed.Import;
     QStringList Calls;
     Import.OnLoading = [&](TImportChart&) { Calls << "loading"; };
     Import.OnLoaded = [&](TImportChart&) { Calls << QString("loaded %1").arg(Target.SeriesCount()); };
@@ -294,7 +297,6 @@ TEST_F(Download, ChartsImportedFromAnAddressKeepTheirPlace) {
     EXPECT_EQ(Host.Position.X, 7);
     ASSERT_EQ(Target.SeriesCount(), 1);
     EXPECT_EQ(Target.Series(0)->YValue(0), 2);
-    Target.SetHost(nullptr);
   }
 
   TChart Target;

@@ -57,6 +57,12 @@ std::vector<TPoint2> Points(const TChartSeries& S) {
   return ::testing::AssertionSuccess();
 }
 
+void WriteBytes(const QString& Path, const QByteArray& Bytes) {
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  File.write(Bytes);
+}
+
 class TextSource : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -288,10 +294,7 @@ TEST_F(TextSource, FilesInEveryEncoding) {
   };
   for (const TCase& C : Cases) {
     const QString Path = Dir.filePath(QStringLiteral("data.csv"));
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(C.Bytes);
-    File.close();
+    WriteBytes(Path, C.Bytes);
     Source->SetFileName(Path);
     Source->SetActive(true);
     ASSERT_EQ(Series->Count(), 1) << C.Name;
@@ -310,10 +313,7 @@ TEST_F(TextSource, FileBytesReadAsTheTextTheyHold) {
   QTemporaryDir Dir;
   const QString Path = Dir.filePath(QStringLiteral("data.csv"));
   const auto LoadBytes = [&](const QByteArray& Bytes) {
-    QFile File(Path);
-    EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Bytes);
-    File.close();
+    WriteBytes(Path, Bytes);
     Source->SetFileName(Path);
     Source->SetActive(false);
     Source->SetActive(true);
@@ -381,12 +381,10 @@ TEST_F(TextSource, LargeFilesGiveEveryRowInOrder) {
   const QString Path = Dir.filePath(QStringLiteral("large.csv"));
   constexpr int Rows = 150000; // about 2.5 MB
   const auto Write = [&](const std::function<QByteArray(int)>& Line) {
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QByteArray Bytes;
     for (int i = 0; i < Rows; ++i) Bytes += Line(i);
     ASSERT_GT(Bytes.size(), 1 << 20);
-    File.write(Bytes);
+    WriteBytes(Path, Bytes);
   };
   const auto Reload = [&] {
     Source->SetFileName(Path);
@@ -508,11 +506,7 @@ TEST_F(TextSource, TheEditorsListOfSources) {
 TEST_F(TextSource, DocumentsKeepTheSourceAndReloadIt) {
   QTemporaryDir Dir;
   const QString Path = Dir.filePath(QStringLiteral("values.csv"));
-  const auto Write = [&](const QByteArray& Bytes) {
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Bytes);
-  };
+  const auto Write = [&](const QByteArray& Bytes) { WriteBytes(Path, Bytes); };
   Write("a;1\nb;2\n");
   Source->AddField(QStringLiteral("Text"), 1);
   Source->AddField(QStringLiteral("Y"), 2);
