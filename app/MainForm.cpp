@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/ChartTextHighlighter.h"
 #include "app/KeyboardLocks.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
@@ -48,6 +49,10 @@ QString RecentFilesKey() {
 
 QString MissingFeatureTip(const QString& What) {
   return QStringLiteral("Not available yet: needs %1.").arg(What);
+}
+
+QString ElementEditors() {
+  return QStringLiteral("the element editors");
 }
 
 namespace {
@@ -181,6 +186,7 @@ void TMainForm::CreateCentralParts() {
   FTextView->setReadOnly(true);
   FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
   FTextView->setFont(QFont(QStringLiteral("Monospace")));
+  new TChartTextHighlighter(FTextView->document());
   FPrintPage = new QWidget;
   new QVBoxLayout(FPrintPage);
   FTabs->addTab(FPrintPage, QStringLiteral("Print"));
@@ -339,6 +345,7 @@ void TMainForm::BindDocument() {
   Doc.OnChartReplaced = [this] { DocumentChanged(); };
   TChart& C = Doc.Chart();
   C.OnMouseMove = [this](TCustomKelPanel&, TShiftState, int X, int Y) { ChartMouseMove(X, Y); };
+  C.OnAfterDraw = [this](TCustomKelPanel& Panel) { FilterDrawnChart(Panel); };
   C.OnDblClick = [this](TCustomKelPanel& Panel) {
     // Element editors open here once they exist; the click is the window's.
     Panel.SetCancelMouse(true);
@@ -429,6 +436,7 @@ void TMainForm::SelectorChanged() {
   if (FSelection.Menu == TPartMenu::Series && FSelection.Series)
     FillPartMenu(FPartMenu, SeriesTypeMenuItems(*FSelection.Series), Object);
   FStatus[0]->setText(FSelection.Text);
+  ShowSelectionInBars();
 }
 
 void TMainForm::ChartMouseMove(int X, int Y) {
@@ -453,6 +461,7 @@ void TMainForm::RefreshSeriesList() {
   FSeriesList->clear();
   for (TChartSeries* S : FDocument->Chart().SeriesList())
     FSeriesList->addItem(S->Name());
+  RefreshPartList();
 }
 
 void TMainForm::RefreshDataSources() {

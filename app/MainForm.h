@@ -17,6 +17,7 @@
 
 class QActionGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLayout;
 class QListWidget;
@@ -30,11 +31,13 @@ class QToolBar;
 namespace plotiva {
 
 class ISettingsStore;
+class TBorderBar;
 class TChartGalleryPanel;
 class TChartGrid;
 class TChartGridNavigator;
 class TChartPreview;
 class TChartWidget;
+class TFontBar;
 class TGalleryPanelWidget;
 class TKelSeriesSource;
 class TQtPrinter;
@@ -46,6 +49,8 @@ QString RecentFilesKey();
 
 // Text of a disabled command whose part of the program is not there yet.
 QString MissingFeatureTip(const QString& What);
+// What the "..." items of chart elements wait for.
+QString ElementEditors();
 
 class TMainForm : public QMainWindow {
 public:
@@ -71,6 +76,9 @@ public:
   const TSelectedPart& Selection() const { return FSelection; }
   // The command of a menu by its path of texts, such as {"&File", "&New"}.
   QAction* MenuAction(const QStringList& Path) const;
+  TFontBar* FontBar() const { return FFontBar; }
+  TBorderBar* BorderBar() const { return FBorderBar; }
+  QComboBox* PartList() const { return FPartList; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -114,6 +122,13 @@ private:
   void CreateHelpMenu();
   void CreateToolBars();
   void BuildThemeMenu();
+  // ---- font and border bars, part list, colour modes (MainFormToolBars.cpp) -------------
+  void CreateFormatBars();
+  void ShowSelectionInBars();
+  // The chart's parts now, the selection's text current.
+  void RefreshPartList();
+  void PartListChosen(int Index);
+  void FilterDrawnChart(TCustomKelPanel& Panel);
   void RebuildReopenMenu();
   QAction* AddCommand(QMenu* Menu, const QString& Text, std::function<void()> Run,
                       const QKeySequence& Shortcut = {});
@@ -184,7 +199,14 @@ private:
   QMenu* FPartMenu = nullptr;
   std::array<QLabel*, 7> FStatus{};
   QTimer* FKeyTimer = nullptr;
-  std::array<QToolBar*, 5> FToolBars{};
+  // Standard, font, page, series, tools, border.
+  std::array<QToolBar*, 6> FToolBars{};
+  TFontBar* FFontBar = nullptr;
+  TBorderBar* FBorderBar = nullptr;
+  QComboBox* FPartList = nullptr;
+  // The drawn chart in grey: -1 colours, 0 plain average, 1 by eye weights.
+  int FGrayMode = -1;
+  bool FGrayInverted = false;
   QAction* FZoomMode = nullptr;
   QAction* FScrollMode = nullptr;
   QAction* FDrawLinesMode = nullptr;

@@ -45,7 +45,6 @@ const QString SupportPage = QStringLiteral("https://www.norvane.com/support");
 
 // Parts of the program the commands wait for.
 const QString ChartEditor = QStringLiteral("the chart editor");
-const QString ElementEditors = QStringLiteral("the element editors");
 
 enum TMouseMode { mmZoom, mmScroll, mmDrawLines };
 const char* const ModeHints[] = {"Drag mouse to right-bottom to zoom. To left-top to unzoom.",
@@ -277,65 +276,6 @@ void TMainForm::CreateHelpMenu() {
   });
 }
 
-void TMainForm::CreateToolBars() {
-  TDocumentController& Doc = *FDocument;
-  QToolBar* Standard = addToolBar(QStringLiteral("Standard"));
-  Standard->addAction(QStringLiteral("New"), this, [&Doc] { Doc.New(); });
-  Standard->addAction(QStringLiteral("Open"), this, [&Doc] { Doc.Open(); });
-  Standard->addAction(QStringLiteral("e-mail"), this, [this] { SendByMail(); });
-  Standard->addAction(QStringLiteral("Save"), this, [&Doc] { Doc.Save(); });
-  QAction* Commander = Standard->addAction(QStringLiteral("Commander"));
-  Commander->setEnabled(false);
-  Commander->setToolTip(MissingFeatureTip(QStringLiteral("the commander bar")));
-
-  QToolBar* Font = addToolBar(QStringLiteral("Font"));
-  QAction* FontTools = Font->addAction(QStringLiteral("Font"));
-  FontTools->setEnabled(false);
-  FontTools->setToolTip(MissingFeatureTip(ElementEditors));
-
-  QToolBar* Page = addToolBar(QStringLiteral("Page"));
-  Page->addWidget(new TChartPageNavigator(FDocument->Chart(), Page));
-
-  QToolBar* Series = addToolBar(QStringLiteral("Series"));
-  const std::pair<const char*, const char*> SeriesToggles[] = {
-      {"Color Each Point", "ColorEachPoint"},
-      {"Show at Legend", "ShowInLegend"},
-      {"Show Series Marks", "Marks.Visible"}};
-  for (const auto& [Text, Path] : SeriesToggles) {
-    const TPartMenuItem Item{Text, TPartItemKind::Toggle, Path};
-    Series->addAction(QString::fromLatin1(Text), this, [this, Item] {
-      if (FSelection.Series) {
-        ApplyPartItem(Item, *FSelection.Series);
-        MarkModified();
-      }
-    });
-  }
-
-  QToolBar* Tools = addToolBar(QStringLiteral("Tools"));
-  Tools->addAction(QStringLiteral("Add Annotation..."), this, [this] { AddAnnotation(); });
-  const char* Modes[] = {"Enable Zoom", "Enable Scroll", "Draw Lines"};
-  QAction** ModeActions[] = {&FZoomMode, &FScrollMode, &FDrawLinesMode};
-  for (int i = 0; i < 3; ++i) {
-    QAction* A = Tools->addAction(QString::fromLatin1(Modes[i]));
-    A->setCheckable(true);
-    connect(A, &QAction::toggled, this, [this, i](bool On) { SetMouseMode(i, On); });
-    *ModeActions[i] = A;
-  }
-  QAction* Hints = Tools->addAction(QStringLiteral("Show Hints"));
-  Hints->setCheckable(true);
-  Hints->setChecked(true);
-  connect(Hints, &QAction::toggled, this, [this](bool On) { FShowHints = On; });
-
-  FToolBars = {Standard, Font, Page, Series, Tools};
-  QMenu* Bars = MenuAction({QStringLiteral("&View"), QStringLiteral("&Toolbars")})->menu();
-  const char* BarTexts[] = {"&Standard", "&Font", "&Page", "&Series", "&Tools"};
-  for (size_t i = 0; i < FToolBars.size(); ++i) {
-    QAction* Toggle = FToolBars[i]->toggleViewAction();
-    Toggle->setText(QString::fromLatin1(BarTexts[i]));
-    Bars->addAction(Toggle);
-  }
-}
-
 void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Items,
                              TPersistent* Object) {
   Menu->setToolTipsVisible(true);
@@ -346,7 +286,10 @@ void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Item
       FillPartMenu(Menu->addMenu(Text), Item.Items, Object);
       break;
     case TPartItemKind::Editor:
-      AddHook(Menu, Text, ElementEditors);
+      AddHook(Menu, Text, ElementEditors());
+      break;
+    case TPartItemKind::ColorMode:
+      AddCommand(Menu, Text, [this, Text] { SetColorMode(Text); });
       break;
     case TPartItemKind::Command:
       if (Text == u"&Delete" && FSelection.Menu == TPartMenu::Annotation)
@@ -356,8 +299,6 @@ void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Item
           MarkModified();
           SelectorChanged();
         });
-      else if (Text == u"&Monochrome" || Text == u"&Colors")
-        AddCommand(Menu, Text, [this, Text] { SetColorMode(Text); });
       else
         AddHook(Menu, Text,
                 QStringLiteral("the window's \"%1\" command").arg(QString(Text).remove(u'&')));
@@ -385,11 +326,6 @@ void TMainForm::PartItemChosen(const TPartMenuItem&) {
   MarkModified();
   // The menu shows the new states next time.
   SelectorChanged();
-}
-
-void TMainForm::SetColorMode(const QString& Item) {
-  FDocument->Chart().SetMonochrome(Item == u"&Monochrome");
-  MarkModified();
 }
 
 void TMainForm::CopyToClipboard() {

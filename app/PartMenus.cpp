@@ -29,6 +29,9 @@ TPartMenuItem Submenu(const char* Text, std::vector<TPartMenuItem> Items) {
 TPartMenuItem Command(const char* Text) {
   return {Text, K::Command};
 }
+TPartMenuItem ColorMode(const char* Text) {
+  return {Text, K::ColorMode};
+}
 
 const std::vector<TPartMenuItem> PanelItems = {
     Editor("&Edit..."),
@@ -39,8 +42,8 @@ const std::vector<TPartMenuItem> PanelItems = {
     Editor("&Border..."),
     Editor("&Color..."),
     Submenu("Color &mode",
-            {Command("&Colors"), Command("&Gray Scale"), Command("Gray &Scale Visual"),
-             Command("&Inverted Gray Scale"), Command("&Monochrome")}),
+            {ColorMode("&Colors"), ColorMode("&Gray Scale"), ColorMode("Gray &Scale Visual"),
+             ColorMode("&Inverted Gray Scale"), ColorMode("&Monochrome")}),
     Editor("&Frame..."),
     Editor("&Gradient..."),
     Toggle("View &3D", "View3D"),
@@ -267,29 +270,44 @@ QString AxisText(const TChartAxis& Axis) {
 
 TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart) {
   using P = TChartClickedPartStyle;
-  TSelectedPart S;
-  if (TAnnotationTool* Note = Selector.Annotation()) {
-    S = {TPartMenu::Annotation, QStringLiteral("Annotation"), Note, nullptr};
-    return S;
-  }
+  if (TAnnotationTool* Note = Selector.Annotation())
+    return {TPartMenu::Annotation,
+            QStringLiteral("Annotation"),
+            Note,
+            nullptr,
+            "Shape.Font",
+            "TextAlignment",
+            "Shape.Pen"};
   if (TCustomChartWall* Wall = Selector.Wall())
-    return {TPartMenu::Wall, WallText(Chart, Wall), Wall, nullptr};
+    return {TPartMenu::Wall, WallText(Chart, Wall), Wall, nullptr, "", "", "Pen"};
   const TChartClickedPart& Part = Selector.Part();
   switch (Part.Part) {
   case P::cpLegend:
-    return {TPartMenu::Legend, QStringLiteral("Legend"), &Chart.Legend(), nullptr};
+    return {
+        TPartMenu::Legend, QStringLiteral("Legend"), &Chart.Legend(), nullptr, "Font", "", "Pen"};
   case P::cpAxis:
   case P::cpAxisTitle:
-    if (Part.AAxis) return {TPartMenu::Axis, AxisText(*Part.AAxis), Part.AAxis, nullptr};
+    if (Part.AAxis)
+      return {TPartMenu::Axis, AxisText(*Part.AAxis), Part.AAxis, nullptr, "LabelsFont", "",
+              "Axis"};
     break;
   case P::cpSeries:
   case P::cpSeriesPointer:
-    if (Part.ASeries) return {TPartMenu::Series, Part.ASeries->Name(), Part.ASeries, Part.ASeries};
+    if (Part.ASeries)
+      return {TPartMenu::Series, Part.ASeries->Name(), Part.ASeries, Part.ASeries, "", "", "Pen"};
     break;
   case P::cpSeriesMarks:
-    if (Part.ASeries)
-      return {TPartMenu::Marks, Part.ASeries->Name() + QStringLiteral(" Marks"),
-              &Part.ASeries->Marks(), Part.ASeries};
+    if (Part.ASeries) {
+      TSeriesMarks& Marks = Part.ASeries->Marks();
+      // Hidden marks have no text to format.
+      return {TPartMenu::Marks,
+              Part.ASeries->Name() + QStringLiteral(" Marks"),
+              &Marks,
+              Part.ASeries,
+              Marks.Visible() ? "Font" : "",
+              Marks.Visible() ? "TextAlign" : "",
+              "Pen"};
+    }
     break;
   case P::cpTitle:
   case P::cpSubTitle:
@@ -297,13 +315,35 @@ TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart) {
   case P::cpSubFoot:
     if (TChartTitle* Title = Selector.SelectedTitle())
       return {TPartMenu::Title,
-              IsFoot(Chart, Title) ? QStringLiteral("Footer") : QStringLiteral("Title"), Title,
-              nullptr};
+              IsFoot(Chart, Title) ? QStringLiteral("Footer") : QStringLiteral("Title"),
+              Title,
+              nullptr,
+              "Font",
+              "Alignment",
+              "Pen"};
     break;
   default:
     break;
   }
-  return S;
+  return {};
+}
+
+std::vector<TPartListEntry> PartListEntries(TCustomChart& Chart) {
+  using P = TChartClickedPartStyle;
+  std::vector<TPartListEntry> Entries = {{QStringLiteral("Chart"), {}},
+                                         {QStringLiteral("Title"), {P::cpTitle}},
+                                         {QStringLiteral("Footer"), {P::cpFoot}},
+                                         {QStringLiteral("Legend"), {P::cpLegend}}};
+  for (TChartAxis* Axis :
+       {Chart.LeftAxis(), Chart.TopAxis(), Chart.RightAxis(), Chart.BottomAxis()})
+    if (Axis) Entries.push_back({AxisText(*Axis), {P::cpAxis, -1, nullptr, Axis}});
+  Entries.push_back({WallText(Chart, &Chart.BackWall()), {P::cpChartRect}});
+  for (TChartSeries* S : Chart.SeriesList())
+    Entries.push_back({S->Name(), {P::cpSeries, -1, S, nullptr}});
+  for (TChartSeries* S : Chart.SeriesList())
+    if (S->Marks().Visible())
+      Entries.push_back({S->Name() + QStringLiteral(" Marks"), {P::cpSeriesMarks, -1, S, nullptr}});
+  return Entries;
 }
 
 QString PartUnderMouseText(const TChartClickedPart& Part) {

@@ -15,11 +15,12 @@ class TSelectorTool;
 enum class TPartMenu { Panel, Legend, Axis, Series, Marks, Title, Wall, Annotation };
 
 enum class TPartItemKind {
-  Toggle,  // a Boolean property, checked while true
-  Choice,  // one value of an enumeration property, a radio item
-  Editor,  // "..." items: an element editor
-  Submenu, // the items below
-  Command  // done by the window itself
+  Toggle,    // a Boolean property, checked while true
+  Choice,    // one value of an enumeration property, a radio item
+  Editor,    // "..." items: an element editor
+  Submenu,   // the items below
+  ColorMode, // how the window shows the drawn chart
+  Command    // done by the window itself
 };
 
 struct TPartMenuItem {
@@ -42,10 +43,24 @@ struct TSelectedPart {
   // What the menu's paths start from; null for the panel menu (the chart).
   TPersistent* Object = nullptr;
   TChartSeries* Series = nullptr;
+  // Paths from Object to the font the font bar edits, the alignment of its text and
+  // the pen the border bar edits; empty where the part has none.
+  const char* FontPath = "";
+  const char* AlignmentPath = "";
+  const char* BorderPath = "";
 };
 
 // The selector's selection as the window shows it.
 TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart);
+// One entry of the part list: its text and what choosing it selects.
+struct TPartListEntry {
+  QString Text;
+  TChartClickedPart Part;
+};
+// The parts the list offers, in its order: the chart, titles, legend, axes, the back
+// wall, then each series and its visible marks.
+std::vector<TPartListEntry> PartListEntries(TCustomChart& Chart);
+
 // Status panel 0 for the chart element under the mouse; empty for none.
 QString PartUnderMouseText(const TChartClickedPart& Part);
 // An axis by its title, else by its place.

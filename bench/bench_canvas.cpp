@@ -1,9 +1,11 @@
 // Projection and line drawing run once per point of every series: keep them cheap.
 #include "canvas/KelCanvas3D.h"
+#include "canvas/PngWriter.h"
 #include "canvas/View3DOptions.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,6 +69,30 @@ void BM_Cubes(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * 256);
 }
 BENCHMARK(BM_Cubes);
+
+// The picture of a reduced line: white, one blue stroke a column between two
+// rows of a random walk. Two colours, as the large-data renderer writes it.
+QImage LinePicture() {
+  QImage Image(1920, 1080, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  int Row = 540;
+  unsigned Seed = 12345;
+  for (int x = 0; x < Image.width(); ++x) {
+    Seed = Seed * 1103515245u + 12345u;
+    const int Next = std::clamp(Row + int(Seed >> 16) % 41 - 20, 0, Image.height() - 1);
+    for (int y = std::min(Row, Next); y <= std::max(Row, Next); ++y)
+      reinterpret_cast<QRgb*>(Image.scanLine(y))[x] = qRgb(0, 0, 255);
+    Row = Next;
+  }
+  return Image;
+}
+
+void BM_EncodeLinePicture(benchmark::State& State) {
+  const QImage Picture = LinePicture();
+  for (auto _ : State) benchmark::DoNotOptimize(EncodePng(Picture));
+  State.SetItemsProcessed(State.iterations() * std::int64_t(Picture.width()) * Picture.height());
+}
+BENCHMARK(BM_EncodeLinePicture)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -63,6 +63,7 @@ BENCHMARK(BM_Paint10M)->ArgName("ordered")->Arg(1)->Arg(0)->Unit(benchmark::kMil
 // Frames of a window of a tenth of the data sliding over 100 million points.
 void BM_Pan100M(benchmark::State& State) {
   TBenchChart B(100'000'000, true);
+  B.Host.Render(); // the second paint builds the index the frames use
   TChartAxis& Axis = *B.Chart.BottomAxis();
   const double Window = 1e7;
   double Left = 0;

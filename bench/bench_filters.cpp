@@ -1,4 +1,5 @@
-// Filters on a large picture: a point filter, the blur and an arbitrary rotation.
+// Filters on a large picture: a point filter, the blur and an arbitrary rotation; and
+// the grey view of a chart, which filters each paint of a window-sized buffer.
 #include "canvas/FilterConvolve.h"
 #include "canvas/FilterGeometry.h"
 #include "canvas/FilterPoint.h"
@@ -42,9 +43,23 @@ void BM_Rotate30(benchmark::State& State) {
   RunFilter<plotiva::TRotateFilter>(State, [](auto& F) { F.SetAngle(30); });
 }
 
+// What the window's grey colour mode adds to a paint of a 1280 x 800 chart: the
+// filter by eye weights, inverted, and the buffer back in its own pixel format.
+void BM_GrayScaleChartView(benchmark::State& State) {
+  const QImage Source = LargePicture().copy(0, 0, 1280, 800);
+  for (auto _ : State) {
+    QImage Image = Source.copy();
+    plotiva::KelGrayScale(Image, true, true);
+    Image.convertTo(QImage::Format_RGB32);
+    benchmark::DoNotOptimize(Image.constBits());
+  }
+  State.SetItemsProcessed(State.iterations() * std::int64_t(Source.width()) * Source.height());
+}
+
 } // namespace
 
 BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HueLumSat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blur)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rotate30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrayScaleChartView)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace plotiva {
@@ -309,6 +311,42 @@ static std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
   return A >= 0 ? A / B : -((-A + B - 1) / B);
 }
 
+namespace {
+
+// The steps of a thin line along its longer axis. Step i's minor coordinate is
+// Minor0 + floor((2 i MinorD + N) / 2N), the nearest pixel with halves rounding
+// up, kept as a quotient and a remainder that step without dividing.
+struct TLineSteps {
+  TLineSteps(std::int64_t Minor0, std::int64_t MinorD, std::int64_t N, std::int64_t First)
+      : Inc(2 * MinorD), Den(2 * N) {
+    const std::int64_t Num = First * Inc + N;
+    const std::int64_t Quotient = FloorDiv(Num, Den);
+    Minor = Minor0 + Quotient;
+    Rem = Num - Quotient * Den;
+  }
+  // Steps up to and including the one before the minor coordinate changes.
+  std::int64_t StepsInRun() const {
+    if (Inc > 0) return (Den - Rem + Inc - 1) / Inc;
+    if (Inc < 0) return Rem / -Inc + 1;
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  // Count at most StepsInRun(): |Inc| <= Den, so the remainder carries once at most.
+  void Advance(std::int64_t Count) {
+    Rem += Count * Inc;
+    if (Rem >= Den) {
+      Rem -= Den;
+      ++Minor;
+    } else if (Rem < 0) {
+      Rem += Den;
+      --Minor;
+    }
+  }
+  std::int64_t Minor, Rem;
+  const std::int64_t Inc, Den;
+};
+
+} // namespace
+
 void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
   QPainter* P = Painter();
   if (!P || Skip() || !PenVisible() || Points.empty()) return;
@@ -343,6 +381,7 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
   if (Fast && FClip) Direct &= FClip->boundingRect();
   const QRgb OnColor = ToQColor(FPen.Color()).rgb(), OffColor = ToQColor(FBackColor).rgb();
   const bool DrawOff = PatternLength > 0 && FBackMode == TCanvasBackMode::cbmOpaque;
+  const bool SolidDirect = Fast && PatternLength == 0;
   uchar* const Bits = Fast ? FImage->bits() : nullptr;
   const qsizetype Stride = FImage->bytesPerLine();
   const int DL = Direct.left(), DT = Direct.top(), DR = Direct.right(), DB = Direct.bottom();
@@ -376,12 +415,30 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
       First = std::max<std::int64_t>(First, Start - Limit);
       Last = std::min<std::int64_t>(Last, Start + 1);
     }
-    for (std::int64_t i = First; i <= Last; ++i) {
-      const std::int64_t Major = Start + i * Dir;
-      const std::int64_t Minor = Minor0 + FloorDiv(2 * i * MinorD + N, 2 * N);
-      const QPoint Pixel = XMajor ? QPoint(int(Major), int(Minor)) : QPoint(int(Minor), int(Major));
-      if (Pixel.x() < 0 || Pixel.y() < 0 || Pixel.x() >= W || Pixel.y() >= H) continue;
-      Plot(Pixel, IsOn(Phase + i));
+    TLineSteps Steps(Minor0, MinorD, N, First);
+    if (SolidDirect && XMajor) {
+      // A run of steps in one row is one fill: long flat lines cost little.
+      for (std::int64_t i = First; i <= Last;) {
+        const std::int64_t Run = std::min(Steps.StepsInRun(), Last - i + 1);
+        if (Steps.Minor >= DT && Steps.Minor <= DB) {
+          const std::int64_t A = Start + i * Dir, B = Start + (i + Run - 1) * Dir;
+          const std::int64_t From = std::max<std::int64_t>(std::min(A, B), DL);
+          const std::int64_t To = std::min<std::int64_t>(std::max(A, B), DR);
+          auto* Row = reinterpret_cast<QRgb*>(Bits + Steps.Minor * Stride);
+          if (From <= To) std::fill(Row + From, Row + To + 1, OnColor);
+        }
+        i += Run;
+        Steps.Advance(Run);
+      }
+    } else {
+      for (std::int64_t i = First; i <= Last; ++i) {
+        const std::int64_t Major = Start + i * Dir;
+        const QPoint Pixel = XMajor ? QPoint(int(Major), int(Steps.Minor))
+                                    : QPoint(int(Steps.Minor), int(Major));
+        if (Pixel.x() >= 0 && Pixel.y() >= 0 && Pixel.x() < W && Pixel.y() < H)
+          Plot(Pixel, IsOn(Phase + i));
+        Steps.Advance(1);
+      }
     }
     Phase += N;
   };

@@ -1,8 +1,8 @@
 #include "canvas/PngWriter.h"
 
 #include <QImage>
-#include <QSaveFile>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include <zlib.h>
 
@@ -26,17 +26,39 @@ void PutChunk(QByteArray& Out, const char Type[4], const QByteArray& Data) {
   PutBigEndian(Out, quint32(crc32(0, Bytes, uInt(Out.size() - Start))));
 }
 
+constexpr QRgb Opaque = 0xFF000000u;
+
+// Pictures are mostly long runs of one colour: a block of pixels is compared
+// at once, four pixels to a vector (the compiler's generic vectors, which it
+// maps to the machine's own).
+constexpr int RunBlock = 16;
+
+bool BlockIs(const QRgb* Pixels, QRgb Color) {
+  using TFourPixels = quint32 __attribute__((vector_size(16)));
+  TFourPixels Diff{};
+  for (int i = 0; i < RunBlock; i += 4) {
+    TFourPixels Four;
+    std::memcpy(&Four, Pixels + i, sizeof Four);
+    Diff |= (Four | Opaque) ^ Color;
+  }
+  return (Diff[0] | Diff[1] | Diff[2] | Diff[3]) == 0;
+}
+
 // The picture's colours in order of first appearance, or empty past 256.
 std::vector<QRgb> PaletteOf(const QImage& Image) {
-  std::vector<QRgb> Colors;
-  QRgb Last = 0;
-  bool Any = false;
-  for (int y = 0; y < Image.height(); ++y) {
+  const int W = Image.width();
+  const int H = Image.height();
+  QRgb Last = reinterpret_cast<const QRgb*>(Image.constScanLine(0))[0] | Opaque;
+  std::vector<QRgb> Colors{Last};
+  for (int y = 0; y < H; ++y) {
     const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
-    for (int x = 0; x < Image.width(); ++x) {
-      const QRgb C = Row[x] | 0xFF000000u;
-      if (Any && C == Last) continue;
-      Any = true;
+    for (int x = 0; x < W;) {
+      if (x + RunBlock <= W && BlockIs(Row + x, Last)) {
+        x += RunBlock;
+        continue;
+      }
+      const QRgb C = Row[x++] | Opaque;
+      if (C == Last) continue;
       Last = C;
       if (std::find(Colors.begin(), Colors.end(), C) != Colors.end()) continue;
       if (int(Colors.size()) == MaxPaletteColors) return {};
@@ -51,17 +73,23 @@ int BitsFor(std::size_t Colors) {
 }
 
 // Unfiltered rows of palette indexes packed Bits to a byte, high bits first.
+// Index 0 is the zero the rows start as, so only other colours are written.
 QByteArray PaletteRows(const QImage& Image, const std::vector<QRgb>& Colors, int Bits) {
   const int W = Image.width();
+  const int H = Image.height();
   const qsizetype RowBytes = 1 + (qsizetype(W) * Bits + 7) / 8;
-  QByteArray Raw(RowBytes * Image.height(), '\0');
+  QByteArray Raw(RowBytes * H, '\0');
   QRgb Last = Colors.front();
   uchar LastIndex = 0;
-  for (int y = 0; y < Image.height(); ++y) {
+  for (int y = 0; y < H; ++y) {
     const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
     auto* Out = reinterpret_cast<uchar*>(Raw.data() + y * RowBytes + 1);
     for (int x = 0; x < W; ++x) {
-      const QRgb C = Row[x] | 0xFF000000u;
+      if (LastIndex == 0 && x + RunBlock <= W && BlockIs(Row + x, Last)) {
+        x += RunBlock - 1;
+        continue;
+      }
+      const QRgb C = Row[x] | Opaque;
       if (C != Last) {
         Last = C;
         LastIndex = uchar(std::find(Colors.begin(), Colors.end(), C) - Colors.begin());
@@ -76,9 +104,10 @@ QByteArray PaletteRows(const QImage& Image, const std::vector<QRgb>& Colors, int
 
 QByteArray RgbRows(const QImage& Image) {
   const int W = Image.width();
+  const int H = Image.height();
   const qsizetype RowBytes = 1 + qsizetype(W) * 3;
-  QByteArray Raw(RowBytes * Image.height(), '\0');
-  for (int y = 0; y < Image.height(); ++y) {
+  QByteArray Raw(RowBytes * H, '\0');
+  for (int y = 0; y < H; ++y) {
     const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
     auto* Out = reinterpret_cast<uchar*>(Raw.data() + y * RowBytes + 1);
     for (int x = 0; x < W; ++x) {
@@ -130,20 +159,6 @@ QByteArray EncodePng(const QImage& Source, int Level) {
   PutChunk(Png, "IDAT", Data);
   PutChunk(Png, "IEND", {});
   return Png;
-}
-
-bool WritePng(const QImage& Image, const QString& FileName, QString& Error, int Level) {
-  const QByteArray Png = EncodePng(Image, Level);
-  if (Png.isEmpty()) {
-    Error = QStringLiteral("cannot encode an empty picture");
-    return false;
-  }
-  QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly) || File.write(Png) != Png.size() || !File.commit()) {
-    Error = File.errorString();
-    return false;
-  }
-  return true;
 }
 
 } // namespace plotiva

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 class QImage;
 
@@ -18,10 +17,5 @@ constexpr int PngFastLevel = 1;
 
 // The PNG file bytes of Image (any format; alpha is dropped).
 QByteArray EncodePng(const QImage& Image, int Level = PngFastLevel);
-
-// Writes the PNG of Image to FileName through a save that keeps the previous
-// file when it fails; false with a reason in Error.
-bool WritePng(const QImage& Image, const QString& FileName, QString& Error,
-              int Level = PngFastLevel);
 
 } // namespace plotiva

@@ -48,6 +48,8 @@ for entry in "${charts[@]}"; do
     index=$((index + 1))
     name=$(printf '%03d-%s' "$index" "$dims")
     args=(new --series "$series" "${extra[@]}")
+    # Without a seed the samples differ from run to run.
+    [[ " ${extra[*]} " == *" --seed "* ]] || args+=(--seed 1)
     [ "$dims" = 3d ] && args+=(--3d)
     for side in before after; do
       exe="$before"

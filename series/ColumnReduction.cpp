@@ -139,15 +139,43 @@ int RunEnd(const IOrderedLine& Line, int Start, int End) {
   return Outside;
 }
 
+// The first of the points before Last that, up to Last, all lie in Row.
+// A walk mapping every point spends most of a long column here, so it gallops
+// back over blocks whose value range maps into Row as a whole (the mapping is
+// monotone), halving the block when one does not; single points are mapped
+// one by one, NaN included.
+int TrailStart(const IOrderedLine& Line, int Start, int Last, int Row) {
+  const std::span<const double> Y = Line.YValues();
+  int Trail = Last;
+  int Step = 1;
+  while (Trail > Start) {
+    const int From = std::max(Start, Trail - Step);
+    bool InRow;
+    if (Trail - From == 1) {
+      InRow = Line.YPixel(Y[std::size_t(From)]) == Row;
+    } else {
+      const TValueRange R = ValueRangeOf(Y.subspan(std::size_t(From), std::size_t(Trail - From)));
+      InRow = !R.NaN && Line.YPixel(R.Lo) == Row && Line.YPixel(R.Hi) == Row;
+    }
+    if (InRow) {
+      Trail = From;
+      Step = int(std::min<long long>(2LL * Step, Trail - Start));
+    } else if (Trail - From == 1) {
+      break;
+    } else {
+      Step = (Trail - From) / 2;
+    }
+  }
+  return Trail;
+}
+
 TColumnRun RunOf(const IOrderedLine& Line, int Start, int End) {
   const std::span<const double> Y = Line.YValues();
   TColumnRun Run;
   Run.X = Line.XPixel(Start);
   Run.First = Line.YPixel(Y[std::size_t(Start)]);
   Run.Last = Line.YPixel(Y[std::size_t(End - 1)]);
-  int Trail = End - 1;
-  while (Trail > Start && Line.YPixel(Y[std::size_t(Trail - 1)]) == Run.Last)
-    --Trail;
+  const int Trail = TrailStart(Line, Start, End - 1, Run.Last);
   Run.Earlier = Trail > Start;
   if (!Run.Earlier) {
     Run.Lo = Run.Hi = Run.Last;

@@ -162,6 +162,15 @@ void TSelectorTool::SetSeries(TChartSeries* Value) {
   Announce();
 }
 
+void TSelectorTool::SetPart(const TChartClickedPart& Value) {
+  ResetSelection();
+  FPart = Value;
+  FSeries = Value.ASeries;
+  TCustomChart* C = Chart();
+  if (C && Value.Part == TChartClickedPartStyle::cpChartRect) FWall = &C->BackWall();
+  Announce();
+}
+
 void TSelectorTool::SetAnnotation(TAnnotationTool* Value) {
   ResetSelection();
   FAnnotation = Value;

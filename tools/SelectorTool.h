@@ -34,6 +34,8 @@ public:
   void SetWall(TCustomChartWall* Value);
   // Selects a series and follows it to its chart.
   void SetSeries(TChartSeries* Value);
+  // Selects a part as a click on it would (for a list of the chart's parts).
+  void SetPart(const TChartClickedPart& Value);
   bool DrawHandles = true;
 
   // The selected object: the annotation, else by part.

@@ -145,3 +145,79 @@ TEST_F(PartMenusTest, PartsAreNamedAsTheTableSays) {
   EXPECT_EQ(Part.Text, QStringLiteral("Chart"));
   Selector.SetParentChart(nullptr);
 }
+
+// The part list offers each part once; choosing an entry selects that part, named as
+// the list names it, with the font and the pen the tool bars then edit.
+TEST_F(PartMenusTest, ThePartListSelectsPartsWithTheFontAndPenOfTheBars) {
+  TChart Chart;
+  auto* Bars = new TBarSeries(&Chart);
+  Bars->SetName(QStringLiteral("Sales"));
+  Bars->SetParentChart(&Chart);
+  Bars->Marks().SetVisible(true);
+  auto* Lines = new TLineSeries(&Chart);
+  Lines->SetName(QStringLiteral("Costs"));
+  Lines->SetParentChart(&Chart);
+  Lines->Marks().SetVisible(false);
+  TSelectorTool Selector;
+  Selector.SetParentChart(&Chart);
+
+  const struct {
+    QString Text;
+    TPersistent* Font;
+    TPersistent* Pen;
+  } Expected[] = {
+      {"Chart", nullptr, nullptr},
+      {"Title", &Chart.Title().Font(), &Chart.Title().Pen()},
+      {"Footer", &Chart.Foot().Font(), &Chart.Foot().Pen()},
+      {"Legend", &Chart.Legend().Font(), &Chart.Legend().Pen()},
+      {"Left Axis", &Chart.LeftAxis()->LabelsFont(), &Chart.LeftAxis()->Axis()},
+      {"Top Axis", &Chart.TopAxis()->LabelsFont(), &Chart.TopAxis()->Axis()},
+      {"Right Axis", &Chart.RightAxis()->LabelsFont(), &Chart.RightAxis()->Axis()},
+      {"Bottom Axis", &Chart.BottomAxis()->LabelsFont(), &Chart.BottomAxis()->Axis()},
+      {"Back Wall", nullptr, &Chart.BackWall().Pen()},
+      {"Sales", nullptr, &Bars->Pen()},
+      {"Costs", nullptr, &Lines->Pen()},
+      {"Sales Marks", &Bars->Marks().Font(), &Bars->Marks().Pen()},
+  };
+  const std::vector<TPartListEntry> Entries = PartListEntries(Chart);
+  ASSERT_EQ(Entries.size(), std::size(Expected));
+  // What a path names, found through the property tables.
+  auto Named = [](TPersistent* Object, const char* Path) -> TPersistent* {
+    if (!Object || !*Path) return nullptr;
+    const auto Found = FindPropertyPath(*Object, QString::fromLatin1(Path) + ".Color");
+    return Found ? Found->Object : nullptr;
+  };
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    SCOPED_TRACE(Expected[i].Text.toStdString());
+    EXPECT_EQ(Entries[i].Text, Expected[i].Text);
+    Selector.SetPart(Entries[i].Part);
+    const TSelectedPart Part = DescribeSelection(Selector, Chart);
+    EXPECT_EQ(Part.Text, Expected[i].Text);
+    EXPECT_EQ(Named(Part.Object, Part.FontPath), Expected[i].Font);
+    EXPECT_EQ(Named(Part.Object, Part.BorderPath), Expected[i].Pen);
+  }
+
+  // Text alignment where the part has one: titles, marks, annotations.
+  Selector.SetPart({TChartClickedPartStyle::cpTitle});
+  EXPECT_STREQ(DescribeSelection(Selector, Chart).AlignmentPath, "Alignment");
+  Selector.SetPart({TChartClickedPartStyle::cpLegend});
+  EXPECT_STREQ(DescribeSelection(Selector, Chart).AlignmentPath, "");
+
+  // Hidden marks have no font to edit, but still their frame.
+  Bars->Marks().SetVisible(false);
+  Selector.SetPart({TChartClickedPartStyle::cpSeriesMarks, -1, Bars});
+  TSelectedPart Marks = DescribeSelection(Selector, Chart);
+  EXPECT_EQ(Marks.Text, QStringLiteral("Sales Marks"));
+  EXPECT_STREQ(Marks.FontPath, "");
+  EXPECT_EQ(Named(Marks.Object, Marks.BorderPath), &Bars->Marks().Pen());
+
+  auto* Note = new TAnnotationTool(&Chart);
+  Note->SetParentChart(&Chart);
+  Selector.SetAnnotation(Note);
+  const TSelectedPart Annotation = DescribeSelection(Selector, Chart);
+  EXPECT_EQ(Annotation.Text, QStringLiteral("Annotation"));
+  EXPECT_EQ(Named(Annotation.Object, Annotation.FontPath), &Note->Shape().Font());
+  EXPECT_EQ(Named(Annotation.Object, Annotation.BorderPath), &Note->Shape().Pen());
+  EXPECT_STREQ(Annotation.AlignmentPath, "TextAlignment");
+  Selector.SetParentChart(nullptr);
+}

@@ -2,6 +2,8 @@
 // shortcuts, commands that wait for other parts, clicks on chart parts and their
 // menus, dropped files, and the window placement kept between runs.
 #include "app/MainForm.h"
+#include "app/FormatBars.h"
+#include "core/Properties.h"
 #include "core/Settings.h"
 #include "editors/ChartWidget.h"
 #include "functions/Registration.h"
@@ -14,15 +16,21 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QRegularExpression>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -66,6 +74,23 @@ protected:
   TMemorySettings FSettings;
   TScriptedPrompts FPrompts;
 };
+
+// Chooses an entry of the part list as the user would.
+void ChoosePart(TMainForm& Form, const QString& Text) {
+  QComboBox* List = Form.PartList();
+  const int At = List->findText(Text);
+  ASSERT_GE(At, 0) << Text.toStdString();
+  List->setCurrentIndex(At);
+  emit List->activated(At);
+}
+
+QAction* SubmenuAction(QMenu& Menu, const QString& Path0, const QString& Path1) {
+  for (QAction* A : Menu.actions())
+    if (A->text() == Path0 && A->menu())
+      for (QAction* B : A->menu()->actions())
+        if (B->text() == Path1) return B;
+  return nullptr;
+}
 
 QStringList MenuTexts(const QMenu& Menu) {
   QStringList Texts;
@@ -168,7 +193,8 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
   for (const QStringList& Path :
        {QStringList{"&View", "&Legend"}, QStringList{"&Tools", "&Text mode"},
         QStringList{"&Help", "&About..."}, QStringList{"&Edit", "&Copy"},
-        QStringList{"&Tools", "&Web Charts Gallery..."}, QStringList{"&Tools", "&Update version..."}})
+        QStringList{"&Tools", "&Web Charts Gallery..."},
+        QStringList{"&Tools", "&Update version..."}})
     EXPECT_TRUE(Form->MenuAction(Path) && Form->MenuAction(Path)->isEnabled())
         << Path.join(" > ").toStdString();
   // The theme menu lists the platform's styles, sorted.
@@ -198,9 +224,8 @@ TEST_F(MainFormTest, CopyOffTheChartTabGivesTheDataSeparatedByTabs) {
   QAction* Copy = Form->MenuAction({"&Edit", "&Copy"});
   ASSERT_TRUE(Copy && Copy->isEnabled());
   Copy->trigger();
-  const QStringList Rows =
-      QApplication::clipboard()->text().split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
-                                             Qt::SkipEmptyParts);
+  const QStringList Rows = QApplication::clipboard()->text().split(
+      QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
   EXPECT_EQ(Rows, QStringList({QStringLiteral("5\t1"), QStringLiteral("7\t2")}));
 }
 
@@ -355,4 +380,281 @@ TEST_F(MainFormTest, SeriesListCommandsChangeTheChartAndMarkIt) {
   Command("&Delete")->trigger();
   EXPECT_EQ(Names(), QStringList{"Series1"});
   EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
+}
+
+// The font bar writes the selected part's font, and its alignment where it has one;
+// each change marks the document modified. Parts without a font leave the bar off.
+TEST_F(MainFormTest, TheFontBarFormatsTheSelectedPartsFont) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  TFontBar& Bar = *Form->FontBar();
+  const TColor Chosen = 0x00336699;
+  Bar.ChooseColor = [Chosen](TColor) { return std::optional<TColor>(Chosen); };
+  EXPECT_EQ(Form->PartList()->currentText(), QStringLiteral("Chart"));
+  EXPECT_FALSE(Bar.Action("Bold")->isEnabled());
+  EXPECT_FALSE(Bar.SizeBox()->isEnabled());
+
+  ChoosePart(*Form, QStringLiteral("Title"));
+  EXPECT_EQ(Form->Selection().Text, QStringLiteral("Title"));
+  TKelFont& Font = C.Title().Font();
+  const TFontStyles Before = Font.Style();
+  struct TCase {
+    const char* Name;
+    std::function<void()> Act;
+    std::function<bool()> Done;
+  };
+  const TCase Cases[] = {
+      {"bold", [&] { Bar.Action("Bold")->trigger(); },
+       [&] { return Font.Style() == (Before | fsBold); }},
+      {"underline", [&] { Bar.Action("Underline")->trigger(); },
+       [&] { return Font.Style() == (Before | fsBold | fsUnderline); }},
+      {"bold again", [&] { Bar.Action("Bold")->trigger(); },
+       [&] { return Font.Style() == (Before | fsUnderline); }},
+      {"right", [&] { Bar.Action("Right")->trigger(); },
+       [&] { return C.Title().Alignment() == TAlignment::taRightJustify; }},
+      {"colour", [&] { Bar.Action("Font Color...")->trigger(); },
+       [&] { return Font.Color() == Chosen; }},
+      {"size", [&] { Bar.SizeBox()->setValue(17); }, [&] { return Font.Size() == 17; }},
+      {"spacing", [&] { Bar.SpacingBox()->setValue(3); },
+       [&] { return Font.InterCharSize() == 3; }},
+      {"name", [&] { Bar.NameBox()->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"))); },
+       [&] { return Font.Name() == Bar.NameBox()->currentFont().family(); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Form->Document().SetModified(false);
+    Case.Act();
+    EXPECT_TRUE(Case.Done());
+    EXPECT_TRUE(Form->Document().Modified());
+  }
+  EXPECT_NE(Font.Name(), QStringLiteral("Arial"));
+  EXPECT_TRUE(Bar.Action("Underline")->isChecked());
+  EXPECT_TRUE(Bar.Action("Right")->isChecked());
+  // A value the font holds already changes nothing.
+  Form->Document().SetModified(false);
+  Bar.SizeBox()->setValue(17);
+  EXPECT_FALSE(Form->Document().Modified());
+
+  Form->ChartView()->repaint();
+  Form->grab().save(test::TestOutputPath(QStringLiteral("office-font-bar.png")));
+
+  // The axis' labels; the bar shows the new part's values.
+  ChoosePart(*Form, QStringLiteral("Left Axis"));
+  EXPECT_FALSE(Bar.Action("Underline")->isChecked());
+  EXPECT_EQ(Bar.SizeBox()->value(), C.LeftAxis()->LabelsFont().Size());
+  EXPECT_FALSE(Bar.Action("Right")->isEnabled()); // axis labels have no alignment here
+  Bar.Action("Italic")->trigger();
+  EXPECT_TRUE(C.LeftAxis()->LabelsFont().Style() & fsItalic);
+  EXPECT_FALSE(C.Title().Font().Style() & fsItalic);
+
+  // A series has no font: the bar is off and its commands do nothing.
+  ChoosePart(*Form, C.Series(0)->Name());
+  EXPECT_FALSE(Bar.Action("Bold")->isEnabled());
+  EXPECT_FALSE(Bar.SizeBox()->isEnabled());
+  Form->Document().SetModified(false);
+  Bar.Action("Bold")->trigger();
+  EXPECT_FALSE(Form->Document().Modified());
+}
+
+// The border bar writes the selected part's pen: colour, style and width, showing
+// a hidden frame; a part without a pen leaves the bar off.
+TEST_F(MainFormTest, TheBorderBarFormatsTheSelectedPartsPen) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  TBorderBar& Bar = *Form->BorderBar();
+  Bar.ChooseColor = [](TColor) { return std::optional<TColor>(0x000000FF); };
+  EXPECT_FALSE(Bar.StyleBox()->isEnabled());
+
+  ChoosePart(*Form, QStringLiteral("Title"));
+  TChartPen& Frame = C.Title().Pen();
+  Frame.SetVisible(false);
+  Form->Document().SetModified(false);
+  Bar.ColorAction()->trigger();
+  EXPECT_EQ(Frame.Color(), TColor(0x000000FF));
+  EXPECT_TRUE(Frame.Visible());
+  EXPECT_TRUE(Form->Document().Modified());
+
+  ChoosePart(*Form, QStringLiteral("Legend"));
+  TChartPen& Pen = C.Legend().Pen();
+  Form->Document().SetModified(false);
+  Bar.WidthBox()->setValue(4);
+  EXPECT_EQ(Pen.Width(), 4);
+  EXPECT_TRUE(Form->Document().Modified());
+  const int Dash = Bar.StyleBox()->findText(QStringLiteral("Dash"));
+  ASSERT_GE(Dash, 0);
+  Form->Document().SetModified(false);
+  Bar.StyleBox()->setCurrentIndex(Dash);
+  emit Bar.StyleBox()->activated(Dash);
+  EXPECT_EQ(Pen.Style(), TPenStyle::psDash);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  // The series' pen, and the bar following the selection back to the legend.
+  ChoosePart(*Form, C.Series(0)->Name());
+  EXPECT_EQ(Form->Selection().Series, C.Series(0));
+  Bar.WidthBox()->setValue(2);
+  EXPECT_EQ(C.Series(0)->Pen().Width(), 2);
+  ChoosePart(*Form, QStringLiteral("Legend"));
+  EXPECT_EQ(Bar.WidthBox()->value(), 4);
+  EXPECT_EQ(Bar.StyleBox()->currentText(), QStringLiteral("Dash"));
+
+  ChoosePart(*Form, QStringLiteral("Chart"));
+  EXPECT_EQ(Form->Selection().Text, QStringLiteral("Chart"));
+  EXPECT_FALSE(Bar.WidthBox()->isEnabled());
+  EXPECT_FALSE(Bar.ColorAction()->isEnabled());
+}
+
+// Choosing in the part list selects as a click does: the status panel, the context
+// menu and the series list follow; a selected annotation joins the list.
+TEST_F(MainFormTest, ThePartListSelectsAsAClickDoes) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  ChoosePart(*Form, QStringLiteral("Legend"));
+  EXPECT_EQ(int(Form->Selection().Menu), int(TPartMenu::Legend));
+  EXPECT_EQ(Form->StatusPanel(0)->text(), QStringLiteral("Legend"));
+  EXPECT_EQ(Form->PartMenu()->actions().first()->text(), QStringLiteral("&Visible"));
+  ChoosePart(*Form, C.Series(0)->Name() + QStringLiteral(" Marks"));
+  EXPECT_EQ(int(Form->Selection().Menu), int(TPartMenu::Marks));
+  EXPECT_EQ(Form->SeriesList()->currentRow(), 0);
+
+  // An entry whose series went meanwhile selects nothing and leaves the list.
+  auto* Gone = new TLineSeries(&C);
+  Gone->SetName(QStringLiteral("Gone"));
+  Gone->SetParentChart(&C);
+  ChoosePart(*Form, QStringLiteral("Legend"));
+  ASSERT_GE(Form->PartList()->findText(QStringLiteral("Gone")), 0);
+  delete Gone;
+  ChoosePart(*Form, QStringLiteral("Gone"));
+  EXPECT_EQ(Form->Selection().Text, QStringLiteral("Legend"));
+  EXPECT_EQ(Form->PartList()->findText(QStringLiteral("Gone")), -1);
+  EXPECT_EQ(Form->PartList()->currentText(), QStringLiteral("Legend"));
+
+  // The list follows the series list: a series deleted there leaves it.
+  QListWidget* Series = Form->SeriesList();
+  auto Command = [&](const QString& Text) {
+    for (QAction* A : Series->actions())
+      if (A->text() == Text) A->trigger();
+  };
+  Series->setCurrentRow(0);
+  Command(QStringLiteral("D&uplicate"));
+  ASSERT_EQ(C.SeriesCount(), 2);
+  const QString Copy = C.Series(1)->Name();
+  ASSERT_GE(Form->PartList()->findText(Copy), 0);
+  Series->clearSelection();
+  Series->setCurrentRow(1);
+  Series->item(1)->setSelected(true);
+  FPrompts.Confirmed = true;
+  Command(QStringLiteral("&Delete"));
+  ASSERT_EQ(C.SeriesCount(), 1);
+  EXPECT_EQ(Form->PartList()->findText(Copy), -1);
+
+  // A click on the title shows "Title" in the list.
+  TChartWidget* View = Form->ChartView();
+  View->repaint();
+  const TRect Title = C.Title().ShapeBounds;
+  QTest::mouseClick(View, Qt::LeftButton, {},
+                    QPoint((Title.Left + Title.Right) / 2, (Title.Top + Title.Bottom) / 2));
+  EXPECT_EQ(Form->PartList()->currentText(), QStringLiteral("Title"));
+
+  auto* Note = new TAnnotationTool(&C);
+  Note->SetParentChart(&C);
+  Form->Document().Selector()->SetAnnotation(Note);
+  EXPECT_EQ(Form->PartList()->currentText(), QStringLiteral("Annotation"));
+  EXPECT_EQ(Form->PartList()->findText(QStringLiteral("Annotation")),
+            Form->PartList()->count() - 1);
+  // The entry is the selection itself: choosing it keeps the annotation selected.
+  ChoosePart(*Form, QStringLiteral("Annotation"));
+  EXPECT_EQ(Form->Document().Selector()->Annotation(), Note);
+  ChoosePart(*Form, QStringLiteral("Chart"));
+  EXPECT_EQ(Form->PartList()->findText(QStringLiteral("Annotation")), -1);
+}
+
+// The colour modes in pixels: a red bar (255, 0, 0) in the shown chart becomes grey
+// 85 by the plain average ((255 + 0 + 0) div 3), 76 by eye weights (0.3 x 255 = 76.5,
+// halves to even), 255 - 85 = 170 inverted; "&Colors" brings the red back.
+TEST_F(MainFormTest, ColourModesFilterTheShownChart) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  C.SetView3D(false);
+  C.Legend().SetVisible(false);
+  delete C.Series(0);
+  auto* Red = new TBarSeries(&C);
+  Red->SetParentChart(&C);
+  Red->SetSeriesColor(0x000000FF);
+  Red->Marks().SetVisible(false);
+  Red->FillSampleValues(4);
+  TChartSeries& Bars = *Red;
+  TChartWidget* View = Form->ChartView();
+  View->repaint();
+  const QPoint Inside(Bars.CalcXPos(2) + 4, (Bars.CalcYPos(2) + C.BottomAxis()->PosAxis) / 2);
+  auto Probe = [&] {
+    View->repaint();
+    return View->grab().toImage().pixelColor(Inside);
+  };
+  ASSERT_EQ(Probe(), QColor(255, 0, 0));
+  QMenu* Menu = Form->PartMenu();
+  const struct {
+    const char* Item;
+    QColor Expected;
+  } Cases[] = {
+      {"&Gray Scale", QColor(85, 85, 85)},
+      {"&Inverted Gray Scale", QColor(170, 170, 170)},
+      {"Gray &Scale Visual", QColor(76, 76, 76)},
+      {"&Inverted Gray Scale", QColor(179, 179, 179)},
+      {"&Colors", QColor(255, 0, 0)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Item);
+    ChoosePart(*Form, QStringLiteral("Chart"));
+    QAction* Item =
+        SubmenuAction(*Menu, QStringLiteral("Color &mode"), QString::fromLatin1(Case.Item));
+    ASSERT_NE(Item, nullptr);
+    ASSERT_TRUE(Item->isEnabled());
+    Form->Document().SetModified(false);
+    Item->trigger();
+    EXPECT_TRUE(Form->Document().Modified());
+    EXPECT_EQ(Probe(), Case.Expected);
+  }
+  // Grey shows the window's view only: the chart's file knows no colour mode.
+  SubmenuAction(*Menu, QStringLiteral("Color &mode"), QStringLiteral("&Gray Scale"))->trigger();
+  View->grab().save(test::TestOutputPath(QStringLiteral("office-gray.png")));
+  EXPECT_EQ(Probe(), QColor(85, 85, 85));
+  EXPECT_FALSE(C.Monochrome());
+}
+
+// "ToolFont" hides the font bar and, with it, the border bar in the next window.
+TEST_F(MainFormTest, TheFontOptionShowsBothFormatBars) {
+  FSettings.WriteInteger(ConfigKey(), QStringLiteral("ToolFont"), 0);
+  auto Form = ShowForm();
+  EXPECT_FALSE(Form->MenuAction({"&View", "&Toolbars", "&Font"})->isChecked());
+  EXPECT_FALSE(Form->FontBar()->isVisible());
+  EXPECT_FALSE(Form->BorderBar()->isVisible());
+  Form->MenuAction({"&View", "&Toolbars", "&Font"})->trigger();
+  EXPECT_TRUE(Form->FontBar()->isVisible());
+  EXPECT_TRUE(Form->BorderBar()->isVisible());
+}
+
+// The Text tab shows the chart's text form highlighted: its first word is the bold
+// "object", and the data of the bar series is italic navy.
+TEST_F(MainFormTest, TheTextTabHighlightsTheTextForm) {
+  auto Form = ShowForm();
+  Form->MenuAction({"&Tools", "&Text mode"})->setChecked(true);
+  QTabWidget* Tabs = Form->MainTabs();
+  for (int i = 0; i < Tabs->count(); ++i)
+    if (Tabs->tabText(i) == u"Text") Tabs->setCurrentIndex(i);
+  auto* View = qobject_cast<QPlainTextEdit*>(Tabs->currentWidget());
+  ASSERT_NE(View, nullptr);
+  QTextDocument& Document = *View->document();
+  ASSERT_TRUE(Document.firstBlock().text().startsWith(QStringLiteral("object ")));
+  auto FormatAt = [&](const QTextBlock& Block, int At) {
+    for (const QTextLayout::FormatRange& Range : Block.layout()->formats())
+      if (At >= Range.start && At < Range.start + Range.length) return Range.format;
+    return QTextCharFormat();
+  };
+  QTRY_COMPARE(FormatAt(Document.firstBlock(), 0).fontWeight(), int(QFont::Bold));
+  const QTextCursor Data = Document.find(QStringLiteral("{"));
+  ASSERT_FALSE(Data.isNull());
+  const QTextCharFormat Brace = FormatAt(Data.block(), Data.positionInBlock() - 1);
+  EXPECT_TRUE(Brace.fontItalic());
+  EXPECT_EQ(Brace.foreground().color(), QColor(0x00, 0x00, 0x80));
+  Form->grab().save(test::TestOutputPath(QStringLiteral("office-text.png")));
 }
