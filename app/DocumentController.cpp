@@ -8,12 +8,14 @@
 #include "engine/SeriesTypes.h"
 #include "io/ChartFile.h"
 #include "series/BarSeries.h"
+#include "tools/FullScreenTool.h"
 #include "tools/SelectorTool.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace plotiva {
 
@@ -55,13 +57,17 @@ private:
 
 TDocumentController::TDocumentController(IDocumentPrompts& Prompts) : FPrompts(Prompts) {
   FChart = new TChart(&FOwner);
+  FChart->AddListener(this);
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   RecreateSelector();
 }
 
 TDocumentController::~TDocumentController() {
-  // The selector leaves the chart before the chart goes.
+  FChart->RemoveListener(this);
+  // The window's tools leave the chart before the chart goes.
   FSelector.reset();
+  FFullScreen.reset();
 }
 
 std::vector<TKelSeriesSource*> TDocumentController::DataSources() const {
@@ -82,6 +88,18 @@ void TDocumentController::SetModified(bool Value) {
   if (FModified == Value) return;
   FModified = Value;
   if (OnModifiedChanged) OnModifiedChanged(Value);
+}
+
+void TDocumentController::HandleEvent(TKelEvent& Event) {
+  const auto* Notice = dynamic_cast<const TKelSeriesEvent*>(&Event);
+  if (!Notice || FReplacing) return;
+  // A series computed from a function or a data source follows its source (also when
+  // it is computed again before a paint); the change of the source is the edit.
+  const TChartSeries* S = Notice->Series;
+  if (Notice->Event == TChartSeriesEvent::seDataChanged && S &&
+      (S->DataSource() || S->FunctionType()))
+    return;
+  SetModified(true);
 }
 
 void TDocumentController::SetCurrentFile(const QString& FileName) {
@@ -131,8 +149,15 @@ void TDocumentController::ClearChart() {
   C.SetAllowZoom(false);
   C.SetAllowPanning(TPanningMode::pmNone);
   C.SetColor(clWhite);
-  if (DefaultPalette >= 0) C.SetColorPaletteIndex(DefaultPalette);
+  ApplyDefaultLook();
   SetCurrentFile(QString());
+}
+
+void TDocumentController::ApplyDefaultLook() {
+  if (DefaultTheme != 0 && ApplyTheme)
+    ApplyTheme(*FChart, DefaultTheme, DefaultPalette);
+  else if (DefaultPalette >= 0)
+    FChart->SetColorPaletteIndex(DefaultPalette);
 }
 
 void TDocumentController::RecreateSelector() {
@@ -141,6 +166,8 @@ void TDocumentController::RecreateSelector() {
   for (TKelCustomTool* T : FChart->Tools())
     if (dynamic_cast<TSelectorTool*>(T)) Loaded.push_back(T);
   FreeElements(Loaded);
+  if (!FFullScreen) FFullScreen = std::make_unique<TFullScreenTool>();
+  FFullScreen->SetParentChart(FChart);
   FSelector = std::make_unique<TSelectorTool>();
   FSelector->Brush().SetColor(clWhite);
   FSelector->SetAllowResizeChart(true);
@@ -149,6 +176,7 @@ void TDocumentController::RecreateSelector() {
 }
 
 void TDocumentController::AddDefaultSeries() {
+  const QScopedValueRollback Replacing(FReplacing, true);
   auto* Bars = static_cast<TBarSeries*>(
       CreateSeriesOfClass(FChart, FChart, TBarSeries::StaticClassInfo(), nullptr));
   Bars->SetColorEachPoint(true);
@@ -161,8 +189,10 @@ void TDocumentController::AddDefaultSeries() {
 
 bool TDocumentController::New() {
   if (!CloseQuery()) return false;
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   ClearDataSources();
+  FFullScreen.reset();
   RecreateSelector();
   SetModified(false);
   if (OnChartReplaced) OnChartReplaced();
@@ -185,6 +215,7 @@ bool TDocumentController::Drop(const QStringList& FileNames) {
 }
 
 bool TDocumentController::Load(const QString& FileName) {
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   ClearDataSources();
   const QString Path = WithChartExtension(FileName);
@@ -218,6 +249,7 @@ bool TDocumentController::Load(const QString& FileName) {
 
 bool TDocumentController::LoadFromWeb(const QString& Address) {
   if (!FWebLoader || !CloseQuery()) return false;
+  const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
   ClearDataSources();
   bool Loaded = false;
@@ -248,8 +280,12 @@ bool TDocumentController::SaveAs() {
 void TDocumentController::WithoutWindowParts(const std::function<void()>& Write) {
   // The window's own tool and handlers are no part of the document.
   TDetachedHandlers Handlers(*FChart);
+  FFullScreen->SetParentChart(nullptr);
   FSelector->SetParentChart(nullptr);
-  auto PutBack = qScopeGuard([this] { FSelector->SetParentChart(FChart); });
+  auto PutBack = qScopeGuard([this] {
+    FFullScreen->SetParentChart(FChart);
+    FSelector->SetParentChart(FChart);
+  });
   Write();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Chart.h"
+#include "engine/PanelEvents.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 
 namespace plotiva {
 
+class TFullScreenTool;
 class TKelSeriesSource;
 class TSelectorTool;
 
@@ -46,10 +48,13 @@ public:
 // The name of a new chart, in the caption and the save question.
 inline constexpr const char* NewChartName = "Chart1";
 
-class TDocumentController {
+// The document listens to its chart: every change the chart reports for a series
+// (points, titles, colours, series added or removed), whoever made it, marks the
+// document modified.
+class TDocumentController : private IKelEventListener {
 public:
   explicit TDocumentController(IDocumentPrompts& Prompts);
-  ~TDocumentController();
+  ~TDocumentController() override;
   TDocumentController(const TDocumentController&) = delete;
   TDocumentController& operator=(const TDocumentController&) = delete;
 
@@ -60,6 +65,8 @@ public:
   TComponent& DocumentOwner() { return FOwner; }
   // The window's selector; always the chart's last tool outside of saving.
   TSelectorTool* Selector() const { return FSelector.get(); }
+  // The window's full-screen tool; in the chart (before the selector) outside of saving.
+  TFullScreenTool* FullScreen() const { return FFullScreen.get(); }
 
   const QString& CurrentFile() const { return FCurrentFile; }
   // "Plotiva Office - " and the file's name without folder, or "Chart1".
@@ -67,8 +74,17 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool Value);
 
-  // Applied to new charts after clearing, as at first show (-1: none).
+  // The look of a new chart, applied after clearing and at first show: the default
+  // theme with the default palette when a theme is chosen (not 0) and ApplyTheme
+  // is there, else the default palette alone (-1: none).
+  int DefaultTheme = 0;
   int DefaultPalette = -1;
+  // Waits for the themes ("Plotiva default", "Microsoft® Excel", "Classic",
+  // "Business", "Web", "Windows XP", "Blues", "Facts", "Random", "Opera",
+  // "BlackIsBack", "Gray scale", "Speed"); unset until they are built, and a chosen
+  // theme then leaves only its palette choice.
+  std::function<void(TCustomChart& Chart, int Theme, int Palette)> ApplyTheme;
+  void ApplyDefaultLook();
   void SetWebLoader(IChartWebLoader* Loader) { FWebLoader = Loader; }
   IChartWebLoader* WebLoader() const { return FWebLoader; }
 
@@ -89,7 +105,8 @@ public:
 
   // The first content of a new window: a bar series with six sample values.
   void AddDefaultSeries();
-  // Frees every selector in the chart and adds a fresh one last.
+  // Frees every selector in the chart and adds a fresh one last, with the
+  // full-screen tool back in the chart before it.
   void RecreateSelector();
 
   std::function<void(bool Modified)> OnModifiedChanged;
@@ -102,6 +119,8 @@ public:
   std::function<void()> OnChartReplaced;
 
 private:
+  // IKelEventListener
+  void HandleEvent(TKelEvent& Event) override;
   void ClearChart();
   void ClearDataSources();
   bool WriteTo(const QString& FileName);
@@ -115,9 +134,12 @@ private:
   IChartWebLoader* FWebLoader = nullptr;
   TComponent FOwner;
   TChart* FChart = nullptr; // owned by FOwner
+  std::unique_ptr<TFullScreenTool> FFullScreen;
   std::unique_ptr<TSelectorTool> FSelector;
   QString FCurrentFile;
   bool FModified = false;
+  // Set while the document itself replaces the chart: that marks nothing.
+  bool FReplacing = false;
 };
 
 } // namespace plotiva

@@ -1,10 +1,10 @@
 #include "app/MainForm.h"
 
 #include "app/ChartTextHighlighter.h"
+#include "app/GalleryStrip.h"
 #include "app/KeyboardLocks.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
-#include "editors/ChartGridNavigator.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartPreview.h"
 #include "editors/ChartWidget.h"
@@ -17,7 +17,6 @@
 #include "tools/SelectorTool.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -58,13 +57,6 @@ QString ElementEditors() {
 namespace {
 
 const QString ChartFilter = QStringLiteral("Plotiva files (*.kel)");
-
-// The series classes of the gallery strip, in this order.
-const char* const GalleryClasses[] = {
-    "TLineSeries",      "TBarSeries",       "THorizBarSeries", "TPieSeries",     "TPointSeries",
-    "THorizLineSeries", "TDonutSeries",     "TBarJoinSeries",  "TVolumeSeries",  "TFastLineSeries",
-    "TAreaSeries",      "THistogramSeries", "TBezierSeries",   "TPyramidSeries", "TPolarSeries",
-    "TRadarSeries",     "TMyPointSeries",   "THorizAreaSeries"};
 
 // The platform's dialogs for the document's questions.
 class TQtDocumentPrompts : public IDocumentPrompts {
@@ -126,6 +118,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   FPrompts = Prompts;
   FDocument = std::make_unique<TDocumentController>(*Prompts);
   FDocument->SetWebLoader(&FWebLoader);
+  FDocument->DefaultTheme = Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultTheme"), 0);
   FDocument->DefaultPalette =
       Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
   setWindowTitle(FDocument->Caption());
@@ -198,35 +191,6 @@ void TMainForm::CreateCentralParts() {
   FPartMenu = new QMenu(this);
 }
 
-QWidget* TMainForm::CreateDataPage() {
-  auto* Page = new QWidget;
-  auto* Column = new QVBoxLayout(Page);
-  auto* Bar = new QHBoxLayout;
-  FNavigator = new TChartGridNavigator(Page);
-  Bar->addWidget(FNavigator);
-  FGrid = new TChartGrid(Page);
-  FGrid->Grid().SetChart(&FDocument->Chart());
-  FGrid->Grid().OnSetEditText = [this](TCustomChartGrid&, int, const QString&, int) {
-    MarkModified();
-  };
-  FNavigator->SetGrid(FGrid);
-  auto AddBox = [&](const QString& Text, bool On, std::function<void(bool)> Set) {
-    auto* Box = new QCheckBox(Text, Page);
-    Box->setChecked(On);
-    connect(Box, &QCheckBox::toggled, this, std::move(Set));
-    Bar->addWidget(Box);
-  };
-  TCustomChartGrid& G = FGrid->Grid();
-  AddBox(QStringLiteral("&Text labels"), G.ShowLabels(), [&G](bool On) { G.SetShowLabels(On); });
-  AddBox(QStringLiteral("&X values"), G.ShowXValues() != TChartGridShow::cgsNo,
-         [&G](bool On) { G.SetShowXValues(On ? TChartGridShow::cgsYes : TChartGridShow::cgsNo); });
-  AddBox(QStringLiteral("&Colors"), G.ShowColors(), [&G](bool On) { G.SetShowColors(On); });
-  Bar->addStretch(1);
-  Column->addLayout(Bar);
-  Column->addWidget(FGrid, 1);
-  return Page;
-}
-
 void TMainForm::CreateSidePanel() {
   FSideTabs = new QTabWidget;
   auto* SeriesPage = new QWidget;
@@ -248,36 +212,6 @@ void TMainForm::CreateSidePanel() {
   SourceColumn->addLayout(CreateSourceButtons(FSourcePage));
   SourceColumn->addWidget(FSourceList);
   FSideTabs->addTab(FSourcePage, QStringLiteral("Data Sources"));
-}
-
-void TMainForm::CreateGalleryStrip() {
-  FGalleryPanel = std::make_unique<TChartGalleryPanel>(nullptr, &FSettings);
-  std::vector<const TClassInfo*> Classes;
-  for (const char* Name : GalleryClasses)
-    if (const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromLatin1(Name)))
-      Classes.push_back(Class);
-  FGalleryPanel->SetNumCols(1);
-  FGalleryPanel->SetNumRows(int(std::size(GalleryClasses)));
-  FGalleryPanel->SetDisplaySub(true);
-  FGalleryPanel->CreateChartList(Classes);
-  FGallery = new TGalleryPanelWidget(*FGalleryPanel);
-  FGallery->setFixedWidth(100);
-  FGalleryPanel->OnChangeChart = [this](TChartGalleryPanel& Panel) {
-    const TClassInfo* SeriesClass = nullptr;
-    const TClassInfo* FunctionClass = nullptr;
-    int Sub = 0;
-    if (!FSelection.Series || !Panel.GetSeriesClass(SeriesClass, FunctionClass, Sub) ||
-        !SeriesClass)
-      return;
-    TChartSeries* Series = FSelection.Series;
-    if (&Series->ClassInfo() != SeriesClass) {
-      FDocument->Selector()->ClearSelection();
-      ChangeSeriesClass(Series, *SeriesClass);
-      FDocument->Selector()->SetSeries(Series);
-    }
-    MarkModified();
-    RefreshSeriesList();
-  };
 }
 
 void TMainForm::CreateStatusBar() {
@@ -325,8 +259,15 @@ void TMainForm::CreateConfiguration() {
   for (const auto& [Ident, Action] : Options)
     FConfig->Add(QString::fromLatin1(Ident), "checked", Action);
   FConfig->Add(QStringLiteral("DataAsTab"), "checked", FDataModes[0]);
+  const std::pair<const char*, QAction*> GalleryOptions[] = {{"GalleryRight", FGalleryRight},
+                                                             {"GallerySmooth", FGallerySmooth},
+                                                             {"GalleryBorder", FGalleryBorder},
+                                                             {"GallerySmall", FGallerySmall}};
+  for (const auto& [Ident, Action] : GalleryOptions)
+    FConfig->Add(QString::fromLatin1(Ident), "checked", Action);
   FConfig->Add(this);
   FConfig->Load();
+  TChartGalleryPanel::SaveSmooth(FSettings, FGallerySmooth->isChecked());
 }
 
 void TMainForm::BindDocument() {
@@ -362,6 +303,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
 
 void TMainForm::FirstShow() {
   FDocument->AddDefaultSeries();
+  FDocument->ApplyDefaultLook();
   FDocument->SetModified(false);
   FStatus[0]->setText(QStringLiteral("Chart"));
   DocumentChanged();
@@ -384,10 +326,12 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
-  if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+  if (Event->mimeData()->hasUrls() || DraggedSeriesClass(*Event->mimeData()))
+    Event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* Event) {
+  if (DropSample(Event)) return;
   QStringList Files;
   for (const QUrl& Url : Event->mimeData()->urls())
     if (Url.isLocalFile()) Files << Url.toLocalFile();
@@ -425,6 +369,7 @@ void TMainForm::SelectorChanged() {
   TSelectorTool* Selector = FDocument->Selector();
   if (!Selector) return;
   FSelection = DescribeSelection(*Selector, FDocument->Chart());
+  ShowGalleryFor(FSelection.Series);
   if (FSelection.Series) {
     const int Row = FDocument->Chart().SeriesList().IndexOf(FSelection.Series);
     const QSignalBlocker Quiet(FSeriesList);

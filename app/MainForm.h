@@ -5,6 +5,7 @@
 
 #include "app/Configuration.h"
 #include "app/DocumentController.h"
+#include "app/GalleryStrip.h"
 #include "app/PartMenus.h"
 #include "app/RecentFiles.h"
 #include "app/WebCharts.h"
@@ -38,7 +39,6 @@ class TChartGridNavigator;
 class TChartPreview;
 class TChartWidget;
 class TFontBar;
-class TGalleryPanelWidget;
 class TKelSeriesSource;
 class TQtPrinter;
 class TQtPrintPrompts;
@@ -49,6 +49,9 @@ QString RecentFilesKey();
 
 // Text of a disabled command whose part of the program is not there yet.
 QString MissingFeatureTip(const QString& What);
+
+// A context menu of Widget that shows where the user asks for it.
+QMenu* NewContextMenu(QWidget* Widget);
 // What the "..." items of chart elements wait for.
 QString ElementEditors();
 
@@ -74,6 +77,8 @@ public:
   QListWidget* SeriesList() const { return FSeriesList; }
   QListWidget* DataSourceList() const { return FSourceList; }
   const TSelectedPart& Selection() const { return FSelection; }
+  QMenu* DataMenu() const { return FDataMenu; }
+  TGalleryStrip* GalleryStrip() const { return FGallery; }
   // The command of a menu by its path of texts, such as {"&File", "&New"}.
   QAction* MenuAction(const QStringList& Path) const;
   TFontBar* FontBar() const { return FFontBar; }
@@ -84,6 +89,7 @@ protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
   // Swallows tool tips while "Show Hints" is off.
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -91,7 +97,6 @@ protected:
 private:
   // ---- creation (MainForm.cpp) ---------------------------------------------------------
   void CreateCentralParts();
-  QWidget* CreateDataPage();
   void CreateSidePanel();
   // ---- the series list (MainFormSeries.cpp) ----------------------------------------------
   QLayout* CreateSeriesButtons(QWidget* Page);
@@ -107,11 +112,33 @@ private:
   TKelSeriesSource* CurrentSource() const;
   void DeleteSource();
   void RenameSource();
-  void CreateGalleryStrip();
   void CreateStatusBar();
   void CreateConfiguration();
   void FirstShow();
   void BindDocument();
+
+  // ---- the gallery strip and full screen (MainFormView.cpp) --------------------------------
+  void CreateGalleryStrip();
+  void CreateGalleryMenu();
+  // The standard classes, or the sub-styles of a selected series' class not among them.
+  void ShowGalleryFor(const TChartSeries* Series);
+  void ShowGalleryBorders();
+  void GallerySampleChosen();
+  bool OverChart(const QPoint& At) const;
+  // A dragged sample dropped on the chart adds a series of its class; false for other drops.
+  bool DropSample(QDropEvent* Event);
+  void ToggleFullScreen();
+  QAction* FGalleryBorder = nullptr;
+  QAction* FGalleryRight = nullptr;
+  QAction* FGallerySmall = nullptr;
+  QAction* FGallerySmooth = nullptr;
+  QAction* FGallery3D = nullptr;
+  const TClassInfo* FGalleryShows = nullptr; // null: the standard classes
+
+  // ---- the Data tab (MainFormData.cpp) ------------------------------------------------------
+  QWidget* CreateDataPage();
+  void CreateDataMenu();
+  QMenu* FDataMenu = nullptr;
 
   // ---- menus and tool bars (MainFormMenus.cpp) -------------------------------------------
   void CreateMenus();
@@ -192,7 +219,7 @@ private:
   QListWidget* FSeriesList = nullptr;
   QListWidget* FSourceList = nullptr;
   QWidget* FSourcePage = nullptr;
-  TGalleryPanelWidget* FGallery = nullptr;
+  TGalleryStrip* FGallery = nullptr;
   QMenu* FReopenMenu = nullptr;
   QAction* FReopenSeparator = nullptr;
   QMenu* FThemeMenu = nullptr;

@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "app/UpdateDialog.h"
 #include "app/VersionCheck.h"
+#include "app/WebGalleryDialog.h"
 #include "core/Messages.h"
 
 #include "core/Settings.h"
@@ -213,7 +214,7 @@ void TMainForm::CreateViewMenu() {
   }
   FDataModes[0]->setChecked(true);
   M->addMenu(QStringLiteral("&Toolbars"));
-  AddHook(M, QStringLiteral("&Full Screen"), QStringLiteral("the full-screen tool"));
+  AddCommand(M, QStringLiteral("&Full Screen"), [this] { ToggleFullScreen(); });
 }
 
 void TMainForm::SetDataPlacement(int Mode) {
@@ -339,14 +340,10 @@ void TMainForm::CopyToClipboard() {
 }
 
 void TMainForm::OpenWebGallery() {
-  QStringList Addresses = ReadWebGallery(FSettings);
-  Addresses.removeAll(FWebAddress);
-  if (!FWebAddress.isEmpty()) Addresses.prepend(FWebAddress);
-  bool Ok = false;
-  const QString Address = QInputDialog::getItem(
-      this, QStringLiteral("Plotiva Office Web Gallery"),
-      QStringLiteral("&Load Chart from Web address:"), Addresses, 0, true, &Ok).trimmed();
-  if (!Ok || Address.isEmpty()) return;
+  TWebGalleryDialog Dialog(ReadWebGallery(FSettings), FWebAddress, this);
+  if (Dialog.exec() != QDialog::Accepted) return;
+  const QString Address = Dialog.Address();
+  if (Address.isEmpty()) return;
   FWebAddress = Address;
   AddToWebGallery(FSettings, Address);
   if (!FDocument->CloseQuery()) return;
@@ -428,6 +425,8 @@ void TMainForm::SetMouseMode(int Mode, bool On) {
         return dynamic_cast<TDrawLineTool*>(T) != nullptr;
       })) {
     auto* Lines = new TDrawLineTool(&C);
+    // Lines drawn or moved are part of the chart.
+    Lines->OnNewLine = Lines->OnDraggedLine = [this](TDrawLineTool&) { MarkModified(); };
     Lines->SetParentChart(&C);
     // The selector stays last.
     FDocument->Selector()->SetParentChart(nullptr);

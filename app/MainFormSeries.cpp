@@ -99,10 +99,7 @@ void TMainForm::RenameSource() {
 }
 
 void TMainForm::CreateSeriesMenu() {
-  auto* Menu = new QMenu(FSeriesList);
-  FSeriesList->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FSeriesList, &QWidget::customContextMenuRequested, Menu,
-          [this, Menu](const QPoint& At) { Menu->popup(FSeriesList->mapToGlobal(At)); });
+  QMenu* Menu = NewContextMenu(FSeriesList);
   auto Bind = [&](QAction* A) {
     // The list's own keys: the shortcuts act while it has the focus.
     A->setShortcutContext(Qt::WidgetWithChildrenShortcut);

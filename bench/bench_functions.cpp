@@ -7,6 +7,7 @@
 #include "functions/Registration.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace {
 
 enum class TShape { Whole, Period10, Range10, ByPosition, ByValue };
 
-// A chart with one or two sources of N points and a series computed by Class.
+// A chart with one or two sources of N points and a series computed by Class
+// (Y from i * 7919 in 64 bits: in int it overflows past 271182 points).
 struct TBenchChart {
   TBenchChart(const char* Class, int N, TShape Shape) {
     RegisterFunctionClasses();
@@ -26,7 +28,7 @@ struct TBenchChart {
       Chart.AddSeries(S.get());
       S->BeginUpdate();
       for (int i = 0; i < N; ++i)
-        S->AddXY(i, double((i * 7919 + k) % 1009) - 500);
+        S->AddXY(i, double((std::int64_t(i) * 7919 + k) % 1009) - 500);
       S->EndUpdate();
       Sources_.push_back(std::move(S));
     }

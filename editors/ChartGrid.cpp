@@ -8,6 +8,7 @@
 #include "series/BarSeries.h"
 
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
@@ -119,7 +120,8 @@ void TCustomChartGrid::MoveToFirstCell() {
 
 void TCustomChartGrid::HandleEvent(TKelEvent& Event) {
   auto* Notice = dynamic_cast<TKelSeriesEvent*>(&Event);
-  if (!Notice) return;
+  // The grid's own edits have set its rows already.
+  if (!Notice || (IOwnChange && Notice->Event == TChartSeriesEvent::seDataChanged)) return;
   switch (Notice->Event) {
   case TChartSeriesEvent::seChangeTitle:
   case TChartSeriesEvent::seChangeColor:
@@ -137,6 +139,11 @@ void TCustomChartGrid::HandleEvent(TKelEvent& Event) {
   default:
     RecalcDimensions();
   }
+}
+
+void TCustomChartGrid::DataChanged(TChartSeries& S) {
+  const QScopedValueRollback Own(IOwnChange, true);
+  S.RefreshSeries();
 }
 
 void TCustomChartGrid::Changed() {
@@ -538,6 +545,7 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const QString& Value) {
     for (TChartSeries* S : FShown) {
       PadTo(*S, Index);
       S->SetXLabel(Index, Value);
+      DataChanged(*S);
     }
   } else if (IsValue && T.List) {
     TChartSeries& S = *T.Series;
@@ -626,11 +634,13 @@ void TCustomChartGrid::StopEditing(bool Cancel) {
 
 void TCustomChartGrid::AppendRow() {
   if (FReadOnly || (!FAllowInsertSeries && !FAllowAppend) || FGrid3DMode) return;
-  if (TChartSeries* S = CurrentRowSeries()) S->AddNull();
+  TChartSeries* S = CurrentRowSeries();
+  if (S) S->AddNull();
   SetRowCount(FRowCount + 1);
   FRow = FRowCount - 1;
   if (FHost) FHost->GridCurrentChanged();
   StateChanged();
+  if (S) DataChanged(*S);
 }
 
 void TCustomChartGrid::Insert() {
@@ -645,11 +655,14 @@ void TCustomChartGrid::Insert() {
   if (FHost) FHost->GridCurrentChanged();
   Changed();
   StateChanged();
+  for (TChartSeries* S : std::vector<TChartSeries*>(FShown))
+    DataChanged(*S);
 }
 
 void TCustomChartGrid::Delete() {
   if (FReadOnly || FGrid3DMode) return;
   const int Index = FRow - FirstRowNum();
+  std::vector<TChartSeries*> Deleted;
   for (std::size_t i = 0; i < FShown.size(); ++i) {
     TChartSeries& S = *FShown[i];
     if (Index < 0 || Index >= S.Count()) continue;
@@ -658,9 +671,12 @@ void TCustomChartGrid::Delete() {
     const bool Renumber = !HasNo(int(i)) && IsSequence(Positions, Positions.Count());
     S.Delete(Index);
     if (Renumber) Positions.FillSequence();
+    Deleted.push_back(&S);
   }
   if (FRowCount - FirstRowNum() > 1) SetRowCount(FRowCount - 1);
   Changed();
+  for (TChartSeries* S : Deleted)
+    DataChanged(*S);
 }
 
 void TCustomChartGrid::ChangeColor(TColor Color) {
@@ -674,7 +690,7 @@ void TCustomChartGrid::ChangeColor(TColor Color) {
   if (!S || Index < 0 || Index >= S->Count()) return;
   S->ManualData = true;
   S->SetValueColor(Index, Color);
-  S->Repaint();
+  DataChanged(*S);
   if (FHost) FHost->GridCellChanged(FCol, FRow);
   if (OnChangeColor) OnChangeColor(*this);
 }

@@ -203,6 +203,8 @@ private:
   void ChartGone();
   void SeriesGone();
   void Changed(); // repaint
+  // Tells the chart's listeners that the grid changed S's points.
+  void DataChanged(TChartSeries& S);
   void StateChanged();
   void MoveToFirstCell();
   bool ComputeHasNo(const TChartSeries& S) const;
@@ -228,6 +230,7 @@ private:
   TCustomAxisPanel* ISeriesChart = nullptr;
   TCustomAxisPanel* IListening = nullptr;
   const TChartSeries* IRemoving = nullptr;
+  bool IOwnChange = false;
   bool FShowLabels = true;
   bool FShowColors = false;
   TChartGridShow FShowXValues = TChartGridShow::cgsAuto;

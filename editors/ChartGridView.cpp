@@ -508,7 +508,8 @@ void TChartGrid::GridVisualMenu(TChartSeries& Series, int ValueIndex) {
   } else {
     return;
   }
-  Series.Repaint();
+  // A visual is part of the series' points: the chart's listeners hear of it.
+  Series.RefreshSeries();
   viewport()->update();
 }
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSplitter>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -135,12 +136,18 @@ void TChartWidget::SetFullScreen(bool On) {
   if (On == isFullScreen()) return;
   if (On) {
     FParentBefore = parentWidget();
+    auto* Split = qobject_cast<QSplitter*>(FParentBefore.data());
+    FIndexBefore = Split ? Split->indexOf(this) : -1;
     setParent(nullptr);
     showFullScreen();
   } else {
     showNormal();
     if (FParentBefore) {
-      setParent(FParentBefore);
+      // Back in its place: a splitter keeps its panes in order.
+      if (auto* Split = qobject_cast<QSplitter*>(FParentBefore.data()); Split && FIndexBefore >= 0)
+        Split->insertWidget(FIndexBefore, this);
+      else
+        setParent(FParentBefore);
       FParentBefore = nullptr;
       show();
     }

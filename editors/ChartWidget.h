@@ -70,6 +70,7 @@ private:
   int FNextTimer = 1;
   // Where the widget lived before it went full screen.
   QPointer<QWidget> FParentBefore;
+  int FIndexBefore = -1;
 };
 
 } // namespace plotiva

@@ -471,15 +471,21 @@ void TChartGalleryPanel::FillSubGallery(TChartGalleryPanel& Sub) const {
   Sub.ClearCharts();
   const TChartSeries* First = FSelected ? FSelected->SeriesList().First() : nullptr;
   if (!First) return;
-  const QStringList Names = SubStyleNames(First->ClassInfo());
-  Sub.FNumRows = std::max(1, CeilDiv(int(Names.size()), std::max(1, FNumCols)));
+  const int Count = int(SubStyleNames(First->ClassInfo()).size());
+  Sub.FNumRows = std::max(1, CeilDiv(Count, std::max(1, FNumCols)));
   Sub.SetBounds(FColWidth * std::max(1, FNumCols), Sub.FNumRows * FRowHeight);
+  Sub.CreateSubStyleList(First->ClassInfo());
+}
+
+void TChartGalleryPanel::CreateSubStyleList(const TClassInfo& SeriesClass) {
+  ClearCharts();
+  const QStringList Names = SubStyleNames(SeriesClass);
   for (int N = 0; N < Names.size(); ++N) {
-    TGalleryChart* Chart = Sub.BuildChart(First->ClassInfo(), nullptr, Names[N], 1, 0);
+    TGalleryChart* Chart = BuildChart(SeriesClass, nullptr, Names[N], 1, 0);
     Chart->SeriesList().First()->ApplySubStyle(N);
     Chart->SetTag(N);
   }
-  Sub.FocusFirst();
+  FocusFirst();
 }
 
 int TChartGalleryPanel::SubGalleryHeight(const TChartGalleryPanel& Sub) const {

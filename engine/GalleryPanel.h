@@ -133,6 +133,8 @@ public:
   void CreateGalleryPage(const QString& PageName);
   // One sample per given series class that the registry knows, in that order.
   void CreateChartList(const std::vector<const TClassInfo*>& SeriesClasses);
+  // One sample per sub-style of SeriesClass, each tagged with its sub-style number.
+  void CreateSubStyleList(const TClassInfo& SeriesClass);
   // Samples of the entries whose description contains Text (ignoring case), at most
   // one page of them.
   void CreateSearchPage(const QString& Text);

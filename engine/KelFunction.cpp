@@ -96,9 +96,11 @@ int TKelFunction::PeriodPoints() const {
   return std::max(1, KelRound(FPeriod));
 }
 
+// Asked once per point or more: the name is read in place, never copied.
 TChartValueList& TKelFunction::ValueList(const TChartSeries& Source) const {
-  const QString Name = FParent ? FParent->MandatoryValueList().ValueSource() : QString();
-  return Name.isEmpty() ? Source.MandatoryValueList() : Source.GetYValueList(Name);
+  if (!FParent || FParent->MandatoryValueList().ValueSource().isEmpty())
+    return Source.MandatoryValueList();
+  return Source.GetYValueList(FParent->MandatoryValueList().ValueSource());
 }
 
 void TKelFunction::Warn(const QString& Text) const {

@@ -225,6 +225,8 @@ void TChartSeries::RecalcFromSource(TChartSeries& Source) {
     for (int j = 0; j < Source.Count(); ++j)
       if (!Source.InternalPoint(j)) CopyPoint(Source, j);
   }
+  for (const auto& List : FValuesList)
+    List->ReleaseSpareStorage();
 }
 
 // ---- data sources -----------------------------------------------------------------------

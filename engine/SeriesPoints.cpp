@@ -181,8 +181,12 @@ void TChartSeries::KeepVisibleRangeInside() {
 
 void TChartSeries::Clear() {
   FFirstVisibleIndex = FLastVisibleIndex = -1;
+  // A recalculation refills the lists at once: their storage stays for it.
   for (const auto& List : FValuesList)
-    List->ClearValues();
+    if (Refilling())
+      List->EmptyValues();
+    else
+      List->ClearValues();
   FColors.reset();
   FLabels.Clear();
   FVisuals.Clear();

@@ -136,6 +136,16 @@ void TChartValueList::ClearValues() {
   FModified = true;
 }
 
+void TChartValueList::EmptyValues() {
+  FValue.clear();
+  FModified = true;
+}
+
+void TChartValueList::ReleaseSpareStorage() {
+  if (FValue.capacity() / 4 > std::max(FValue.size(), std::size_t(std::max(0, KelDefaultCapacity))))
+    FValue.shrink_to_fit();
+}
+
 void TChartValueList::SetValues(std::span<const double> Values) {
   FValue.assign(Values.begin(), Values.end());
   FModified = true;

@@ -95,6 +95,11 @@ public:
   void Delete(int Start, int Quantity);
   // Count 0 and the storage released.
   void ClearValues();
+  // Count 0 with the storage kept, for a list about to be filled again with
+  // about as many values (no fresh pages to fault in on every recalculation).
+  void EmptyValues();
+  // Gives back storage beyond four times Count (a refill that came out much shorter).
+  void ReleaseSpareStorage();
   // Room for Count values in all: appending up to that many allocates no more.
   void Reserve(int Count) {
     if (Count > 0) FValue.reserve(std::size_t(Count));

@@ -1,6 +1,7 @@
 #include "functions/BasicFunctions.h"
 
 #include "engine/Series.h"
+#include "functions/SortedValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,30 @@ template <class Op> double Fold(const TSourceRange& Range, Op Combine) {
 
 template <class Op> double Fold(const TChartValues& Values, Op Combine) {
   return Fold(TSourceRange{Values}, Combine);
+}
+
+// v[0] / v[1] / v[2] ... in that order; 0 when empty. Each division waits for the
+// one before, so long ranges are slow to divide; but once the quotient is 0 or
+// infinite, later divisors can only flip its sign or, being 0 or infinite as
+// well or NaN, make it NaN: the rest is scanned for those instead of divided.
+double Quotient(const TSourceRange& Range) {
+  const std::size_t N = Range.Values.size();
+  std::size_t k = 0;
+  while (k < N && Range.Skipped(k))
+    ++k;
+  if (k == N) return 0;
+  double Q = Range.Values[k++];
+  for (; k < N && Q != 0 && !std::isinf(Q); ++k)
+    if (!Range.Skipped(k)) Q /= Range.Values[k];
+  const bool Zero = Q == 0;
+  bool Negative = std::signbit(Q);
+  for (; k < N; ++k) {
+    if (Range.Skipped(k)) continue;
+    const double V = Range.Values[k];
+    if (std::isnan(V) || (Zero ? V == 0 : std::isinf(V))) return Q / V;
+    Negative ^= std::signbit(V);
+  }
+  return std::copysign(Q, Negative ? -1.0 : 1.0);
 }
 
 bool IsWhole(int FirstIndex) {
@@ -68,11 +93,11 @@ double TMultiplyKelFunction::Calculate(TChartSeries& Source, int FirstIndex, int
 }
 
 double TDivideKelFunction::ComputeFromValues(const TChartValues& Values) {
-  return Fold(Values, std::divides<>());
+  return Quotient(TSourceRange{Values});
 }
 
 double TDivideKelFunction::Calculate(TChartSeries& Source, int FirstIndex, int LastIndex) {
-  return Fold(RangeValues(Source, FirstIndex, LastIndex), std::divides<>());
+  return Quotient(RangeValues(Source, FirstIndex, LastIndex));
 }
 
 // ---- extremes and averages -----------------------------------------------------------------
@@ -140,71 +165,51 @@ double TAverageKelFunction::CalculateManyAt(const TSourceSeriesList& Sources,
 // ---- sorted values -------------------------------------------------------------------------
 
 void TCustomSortedFunction::PutValue(TChartValues& Values, int Index, double Value) {
-  const auto First = Values.begin();
-  const auto Place = std::upper_bound(First, First + Index, Value);
-  std::move_backward(Place, First + Index, First + Index + 1);
-  *Place = Value;
+  InsertSorted(Values.data(), std::size_t(Index), Value);
 }
 
 double TCustomSortedFunction::Calculate(TChartSeries& Source, int FirstIndex, int LastIndex) {
-  TChartValues Values;
-  const TSourceRange Range = RangeValues(Source, FirstIndex, LastIndex);
-  Values.reserve(Range.Values.size());
-  Range.ForEach([&](double V) {
-    if (!std::isnan(V)) Values.push_back(V);
-  });
-  return ComputeFromUnsorted(Values);
+  return ComputeFromRange(RangeValues(Source, FirstIndex, LastIndex));
 }
 
+// Called once per point: the working array is kept between calls.
 double TCustomSortedFunction::CalculateManyAt(const TSourceSeriesList& Sources,
                                               std::span<const int> Indexes) {
-  TChartValues Values;
+  static thread_local TChartValues Values;
+  Values.clear();
   for (std::size_t k = 0; k < Sources.size(); ++k) {
     const int Index = Indexes[k];
     if (Index < 0 || (!IncludeNulls() && Sources[k]->IsNull(Index))) continue;
-    const double V = ValueList(*Sources[k]).Values()[std::size_t(Index)];
-    if (!std::isnan(V)) Values.push_back(V);
+    Values.push_back(ValueList(*Sources[k]).Values()[std::size_t(Index)]);
   }
-  return ComputeFromUnsorted(Values);
+  return ComputeFromRange(TSourceRange{Values});
 }
 
-double TCustomSortedFunction::ComputeFromUnsorted(TChartValues& Values) {
-  std::sort(Values.begin(), Values.end());
+double TCustomSortedFunction::ComputeFromRange(const TSourceRange& Range) {
+  TChartValues Values;
+  Values.reserve(Range.Values.size());
+  Range.ForEach([&](double V) {
+    if (std::isnan(V)) return;
+    Values.push_back(0);
+    PutValue(Values, int(Values.size()) - 1, V);
+  });
   return ComputeFromValues(Values);
 }
 
 double TMedianKelFunction::ComputeFromValues(const TChartValues& Values) {
-  const std::size_t N = Values.size();
-  if (N == 0) return 0;
-  if (N % 2 == 1) return Values[N / 2];
-  return (Values[N / 2 - 1] + Values[N / 2]) / 2;
+  return MedianOfSorted(Values);
 }
 
-// Selection instead of a full sort: the upper middle value, and for an even count
-// the largest value below it.
-double TMedianKelFunction::ComputeFromUnsorted(TChartValues& Values) {
-  const std::size_t N = Values.size();
-  if (N == 0) return 0;
-  const auto Middle = Values.begin() + std::ptrdiff_t(N / 2);
-  std::nth_element(Values.begin(), Middle, Values.end());
-  if (N % 2 == 1) return *Middle;
-  return (*std::max_element(Values.begin(), Middle) + *Middle) / 2;
+double TMedianKelFunction::ComputeFromRange(const TSourceRange& Range) {
+  return RangeMedian(Range);
 }
 
 double TModeKelFunction::ComputeFromValues(const TChartValues& Values) {
-  double Best = 0;
-  std::size_t BestRun = 0;
-  for (std::size_t i = 0; i < Values.size();) {
-    std::size_t j = i + 1;
-    while (j < Values.size() && Values[j] == Values[i])
-      ++j;
-    if (j - i > BestRun) {
-      BestRun = j - i;
-      Best = Values[i];
-    }
-    i = j;
-  }
-  return Best;
+  return ModeOfSorted(Values);
+}
+
+double TModeKelFunction::ComputeFromRange(const TSourceRange& Range) {
+  return RangeMode(Range);
 }
 
 // ---- counts and running totals ---------------------------------------------------------------
@@ -279,10 +284,21 @@ void TSubsetKelFunction::AddPoints(TChartSeries* Source) {
   TChartSeries* Parent = ParentSeries();
   if (Updating() || !Parent || !Source) return;
   Parent->Clear();
+  const TChartValueList& PositionList = Source->NotMandatoryValueList();
   const std::span<const double> Values = ValueList(*Source).Values();
-  const std::span<const double> Positions = Source->NotMandatoryValueList().Values();
-  const std::size_t Count = std::min(Values.size(), Positions.size());
-  for (std::size_t i = 0; i < Count; ++i)
+  const std::span<const double> Positions =
+      PositionList.Values().first(std::min(Values.size(), PositionList.Values().size()));
+  // Ascending positions hold the subset in one run: found by bisection, not a scan.
+  if (PositionList.Order() == TChartListOrder::loAscending && PositionList.IsInOrder() &&
+      !PositionList.HasNaN()) {
+    const auto First = std::lower_bound(Positions.begin(), Positions.end(), FStartValue);
+    const auto Last = std::upper_bound(First, Positions.end(), FEndValue);
+    Parent->ReservePoints(int(Last - First));
+    for (auto P = First; P < Last; ++P)
+      AddParentPoint(*P, Values[std::size_t(P - Positions.begin())]);
+    return;
+  }
+  for (std::size_t i = 0; i < Positions.size(); ++i)
     if (FStartValue <= Positions[i] && Positions[i] <= FEndValue)
       AddParentPoint(Positions[i], Values[i]);
 }

@@ -77,7 +77,7 @@ protected:
 };
 
 // Functions of the values in ascending order. PutValue keeps the working array
-// sorted; the calculations gather the values and sort (or select) them once.
+// sorted; the calculations hand the values in place to ComputeFromRange.
 class TCustomSortedFunction : public TKelFunction {
   KEL_CLASS_INFO()
 public:
@@ -87,9 +87,9 @@ public:
 
 protected:
   double CalculateManyAt(const TSourceSeriesList& Sources, std::span<const int> Indexes) override;
-  // The result of values in any order (NaN left out); the default sorts them
-  // and asks ComputeFromValues.
-  virtual double ComputeFromUnsorted(TChartValues& Values);
+  // The result of the values of Range in any order, NaN left out; the default
+  // sorts them through PutValue and asks ComputeFromValues.
+  virtual double ComputeFromRange(const TSourceRange& Range);
 };
 
 class TMedianKelFunction : public TCustomSortedFunction {
@@ -100,7 +100,7 @@ public:
   double ComputeFromValues(const TChartValues& Values) override;
 
 protected:
-  double ComputeFromUnsorted(TChartValues& Values) override;
+  double ComputeFromRange(const TSourceRange& Range) override;
 };
 
 class TModeKelFunction : public TCustomSortedFunction {
@@ -109,6 +109,9 @@ public:
   using TCustomSortedFunction::TCustomSortedFunction;
   // The value of the longest run of equal values; the smallest among equal runs.
   double ComputeFromValues(const TChartValues& Values) override;
+
+protected:
+  double ComputeFromRange(const TSourceRange& Range) override;
 };
 
 class TCountKelFunction : public TKelFunction {

@@ -105,6 +105,7 @@ private:
     }
     const QString ClassName = R.ReadShortString();
     const QString ObjectName = R.ReadShortString();
+    FObjectName = ObjectName;
     Indent();
     Str(QByteArray((Flags & 1) ? "inherited " : (Flags & 4) ? "inline " : "object "));
     if (!ObjectName.isEmpty()) {
@@ -126,7 +127,8 @@ private:
 
   void ConvertProperty(int Depth) {
     Indent();
-    Name(R.ReadShortString());
+    FPropertyName = R.ReadShortString();
+    Name(FPropertyName);
     Str(QByteArray(" = "));
     ConvertValue(Depth + 1);
     Str(QByteArray("\r\n"));
@@ -173,12 +175,17 @@ private:
 
   void ConvertValue(int Depth) {
     if (Depth > TStreamReader::MaxDepth) ThrowReadError();
+    // A tag this format does not have: the message names the property and the tag.
+    if (const int Tag = R.PeekByte(); Tag >= ValueTypeCount)
+      throw EReadError(
+          FormatMsg(TMsg::ReadingPropertyError,
+                    {FObjectName, QStringLiteral("."), FPropertyName, QString::number(Tag)}));
     switch (R.PeekTag()) {
     case TValueType::vaList: {
       R.ReadByte();
       Str(QByteArray("("));
       ++FLevel;
-      while (R.PeekTag() != TValueType::vaNull) {
+      while (R.PeekByte() != std::uint8_t(TValueType::vaNull)) {
         NewLine();
         ConvertValue(Depth + 1);
       }
@@ -295,6 +302,9 @@ private:
 
   TStreamReader& R;
   QByteArray Out;
+  // Where the conversion is, for the message about an unknown value tag.
+  QString FObjectName;
+  QString FPropertyName;
   int FLevel = 0;
   bool FNonAscii = false;
 };

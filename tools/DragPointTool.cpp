@@ -88,7 +88,8 @@ void TDragPointTool::ChartMouse(TToolMouseAction Action, TMouseButton Button, TS
       if (FDragStyle != TDragPointStyle::dsY)
         S->XValues().SetValue(FIndex, KeepOrder(S->XValues(), FIndex, S->XScreenToValue(X)));
       if (FDragStyle != TDragPointStyle::dsX) S->YValues().SetValue(FIndex, S->YScreenToValue(Y));
-      S->Repaint();
+      // The chart's listeners (an open grid, the document) hear of the moved point.
+      S->RefreshSeries();
       Chart->SetCancelMouse(true);
       if (OnDragPoint) OnDragPoint(*this, FIndex);
     } else if (!S) {

@@ -4,13 +4,18 @@
 #include "core/ClassRegistry.h"
 #include "core/Messages.h"
 #include "core/Properties.h"
+#include "editors/ChartGrid.h"
+#include "engine/HeadlessHost.h"
 #include "engine/SeriesSource.h"
+#include "functions/BasicFunctions.h"
 #include "functions/Registration.h"
 #include "io/ChartFile.h"
 #include "series/LineSeries.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "tools/AnnotationTool.h"
+#include "tools/DragPointTool.h"
+#include "tools/FullScreenTool.h"
 #include "tools/Registration.h"
 #include "tools/SelectorTool.h"
 
@@ -192,6 +197,8 @@ TEST_F(DocumentControllerTest, SavingWritesTheChartWithoutTheWindowsToolAndPutsI
   EXPECT_EQ(Doc.Caption(), QStringLiteral("Plotiva Office - x.kel"));
   EXPECT_FALSE(Doc.Modified());
   EXPECT_TRUE(SelectorIsLast(Doc));
+  ASSERT_NE(Doc.FullScreen(), nullptr);
+  EXPECT_EQ(Doc.FullScreen()->ParentChart(), &Doc.Chart()) << "put back after saving";
   ASSERT_TRUE(Doc.Chart().OnDblClick);
   Doc.Chart().OnDblClick(Doc.Chart());
   EXPECT_EQ(DoubleClicks, 1);
@@ -202,8 +209,7 @@ TEST_F(DocumentControllerTest, SavingWritesTheChartWithoutTheWindowsToolAndPutsI
   ASSERT_TRUE(File.open(QIODevice::ReadOnly));
   RestoreChartDocument(*Read, Owner, File);
   EXPECT_EQ(Read->SeriesCount(), 1);
-  for (TKelCustomTool* Tool : Read->Tools())
-    EXPECT_EQ(dynamic_cast<TSelectorTool*>(Tool), nullptr);
+  EXPECT_EQ(Read->Tools().Count(), 0) << "neither the selector nor the full-screen tool";
 }
 
 TEST_F(DocumentControllerTest, TheSelectorStaysLastBehindToolsReadFromAFile) {
@@ -214,8 +220,9 @@ TEST_F(DocumentControllerTest, TheSelectorStaysLastBehindToolsReadFromAFile) {
   Prompts.SaveName = PathOf("tools.kel");
   ASSERT_TRUE(Doc.SaveAs());
   ASSERT_TRUE(Doc.Load(PathOf("tools.kel")));
-  ASSERT_EQ(Doc.Chart().Tools().Count(), 2);
+  ASSERT_EQ(Doc.Chart().Tools().Count(), 3);
   EXPECT_NE(dynamic_cast<TAnnotationTool*>(Doc.Chart().Tools().Item(0)), nullptr);
+  EXPECT_EQ(Doc.Chart().Tools().Item(1), Doc.FullScreen());
   EXPECT_TRUE(SelectorIsLast(Doc));
 }
 
@@ -355,4 +362,106 @@ TEST_F(DocumentControllerTest, AFailedSaveKeepsTheOldFileAndTheState) {
   // Not saved, still modified, no recent entry, selector last, one error, same name.
   EXPECT_EQ(QString::fromUtf8(Report), QStringLiteral("0 1 0 1 1 ") + PathOf("kept.kel"));
   EXPECT_EQ(ReadAll(PathOf("kept.kel")), Old);
+}
+
+namespace {
+
+// The grid column showing List of S.
+int ColumnOf(const TCustomChartGrid& Grid, const TChartSeries& S, const TChartValueList& List) {
+  for (int Col = 1; Col < Grid.ColCount(); ++Col)
+    if (Grid.ColumnTarget(Col).Series == &S && Grid.ColumnTarget(Col).List == &List) return Col;
+  return -1;
+}
+
+} // namespace
+
+TEST_F(DocumentControllerTest, ChangesTheChartReportsMarkTheDocument) {
+  TFakePrompts Prompts;
+  TDocumentController Doc(Prompts);
+  Doc.AddDefaultSeries();
+  EXPECT_FALSE(Doc.Modified()) << "the window's first content is no edit";
+  TChart& C = Doc.Chart();
+  C.SetView3D(false);
+  C.Legend().SetVisible(false);
+  THeadlessHost Host(C, 500, 400);
+  TChartSeries& Bars = *C.Series(0);
+  auto* Sum = new TLineSeries(&C);
+  Sum->SetParentChart(&C);
+  Sum->SetFunction(std::make_unique<TAddKelFunction>());
+  Sum->SetDataSource(&Bars);
+  auto& Drag = static_cast<TDragPointTool&>(*C.Tools().Add(TDragPointTool::StaticClassInfo()));
+  Drag.SetSeries(&Bars);
+  Drag.SetDragStyle(TDragPointStyle::dsY);
+  Doc.RecreateSelector(); // last again, as in the window
+  TCustomChartGrid Grid;
+  Grid.SetChart(&C);
+  const int Values = ColumnOf(Grid, Bars, Bars.YValues());
+  ASSERT_GT(Values, 0);
+  const int FirstRow = Grid.FirstRowNum();
+  Host.Render();
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    bool Marks;
+  };
+  const TCase Cases[] = {
+      {"a paint", [&] { Host.Render(); }, false},
+      {"the function computed again from its source", [&] { Sum->CheckDataSource(); }, false},
+      {"a value typed into the grid", [&] { Grid.SetEditText(Values, FirstRow, "42"); }, true},
+      {"a text label typed into the grid",
+       [&] { Grid.SetEditText(Grid.LabelsColumn(), FirstRow + 1, "Q2"); }, true},
+      {"a point made null from the grid", [&] { Grid.SetEditText(Values, FirstRow + 2, ""); },
+       true},
+      {"a row appended",
+       [&] {
+         Grid.SetCurrent(Values, FirstRow);
+         Grid.AppendRow();
+       },
+       true},
+      {"a row inserted", [&] { Grid.Insert(); }, true},
+      {"a row deleted",
+       [&] {
+         Grid.SetCurrent(Values, FirstRow);
+         Grid.Delete();
+       },
+       true},
+      {"a point coloured",
+       [&] {
+         Grid.SetCurrent(Values, FirstRow);
+         Grid.ChangeColor(clRed);
+       },
+       true},
+      {"a point dragged",
+       [&] {
+         Host.Render();
+         const int X = Bars.CalcXPos(1);
+         const int Y = (Bars.CalcYPos(1) + C.BottomAxis()->PosAxis) / 2;
+         C.MouseDown(TMouseButton::mbLeft, 0, X, Y);
+         C.MouseMove(0, X, Y - 25);
+         C.MouseUp(TMouseButton::mbLeft, 0, X, Y - 25);
+       },
+       true},
+      {"a series switched off (the legend's check box)", [&] { Bars.SetActive(false); }, true},
+      {"a series renamed", [&] { Sum->SetTitle(QStringLiteral("Total")); }, true},
+      {"a series coloured", [&] { Sum->SetSeriesColor(clBlue); }, true},
+      {"a series removed", [&] { delete Sum; }, true},
+  };
+  for (const TCase& Case : Cases) {
+    Doc.SetModified(false);
+    const double Before = Bars.YValues().Value(1);
+    Case.Change();
+    EXPECT_EQ(Doc.Modified(), Case.Marks) << Case.Name;
+    if (std::string_view(Case.Name) == "a point dragged")
+      EXPECT_NE(Bars.YValues().Value(1), Before) << "the drag moved the point";
+  }
+
+  // What the document does to its own chart marks nothing.
+  Doc.SetModified(false);
+  EXPECT_TRUE(Doc.New());
+  EXPECT_FALSE(Doc.Modified());
+  Doc.AddDefaultSeries();
+  EXPECT_FALSE(Doc.Modified());
+  EXPECT_TRUE(Doc.Load(WriteFixture()));
+  EXPECT_FALSE(Doc.Modified());
 }

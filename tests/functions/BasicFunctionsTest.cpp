@@ -2,13 +2,15 @@
 // expected_values.py (numpy, scipy) or are worked out by hand in the comments.
 #include "functions/BasicFunctions.h"
 #include "FunctionTestSupport.h"
+#include "canvas/RecordingCanvas.h"
 #include "core/Exceptions.h"
 #include "engine/HeadlessHost.h"
 #include "functions/CurveFitting.h"
 #include "series/LineSeries.h"
 #include "series/PieSeries.h"
-#include "canvas/RecordingCanvas.h"
 
+#include <array>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -233,18 +235,104 @@ TEST(FunctionMany, ByValueMatchesPositions) {
   EXPECT_TRUE(Sums->IsNull(2));
 }
 
+namespace {
+
+// The median and the mode a function series computes from a source of values Y.
+struct TMedianAndMode {
+  double Median, Mode;
+};
+
+TMedianAndMode MedianAndMode(const std::vector<double>& Y) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(Sequence(int(Y.size())), Y);
+  TChartSeries *Median = nullptr, *Mode = nullptr;
+  F.FunctionSeries("TMedianKelFunction", &Median);
+  F.FunctionSeries("TModeKelFunction", &Mode);
+  Median->SetDataSource(&Source);
+  Mode->SetDataSource(&Source);
+  EXPECT_EQ(Median->Count(), 1);
+  EXPECT_EQ(Mode->Count(), 1);
+  return {Median->YValues().Value(0), Mode->YValues().Value(0)};
+}
+
+// Equal, and of the same sign where both are zeros.
+::testing::AssertionResult Same(double Expected, double Actual) {
+  if (Expected == Actual && std::signbit(Expected) == std::signbit(Actual))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "expected " << Expected << ", got " << Actual;
+}
+
+} // namespace
+
 TEST(FunctionSorted, MedianAndModeMatchNumpyAndScipy) {
   for (const auto& Case : expected::SortedCases) {
-    TFunctionChart F;
-    TChartSeries& Source = F.Source(Sequence(int(Case.Values.size())), Case.Values);
-    TChartSeries *Median = nullptr, *Mode = nullptr;
-    F.FunctionSeries("TMedianKelFunction", &Median);
-    F.FunctionSeries("TModeKelFunction", &Mode);
-    Median->SetDataSource(&Source);
-    Mode->SetDataSource(&Source);
-    ASSERT_EQ(Median->Count(), 1);
-    EXPECT_EQ(Median->YValues().Value(0), Case.Median) << ::testing::PrintToString(Case.Values);
-    EXPECT_EQ(Mode->YValues().Value(0), Case.Mode) << ::testing::PrintToString(Case.Values);
+    const TMedianAndMode R = MedianAndMode(Case.Values);
+    EXPECT_EQ(R.Median, Case.Median) << ::testing::PrintToString(Case.Values);
+    EXPECT_EQ(R.Mode, Case.Mode) << ::testing::PrintToString(Case.Values);
+  }
+}
+
+namespace {
+
+// The values of expected_values.py's sorted_values.
+std::vector<double> LongSortedValues(int Shape, int Count) {
+  std::vector<double> V;
+  std::uint64_t State = 777 + Shape;
+  for (int i = 0; i < Count; ++i) {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    const std::uint64_t U = State >> 11;
+    double X = 0;
+    if (Shape == 0) {
+      X = double(std::int64_t(U % 1009) - 500);
+      if (i % 7 == 3)
+        X = NaN;
+      else if (X == 0 && i % 2)
+        X = -0.0;
+    } else if (Shape == 1) {
+      X = (double(U) / 9007199254740992.0 - 0.5) * std::pow(10.0, i % 9 - 4);
+    } else if (Shape == 2) {
+      X = 1 + double(U) / 9007199254740992.0 / 1024;
+    } else {
+      X = std::array{1.0, -1.0, 0.0, -0.0, 0.0, -0.0, 2.0}[U % 7];
+    }
+    V.push_back(X);
+  }
+  return V;
+}
+
+} // namespace
+
+// Long ranges go through selection by leading bits and through counting (both
+// threads from a million values on); the results, signs of zeros included, are
+// those of sorting by insertion.
+TEST(FunctionSorted, LongRangesMatchSortingByInsertion) {
+  for (const auto& Case : expected::LongSortedCases) {
+    const TMedianAndMode R = MedianAndMode(LongSortedValues(Case.Shape, Case.Count));
+    const std::string Name =
+        "shape " + std::to_string(Case.Shape) + ", " + std::to_string(Case.Count) + " values";
+    EXPECT_TRUE(Same(Case.Median, R.Median)) << Name;
+    EXPECT_TRUE(Same(Case.Mode, R.Mode)) << Name;
+  }
+}
+
+// Of equal zeros the one earlier in the source comes first, as sorted insertion
+// (after equal values) puts them.
+TEST(FunctionSorted, ZerosKeepTheirSourceOrder) {
+  struct TCase {
+    std::vector<double> Y;
+    double Median, Mode;
+  } Cases[] = {
+      {{-0.0, 0.0, 1}, 0.0, -0.0},
+      {{0.0, -0.0, 1}, -0.0, 0.0},
+      {{-0.0, -1, 0.0, 5}, 0.0, -0.0},
+      {{0.0, NaN, -0.0, -0.0}, -0.0, 0.0},
+      {{-0.0, -1, -0.0, 5, 0.0}, -0.0, -0.0},
+      {{-0.0, 0.0, -0.0, 0.0}, 0.0, -0.0},
+  };
+  for (const TCase& C : Cases) {
+    const TMedianAndMode R = MedianAndMode(C.Y);
+    EXPECT_TRUE(Same(C.Median, R.Median)) << ::testing::PrintToString(C.Y);
+    EXPECT_TRUE(Same(C.Mode, R.Mode)) << ::testing::PrintToString(C.Y);
   }
 }
 
@@ -309,6 +397,40 @@ TEST(FunctionBasics, SmallCasesWorkedOutByHand) {
 
 // The parent's ValueSource names the source list a function reads: a list of the
 // source by that name (any case), else the source's mandatory list.
+// Quotients that reach 0 or infinity are finished by a scan of the signs and of the
+// divisors that would make them NaN: every case must equal dividing one by one.
+TEST(FunctionBasics, DivideEqualsTheDivisionsInOrder) {
+  const double Tiny = 1e-300, Huge = 1e300;
+  const std::vector<std::vector<double>> Cases = {
+      {8, 2, -2},
+      {Tiny, Huge, 3, -1, -2},     // 0 after two divisions, then sign flips
+      {Tiny, Huge, -1, 0, 5},      // 0 / 0
+      {Tiny, Huge, -1, -0.0, 5},   // 0 / -0
+      {Tiny, Huge, -Inf, 2},       // 0 / -Inf stays 0
+      {Tiny, Huge, 4, NaN, 2},     // 0 / NaN
+      {Huge, Tiny, -2, 0.0, -0.0}, // infinite, divided by zeros of both signs
+      {Huge, Tiny, -2, Inf, 2},    // Inf / Inf
+      {Huge, Tiny, NaN},           // Inf / NaN
+      {-0.0, 3, -4},               // starts at -0
+      {0.0},
+      {NaN, 2, 0},
+      {Inf, -1},
+  };
+  for (const std::vector<double>& V : Cases) {
+    double Expected = V[0];
+    for (std::size_t i = 1; i < V.size(); ++i)
+      Expected /= V[i];
+    TDivideKelFunction Divide;
+    const double Actual = Divide.ComputeFromValues(V);
+    const std::string Name = ::testing::PrintToString(V);
+    EXPECT_EQ(std::isnan(Actual), std::isnan(Expected)) << Name;
+    if (!std::isnan(Expected)) {
+      EXPECT_EQ(Actual, Expected) << Name;
+      EXPECT_EQ(std::signbit(Actual), std::signbit(Expected)) << Name;
+    }
+  }
+}
+
 TEST(FunctionBasics, ValueSourceNamesTheSourceListRead) {
   struct TCase {
     const char* Function;
@@ -351,16 +473,40 @@ TEST(FunctionBasics, CumulativeOverSourcesWithMissingPoints) {
   EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{11, 33, 36}));
 }
 
+// Ordered positions are bisected, others scanned: both give the points inside
+// the bounds.
 TEST(FunctionBasics, SubsetKeepsPositionsInsideTheBounds) {
-  TFunctionChart F;
-  TChartSeries& Source = F.Source(Sequence(8), {10, 11, 12, 13, 14, 15, 16, 17});
-  TChartSeries* Result = nullptr;
-  auto& Subset = F.FunctionSeries<TSubsetKelFunction>("TSubsetKelFunction", &Result);
-  Subset.SetStartValue(2);
-  Subset.SetEndValue(5);
-  Result->SetDataSource(&Source);
-  EXPECT_EQ(Values(Result->XValues()), (std::vector<double>{2, 3, 4, 5}));
-  EXPECT_EQ(Values(Result->YValues()), (std::vector<double>{12, 13, 14, 15}));
+  struct TCase {
+    std::vector<double> X;
+    bool Ordered;
+    double Start, End;
+    std::vector<double> ExpectedX, ExpectedY; // Y is 10 + the source index
+  } Cases[] = {
+      {{0, 1, 2, 3, 4, 5, 6, 7}, true, 2, 5, {2, 3, 4, 5}, {12, 13, 14, 15}},
+      {{0, 1, 1, 1, 2, 3}, true, 1, 1, {1, 1, 1}, {11, 12, 13}},
+      {{0, 1, 2}, true, 5, 9, {}, {}},
+      {{0, 1, 2}, true, 2, 1, {}, {}},
+      {{-1, -0.0, 0, 1}, true, 0, 0.5, {-0.0, 0}, {11, 12}},
+      {{5, 2, 7, 3, 4}, false, 3, 5, {3, 4, 5}, {13, 14, 10}}, // the result orders its X
+      {{0, 1, NaN, 2, 3}, true, 1, 2.5, {1, 2}, {11, 13}},
+  };
+  for (const TCase& C : Cases) {
+    TFunctionChart F;
+    std::vector<double> Y;
+    for (std::size_t i = 0; i < C.X.size(); ++i)
+      Y.push_back(10 + double(i));
+    TChartSeries& Source = F.Source(C.X, Y, C.Ordered);
+    TChartSeries* Result = nullptr;
+    auto& Subset = F.FunctionSeries<TSubsetKelFunction>("TSubsetKelFunction", &Result);
+    Subset.SetStartValue(C.Start);
+    Subset.SetEndValue(C.End);
+    Result->SetDataSource(&Source);
+    const std::string Name = ::testing::PrintToString(C.X) + " in " + std::to_string(C.Start) +
+                             ".." + std::to_string(C.End);
+    EXPECT_EQ(Values(Result->XValues()), C.ExpectedX) << Name;
+    EXPECT_EQ(Values(Result->YValues()), C.ExpectedY) << Name;
+  }
+  TSubsetKelFunction Subset;
   EXPECT_FALSE(Subset.CanUsePeriod);
   EXPECT_EQ(Subset.EditorClassName(), "TSubsetFuncEditor");
 }
@@ -407,6 +553,30 @@ TEST(FunctionRecalculation, SingleInsertionsRecalculateOnceBeforeThePaint) {
   EXPECT_EQ(Result.YValues().Value(0), 2 + 48.0);
   Host.Render();
   EXPECT_EQ(Counting->Runs, Before + 1);
+}
+
+// Recalculations refill the same storage; a user's Clear gives it back, and so does
+// a refill that comes out far shorter than the storage.
+TEST(FunctionRecalculation, RefillsKeepTheirStorageUntilFarTooLarge) {
+  TFunctionChart F;
+  TChartSeries& Source = F.Source(Sequence(20000), std::vector<double>(20000, 1.0));
+  TChartSeries* Result = nullptr;
+  TKelFunction& Running = F.FunctionSeries("TCumulative", &Result);
+  Result->SetDataSource(&Source);
+  ASSERT_EQ(Result->Count(), 20000);
+  Result->YValues().Reserve(30000); // more than a fresh calculation reserves
+  Running.ReCalculate();
+  EXPECT_EQ(Result->YValues().Capacity(), 30000);
+  EXPECT_EQ(Result->YValues().Value(19999), 20000);
+
+  Source.Delete(100, 19900);
+  Running.ReCalculate();
+  EXPECT_EQ(Result->Count(), 100);
+  EXPECT_LE(Result->YValues().Capacity(), 4 * KelDefaultCapacity);
+
+  Result->Clear();
+  EXPECT_EQ(Result->YValues().Capacity(), 0);
+  EXPECT_EQ(Result->XValues().Capacity(), 0);
 }
 
 TEST(FunctionProperties, DefaultsPerClassAndAssign) {

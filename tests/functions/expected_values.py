@@ -175,6 +175,63 @@ for n in list(range(1, 10)) + [20, 51]:
 lines.append("};")
 lines.append("")
 
+# ---- median and mode of long ranges --------------------------------------------------------------------
+# Values from an integer generator both sides share. Python's sort is stable and
+# -0.0 == 0.0, so sorting keeps the zeros in their order, as sorted insertion does:
+# the sign of a zero result is pinned as well.
+def sorted_values(shape, n):
+    state, out = 777 + shape, []
+    for i in range(n):
+        state = (state * 6364136223846793005 + 1442695040888963407) % 2**64
+        u = state >> 11
+        if shape == 0:  # many repeats, NaN and -0 among them
+            v = float(u % 1009 - 500)
+            if i % 7 == 3:
+                v = math.nan
+            elif v == 0 and i % 2:
+                v = -0.0
+        elif shape == 1:  # nearly all distinct, over nine decades
+            v = (u / 2.0**53 - 0.5) * 10.0 ** (i % 9 - 4)
+        elif shape == 2:  # all sharing their leading bits
+            v = 1 + u / 2.0**53 / 1024
+        else:  # mostly zeros of both signs
+            v = [1.0, -1.0, 0.0, -0.0, 0.0, -0.0, 2.0][u % 7]
+        out.append(v)
+    return out
+
+
+def sorted_median(s):
+    n = len(s)
+    return 0.0 if n == 0 else s[n // 2] if n % 2 else (s[n // 2 - 1] + s[n // 2]) / 2
+
+
+def sorted_mode(s):
+    best, run, i = 0.0, 0, 0
+    while i < len(s):
+        j = i
+        while j < len(s) and s[j] == s[i]:
+            j += 1
+        if j - i > run:
+            best, run = s[i], j - i
+        i = j
+    return best
+
+
+lines.append("struct TLongSortedCase {")
+lines.append("  int Shape, Count;")
+lines.append("  double Median, Mode;")
+lines.append("};")
+lines.append("inline const std::vector<TLongSortedCase> LongSortedCases = {")
+for shape, n in [(0, 1100001), (0, 70000), (1, 70001), (1, 1100000), (2, 70000), (3, 70001),
+                 (3, 70000), (3, 1100000)]:
+    v = [x for x in sorted_values(shape, n) if not math.isnan(x)]
+    s = sorted(v)
+    med, mode = sorted_median(s), sorted_mode(s)
+    assert med == np.median(v) and mode == scipy.stats.mode(v, keepdims=False).mode
+    lines.append(f"    {{{shape}, {n}, {num(med)}, {num(mode)}}},")
+lines.append("};")
+lines.append("")
+
 # ---- long sums --------------------------------------------------------------------------------------
 # The values come from an integer generator both sides share (exact in IEEE arithmetic).
 def long_values(n):

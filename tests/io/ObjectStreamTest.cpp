@@ -186,6 +186,21 @@ TEST(ObjectText, ValuesAsText) {
     EXPECT_EQ(Text(C.Value).toStdString(), Line(C.Expected).toStdString()) << C.Name;
 }
 
+TEST(ObjectText, AnUnknownValueTagNamesTheObjectAndProperty) {
+  // "object Chart1: T" whose property P holds tag 0x7F, a tag the format does not
+  // have; inside a list the same.
+  const QByteArray Head = "TPF0" + Hex("0154") + Hex("06") + "Chart1" + Hex("01") + "P";
+  for (const QByteArray& Value : {Hex("7f"), Hex("01" "0201" "7f" "00")}) {
+    try {
+      AsText(Head + Value + Hex("0000"));
+      ADD_FAILURE() << "no error for " << Value.toHex().toStdString();
+    } catch (const EReadError& Error) {
+      EXPECT_EQ(Error.Message(), QStringLiteral("Error reading Chart1.P: 127"))
+          << Value.toHex().toStdString();
+    }
+  }
+}
+
 TEST(ObjectText, LongStringsAndBinariesBreakLines) {
   const auto Object = [](const QByteArray& Value) {
     return AsText("TPF0" + Hex("01540001") + QByteArray("P") + Value + Hex("0000"));

@@ -32,6 +32,22 @@ protected:
   }
 };
 
+// Counts the chart's data notices while it lives.
+class TSeriesNotices : public IKelEventListener {
+public:
+  explicit TSeriesNotices(TCustomAxisPanel& Chart) : FChart(Chart) { Chart.AddListener(this); }
+  ~TSeriesNotices() override { FChart.RemoveListener(this); }
+  void HandleEvent(TKelEvent& Event) override {
+    const auto* Notice = dynamic_cast<TKelSeriesEvent*>(&Event);
+    if (Notice && Notice->Event == TChartSeriesEvent::seDataChanged)
+      DataChanged.push_back(Notice->Series);
+  }
+  std::vector<TChartSeries*> DataChanged;
+
+private:
+  TCustomAxisPanel& FChart;
+};
+
 QImage Checkerboard() {
   QImage Image(40, 20, QImage::Format_RGB32);
   for (int y = 0; y < Image.height(); ++y)
@@ -285,9 +301,11 @@ TEST_F(SeriesTools, DragPointMovesTheHeldPointByStyle) {
                                                                : crSizeAll);
     Chart.MouseDown(TMouseButton::mbLeft, 0, X, Y);
     EXPECT_EQ(Drag.HeldIndex(), 4);
+    TSeriesNotices Notices(Chart);
     Chart.MouseMove(0, X + 30, Y - 20);
     EXPECT_FALSE(Chart.Zoom().Active());
     EXPECT_EQ(Dragged, 4);
+    EXPECT_EQ(Notices.DataChanged, std::vector<TChartSeries*>{&Series}) << "the chart hears of it";
     EXPECT_NEAR(Series.XValues().Value(4), C.MovesX ? ValueAt(B, X + 30) : 4, 1e-9);
     EXPECT_NEAR(Series.YValues().Value(4), C.MovesY ? ValueAt(L, Y - 20) : 1, 1e-9);
     Chart.MouseUp(TMouseButton::mbLeft, 0, X + 30, Y - 20);

@@ -3,14 +3,22 @@
 // menus, dropped files, and the window placement kept between runs.
 #include "app/MainForm.h"
 #include "app/FormatBars.h"
+#include "app/WebCharts.h"
+#include "app/WebGalleryDialog.h"
+#include "core/ClassRegistry.h"
 #include "core/Properties.h"
 #include "core/Settings.h"
+#include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
+#include "engine/SeriesTypes.h"
 #include "functions/Registration.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
+#include "support/LoopbackServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
+#include "tools/DrawLineTool.h"
+#include "tools/FullScreenTool.h"
 #include "tools/Registration.h"
 #include "tools/SelectorTool.h"
 
@@ -25,12 +33,14 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -176,7 +186,6 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
                                {"&Edit", "Chart &Tools..."},
                                {"&View", "&Open GL"},
                                {"&View", "Inspector"},
-                               {"&View", "&Full Screen"},
                                {"&Tools", "&Options..."},
                                {"&Tools", "&Language..."},
                                {"&Help", "&Help Index..."}};
@@ -380,6 +389,261 @@ TEST_F(MainFormTest, SeriesListCommandsChangeTheChartAndMarkIt) {
   Command("&Delete")->trigger();
   EXPECT_EQ(Names(), QStringList{"Series1"});
   EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
+}
+
+namespace {
+
+// A colour dialog that answers at once.
+class TColorAnswer : public IChartGridPrompts {
+public:
+  TColor Color = clRed;
+  std::optional<TColor> PromptColor(QWidget*, TColor) override { return Color; }
+};
+
+QAction* ItemOf(const QMenu& Menu, const QString& Text) {
+  for (QAction* A : Menu.actions())
+    if (A->text() == Text) return A;
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, TheDataTabsMenuActsOnTheCurrentPoint) {
+  auto Form = ShowForm();
+  TChartSeries& Bars = *Form->Document().Chart().Series(0);
+  QMenu& Menu = *Form->DataMenu();
+  EXPECT_EQ(MenuTexts(Menu), (QStringList{"&Edit Color...", "Default &Color", "Make &null point",
+                                          "&Append row", "&Delete row", "&Text font..."}));
+  TColorAnswer Answer;
+  Form->Grid()->SetPrompts(&Answer);
+  TCustomChartGrid& G = Form->Grid()->Grid();
+  int Values = -1;
+  for (int Col = 1; Col < G.ColCount(); ++Col)
+    if (G.ColumnTarget(Col).List == &Bars.YValues()) Values = Col;
+  ASSERT_GT(Values, 0);
+  G.SetCurrent(Values, G.FirstRowNum() + 1); // the second point
+  const TColor AutoColor = Bars.ValueColor(1);
+  const double Third = Bars.YValues().Value(2);
+  struct TCase {
+    const char* Item;
+    std::function<bool()> Done;
+  };
+  const TCase Cases[] = {
+      {"&Edit Color...", [&] { return Bars.ValueColor(1) == clRed; }},
+      {"Default &Color", [&] { return Bars.ValueColor(1) == AutoColor; }},
+      {"Make &null point", [&] { return Bars.IsNull(1); }},
+      {"&Append row", [&] { return Bars.Count() == 7; }},
+      {"&Delete row",
+       [&] { return Bars.Count() == 6 && Bars.YValues().Value(1) == Third; }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Item);
+    G.SetCurrent(Values, G.FirstRowNum() + 1);
+    emit Menu.aboutToShow();
+    QAction* A = ItemOf(Menu, QString::fromLatin1(Case.Item));
+    ASSERT_NE(A, nullptr);
+    ASSERT_TRUE(A->isEnabled());
+    Form->Document().SetModified(false);
+    A->trigger();
+    EXPECT_TRUE(Case.Done());
+    EXPECT_TRUE(Form->Document().Modified());
+  }
+  Menu.popup(Form->Grid()->mapToGlobal(QPoint(60, 60)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Menu));
+  Menu.grab().save(test::TestOutputPath(QStringLiteral("office-data-menu.png")));
+  Menu.hide();
+  Form->Grid()->SetPrompts(nullptr);
+}
+
+TEST_F(MainFormTest, TheGalleryStripsMenuAndASampleDroppedOnTheChart) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  TGalleryStrip& Strip = *Form->GalleryStrip();
+  TChartGalleryPanel& Panel = Strip.Panel();
+  QMenu* Menu = Strip.findChild<QMenu*>();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(MenuTexts(*Menu), (QStringList{"Border", "&Right side", "&Show Hints", "Sm&all",
+                                           "S&mooth", "View &3D", "&Hide"}));
+  const int Count = Panel.ChartCount();
+  ASSERT_GT(Count, 1);
+  // The strip is one column of squares: count x (width - 2) high.
+  EXPECT_EQ(Strip.Samples()->size(), QSize(100, Count * 98));
+  ItemOf(*Menu, "Sm&all")->trigger();
+  EXPECT_EQ(Strip.Samples()->size(), QSize(50, Count * 48));
+  EXPECT_EQ(Panel.GetChart(1)->Bounds.Top, 48);
+  Menu->popup(Strip.mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Menu));
+  Form->grab().save(test::TestOutputPath(QStringLiteral("office-gallery-small.png")));
+  Menu->grab().save(test::TestOutputPath(QStringLiteral("office-gallery-menu.png")));
+  Menu->hide();
+  ItemOf(*Menu, "Sm&all")->trigger();
+  EXPECT_EQ(Strip.Samples()->size(), QSize(100, Count * 98));
+
+  EXPECT_LT(Strip.x(), Form->ChartView()->mapTo(Form.get(), QPoint()).x());
+  ItemOf(*Menu, "&Right side")->trigger();
+  QTRY_VERIFY(Strip.x() > Form->ChartView()->mapTo(Form.get(), QPoint()).x());
+  ItemOf(*Menu, "&Right side")->trigger();
+
+  ItemOf(*Menu, "Border")->trigger();
+  EXPECT_FALSE(Panel.GetChart(0)->SeriesList().First()->Pen().Visible());
+  ItemOf(*Menu, "Border")->trigger();
+  EXPECT_TRUE(Panel.GetChart(0)->SeriesList().First()->Pen().Visible());
+
+  const bool Was3D = C.View3D();
+  Form->Document().SetModified(false);
+  ItemOf(*Menu, "View &3D")->trigger();
+  EXPECT_EQ(C.View3D(), !Was3D);
+  EXPECT_EQ(Panel.View3D(), !Was3D);
+  EXPECT_TRUE(Form->Document().Modified());
+
+  // A sample dropped beside the chart adds nothing; on the chart it adds a series
+  // of its class, filled and selected.
+  const TGalleryChart& Lines = *Panel.GetChart(0);
+  ASSERT_EQ(Lines.SeriesList().First()->ClassName(), QStringLiteral("TLineSeries"));
+  const std::unique_ptr<QMimeData> Data = SampleDragData(Lines);
+  auto DropAt = [&](const QPoint& At) {
+    QDragEnterEvent Enter(At, Qt::CopyAction, Data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &Enter);
+    EXPECT_TRUE(Enter.isAccepted());
+    QDropEvent Drop(At, Qt::CopyAction, Data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &Drop);
+  };
+  DropAt(Strip.mapTo(Form.get(), Strip.rect().center()));
+  EXPECT_EQ(C.SeriesCount(), 1);
+  Form->Document().SetModified(false);
+  DropAt(Form->ChartView()->mapTo(Form.get(), Form->ChartView()->rect().center()));
+  ASSERT_EQ(C.SeriesCount(), 2);
+  TChartSeries* Added = C.Series(1);
+  EXPECT_NE(dynamic_cast<TLineSeries*>(Added), nullptr);
+  EXPECT_EQ(Added->Count(), Added->NumSampleValues());
+  EXPECT_EQ(Form->Selection().Series, Added);
+  EXPECT_TRUE(Form->Document().Modified());
+  EXPECT_EQ(Form->SeriesList()->count(), 2);
+
+  // A click on a sample turns the selected series into its class.
+  const TGalleryChart* Bars = nullptr;
+  for (int i = 0; i < Panel.ChartCount(); ++i)
+    if (Panel.GetChart(i)->SeriesList().First()->ClassName() == u"THorizBarSeries")
+      Bars = Panel.GetChart(i);
+  ASSERT_NE(Bars, nullptr);
+  const QPoint Sample((Bars->Bounds.Left + Bars->Bounds.Right) / 2,
+                      (Bars->Bounds.Top + Bars->Bounds.Bottom) / 2);
+  Strip.ensureVisible(Sample.x(), Sample.y());
+  QTest::mouseClick(Strip.Samples(), Qt::LeftButton, {}, Sample);
+  ASSERT_EQ(C.SeriesCount(), 2);
+  EXPECT_EQ(C.Series(1)->ClassName(), QStringLiteral("THorizBarSeries"));
+  EXPECT_EQ(C.Series(0)->ClassName(), QStringLiteral("TBarSeries"));
+
+  ItemOf(*Menu, "&Hide")->trigger();
+  EXPECT_FALSE(Strip.isVisible());
+  EXPECT_FALSE(Form->MenuAction({"&View", "&Gallery"})->isChecked());
+}
+
+TEST_F(MainFormTest, FullScreenShowsTheChartAloneUntilEscape) {
+  auto Form = ShowForm();
+  QWidget* Place = Form->ChartView()->parentWidget();
+  QAction* Full = Form->MenuAction({"&View", "&Full Screen"});
+  ASSERT_TRUE(Full && Full->isEnabled());
+  Full->trigger();
+  QTRY_VERIFY(Form->ChartView()->isFullScreen());
+  ASSERT_NE(Form->Document().FullScreen(), nullptr);
+  EXPECT_TRUE(Form->Document().FullScreen()->Shown());
+  QTRY_VERIFY(Form->ChartView()->isActiveWindow());
+  Form->ChartView()->grab().save(test::TestOutputPath(QStringLiteral("office-full-screen.png")));
+  QTest::keyClick(Form->ChartView(), Qt::Key_Escape);
+  QTRY_VERIFY(!Form->ChartView()->isFullScreen());
+  EXPECT_EQ(Form->ChartView()->parentWidget(), Place);
+  EXPECT_EQ(static_cast<QSplitter*>(Place)->indexOf(Form->ChartView()), 0);
+  EXPECT_FALSE(Form->Document().Modified());
+  // The item again brings it back too.
+  Full->trigger();
+  QTRY_VERIFY(Form->ChartView()->isFullScreen());
+  Full->trigger();
+  QTRY_VERIFY(!Form->ChartView()->isFullScreen());
+}
+
+TEST_F(MainFormTest, TheWebGalleryLoadsTheChartAtThePickedAddress) {
+  QByteArray Served;
+  {
+    TScriptedPrompts Prompts;
+    TDocumentController Writer(Prompts);
+    for (int i = 0; i < 2; ++i) {
+      auto* Line = new TLineSeries(&Writer.Chart());
+      Line->SetParentChart(&Writer.Chart());
+      Line->FillSampleValues(5);
+    }
+    Prompts.SaveName = FDir.filePath(QStringLiteral("web.kel"));
+    ASSERT_TRUE(Writer.SaveAs());
+    QFile File(*Prompts.SaveName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    Served = File.readAll();
+  }
+  test::TLoopbackServer Server;
+  test::THttpAnswer Chart;
+  Chart.Body = Served;
+  Server.Serve("/gallery/two-lines.kel", Chart);
+  const QString Address = Server.URL("/gallery/two-lines.kel");
+  AddToWebGallery(FSettings, QStringLiteral("http://127.0.0.1:1/used-before.kel"));
+
+  auto Form = ShowForm();
+  // The dialog is modal: it is answered once it shows.
+  QStringList Offered;
+  QString Title;
+  auto Answer = [&](const QString& Typed) {
+    QTimer::singleShot(0, [&, Typed] {
+      auto* Dialog = dynamic_cast<TWebGalleryDialog*>(QApplication::activeModalWidget());
+      if (!Dialog) return;
+      Title = Dialog->windowTitle();
+      Offered.clear();
+      for (int i = 0; i < Dialog->AddressBox()->count(); ++i)
+        Offered << Dialog->AddressBox()->itemText(i);
+      Dialog->AddressBox()->setEditText(Typed);
+      Dialog->grab().save(test::TestOutputPath(QStringLiteral("office-web-gallery.png")));
+      QTest::keyClick(Dialog->AddressBox(), Qt::Key_Return);
+    });
+  };
+  QAction* Gallery = Form->MenuAction({"&Tools", "&Web Charts Gallery..."});
+  ASSERT_NE(Gallery, nullptr);
+  Answer(QStringLiteral("  ") + Address + QStringLiteral(" "));
+  Gallery->trigger();
+  EXPECT_EQ(Title, QStringLiteral("Plotiva Office Web Gallery"));
+  EXPECT_EQ(Offered, QStringList{"http://127.0.0.1:1/used-before.kel"});
+  TChart& C = Form->Document().Chart();
+  ASSERT_EQ(C.SeriesCount(), 2);
+  EXPECT_NE(dynamic_cast<TLineSeries*>(C.Series(0)), nullptr);
+  EXPECT_EQ(C.Series(1)->Count(), 5);
+  EXPECT_TRUE(Form->Document().Modified());
+  EXPECT_TRUE(Form->Document().CurrentFile().isEmpty());
+  EXPECT_EQ(Form->StatusPanel(2)->text(), QString());
+  EXPECT_EQ(Form->SeriesList()->count(), 2);
+  EXPECT_EQ(C.Tools().Items().back(), Form->Document().Selector());
+  EXPECT_TRUE(FPrompts.Errors.isEmpty()) << FPrompts.Errors.join(u'\n').toStdString();
+  EXPECT_EQ(ReadWebGallery(FSettings).value(0), Address);
+
+  // Next time the last address comes first; an address that fails shows the error
+  // and leaves an empty chart.
+  FPrompts.Answer = TSaveAnswer::No;
+  Answer(Server.URL("/gallery/missing.kel"));
+  Gallery->trigger();
+  EXPECT_EQ(Offered.value(0), Address);
+  ASSERT_EQ(FPrompts.Errors.size(), 1);
+  EXPECT_TRUE(FPrompts.Errors[0].startsWith(QStringLiteral("Error code: 404")))
+      << FPrompts.Errors[0].toStdString();
+  EXPECT_EQ(C.SeriesCount(), 0);
+}
+
+TEST_F(MainFormTest, TheStoredDefaultPaletteColoursTheFirstChartAndNewOnes) {
+  // A chosen theme waits for the themes: its palette choice still applies.
+  FSettings.WriteInteger(EditorSettingsKey, QStringLiteral("DefaultTheme"), 2);
+  FSettings.WriteInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), 3);
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  EXPECT_EQ(C.ColorPaletteIndex(), 3);
+  EXPECT_FALSE(Form->Document().Modified());
+  C.SetColorPaletteIndex(0);
+  FPrompts.Answer = TSaveAnswer::No;
+  ASSERT_TRUE(Form->Document().New());
+  EXPECT_EQ(C.ColorPaletteIndex(), 3);
 }
 
 // The font bar writes the selected part's font, and its alignment where it has one;
@@ -657,4 +921,76 @@ TEST_F(MainFormTest, TheTextTabHighlightsTheTextForm) {
   EXPECT_TRUE(Brace.fontItalic());
   EXPECT_EQ(Brace.foreground().color(), QColor(0x00, 0x00, 0x80));
   Form->grab().save(test::TestOutputPath(QStringLiteral("office-text.png")));
+}
+
+TEST_F(MainFormTest, ALineDrawnOnTheChartMarksTheDocument) {
+  auto Form = ShowForm();
+  QAction* DrawLines = nullptr;
+  for (QAction* A : Form->findChildren<QAction*>())
+    if (A->text() == u"Draw Lines") DrawLines = A;
+  ASSERT_NE(DrawLines, nullptr);
+  DrawLines->setChecked(true);
+  TChart& C = Form->Document().Chart();
+  TChartWidget* View = Form->ChartView();
+  View->repaint();
+  const QPoint From(C.ChartRect.Left + 20, C.ChartRect.Top + 20);
+  const QPoint To(C.ChartRect.Left + 120, C.ChartRect.Top + 80);
+  Form->Document().SetModified(false);
+  QTest::mousePress(View, Qt::LeftButton, {}, From);
+  QTest::mouseMove(View, To);
+  QTest::mouseRelease(View, Qt::LeftButton, {}, To);
+  TDrawLineTool* Lines = nullptr;
+  for (TKelCustomTool* T : C.Tools())
+    if (auto* L = dynamic_cast<TDrawLineTool*>(T)) Lines = L;
+  ASSERT_NE(Lines, nullptr);
+  EXPECT_EQ(Lines->Lines().Count(), 1);
+  EXPECT_TRUE(Form->Document().Modified());
+}
+
+namespace {
+
+// A series class the gallery strip does not list.
+class TStepLineSeries : public TLineSeries {
+  KEL_CLASS_INFO()
+public:
+  using TLineSeries::TLineSeries;
+};
+
+} // namespace
+
+const TClassInfo& TStepLineSeries::StaticClassInfo() {
+  static const TClassInfo Info =
+      TClassBuilder<TStepLineSeries>("TStepLineSeries", &TLineSeries::StaticClassInfo())
+          .Creatable()
+          .Build();
+  return Info;
+}
+
+TEST_F(MainFormTest, TheStripOffersTheSubStylesOfAClassItDoesNotList) {
+  TClassRegistry::Instance().Register(TStepLineSeries::StaticClassInfo());
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  TGalleryStrip& Strip = *Form->GalleryStrip();
+  const int Standard = Strip.Panel().ChartCount();
+  TChartSeries* Steps =
+      CreateSeriesOfClass(&C, &C, TStepLineSeries::StaticClassInfo(), nullptr);
+  Steps->FillSampleValues(5);
+  Form->Document().Selector()->SetSeries(Steps);
+  ASSERT_EQ(Form->Selection().Series, Steps);
+  // A line's sub-styles: Normal, Stairs, Points, Height, Hollow, Colors, Marks,
+  // No Border, Outline.
+  ASSERT_EQ(Strip.Panel().ChartCount(), 9);
+  EXPECT_EQ(Strip.Samples()->size(), QSize(100, 9 * 98));
+  const TRect Stairs = Strip.Panel().GetChart(1)->Bounds;
+  Form->Document().SetModified(false);
+  QTest::mouseClick(Strip.Samples(), Qt::LeftButton, {},
+                    QPoint((Stairs.Left + Stairs.Right) / 2, (Stairs.Top + Stairs.Bottom) / 2));
+  ASSERT_EQ(C.SeriesCount(), 2);
+  EXPECT_EQ(C.Series(1), Steps) << "the same series, its class kept";
+  EXPECT_TRUE(static_cast<TLineSeries*>(Steps)->Stairs());
+  EXPECT_TRUE(Form->Document().Modified());
+  // A series of a listed class brings the standard samples back.
+  Form->Document().Selector()->SetSeries(C.Series(0));
+  EXPECT_EQ(Strip.Panel().ChartCount(), Standard);
+  EXPECT_EQ(Strip.Samples()->height(), Standard * 98);
 }

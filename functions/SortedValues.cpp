@@ -1,0 +1,321 @@
+#include "functions/SortedValues.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace plotiva {
+
+namespace {
+
+using TKey = std::uint64_t;
+constexpr TKey SignBit = TKey(1) << 63;
+
+// Keys compare as the values do: negative values have every bit flipped, others
+// the sign bit set. -0 gets the key of 0 (adding 0 turns -0 into 0 and changes
+// nothing else).
+TKey OrderKey(double V) {
+  const auto Bits = std::bit_cast<TKey>(V + 0.0);
+  return Bits ^ (TKey(std::int64_t(Bits) >> 63) | SignBit);
+}
+
+double KeyValue(TKey Key) {
+  return std::bit_cast<double>(Key & SignBit ? Key & ~SignBit : ~Key);
+}
+
+const TKey ZeroKey = OrderKey(0.0);
+
+// Ranges this long are read by two threads at once.
+constexpr std::size_t ThreadedCount = std::size_t(1) << 20;
+
+template <class F> void ForEachNumber(const TSourceRange& Range, F Visit) {
+  Range.ForEach([&](double V) {
+    if (!std::isnan(V)) Visit(V);
+  });
+}
+
+TSourceRange PartOf(const TSourceRange& Range, std::size_t First, std::size_t Count) {
+  TSourceRange Part{Range.Values.subspan(First, Count)};
+  if (Range.Colors && First < Range.ColorCount) {
+    Part.Colors = Range.Colors + First;
+    Part.ColorCount = Range.ColorCount - First;
+  }
+  return Part;
+}
+
+// Work(Part, PartIndex) over the two halves of a long range on two threads (one
+// after the other when no thread can be started), or over the whole range as
+// part 0. Work must not throw: whatever it allocates is allocated before.
+template <class F> void ForEachPart(const TSourceRange& Range, F Work) {
+  if (Range.Values.size() < ThreadedCount) {
+    Work(Range, 0);
+    return;
+  }
+  const std::size_t Half = Range.Values.size() / 2;
+  const auto SecondHalf = [&] { Work(PartOf(Range, Half, Range.Values.size() - Half), 1); };
+  std::thread Second;
+  try {
+    Second = std::thread(SecondHalf);
+  } catch (const std::system_error&) {
+    SecondHalf();
+  }
+  Work(PartOf(Range, 0, Half), 0);
+  if (Second.joinable()) Second.join();
+}
+
+std::size_t PartsOf(const TSourceRange& Range) {
+  return Range.Values.size() < ThreadedCount ? 1 : 2;
+}
+
+// Ranges this short are sorted by insertion on the stack.
+constexpr std::size_t ShortCount = 64;
+
+double OfShortRange(const TSourceRange& Range, double (*OfSorted)(std::span<const double>)) {
+  std::array<double, ShortCount> Sorted;
+  std::size_t N = 0;
+  ForEachNumber(Range, [&](double V) { InsertSorted(Sorted.data(), N++, V); });
+  return OfSorted(std::span<const double>(Sorted.data(), N));
+}
+
+std::vector<TKey> KeysOf(const TSourceRange& Range) {
+  std::vector<TKey> Keys;
+  Keys.reserve(Range.Values.size());
+  ForEachNumber(Range, [&](double V) { Keys.push_back(OrderKey(V)); });
+  return Keys;
+}
+
+// The Rank-th zero of the range in its order: -0 or 0, the one sorting by
+// insertion puts at that place among the zeros.
+double ZeroAt(const TSourceRange& Range, std::size_t Rank) {
+  std::size_t Seen = 0;
+  for (std::size_t k = 0; k < Range.Values.size(); ++k)
+    if (!Range.Skipped(k) && Range.Values[k] == 0 && Seen++ == Rank) return Range.Values[k];
+  return 0;
+}
+
+// ---- median ---------------------------------------------------------------------------------
+
+// Below this many values the keys are simply selected; from it on only the keys
+// sharing the middle values' leading bits are.
+constexpr std::size_t RadixCount = std::size_t(1) << 16;
+constexpr int LeadingBits = 16;
+using THistogram = std::vector<std::uint32_t>;
+
+std::size_t LeadOf(TKey Key) {
+  return std::size_t(Key >> (64 - LeadingBits));
+}
+
+// The candidates of a selection: keys in any order, above Below values of the range.
+struct TCandidates {
+  std::vector<TKey> Keys;
+  std::size_t Below = 0;
+  std::size_t Count = 0; // values in the whole range
+};
+
+// The keys whose leading bits are those of the values at ranks Count / 2 and,
+// for an even count, the one before.
+TCandidates MiddleCandidates(const TSourceRange& Range) {
+  const std::size_t Parts = PartsOf(Range);
+  std::vector<THistogram> Histograms(Parts, THistogram(std::size_t(1) << LeadingBits));
+  ForEachPart(Range, [&](const TSourceRange& Part, std::size_t p) {
+    THistogram& H = Histograms[p];
+    ForEachNumber(Part, [&](double V) { ++H[LeadOf(OrderKey(V))]; });
+  });
+  TCandidates C;
+  THistogram Total = Histograms[0];
+  for (std::size_t p = 1; p < Parts; ++p)
+    for (std::size_t b = 0; b < Total.size(); ++b)
+      Total[b] += Histograms[p][b];
+  for (const std::uint32_t N : Total)
+    C.Count += N;
+  if (C.Count == 0) return C;
+  const std::size_t Upper = C.Count / 2, Lower = C.Count % 2 ? Upper : Upper - 1;
+  std::size_t First = 0, Seen = 0;
+  while (Seen + Total[First] <= Lower)
+    Seen += Total[First++];
+  C.Below = Seen;
+  std::size_t Last = First;
+  while (Seen + Total[Last] <= Upper)
+    Seen += Total[Last++];
+  // Last is First or the next bucket holding anything: every key in between is
+  // one of the two buckets'.
+  std::vector<std::vector<TKey>> Gathered(Parts);
+  for (std::size_t p = 0; p < Parts; ++p)
+    Gathered[p].reserve(std::size_t(Histograms[p][First]) +
+                        (Last != First ? Histograms[p][Last] : 0));
+  ForEachPart(Range, [&](const TSourceRange& Part, std::size_t p) {
+    std::vector<TKey>& Keys = Gathered[p];
+    ForEachNumber(Part, [&](double V) {
+      const TKey Key = OrderKey(V);
+      const std::size_t Lead = LeadOf(Key);
+      if (Lead >= First && Lead <= Last) Keys.push_back(Key);
+    });
+  });
+  C.Keys = std::move(Gathered[0]);
+  for (std::size_t p = 1; p < Parts; ++p)
+    C.Keys.insert(C.Keys.end(), Gathered[p].begin(), Gathered[p].end());
+  return C;
+}
+
+TCandidates AllCandidates(const TSourceRange& Range) {
+  TCandidates C;
+  C.Keys = KeysOf(Range);
+  C.Count = C.Keys.size();
+  return C;
+}
+
+// The value at Rank with key Key; a zero is the one sorting by insertion puts there.
+double ValueAtRank(const TSourceRange& Range, const TCandidates& C, std::size_t Rank, TKey Key) {
+  if (Key != ZeroKey) return KeyValue(Key);
+  const std::size_t Negative =
+      C.Below +
+      std::size_t(std::count_if(C.Keys.begin(), C.Keys.end(), [](TKey K) { return K < ZeroKey; }));
+  return ZeroAt(Range, Rank - Negative);
+}
+
+// ---- mode -----------------------------------------------------------------------------------
+
+// How often each distinct key occurs, up to a number of distinct keys small
+// enough to stay in the caches (open addressing, linear probing).
+class TKeyCounts {
+public:
+  struct TEntry {
+    TKey Key = 0;
+    std::size_t Count = 0; // 0: a free slot
+  };
+  static constexpr std::size_t MaxDistinct = std::size_t(1) << 15;
+
+  explicit TKeyCounts(std::size_t Values)
+      : FLimit(std::min(Values, MaxDistinct)),
+        FEntries(std::bit_ceil(std::max<std::size_t>(16, 2 * FLimit))),
+        FShift(64 - std::countr_zero(FEntries.size())) {}
+
+  // False once the keys are too many to count this way.
+  bool Add(TKey Key, std::size_t Times = 1) {
+    const std::size_t Mask = FEntries.size() - 1;
+    for (std::size_t i = std::size_t((Key * 0x9E3779B97F4A7C15ULL) >> FShift);;
+         i = (i + 1) & Mask) {
+      TEntry& E = FEntries[i];
+      if (E.Count == 0) {
+        if (FDistinct == FLimit) return false;
+        E.Key = Key;
+        ++FDistinct;
+      } else if (E.Key != Key) {
+        continue;
+      }
+      E.Count += Times;
+      return true;
+    }
+  }
+  std::span<const TEntry> Entries() const { return FEntries; }
+  // The most frequent key, the smallest of equally frequent ones.
+  TEntry Most() const {
+    TEntry Best;
+    for (const TEntry& E : FEntries)
+      if (E.Count > Best.Count || (E.Count == Best.Count && E.Count > 0 && E.Key < Best.Key))
+        Best = E;
+    return Best;
+  }
+
+private:
+  std::size_t FLimit;
+  std::size_t FDistinct = 0;
+  std::vector<TEntry> FEntries;
+  int FShift;
+};
+
+using TKeyCount = TKeyCounts::TEntry;
+
+// The mode's key and count by counting; nothing when the values are too varied.
+std::optional<TKeyCount> CountedMode(const TSourceRange& Range) {
+  const std::size_t Parts = PartsOf(Range);
+  std::vector<TKeyCounts> Counts(Parts, TKeyCounts(Range.Values.size()));
+  std::array<bool, 2> Complete{true, true};
+  ForEachPart(Range, [&](const TSourceRange& Part, std::size_t p) {
+    TKeyCounts& C = Counts[p];
+    for (std::size_t k = 0; k < Part.Values.size() && Complete[p]; ++k)
+      if (!Part.Skipped(k) && !std::isnan(Part.Values[k]))
+        Complete[p] = C.Add(OrderKey(Part.Values[k]));
+  });
+  if (!Complete[0] || !Complete[1]) return std::nullopt;
+  for (std::size_t p = 1; p < Parts; ++p)
+    for (const TKeyCount& E : Counts[p].Entries())
+      if (E.Count > 0 && !Counts[0].Add(E.Key, E.Count)) return std::nullopt;
+  return Counts[0].Most();
+}
+
+// The same by sorting the keys.
+TKeyCount SortedMode(std::vector<TKey> Keys) {
+  std::sort(Keys.begin(), Keys.end());
+  TKeyCount Best;
+  for (auto Run = Keys.begin(); Run != Keys.end();) {
+    const auto End = std::upper_bound(Run, Keys.end(), *Run);
+    if (std::size_t(End - Run) > Best.Count) Best = {*Run, std::size_t(End - Run)};
+    Run = End;
+  }
+  return Best;
+}
+
+} // namespace
+
+void InsertSorted(double* Sorted, std::size_t Count, double Value) {
+  double* const End = Sorted + Count;
+  double* const Place = std::upper_bound(Sorted, End, Value);
+  std::move_backward(Place, End, End + 1);
+  *Place = Value;
+}
+
+double MedianOfSorted(std::span<const double> Sorted) {
+  const std::size_t N = Sorted.size();
+  if (N == 0) return 0;
+  if (N % 2 == 1) return Sorted[N / 2];
+  return (Sorted[N / 2 - 1] + Sorted[N / 2]) / 2;
+}
+
+double ModeOfSorted(std::span<const double> Sorted) {
+  double Best = 0;
+  std::size_t BestRun = 0;
+  for (std::size_t i = 0; i < Sorted.size();) {
+    std::size_t j = i + 1;
+    while (j < Sorted.size() && Sorted[j] == Sorted[i])
+      ++j;
+    if (j - i > BestRun) {
+      BestRun = j - i;
+      Best = Sorted[i];
+    }
+    i = j;
+  }
+  return Best;
+}
+
+// Selection of the upper middle key among the candidates, and for an even count
+// the largest key below it.
+double RangeMedian(const TSourceRange& Range) {
+  if (Range.Values.size() <= ShortCount) return OfShortRange(Range, MedianOfSorted);
+  TCandidates C = Range.Values.size() < RadixCount ? AllCandidates(Range) : MiddleCandidates(Range);
+  if (C.Count == 0) return 0;
+  const std::size_t Upper = C.Count / 2;
+  const auto Middle = C.Keys.begin() + std::ptrdiff_t(Upper - C.Below);
+  std::nth_element(C.Keys.begin(), Middle, C.Keys.end());
+  const TKey UpperKey = *Middle;
+  const double UpperValue = ValueAtRank(Range, C, Upper, UpperKey);
+  if (C.Count % 2 == 1) return UpperValue;
+  const TKey LowerKey = *std::max_element(C.Keys.begin(), Middle);
+  return (ValueAtRank(Range, C, Upper - 1, LowerKey) + UpperValue) / 2;
+}
+
+double RangeMode(const TSourceRange& Range) {
+  if (Range.Values.size() <= ShortCount) return OfShortRange(Range, ModeOfSorted);
+  const std::optional<TKeyCount> Counted = CountedMode(Range);
+  const TKeyCount Mode = Counted ? *Counted : SortedMode(KeysOf(Range));
+  if (Mode.Count == 0) return 0;
+  return Mode.Key == ZeroKey ? ZeroAt(Range, 0) : KeyValue(Mode.Key);
+}
+
+} // namespace plotiva
