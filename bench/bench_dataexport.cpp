@@ -3,6 +3,7 @@
 #include "engine/Chart.h"
 #include "io/DataExport.h"
 #include "BenchPoints.h"
+#include "engine/Format.h"
 #include "functions/Registration.h"
 
 #include <QBuffer>
@@ -56,5 +57,23 @@ void BM_TextExportTenMillionPointsToMemory(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * Size);
 }
 BENCHMARK(BM_TextExportTenMillionPointsToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The general number form alone, for the values of the export above.
+void BM_GeneralNumberText(benchmark::State& State) {
+  constexpr int Count = 1'000'000;
+  std::vector<double> Values;
+  for (int i = 0; i < Count; ++i) {
+    Values.push_back(i * 0.5);
+    Values.push_back(double((std::int64_t(i) * 7919) % 100000) / 100);
+  }
+  QByteArray Text;
+  for (auto _ : State) {
+    Text.resize(0);
+    for (const double V : Values) KelAppendFloatText(Text, V);
+    benchmark::DoNotOptimize(Text.data());
+  }
+  State.SetItemsProcessed(State.iterations() * qint64(Values.size()));
+}
+BENCHMARK(BM_GeneralNumberText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -68,6 +68,12 @@ void BM_ImportNumbersCsv(benchmark::State& State) {
   State.counters["points"] = Series->Count();
   State.SetBytesProcessed(State.iterations() * F.Size);
 }
-BENCHMARK(BM_ImportNumbersCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Large files are read on two threads: the CPU column counts both, the rate is
+// per second of wall-clock time.
+BENCHMARK(BM_ImportNumbersCsv)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <QStringDecoder>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace plotiva {
 
@@ -55,14 +57,60 @@ QString FromCodePage(QByteArrayView Bytes) {
   return Result;
 }
 
-QString TextFromFileBytes(QByteArrayView Bytes) {
-  if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.sliced(3));
-  if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
-    QStringDecoder Decoder(Bytes[0] == '\xFF' ? QStringConverter::Utf16LE
-                                               : QStringConverter::Utf16BE);
-    return Decoder.decode(Bytes.sliced(2));
+namespace {
+
+// Where the bytes stop being ASCII, 32 at a time: files of numbers are ASCII to
+// the end, and then need no further check.
+qsizetype AsciiPrefix(QByteArrayView Bytes) {
+  const char* P = Bytes.data();
+  qsizetype i = 0;
+  for (; i + 32 <= Bytes.size(); i += 32) {
+    std::uint64_t Words[4];
+    std::memcpy(Words, P + i, sizeof Words);
+    if ((Words[0] | Words[1] | Words[2] | Words[3]) & 0x8080808080808080u) break;
   }
-  return Bytes.isValidUtf8() ? QString::fromUtf8(Bytes) : FromCodePage(Bytes);
+  while (i < Bytes.size() && static_cast<unsigned char>(P[i]) < 0x80) ++i;
+  return i;
+}
+
+} // namespace
+
+TFileBytesMake FileBytesMake(QByteArrayView Bytes) {
+  if (Bytes.startsWith("\xFF\xFE")) return {TFileEncoding::Utf16LE, 2};
+  if (Bytes.startsWith("\xFE\xFF")) return {TFileEncoding::Utf16BE, 2};
+  const qsizetype Mark = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const QByteArrayView Text = Bytes.sliced(Mark);
+  const qsizetype Ascii = AsciiPrefix(Text);
+  if (Ascii == Text.size()) return {TFileEncoding::Utf8, Mark, true};
+  // The ASCII part is whole characters; the rest decides.
+  const bool Valid = Text.sliced(Ascii).isValidUtf8();
+  if (Mark || Valid) return {TFileEncoding::Utf8, Mark, false, Valid};
+  return {TFileEncoding::CodePage, 0};
+}
+
+QString TextFromBytes(QByteArrayView Bytes, TFileEncoding Encoding) {
+  using Flag = QStringConverter::Flag;
+  switch (Encoding) {
+  case TFileEncoding::CodePage:
+    return FromCodePage(Bytes);
+  case TFileEncoding::Utf8:
+    // The plain reader would drop a leading U+FEFF as a mark.
+    if (!Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes);
+    return QStringDecoder(QStringConverter::Utf8, Flag::ConvertInitialBom | Flag::Stateless)
+        .decode(Bytes);
+  case TFileEncoding::Utf16LE:
+  case TFileEncoding::Utf16BE:
+    break;
+  }
+  return QStringDecoder(Encoding == TFileEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                           : QStringConverter::Utf16BE,
+                        Flag::ConvertInitialBom | Flag::Stateless)
+      .decode(Bytes);
+}
+
+QString TextFromFileBytes(QByteArrayView Bytes) {
+  const TFileBytesMake Make = FileBytesMake(Bytes);
+  return TextFromBytes(Bytes.sliced(Make.MarkSize), Make.Encoding);
 }
 
 } // namespace plotiva

@@ -16,9 +16,21 @@ bool FitsCodePage(QStringView Text);
 // The byte of C, or -1 when the code page has none.
 int CodePageByte(char16_t C);
 
-// The text of a file of unknown make: a UTF-8 or UTF-16 byte-order mark selects
-// that encoding; without one the bytes are UTF-8 when they are valid UTF-8, and
-// the code page otherwise.
+// How the bytes of a file of unknown make are read: a UTF-8 or UTF-16 byte-order
+// mark selects that encoding; without one the bytes are UTF-8 when they are valid
+// UTF-8, and the code page otherwise.
+enum class TFileEncoding { Utf8, Utf16LE, Utf16BE, CodePage };
+struct TFileBytesMake {
+  TFileEncoding Encoding;
+  qsizetype MarkSize; // the byte-order mark's bytes, skipped
+  bool Ascii = false; // UTF-8 whose bytes after the mark are all below 0x80
+  bool Valid = true;  // false for UTF-8 chosen by its mark but not well-formed
+};
+TFileBytesMake FileBytesMake(QByteArrayView Bytes);
+// The text of bytes in that encoding (without the mark); a U+FEFF in them is a
+// character like any other.
+QString TextFromBytes(QByteArrayView Bytes, TFileEncoding Encoding);
+// The text of a file of unknown make, as FileBytesMake reads it.
 QString TextFromFileBytes(QByteArrayView Bytes);
 
 } // namespace plotiva

@@ -54,16 +54,17 @@ QStringView KelExtractField(QStringView Line, int Index) {
   return KelExtractField(Line, Index, Separator);
 }
 
-void KelSplitFields(QStringView Line, QStringView Separator, std::span<QStringView> Fields) {
+namespace {
+
+template <class View> void SplitFields(View Line, View Separator, std::span<View> Fields) {
   std::size_t k = 0;
   qsizetype Start = 0;
   if (Fields.empty()) return;
   if (Separator.size() == 1) {
     // The common case, one pass in a loop the compiler keeps tight.
     const char16_t S = Separator[0].unicode();
-    const char16_t* Chars = Line.utf16();
     for (qsizetype i = 0; i < Line.size(); ++i)
-      if (Chars[i] == S) {
+      if (Line[i].unicode() == S) {
         Fields[k++] = Line.mid(Start, i - Start);
         Start = i + 1;
         if (k == Fields.size()) return;
@@ -77,7 +78,18 @@ void KelSplitFields(QStringView Line, QStringView Separator, std::span<QStringVi
       Start = At + Separator.size();
     }
   }
-  for (; k < Fields.size(); ++k) Fields[k] = QStringView();
+  for (; k < Fields.size(); ++k) Fields[k] = View();
+}
+
+} // namespace
+
+void KelSplitFields(QStringView Line, QStringView Separator, std::span<QStringView> Fields) {
+  SplitFields(Line, Separator, Fields);
+}
+
+void KelSplitFields(QLatin1StringView Line, QLatin1StringView Separator,
+                    std::span<QLatin1StringView> Fields) {
+  SplitFields(Line, Separator, Fields);
 }
 
 QString KelDetectSeparator(QStringView Line) {

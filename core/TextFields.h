@@ -38,6 +38,9 @@ QStringView KelExtractField(QStringView Line, int Index);
 // Fields 1 to Fields.size() of Line at once, as KelExtractField gives them: one
 // pass over the line instead of one per field.
 void KelSplitFields(QStringView Line, QStringView Separator, std::span<QStringView> Fields);
+// The same over 8-bit text (UTF-8 or the code page split at an ASCII separator).
+void KelSplitFields(QLatin1StringView Line, QLatin1StringView Separator,
+                    std::span<QLatin1StringView> Fields);
 
 // The one of space, ",", ";" and TAB that splits Line into the most fields (the
 // first of them on a tie; a space when all counts are equal).

@@ -594,55 +594,66 @@ namespace {
 // Values with at most four decimals and fewer than 15 digits (most data): when the
 // digits as an integer N give back Value as N / 10^k, the decimal N * 10^-k is
 // within half a unit of the last place of Value, so it is the 15-digit rounding too.
-bool AppendShortDecimal(QString& Out, double Value, const TKelFormatSettings& Settings) {
-  constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+// Writes the text into Text and returns its length; 0 for other values.
+template <class Char> int ShortDecimalChars(Char* Text, double Value, char16_t Decimal) {
   const double Magnitude = std::fabs(Value);
-  if (!(Magnitude >= 1e-4 && Magnitude < 1e14)) return false;
-  for (int Decimals = 0; Decimals < 5; ++Decimals) {
-    // Any nearby integer will do: the division below tells whether it is the one.
-    const double Scaled = double(std::uint64_t(Magnitude * Scales[Decimals] + 0.5));
-    if (Scaled >= 1e14 || Scaled / Scales[Decimals] != Magnitude) continue;
-    char Digits[24];
-    const int Count =
-        int(std::to_chars(Digits, Digits + sizeof Digits, std::uint64_t(Scaled)).ptr - Digits);
-    char16_t Text[48];
-    int Length = 0;
-    if (Value < 0) Text[Length++] = u'-';
-    const int Whole = Count - Decimals;
-    if (Whole <= 0) {
-      Text[Length++] = u'0';
-      Text[Length++] = Settings.DecimalSeparator.unicode();
-      for (int i = Whole; i < 0; ++i)
-        Text[Length++] = u'0';
+  if (!(Magnitude >= 1e-4 && Magnitude < 1e14)) return 0;
+  std::uint64_t Whole = 0;
+  unsigned Fraction = 0; // in units of the fourth decimal
+  if (Magnitude < 1e10) {
+    // Below 1e10 two decimals of at most four digits that give back Value are the
+    // same number (they are less than one unit of the fourth decimal apart), so
+    // the one with four decimals, less its trailing zeros, is the shortest.
+    const double Scaled = double(std::uint64_t(Magnitude * 1e4 + 0.5));
+    if (Scaled / 1e4 != Magnitude) return 0;
+    Whole = std::uint64_t(Scaled) / 10000;
+    Fraction = unsigned(std::uint64_t(Scaled) % 10000);
+  } else {
+    constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+    int d = 0;
+    for (; d < 5; ++d) {
+      // Any nearby integer will do: the division tells whether it is the one.
+      const double Scaled = double(std::uint64_t(Magnitude * Scales[d] + 0.5));
+      if (Scaled >= 1e14 || Scaled / Scales[d] != Magnitude) continue;
+      const auto Unit = std::uint64_t(Scales[d]);
+      Whole = std::uint64_t(Scaled) / Unit;
+      Fraction = unsigned(std::uint64_t(Scaled) % Unit * (10000 / Unit));
+      break;
     }
-    for (int i = 0; i < Count; ++i) {
-      if (i == Whole && Whole > 0) Text[Length++] = Settings.DecimalSeparator.unicode();
-      Text[Length++] = char16_t(Digits[i]);
-    }
-    Out.append(QStringView(Text, Length));
-    return true;
+    if (d == 5) return 0;
   }
-  return false;
+  int Length = 0;
+  if (Value < 0) Text[Length++] = Char('-');
+  char Digits[24];
+  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Whole).ptr;
+  for (const char* P = Digits; P < End; ++P)
+    Text[Length++] = Char(*P);
+  if (Fraction) {
+    Text[Length++] = Char(Decimal);
+    const char Four[4] = {char('0' + Fraction / 1000), char('0' + Fraction / 100 % 10),
+                          char('0' + Fraction / 10 % 10), char('0' + Fraction % 10)};
+    int Last = 3;
+    while (Four[Last] == '0')
+      --Last;
+    for (int i = 0; i <= Last; ++i)
+      Text[Length++] = Char(Four[i]);
+  }
+  return Length;
 }
 
-} // namespace
-
-QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
-  QString Out;
-  KelAppendFloatText(Out, Value, Settings);
-  return Out;
-}
-
-void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
+// The general form's text into Text (room for 48 characters); returns its length.
+template <class Char> int GeneralFloatChars(Char* Text, double Value, char16_t Decimal) {
+  int Length = 0;
+  const auto Put = [&](char16_t C) { Text[Length++] = Char(C); };
   if (!std::isfinite(Value)) {
-    Out += NonFiniteText(Value);
-    return;
+    for (const QChar C : NonFiniteText(Value)) Put(C.unicode());
+    return Length;
   }
   if (Value == 0) {
-    Out += u'0';
-    return;
+    Put(u'0');
+    return Length;
   }
-  if (AppendShortDecimal(Out, Value, Settings)) return;
+  if (const int Short = ShortDecimalChars(Text, Value, Decimal)) return Short;
   // The shortest round-trip digits are the 15-digit rounding whenever there are at
   // most 15 of them; longer ones are rounded to 15 like ToDecimal does.
   char Buffer[40];
@@ -665,14 +676,11 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
   int Exponent = 0;
   std::from_chars(E + (E[1] == '+' ? 2 : 1), Result.ptr, Exponent);
   const int Point = Exponent + 1;
-  char16_t Text[48];
-  int Length = 0;
-  const auto Put = [&](char16_t C) { Text[Length++] = C; };
   if (Value < 0) Put(u'-');
   if (Point >= -4 && Point <= 15) {
     if (Point <= 0) {
       Put(u'0');
-      Put(Settings.DecimalSeparator.unicode());
+      Put(Decimal);
       for (int i = Point; i < 0; ++i)
         Put(u'0');
       for (int i = 0; i < Count; ++i)
@@ -681,7 +689,7 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
       for (int i = 0; i < Point; ++i)
         Put(i < Count ? char16_t(Digits[i]) : u'0');
       if (Count > Point) {
-        Put(Settings.DecimalSeparator.unicode());
+        Put(Decimal);
         for (int i = Point; i < Count; ++i)
           Put(char16_t(Digits[i]));
       }
@@ -689,7 +697,7 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
   } else {
     Put(char16_t(Digits[0]));
     if (Count > 1) {
-      Put(Settings.DecimalSeparator.unicode());
+      Put(Decimal);
       for (int i = 1; i < Count; ++i)
         Put(char16_t(Digits[i]));
     }
@@ -699,7 +707,30 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
     for (const char* P = Exp; P < End; ++P)
       Put(char16_t(*P));
   }
-  Out.append(QStringView(Text, Length));
+  return Length;
+}
+
+} // namespace
+
+QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
+  QString Out;
+  KelAppendFloatText(Out, Value, Settings);
+  return Out;
+}
+
+void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
+  char16_t Text[48];
+  Out.append(QStringView(Text, GeneralFloatChars(Text, Value, Settings.DecimalSeparator.unicode())));
+}
+
+void KelAppendFloatText(QByteArray& Out, double Value, const TKelFormatSettings& Settings) {
+  const char16_t Decimal = Settings.DecimalSeparator.unicode();
+  if (Decimal >= 0x80) {
+    Out += KelFloatToStr(Value, Settings).toUtf8();
+    return;
+  }
+  char Text[48];
+  Out.append(Text, GeneralFloatChars(Text, Value, Decimal));
 }
 
 namespace {
@@ -707,11 +738,11 @@ namespace {
 // Plain decimals ("-12.375") of at most 15 digits: the digits and the power of
 // ten are both exact doubles, so one division gives the correctly rounded value.
 // Anything else (exponents, blanks, more digits) is left to the full parser.
-std::optional<double> PlainDecimal(QStringView T, QChar DecimalSeparator) {
+template <class View> bool PlainDecimal(View T, QChar DecimalSeparator, double& Value) {
   static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   qsizetype i = 0;
-  const bool Negative = !T.isEmpty() && T[0] == u'-';
+  const bool Negative = !T.isEmpty() && T[0].unicode() == u'-';
   if (Negative) ++i;
   std::uint64_t Digits = 0;
   int Count = 0, Decimals = -1;
@@ -719,38 +750,48 @@ std::optional<double> PlainDecimal(QStringView T, QChar DecimalSeparator) {
     const char16_t C = T[i].unicode();
     if (C >= u'0' && C <= u'9') {
       Digits = Digits * 10 + (C - u'0');
-      if (++Count > 15) return std::nullopt;
+      if (++Count > 15) return false;
       if (Decimals >= 0) ++Decimals;
     } else if (C == DecimalSeparator.unicode() && Decimals < 0) {
       Decimals = 0;
     } else {
-      return std::nullopt;
+      return false;
     }
   }
-  if (Count == 0) return std::nullopt;
-  const double Value = double(Digits) / Powers[std::max(Decimals, 0)];
-  return Negative ? -Value : Value;
+  if (Count == 0) return false;
+  const double Magnitude = double(Digits) / Powers[std::max(Decimals, 0)];
+  Value = Negative ? -Magnitude : Magnitude;
+  return true;
 }
 
-} // namespace
+// Blanks off both ends by the character rules (Latin-1 views trim only ASCII
+// blanks themselves).
+template <class View> View TrimmedText(View T) {
+  qsizetype Start = 0, End = T.size();
+  while (Start < End && QChar::isSpace(T[Start].unicode())) ++Start;
+  while (End > Start && QChar::isSpace(T[End - 1].unicode())) --End;
+  return T.sliced(Start, End - Start);
+}
 
-std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& Settings) {
-  if (const std::optional<double> Plain = PlainDecimal(Text, Settings.DecimalSeparator)) return Plain;
-  const QStringView T = Text.trimmed();
-  if (T.isEmpty()) return std::nullopt;
-  const QChar Lead = T[0] == u'-' || T[0] == u'+' ? (T.size() > 1 ? T[1] : QChar()) : T[0];
+// Special values, signs, exponents and blanks: the full parser.
+template <class View> bool GeneralNumber(View Text, const TKelFormatSettings& Settings, double& Value) {
+  const View T = TrimmedText(Text);
+  if (T.isEmpty()) return false;
+  const char16_t First = T[0].unicode();
+  const char16_t Lead = First == u'-' || First == u'+' ? (T.size() > 1 ? T[1].unicode() : 0) : First;
   if (Lead == u'n' || Lead == u'N' || Lead == u'i' || Lead == u'I') {
     if (T.compare(QLatin1StringView("NaN"), Qt::CaseInsensitive) == 0)
-      return std::numeric_limits<double>::quiet_NaN();
-    if (T.compare(QLatin1StringView("INF"), Qt::CaseInsensitive) == 0 ||
-        T.compare(QLatin1StringView("+INF"), Qt::CaseInsensitive) == 0)
-      return std::numeric_limits<double>::infinity();
-    if (T.compare(QLatin1StringView("-INF"), Qt::CaseInsensitive) == 0)
-      return -std::numeric_limits<double>::infinity();
-    return std::nullopt;
+      Value = std::numeric_limits<double>::quiet_NaN();
+    else if (T.compare(QLatin1StringView("INF"), Qt::CaseInsensitive) == 0 ||
+             T.compare(QLatin1StringView("+INF"), Qt::CaseInsensitive) == 0)
+      Value = std::numeric_limits<double>::infinity();
+    else if (T.compare(QLatin1StringView("-INF"), Qt::CaseInsensitive) == 0)
+      Value = -std::numeric_limits<double>::infinity();
+    else
+      return false;
+    return true;
   }
-  // Short texts (all real numbers) are copied to the stack: this runs once per
-  // field of every imported line.
+  // Short texts (all real numbers) are copied to the stack.
   char Small[64];
   std::string Large;
   char* Plain = Small;
@@ -759,22 +800,48 @@ std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& 
     Plain = Large.data();
   }
   std::size_t Length = 0;
+  const bool SignFollows = T.size() > 1 && (T[1].unicode() == u'-' || T[1].unicode() == u'+');
   for (qsizetype i = 0; i < T.size(); ++i) {
-    const QChar C = T[i];
-    if (C == Settings.DecimalSeparator)
+    const char16_t C = T[i].unicode();
+    if (C == Settings.DecimalSeparator.unicode())
       Plain[Length++] = '.';
     else if ((C >= u'0' && C <= u'9') || C == u'-' || C == u'e' || C == u'E')
-      Plain[Length++] = char(C.unicode());
-    else if (C == u'+' && !(i == 0 && T.size() > 1 && (T[1] == u'-' || T[1] == u'+'))) {
+      Plain[Length++] = char(C);
+    else if (C == u'+' && !(i == 0 && SignFollows)) {
       if (i != 0) Plain[Length++] = '+'; // the parser takes no leading '+'
     } else
-      return std::nullopt;
+      return false;
   }
-  if (Length == 0) return std::nullopt;
-  double Value = 0;
-  const auto Result = std::from_chars(Plain, Plain + Length, Value);
-  if (Result.ec != std::errc() || Result.ptr != Plain + Length) return std::nullopt;
+  if (Length == 0) return false;
+  double Read = 0;
+  const auto Result = std::from_chars(Plain, Plain + Length, Read);
+  if (Result.ec != std::errc() || Result.ptr != Plain + Length) return false;
+  Value = Read;
+  return true;
+}
+
+// One reader for texts held as UTF-16 and as Latin-1 bytes (files read in place);
+// this runs once per field of every imported line.
+template <class View>
+bool StrToFloat(View Text, const TKelFormatSettings& Settings, double& Value) {
+  return PlainDecimal(Text, Settings.DecimalSeparator, Value) ||
+         GeneralNumber(Text, Settings, Value);
+}
+
+} // namespace
+
+std::optional<double> KelStrToFloat(QStringView Text, const TKelFormatSettings& Settings) {
+  double Value;
+  if (!StrToFloat(Text, Settings, Value)) return std::nullopt;
   return Value;
+}
+
+bool KelReadFloat(QStringView Text, double& Value, const TKelFormatSettings& Settings) {
+  return StrToFloat(Text, Settings, Value);
+}
+
+bool KelReadFloat(QLatin1StringView Text, double& Value, const TKelFormatSettings& Settings) {
+  return StrToFloat(Text, Settings, Value);
 }
 
 std::optional<double> KelStrToFloat(const QString& Text, const TKelFormatSettings& Settings) {

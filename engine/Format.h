@@ -72,6 +72,10 @@ QString KelFloatToStr(double Value, const TKelFormatSettings& Settings = KelForm
 // KelFloatToStr appended to Out without temporary strings (exports of millions of values).
 void KelAppendFloatText(QString& Out, double Value,
                         const TKelFormatSettings& Settings = KelFormatSettings());
+// The same as bytes for outputs that are ASCII (UTF-8 when the decimal separator
+// is not).
+void KelAppendFloatText(QByteArray& Out, double Value,
+                        const TKelFormatSettings& Settings = KelFormatSettings());
 
 // Parses a number written with the locale's decimal separator (no grouping),
 // an optional sign and exponent, and surrounding blanks; also "NaN", "INF" and
@@ -80,6 +84,12 @@ std::optional<double> KelStrToFloat(QStringView Text,
                                     const TKelFormatSettings& Settings = KelFormatSettings());
 std::optional<double> KelStrToFloat(const QString& Text,
                                     const TKelFormatSettings& Settings = KelFormatSettings());
+// KelStrToFloat for inner loops: true and Value set when Text is a number, Value
+// untouched otherwise. Latin-1 text is bytes, each the character of that code.
+bool KelReadFloat(QStringView Text, double& Value,
+                  const TKelFormatSettings& Settings = KelFormatSettings());
+bool KelReadFloat(QLatin1StringView Text, double& Value,
+                  const TKelFormatSettings& Settings = KelFormatSettings());
 
 // Date-time patterns (letters in any case):
 //   d dd ddd dddd ddddd dddddd: day, two-digit day, short and long day name,

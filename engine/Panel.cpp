@@ -12,6 +12,8 @@ namespace plotiva {
 namespace {
 
 const TEnumInfo BorderStyleInfo{QStringLiteral("TBorderStyle"), {"bsNone", "bsSingle"}};
+const TEnumInfo AlignInfo{QStringLiteral("TAlign"),
+                          {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
 enum class TBorderStyle { bsNone, bsSingle };
 
 // Panel and shape bevels: the button highlight above and left, its shadow below
@@ -34,6 +36,10 @@ const TClassInfo& TCustomKelPanel::StaticClassInfo() {
   using P = TCustomKelPanel;
   static const TClassInfo Info =
       TClassBuilder<P>("TCustomKelPanel", &TComponent::StaticClassInfo())
+          // Older files kept the window's place with the chart: read into the host.
+          .Enumeration("Align", &P::Align, &P::SetAlign, AlignInfo, TControlAlign::alNone)
+          .Stored([](const P&) { return false; })
+          .NotCopied()
           .Boolean("ApplyZOrder", &P::ApplyZOrder, &P::SetApplyZOrder, true)
           .Enumeration("BevelInner", &P::BevelInner, &P::SetBevelInner, PanelBevelInfo,
                        TPanelBevel::bvNone)
@@ -56,6 +62,9 @@ const TClassInfo& TCustomKelPanel::StaticClassInfo() {
               "Emboss", [](P& Self) { return &Self.Emboss(); }, &P::SetEmboss)
           .Integer("Height", &P::Height, &P::SetHeight, 250)
           .DefaultFrom([](const P& Self) { return Self.FDefaultHeight; })
+          .Integer("Left", &P::Left, &P::SetLeft, 0)
+          .Stored([](const P&) { return false; })
+          .NotCopied()
           .Integer("MarginBottom", &P::MarginBottom, &P::SetMarginBottom, 4)
           .Integer("MarginLeft", &P::MarginLeft, &P::SetMarginLeft, 3)
           .Integer("MarginRight", &P::MarginRight, &P::SetMarginRight, 3)
@@ -69,6 +78,9 @@ const TClassInfo& TCustomKelPanel::StaticClassInfo() {
           .Object<TKelShadow>(
               "Shadow", [](P& Self) { return &Self.Shadow(); }, &P::SetShadow)
           .Boolean("TabStop", &P::TabStop, &P::SetTabStop, true)
+          .Integer("Top", &P::Top, &P::SetTop, 0)
+          .Stored([](const P&) { return false; })
+          .NotCopied()
           .Boolean("View3D", &P::View3D, &P::SetView3D, true)
           .Object<TView3DOptions>(
               "View3DOptions", [](P& Self) { return &Self.View3DOptions(); }, &P::SetView3DOptions)
@@ -102,6 +114,30 @@ TCustomKelPanel::~TCustomKelPanel() {
 void TCustomKelPanel::SetHost(IKelPanelHost* Value) {
   FHost = Value;
   if (!FIsEmbedded) InternalCanvas->SetReferenceCanvas(FHost ? FHost->ControlSurface() : nullptr);
+}
+
+int TCustomKelPanel::Left() const {
+  return FHost ? FHost->ControlPosition().X : 0;
+}
+
+void TCustomKelPanel::SetLeft(int Value) {
+  if (FHost) FHost->SetControlPosition({Value, FHost->ControlPosition().Y});
+}
+
+int TCustomKelPanel::Top() const {
+  return FHost ? FHost->ControlPosition().Y : 0;
+}
+
+void TCustomKelPanel::SetTop(int Value) {
+  if (FHost) FHost->SetControlPosition({FHost->ControlPosition().X, Value});
+}
+
+TControlAlign TCustomKelPanel::Align() const {
+  return FHost ? FHost->ControlAlign() : TControlAlign::alNone;
+}
+
+void TCustomKelPanel::SetAlign(TControlAlign Value) {
+  if (FHost) FHost->SetControlAlign(Value);
 }
 
 void TCustomKelPanel::SetBounds(int AWidth, int AHeight) {

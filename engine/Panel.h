@@ -108,6 +108,14 @@ public:
   void SetBounds(int AWidth, int AHeight);
   void SetWidth(int Value) { SetBounds(Value, FHeight); }
   void SetHeight(int Value) { SetBounds(FWidth, Value); }
+  // The host window's place in its parent and how it fills it (0 and alNone
+  // without a host); kept by the host, not by the chart or its files.
+  int Left() const;
+  void SetLeft(int Value);
+  int Top() const;
+  void SetTop(int Value);
+  TControlAlign Align() const;
+  void SetAlign(TControlAlign Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { SetPanelField(FColor, Value); }
   TPanelBevel BevelInner() const { return FBevelInner; }

@@ -31,6 +31,7 @@ constexpr qsizetype BlockSize = 1 << 20;
 class TStringSink : public ITextSink {
 public:
   void Write(QStringView Text) override { Result += Text; }
+  void WriteAscii(QByteArrayView Text) override { Result += QLatin1StringView(Text); }
   QString Result;
 };
 
@@ -45,6 +46,10 @@ public:
     FEncoder.Encode(Text, FBytes);
     if (FBytes.size() >= BlockSize) Flush();
   }
+  void WriteAscii(QByteArrayView Text) override {
+    FEncoder.EncodeAscii(Text, FBytes);
+    if (FBytes.size() >= BlockSize) Flush();
+  }
   void Finish() {
     FEncoder.Finish(FBytes);
     Flush();
@@ -54,7 +59,7 @@ public:
 private:
   void Flush() {
     FWriter.Write(FBytes.constData(), std::size_t(FBytes.size()));
-    FBytes.clear();
+    FBytes.resize(0); // keeps the block for the next one
   }
   TStreamWriter FWriter;
   TTextEncoder FEncoder;
@@ -64,6 +69,14 @@ private:
 QString Caption(TMsg Id) {
   return MsgText(Id);
 }
+
+// Rows go into a string, or into bytes when they hold ASCII characters only.
+void AppendChar(QString& Out, char16_t C) { Out += QChar(C); }
+void AppendChar(QByteArray& Out, char16_t C) { Out += char(C); }
+void AppendText(QString& Out, const QString& Text) { Out += Text; }
+void AppendText(QByteArray& Out, const QString& Text) { Out += Text.toLatin1(); }
+void AppendIndex(QString& Out, int Index) { Out += QString::number(Index); }
+void AppendIndex(QByteArray& Out, int Index) { Out += QByteArray::number(Index); }
 
 // The value lists after the X and Y lists, in the series' order.
 template <class F> void ForFurtherLists(const TChartSeries& S, F&& Visit) {
@@ -247,6 +260,23 @@ void TSeriesData::AppendValue(QString& Out, const TChartSeries* S, double Value)
     Out += KelFormatFloat(Pattern, Value);
 }
 
+void TSeriesData::AppendValue(QByteArray& Out, const TChartSeries* S, double Value) const {
+  if (Pattern(S).isEmpty())
+    KelAppendFloatText(Out, Value);
+  else
+    Out += KelFormatFloat(Pattern(S), Value).toUtf8();
+}
+
+bool TSeriesData::AsciiValues() const {
+  if (KelFormatSettings().DecimalSeparator.unicode() >= 0x80) return false;
+  for (const TChartSeries* S : ExportedSeries()) {
+    if (!Pattern(S).isEmpty()) return false;
+    for (const auto& List : S->ValuesList())
+      if (List->DateTime()) return false;
+  }
+  return true;
+}
+
 TColor TSeriesData::PointColor(const TChartSeries& S, int Index) {
   const auto* Colors = S.Colors();
   return Colors && Index < int(Colors->size()) ? (*Colors)[std::size_t(Index)] : clAutoColor;
@@ -333,10 +363,10 @@ const TClassInfo& TSeriesDataText::StaticClassInfo() {
 TSeriesDataText::TSeriesDataText(TCustomAxisPanel* AChart, TChartSeries* ASeries)
     : TSeriesData(AChart, ASeries) {}
 
-void TSeriesDataText::AppendQuoted(QString& Out, const QString& Text) const {
-  Out += FTextQuotes;
-  Out += Text;
-  Out += FTextQuotes;
+template <class Row> void TSeriesDataText::AppendQuoted(Row& Out, const QString& Text) const {
+  AppendText(Out, FTextQuotes);
+  AppendText(Out, Text);
+  AppendText(Out, FTextQuotes);
 }
 
 QString TSeriesDataText::HeaderLine() const {
@@ -358,27 +388,32 @@ QString TSeriesDataText::HeaderLine() const {
 }
 
 void TSeriesDataText::AppendRow(int Index, QString& Row) {
+  AppendRowTo(Index, Row);
+}
+
+template <class Row> void TSeriesDataText::AppendRowTo(int Index, Row& Out) const {
   bool Empty = true;
   const auto Next = [&] {
-    if (!Empty) Row += QChar(FTextDelimiter);
+    if (!Empty) AppendChar(Out, FTextDelimiter);
     Empty = false;
   };
   const std::vector<TChartSeries*>& List = FList;
   if (IncludeIndex()) {
     Next();
-    Row += QString::number(Index);
+    AppendIndex(Out, Index);
   }
   if (FFlags & tfLabel) {
     Next();
     QString Text;
     for (const TChartSeries* S : List)
       if (Index < S->Count() && !(Text = Label(*S, Index)).isEmpty()) break;
-    if (!Text.isEmpty()) AppendQuoted(Row, Text);
+    if (!Text.isEmpty()) AppendQuoted(Out, Text);
   }
   if (FFlags & tfColor) {
     Next();
     const TChartSeries* First = List.empty() ? nullptr : List.front();
-    Row += ColorText(First && Index < First->Count() ? PointColor(*First, Index) : clAutoColor);
+    AppendText(Out, ColorText(First && Index < First->Count() ? PointColor(*First, Index)
+                                                              : clAutoColor));
   }
   const auto AppendListValue = [&](const TChartSeries& S, const TChartValueList& Values) {
     Next();
@@ -386,9 +421,9 @@ void TSeriesDataText::AppendRow(int Index, QString& Row) {
     if (Index >= S.Count() || std::size_t(Index) >= Data.size()) return;
     const double Value = Data[std::size_t(Index)];
     if (Values.DateTime())
-      AppendQuoted(Row, KelFormatDateTime(QString(), Value));
+      AppendQuoted(Out, KelFormatDateTime(QString(), Value));
     else
-      AppendValue(Row, &S, Value);
+      AppendValue(Out, &S, Value);
   };
   for (const TChartSeries* S : List) {
     if (FFlags & tfNoMandatory) AppendListValue(*S, S->NotMandatoryValueList());
@@ -397,16 +432,38 @@ void TSeriesDataText::AppendRow(int Index, QString& Row) {
   }
 }
 
+// Rows of numbers (and colours) without labels are ASCII through and through.
+bool TSeriesDataText::AsciiRows() const {
+  return !(FFlags & tfLabel) && FTextDelimiter < 0x80 && AsciiValues();
+}
+
 void TSeriesDataText::WriteText(ITextSink& Sink) {
   Prepare();
   QString Text;
   if (IncludeHeader()) Text += HeaderLine() + LineEnd;
-  for (int i = 0, Rows = RowCount(); i < Rows; ++i) {
-    AppendRow(i, Text);
+  const int Rows = RowCount();
+  if (AsciiRows()) {
+    // Straight into bytes: no string to encode again.
+    Sink.Write(Text);
+    QByteArray Bytes;
+    for (int i = 0; i < Rows; ++i) {
+      AppendRowTo(i, Bytes);
+      Bytes += "\r\n";
+      if (Bytes.size() >= PieceSize) {
+        Sink.WriteAscii(Bytes);
+        Bytes.resize(0);
+      }
+    }
+    Bytes += "\r\n";
+    Sink.WriteAscii(Bytes);
+    return;
+  }
+  for (int i = 0; i < Rows; ++i) {
+    AppendRowTo(i, Text);
     Text += LineEnd;
     if (Text.size() >= PieceSize) {
       Sink.Write(Text);
-      Text.clear();
+      Text.resize(0);
     }
   }
   Text += LineEnd;
@@ -457,7 +514,7 @@ void TSeriesDataXML::AppendPoint(QString& Line, const TChartSeries& S, int Index
     AppendAttribute(Line, QStringLiteral("color"), ColorText(PointColor(S, Index)));
   QString Value;
   const auto AppendList = [&](const TChartValueList& List) {
-    Value.clear();
+    Value.resize(0);
     AppendValue(Value, &S, List.Value(Index));
     AppendAttribute(Line, List.Name(), Value);
   };
@@ -479,7 +536,7 @@ void TSeriesDataXML::WriteSeries(ITextSink& Sink, const TChartSeries& S, QString
     AppendPoint(Line, S, i);
     if (Line.size() >= PieceSize) {
       Sink.Write(Line);
-      Line.clear();
+      Line.resize(0);
     }
   }
   Line += QLatin1StringView("</points>\r\n</series>\r\n\r\n");
@@ -548,7 +605,7 @@ void TSeriesDataHTML::AppendRow(int Index, QString& Row) {
   for (const TChartSeries* S : FList) {
     const bool Exists = Index < S->Count();
     const auto ValueCell = [&](const TChartValueList& List) {
-      Value.clear();
+      Value.resize(0);
       if (Exists) AppendValue(Value, S, List.Value(Index));
       AppendCell(Row, Value);
     };
@@ -570,7 +627,7 @@ void TSeriesDataHTML::WriteText(ITextSink& Sink) {
     Text += LineEnd;
     if (Text.size() >= PieceSize) {
       Sink.Write(Text);
-      Text.clear();
+      Text.resize(0);
     }
   }
   Text += QLatin1StringView("</table>");

@@ -23,6 +23,8 @@ class ITextSink {
 public:
   virtual ~ITextSink() = default;
   virtual void Write(QStringView Text) = 0;
+  // A piece of ASCII characters as bytes.
+  virtual void WriteAscii(QByteArrayView Text) { Write(QString::fromLatin1(Text)); }
 };
 
 class TKelExportData : public TPersistent {
@@ -94,8 +96,12 @@ protected:
   bool FitsCodePageText() const;
   // The number pattern in force for the series (empty: the general form).
   const QString& Pattern(const TChartSeries* ASeries) const;
-  // Appends the value as ValueToString writes it.
+  // Appends the value as ValueToString writes it (as bytes: see AsciiValues).
   void AppendValue(QString& Out, const TChartSeries* ASeries, double Value) const;
+  void AppendValue(QByteArray& Out, const TChartSeries* ASeries, double Value) const;
+  // Every value of the exported series is written in ASCII: no pattern is in
+  // force, no list holds date-times and the decimal separator is ASCII.
+  bool AsciiValues() const;
   QString Label(const TChartSeries& S, int Index) const;
   // The point's own colour (the automatic colour when it has none).
   static std::int32_t PointColor(const TChartSeries& S, int Index);
@@ -132,7 +138,10 @@ protected:
 
 private:
   QString HeaderLine() const;
-  void AppendQuoted(QString& Out, const QString& Text) const;
+  // A row into a string, or into bytes when it is all ASCII (AsciiRows).
+  template <class Row> void AppendRowTo(int Index, Row& Out) const;
+  bool AsciiRows() const;
+  template <class Row> void AppendQuoted(Row& Out, const QString& Text) const;
 
   char16_t FTextDelimiter = u'\t';
   QString FTextQuotes;

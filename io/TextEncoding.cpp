@@ -167,6 +167,23 @@ void TTextEncoder::Encode(QStringView Text, QByteArray& Out) {
   }
 }
 
+void TTextEncoder::EncodeAscii(QByteArrayView Text, QByteArray& Out) {
+  switch (FEncoding) {
+  case TKelTextEncoding::teUnicode:
+  case TKelTextEncoding::teBigEndianUnicode:
+  case TKelTextEncoding::teUTF7:
+    Encode(QString::fromLatin1(Text), Out);
+    return;
+  default:
+    break;
+  }
+  if (FHighSurrogate) { // half a pair before: no low half follows
+    EncodeCodePoint(Replacement, Out);
+    FHighSurrogate = 0;
+  }
+  Out.append(Text);
+}
+
 int TTextEncoder::SingleByte(char16_t C) const {
   if (C < 0x80) return C;
   switch (FEncoding) {

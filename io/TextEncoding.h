@@ -49,6 +49,9 @@ public:
   // Appends the bytes of Text to Out. A surrogate pair split between two pieces
   // is kept whole.
   void Encode(QStringView Text, QByteArray& Out);
+  // The same for a text of ASCII characters given as bytes: copied as they are
+  // by the 8-bit encodings and UTF-8.
+  void EncodeAscii(QByteArrayView Text, QByteArray& Out);
   // Ends the text: closes an open UTF-7 run, writes a dangling half pair.
   void Finish(QByteArray& Out);
 

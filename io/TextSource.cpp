@@ -10,6 +10,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <thread>
 
 namespace plotiva {
 
@@ -76,36 +79,86 @@ void TSeriesTextField::SetFieldIndex(int Value) {
 
 void TTextLines::SetText(QString Text) {
   FText = std::move(Text);
-  FBreak = FText.contains(u'\n') || !FText.contains(u'\r') ? u'\n' : u'\r';
+  FBytes.clear();
+  FInBytes = false;
+  FindBreak();
+}
+
+void TTextLines::SetFileBytes(QByteArray Bytes) {
+  const TFileBytesMake Make = FileBytesMake(Bytes);
+  // Pieces of ill-formed UTF-8 might decode otherwise than the whole.
+  if ((Make.Encoding != TFileEncoding::Utf8 && Make.Encoding != TFileEncoding::CodePage) ||
+      !Make.Valid) {
+    SetText(TextFromFileBytes(Bytes));
+    return;
+  }
+  FBytes = std::move(Bytes);
+  FBytes.remove(0, Make.MarkSize);
+  FText.clear();
+  FInBytes = true;
+  FEncoding = Make.Encoding;
+  FAscii = Make.Ascii;
+  FindBreak();
+}
+
+void TTextLines::FindBreak() {
+  const auto Has = [this](char C) { return FInBytes ? FBytes.contains(C) : FText.contains(QChar(C)); };
+  FBreak = Has('\n') || !Has('\r') ? u'\n' : u'\r';
 }
 
 void TTextLines::SetLines(const QStringList& Lines) {
   SetText(Lines.isEmpty() ? QString() : Lines.join(u'\n') + u'\n');
 }
 
-// The position of the break that ends the line starting at Start (the text's
-// size for a last line without one).
-qsizetype TTextLines::LineEnd(qsizetype Start) const {
-  const auto* Chars = reinterpret_cast<const char16_t*>(FText.constData());
-  const qsizetype Size = FText.size();
+qsizetype TTextLines::LineEnd(QStringView Text, qsizetype Start) const {
+  const auto* Chars = reinterpret_cast<const char16_t*>(Text.data());
   qsizetype i = Start;
-  while (i < Size && Chars[i] != FBreak) ++i;
+  while (i < Text.size() && Chars[i] != FBreak) ++i;
   return i;
 }
 
-std::optional<QStringView> TTextLines::Line(int Index) const {
-  qsizetype Start = 0;
-  for (int i = 0; Start < FText.size(); ++i) {
-    const qsizetype End = LineEnd(Start);
-    if (i == Index) return Slice(Start, End);
-    Start = End + 1;
-  }
-  return std::nullopt;
+qsizetype TTextLines::LineEnd(QLatin1StringView Text, qsizetype Start) const {
+  const void* At = std::memchr(Text.data() + Start, char(FBreak), std::size_t(Text.size() - Start));
+  return At ? static_cast<const char*>(At) - Text.data() : Text.size();
+}
+
+QString TTextLines::String(QLatin1StringView Piece) const {
+  return TextFromBytes(QByteArrayView(Piece.data(), Piece.size()), FEncoding);
+}
+
+std::optional<QString> TTextLines::Line(int Index) const {
+  const auto Find = [&](auto Text) -> std::optional<QString> {
+    const qsizetype Start = LineStart(Text, Index);
+    if (Start >= Text.size()) return std::nullopt;
+    return String(Slice(Text, Start, LineEnd(Text, Start)));
+  };
+  return IsBytes() ? Find(QLatin1StringView(FBytes)) : Find(QStringView(FText));
+}
+
+std::vector<TTextLines::TRange> TTextLines::LineRanges(int First, int Parts) const {
+  const auto Cut = [&](auto Text) {
+    std::vector<TRange> Ranges;
+    qsizetype Start = LineStart(Text, First);
+    for (int Part = Parts; Part > 1 && Start < Text.size(); --Part) {
+      // The line break nearest after an equal share of what is left.
+      const qsizetype Share = Start + (Text.size() - Start) / Part;
+      const qsizetype End = std::min(LineEnd(Text, std::max(Share, Start)) + 1, Text.size());
+      Ranges.push_back({Start, End});
+      Start = End;
+    }
+    Ranges.push_back({Start, Text.size()});
+    return Ranges;
+  };
+  return IsBytes() ? Cut(QLatin1StringView(FBytes)) : Cut(QStringView(FText));
+}
+
+QString TTextLines::WholeText() const {
+  return IsBytes() ? String(QLatin1StringView(FBytes)) : FText;
 }
 
 QStringList TTextLines::Lines() const {
   QStringList Result;
-  ForEach(0, [&](QStringView Line) { Result << Line.toString(); });
+  ForEach(LineRanges(0, 1).front(), [&](auto Line) { Result << String(Line); });
   return Result;
 }
 
@@ -113,17 +166,45 @@ QStringList TTextLines::Lines() const {
 
 namespace {
 
-// In the locale, else with its thousands separators taken out.
-std::optional<double> ParseNumber(QStringView Text) {
-  if (const std::optional<double> Value = KelStrToFloat(Text)) return Value;
-  const QChar Thousands = KelFormatSettings().ThousandSeparator;
-  if (!Text.contains(Thousands)) return std::nullopt;
+// Below this many bytes a second thread costs more than it saves.
+constexpr qsizetype ConcurrentSize = qsizetype(1) << 20;
+
+// In the locale, else with its thousands separators taken out: true with Value
+// set when Text is a number.
+template <class View>
+bool ReadNumber(View Text, const TKelFormatSettings& Settings, double& Value) {
+  if (KelReadFloat(Text, Value, Settings)) return true;
+  if (!Text.contains(Settings.ThousandSeparator)) return false;
   QString Plain = Text.toString();
-  Plain.remove(Thousands);
-  return KelStrToFloat(Plain);
+  Plain.remove(Settings.ThousandSeparator);
+  return KelReadFloat(QStringView(Plain), Value, Settings);
+}
+
+std::optional<double> ParseNumber(QStringView Text) {
+  double Value;
+  if (!ReadNumber(Text, KelFormatSettings(), Value)) return std::nullopt;
+  return Value;
 }
 
 bool IsNumber(QStringView Text) { return ParseNumber(Text).has_value(); }
+
+template <class View> bool IsAscii(View Text) {
+  for (qsizetype i = 0; i < Text.size(); ++i)
+    if (Text[i].unicode() >= 0x80) return false;
+  return true;
+}
+
+// A piece of a line as TTextLines holds it: ASCII bytes read as they are, other
+// bytes as the characters they encode.
+bool ReadNumber(const TTextLines&, QStringView Piece, const TKelFormatSettings& Settings,
+                double& Value) {
+  return ReadNumber(Piece, Settings, Value);
+}
+bool ReadNumber(const TTextLines& Lines, QLatin1StringView Piece, const TKelFormatSettings& Settings,
+                double& Value) {
+  if (Lines.IsAscii() || IsAscii(Piece)) return ReadNumber(Piece, Settings, Value);
+  return ReadNumber(QStringView(Lines.String(Piece)), Settings, Value);
+}
 
 // The properties of Component holding a string list, the first in name order.
 const TPropInfo* FirstStringList(const TComponent& Component) {
@@ -225,7 +306,7 @@ void TSeriesTextSource::Load() {
 
 void TSeriesTextSource::LoadFromStream(QIODevice& AStream) {
   AStream.seek(0);
-  FText.SetText(TextFromFileBytes(AStream.readAll()));
+  FText.SetFileBytes(AStream.readAll());
   LoadLines(FText);
 }
 
@@ -245,17 +326,17 @@ TSeriesTextSource::DetectFields(const TTextLines& Lines, QString& Separator,
     return FixedSeparator ? *FixedSeparator : KelDetectSeparator(Line);
   };
   // The header: a first line without numbers is captions; one with numbers is data.
-  const QStringView First = *Lines.Line(0);
+  const QString First = *Lines.Line(0);
   const QString FirstSeparator = SeparatorOf(First);
   bool AnyNumber = false;
   for (int k = 1, n = KelNumFields(First, FirstSeparator); k <= n && !AnyNumber; ++k)
     AnyNumber = IsNumber(KelExtractField(First, k, FirstSeparator));
   FHeaderLines = FixedHeader ? *FixedHeader : AnyNumber ? 0 : 1;
   Separator = FirstSeparator;
-  const std::optional<QStringView> SampleLine = Lines.Line(FHeaderLines);
+  const std::optional<QString> SampleLine = Lines.Line(FHeaderLines);
   if (!SampleLine) return Columns;
   const QStringView Sample = *SampleLine;
-  const QStringView Caption = FHeaderLines ? First : QStringView();
+  const QStringView Caption = FHeaderLines ? QStringView(First) : QStringView();
   Separator = SeparatorOf(Sample);
   const int n = KelNumFields(Sample, Separator);
   bool AllNumbers = true;
@@ -340,8 +421,9 @@ void TSeriesTextSource::FixFields(const std::optional<QString>& Separator,
 
 // A single line of numbers (automatic mode) gives one point per number.
 bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
-  if (!Lines.IsSingleLine() || Lines.Line(0)->trimmed().isEmpty()) return false;
-  const QStringView Line = *Lines.Line(0);
+  if (!Lines.IsSingleLine()) return false;
+  const QString Line = *Lines.Line(0);
+  if (Line.trimmed().isEmpty()) return false;
   FFieldSeparator = KelDetectSeparator(Line);
   const int n = KelNumFields(Line, FFieldSeparator);
   std::vector<double> Values;
@@ -357,15 +439,18 @@ bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
 
 // Rows read so far, added to the series in one go (or point by point when they
 // carry labels, nulls or further values), also when the load stops half-way.
+// Reading fills it without touching the series, so parts of a text may be read
+// into buffers of their own at the same time and joined in order.
 class TSeriesTextSource::TRowBuffer {
 public:
   TRowBuffer(TChartSeries& Series, bool PositionsGiven)
       : FSeries(Series), FPositions(PositionsGiven), FLists(Series.ValuesList().Count()),
-        FFirstIndex(Series.Count()), FValues(std::size_t(FLists)) {}
+        FValues(std::size_t(FLists)) {}
 
   void Reserve(std::size_t Rows) {
     for (auto& V : FValues) V.reserve(Rows);
   }
+  bool PositionsGiven() const { return FPositions; }
 
   void Add(const std::vector<double>& Values, QString&& Label, bool Null) {
     for (int i = 0; i < FLists; ++i) FValues[std::size_t(i)].push_back(Values[std::size_t(i)]);
@@ -375,13 +460,23 @@ public:
     ++FRows;
   }
 
+  // Takes the rows of Next (read from the text after this buffer's) after its own.
+  void Append(TRowBuffer&& Next) {
+    for (std::size_t i = 0; i < FValues.size(); ++i)
+      FValues[i].insert(FValues[i].end(), Next.FValues[i].begin(), Next.FValues[i].end());
+    for (auto& [Row, Label] : Next.FLabels) FLabels.emplace_back(FRows + Row, std::move(Label));
+    for (const std::size_t Row : Next.FNulls) FNulls.push_back(FRows + Row);
+    FRows += Next.FRows;
+  }
+
   void Flush() {
     if (FRows == 0) return;
     TChartSeries& S = FSeries;
     const int Other = S.YMandatory ? 0 : 1;
+    const int First = S.Count();
     if (!FPositions)
       for (std::size_t r = 0; r < FRows; ++r)
-        FValues[std::size_t(Other)][r] = double(FFirstIndex + int(r));
+        FValues[std::size_t(Other)][r] = double(First + int(r));
     if (FLabels.empty() && FNulls.empty() && FLists == 2 && S.Count() == 0) {
       S.TakeArrays(std::move(FValues[0]), std::move(FValues[1]));
     } else {
@@ -401,7 +496,6 @@ public:
         }
       }
     }
-    FFirstIndex += int(FRows);
     FRows = 0;
     for (auto& V : FValues) V.clear();
     FLabels.clear();
@@ -412,7 +506,6 @@ private:
   TChartSeries& FSeries;
   bool FPositions;
   int FLists;
-  int FFirstIndex;
   std::size_t FRows = 0;
   std::vector<std::vector<double>> FValues;
   std::vector<std::pair<std::size_t, QString>> FLabels;
@@ -441,58 +534,117 @@ void TSeriesTextSource::LoadLines(const TTextLines& Lines) {
   const bool PositionsGiven = std::any_of(Bindings.begin(), Bindings.end(), [&](const TBinding& B) {
     return !B.IsLabel && B.List == Other;
   });
+  // A separator the bytes do not hold as one: the text is read decoded.
+  TTextLines Decoded;
+  const bool Decode = Lines.IsBytes() && !IsAscii(QStringView(Separator));
+  if (Decode) Decoded.SetText(Lines.WholeText());
+  const TTextLines& Text = Decode ? Decoded : Lines;
+  // Large files of bytes are read in two halves at once; handlers are called from
+  // this thread only, in order.
+  const bool Handlers = std::any_of(Bindings.begin(), Bindings.end(), [](const TBinding& B) {
+    return B.Field && B.Field->OnGetValue;
+  });
+  const bool Halves = Text.IsBytes() && !Handlers && Text.Size() >= ConcurrentSize &&
+                      std::thread::hardware_concurrency() > 1;
+  const std::vector<TTextLines::TRange> Ranges = Text.LineRanges(FHeaderLines, Halves ? 2 : 1);
   TRowBuffer Rows(*S, PositionsGiven);
-  Rows.Reserve(std::size_t(Lines.SizeHint()));
-  try {
-    ReadRows(Lines, Bindings, Separator, Rows);
-  } catch (...) {
-    Rows.Flush(); // the points read so far stay
-    throw;
-  }
-  Rows.Flush();
+  Rows.Reserve(std::size_t(TTextLines::SizeHint({Ranges.front().Start, Ranges.back().End})));
+  ReadRanges(Text, Ranges, Bindings, Separator, Rows);
 }
 
-void TSeriesTextSource::ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
-                                 const QString& Separator, TRowBuffer& Rows) const {
+void TSeriesTextSource::ReadRanges(const TTextLines& Lines,
+                                   const std::vector<TTextLines::TRange>& Ranges,
+                                   const std::vector<TBinding>& Bindings, const QString& Separator,
+                                   TRowBuffer& Rows) const {
+  // Each range into its own buffer, the first on this thread; a range that fails
+  // keeps its rows so far and drops the ranges after it, as one pass would.
+  std::vector<TRowBuffer> Later;
+  std::vector<std::exception_ptr> Errors(Ranges.size());
+  std::vector<std::thread> Threads;
+  for (std::size_t i = 1; i < Ranges.size(); ++i) {
+    Later.emplace_back(*Series(), Rows.PositionsGiven());
+    Later.back().Reserve(std::size_t(TTextLines::SizeHint(Ranges[i])));
+  }
+  for (std::size_t i = 1; i < Ranges.size(); ++i)
+    Threads.emplace_back([&, i] {
+      try {
+        ReadRows(Lines, Ranges[i], Bindings, Separator, Later[i - 1]);
+      } catch (...) {
+        Errors[i] = std::current_exception();
+      }
+    });
+  try {
+    ReadRows(Lines, Ranges[0], Bindings, Separator, Rows);
+  } catch (...) {
+    Errors[0] = std::current_exception();
+  }
+  for (std::thread& T : Threads) T.join();
+  std::exception_ptr Error = Errors[0];
+  for (std::size_t i = 1; i < Ranges.size() && !Error; ++i) {
+    Rows.Append(std::move(Later[i - 1]));
+    Error = Errors[i];
+  }
+  Rows.Flush(); // the points read so far stay
+  if (Error) std::rethrow_exception(Error);
+}
+
+void TSeriesTextSource::ReadRows(const TTextLines& Lines, TTextLines::TRange Range,
+                                 const std::vector<TBinding>& Bindings, const QString& Separator,
+                                 TRowBuffer& Rows) const {
+  const QByteArray SeparatorBytes = Separator.toLatin1();
+  const TKelFormatSettings& Settings = KelFormatSettings();
   std::vector<double> Pending(std::size_t(Series()->ValuesList().Count()));
   int Columns = 0;
   for (const TBinding& B : Bindings) Columns = std::max(Columns, B.Column);
-  std::vector<QStringView> Fields(static_cast<std::size_t>(Columns));
-  Lines.ForEach(FHeaderLines, [&](QStringView Line) {
+  std::vector<QStringView> TextFields(static_cast<std::size_t>(Columns));
+  std::vector<QLatin1StringView> ByteFields(static_cast<std::size_t>(Columns));
+  Lines.ForEach(Range, [&](auto Line) {
+    using View = decltype(Line);
     if (Line.isEmpty()) return;
     std::fill(Pending.begin(), Pending.end(), 0.0);
-    KelSplitFields(Line, Separator, Fields);
+    std::vector<View>* Fields;
+    if constexpr (std::is_same_v<View, QStringView>) {
+      Fields = &TextFields;
+      KelSplitFields(Line, Separator, *Fields);
+    } else {
+      Fields = &ByteFields;
+      KelSplitFields(Line, QLatin1StringView(SeparatorBytes), *Fields);
+    }
     QString Label;
     bool Null = true;
     for (const TBinding& B : Bindings) {
-      const QStringView Text = Fields[std::size_t(B.Column - 1)];
+      const View Text = (*Fields)[std::size_t(B.Column - 1)];
       if (B.IsLabel) {
-        Label = Text.toString();
+        Label = Lines.String(Text);
         continue;
       }
       double& Value = Pending[std::size_t(B.List)];
       if (B.Field && B.Field->OnGetValue) {
-        B.Field->OnGetValue(*B.Field, Text.toString(), Value);
+        B.Field->OnGetValue(*B.Field, Lines.String(Text), Value);
         Null = false;
       } else if (FAutomatic) {
-        const std::optional<double> V =
-            B.DateTime ? KelStrToDateTimeLenient(Text.toString()) : ParseNumber(Text);
-        if (V) {
-          Value = *V;
+        bool Read;
+        if (B.DateTime) {
+          const std::optional<double> V = KelStrToDateTimeLenient(Lines.String(Text));
+          Read = V.has_value();
+          if (Read) Value = *V;
+        } else {
+          Read = ReadNumber(Lines, Text, Settings, Value);
+        }
+        if (Read) {
           Null = false;
         } else {
           if (!Label.isEmpty()) Label += u' ';
-          Label += Text;
+          Label += Lines.String(Text);
         }
       } else if (Text.isEmpty()) {
         Null = true;
       } else if (B.DateTime) {
-        Value = KelStrToDateTimeStrict(Text.toString());
+        Value = KelStrToDateTimeStrict(Lines.String(Text));
         Null = false;
       } else {
-        const std::optional<double> V = ParseNumber(Text);
-        Value = V.value_or(0.0);
-        Null = !V;
+        Null = !ReadNumber(Lines, Text, Settings, Value);
+        if (Null) Value = 0;
       }
     }
     Rows.Add(Pending, std::move(Label), Null);

@@ -2,6 +2,7 @@
 // and the delimited text source with its automatic column detection.
 #pragma once
 
+#include "core/CodePage.h"
 #include "core/Component.h"
 #include "engine/SeriesSource.h"
 
@@ -64,38 +65,79 @@ private:
 };
 
 // Lines of text as one buffer, read in order: a file of millions of lines is
-// split without a string, or even an entry, per line.
+// split without a string, or even an entry, per line. A file's bytes in UTF-8 or
+// the code page are kept as they are and read in place (lines and fields are
+// found at ASCII breaks and separators, which both encodings write as bytes);
+// only the pieces that are needed as text are decoded.
 class TTextLines {
 public:
   // Lines end at LF or CR LF; a text without any LF splits at CR. A last line
   // break ends the last line and starts none.
   void SetText(QString Text);
+  // The contents of a file of unknown make (see FileBytesMake).
+  void SetFileBytes(QByteArray Bytes);
   void SetLines(const QStringList& Lines);
   QStringList Lines() const;
-  bool IsEmpty() const { return FText.isEmpty(); }
+  QString WholeText() const;
+  bool IsEmpty() const { return IsBytes() ? FBytes.isEmpty() : FText.isEmpty(); }
   // Line Index, found from the start (for the first few lines); none past the end.
-  std::optional<QStringView> Line(int Index) const;
+  std::optional<QString> Line(int Index) const;
   bool IsSingleLine() const { return !IsEmpty() && !Line(1); }
-  // Calls Visit with each line from line First on, in order.
-  template <class F> void ForEach(int First, F&& Visit) const {
-    qsizetype Start = 0;
-    for (int Index = 0; Start < FText.size(); ++Index) {
-      const qsizetype End = LineEnd(Start);
-      if (Index >= First) Visit(Slice(Start, End));
+  // Held as 8-bit bytes: lines come as QLatin1StringView over them, else as
+  // QStringView.
+  bool IsBytes() const { return FInBytes; }
+  // Held as bytes that are all ASCII.
+  bool IsAscii() const { return FInBytes && FAscii; }
+  // Part of the held text: positions of whole lines, End excluded.
+  struct TRange {
+    qsizetype Start = 0, End = 0;
+  };
+  // The text from line First on, cut at line starts into at most Parts ranges of
+  // about equal size, in order.
+  std::vector<TRange> LineRanges(int First, int Parts) const;
+  // Calls Visit with each line of Range, in order.
+  template <class F> void ForEach(TRange Range, F&& Visit) const {
+    if (IsBytes())
+      ForEachIn(QLatin1StringView(FBytes), Range, Visit);
+    else
+      ForEachIn(QStringView(FText), Range, Visit);
+  }
+  // The text of a piece of a line ForEach gave.
+  static QString String(QStringView Piece) { return Piece.toString(); }
+  QString String(QLatin1StringView Piece) const;
+  qsizetype Size() const { return IsBytes() ? FBytes.size() : FText.size(); }
+  // A guess of the line count of Range, for reserving room.
+  static qsizetype SizeHint(TRange Range) { return (Range.End - Range.Start) / 16 + 1; }
+
+private:
+  template <class View, class F> void ForEachIn(View Text, TRange Range, F& Visit) const {
+    for (qsizetype Start = Range.Start; Start < Range.End;) {
+      const qsizetype End = LineEnd(Text, Start);
+      Visit(Slice(Text, Start, End));
       Start = End + 1;
     }
   }
-  // A guess of the line count from the size, for reserving room.
-  qsizetype SizeHint() const { return FText.size() / 16 + 1; }
-
-private:
-  qsizetype LineEnd(qsizetype Start) const;
-  // The line from Start to its break at End, without the CR of a CR LF.
-  QStringView Slice(qsizetype Start, qsizetype End) const {
-    const bool Cr = FBreak == u'\n' && End > Start && FText[End - 1] == u'\r';
-    return QStringView(FText).mid(Start, End - Start - (Cr ? 1 : 0));
+  // Where line Index starts (the text's size past the last line).
+  template <class View> qsizetype LineStart(View Text, int Index) const {
+    qsizetype Start = 0;
+    for (int i = 0; i < Index && Start < Text.size(); ++i) Start = LineEnd(Text, Start) + 1;
+    return std::min(Start, Text.size());
   }
+  // The position of the break that ends the line starting at Start (the text's
+  // size for a last line without one).
+  qsizetype LineEnd(QStringView Text, qsizetype Start) const;
+  qsizetype LineEnd(QLatin1StringView Text, qsizetype Start) const;
+  // The line from Start to its break at End, without the CR of a CR LF.
+  template <class View> View Slice(View Text, qsizetype Start, qsizetype End) const {
+    const bool Cr = FBreak == u'\n' && End > Start && Text[End - 1].unicode() == u'\r';
+    return Text.sliced(Start, End - Start - (Cr ? 1 : 0));
+  }
+  void FindBreak();
   QString FText;
+  QByteArray FBytes;
+  bool FInBytes = false;
+  bool FAscii = false;
+  TFileEncoding FEncoding = TFileEncoding::Utf8; // of FBytes
   char16_t FBreak = u'\n';
 };
 
@@ -144,7 +186,11 @@ private:
   struct TBinding;
   class TRowBuffer;
   void LoadLines(const TTextLines& Lines);
-  void ReadRows(const TTextLines& Lines, const std::vector<TBinding>& Bindings,
+  // Reads the ranges of the text into Rows, the later ones on further threads.
+  void ReadRanges(const TTextLines& Lines, const std::vector<TTextLines::TRange>& Ranges,
+                  const std::vector<TBinding>& Bindings, const QString& Separator,
+                  TRowBuffer& Rows) const;
+  void ReadRows(const TTextLines& Lines, TTextLines::TRange Range, const std::vector<TBinding>& Bindings,
                 const QString& Separator, TRowBuffer& Rows) const;
   std::vector<TFieldColumn> DetectFields(const TTextLines& Lines, QString& Separator,
                                        const std::optional<QString>& FixedSeparator = {},

@@ -696,6 +696,39 @@ TEST(Cli, ImportFillsAChartFromTextFilesAndAddresses) {
   EXPECT_EQ(NoFile.Err.count(u'\n'), 1);
 }
 
+// A text file imported into a document and exported again holds the same
+// numbers, as Python's csv reader sees both files.
+TEST(Cli, ImportedNumbersComeBackFromData) {
+  QTemporaryDir Dir;
+  const QString Csv = Dir.filePath("data.csv"), Document = Dir.filePath("x.kel"),
+                Out = Dir.filePath("out.csv");
+  // Positions and values of up to 15 digits: fractions, signs, exponents, large
+  // and small magnitudes.
+  QByteArray Text = "X,Y\r\n";
+  const char* Values[] = {"1.5",     "-2.25", "1e3",  "0.000125", "12345.678901",
+                          "-7",      "3.0",   "1E-6", "98765432109.5", "0.1"};
+  for (int i = 0; i < 400; ++i)
+    Text += QByteArray::number(i * 0.75 - 20) + ',' + Values[i % 10] +
+            (i % 10 == 9 ? QByteArray::number(i) : QByteArray()) + "\r\n";
+  WriteFile(Csv, Text);
+  const TRun Import = RunPlotiva({"import", Csv, "-o", Document});
+  ASSERT_EQ(Import.Status, 0) << Import.Err.toStdString();
+  const TRun Data = RunPlotiva({"data", Document, "-o", Out});
+  ASSERT_EQ(Data.Status, 0) << Data.Err.toStdString();
+  QProcess Python;
+  Python.start("/usr/bin/python3",
+               {"-c",
+                "import csv, sys\n"
+                "rows = lambda p: [r for r in csv.reader(open(p, newline='')) if r][1:]\n"
+                "a, b = rows(sys.argv[1]), rows(sys.argv[2])\n"
+                "same = [float(x) for r in a for x in r] == [float(x) for r in b for x in r]\n"
+                "print(len(a), len(b), len(b[0]) if b else 0, same)\n",
+                Csv, Out});
+  ASSERT_TRUE(Python.waitForFinished(60000));
+  EXPECT_EQ(Python.readAllStandardOutput().trimmed(), "400 400 2 True")
+      << Python.readAllStandardError().toStdString();
+}
+
 TEST(Cli, DataExportsInEachFormat) {
   QTemporaryDir Dir;
   const QString Chart = WriteSalesChart(Dir);

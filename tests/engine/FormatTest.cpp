@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <gtest/gtest.h>
 #include <limits>
@@ -197,6 +198,72 @@ TEST(StrToFloat, ParsesWithTheLocale) {
   EXPECT_TRUE(std::isnan(*KelStrToFloat("nan")));
   EXPECT_EQ(KelStrToFloat("INF"), Inf);
   EXPECT_EQ(KelStrToFloat("-inf"), -Inf);
+}
+
+// The general form worked out by printf: 15 significant digits, trailing zeros
+// dropped, fixed notation from 1e-5 to below 1e15, else "dE+x" style.
+std::string PrintfGeneralForm(double V) {
+  if (std::isnan(V)) return "NaN";
+  if (std::isinf(V)) return V < 0 ? "-INF" : "INF";
+  if (V == 0) return "0";
+  char Buffer[64];
+  std::snprintf(Buffer, sizeof Buffer, "%.14e", std::fabs(V));
+  std::string Digits = std::string(1, Buffer[0]) + std::string(Buffer + 2, 14);
+  const int Exponent = std::atoi(std::strchr(Buffer, 'e') + 1);
+  while (Digits.size() > 1 && Digits.back() == '0') Digits.pop_back();
+  const int Point = Exponent + 1;
+  std::string Text = V < 0 ? "-" : "";
+  if (Point >= -4 && Point <= 15) {
+    if (Point <= 0) return Text + "0." + std::string(std::size_t(-Point), '0') + Digits;
+    while (int(Digits.size()) < Point) Digits += '0';
+    Text += Digits.substr(0, std::size_t(Point));
+    if (int(Digits.size()) > Point) Text += "." + Digits.substr(std::size_t(Point));
+    return Text;
+  }
+  Text += Digits.substr(0, 1);
+  if (Digits.size() > 1) Text += "." + Digits.substr(1);
+  return Text + "E" + std::to_string(Point - 1);
+}
+
+TEST(FloatToStr, AgreesWithPrintfOnALargeRandomSample) {
+  std::mt19937_64 Random(20261213);
+  std::vector<double> Values = {1e-5, 9.99999999999999e-6, 1e-4, 0.1, 1e10, 1e10 - 0.5, 1e14,
+                                99999999999999.9, 1e15, 999999999999999.0, 123456.0001,
+                                0.30000000000000004, 2.2250738585072014e-308,
+                                1.7976931348623157e308};
+  for (int i = 0; i < 150000; ++i) {
+    switch (i % 3) {
+    case 0: { // any finite double
+      double V;
+      do {
+        const std::uint64_t Bits = Random();
+        std::memcpy(&V, &Bits, sizeof V);
+      } while (!std::isnormal(V)); // subnormals carry fewer digits: their text is the shortest
+      Values.push_back(V);
+      break;
+    }
+    case 1: { // decimals of up to six places and up to 16 digits
+      const int Places = int(Random() % 7);
+      const double Whole = double(Random() % 10000000000000000ull) / std::pow(10.0, double(Random() % 17));
+      Values.push_back(std::trunc(Whole) + double(Random() % 1000000) / std::pow(10.0, Places));
+      break;
+    }
+    default: // data-like values: a few digits at any scale
+      Values.push_back(double(std::int64_t(Random() % 2000001) - 1000000) *
+                       std::pow(10.0, int(Random() % 31) - 15));
+    }
+  }
+  int Failures = 0;
+  for (const double V : Values) {
+    const std::string Expected = PrintfGeneralForm(V);
+    const QString Text = KelFloatToStr(V, TKelFormatSettings::English());
+    QByteArray Bytes;
+    KelAppendFloatText(Bytes, V, TKelFormatSettings::English());
+    if ((Text.toStdString() != Expected || Bytes.toStdString() != Expected) && ++Failures <= 10)
+      ADD_FAILURE() << std::hexfloat << V << std::defaultfloat << ": " << Text.toStdString()
+                    << " / " << Bytes.toStdString() << ", printf gives " << Expected;
+  }
+  EXPECT_EQ(Failures, 0);
 }
 
 TEST(StrToFloat, ReadsBackTheGeneralForm) {

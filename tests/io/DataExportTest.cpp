@@ -494,6 +494,46 @@ TEST_F(DataExport, SaveToStreamEncodings) {
   }
 }
 
+// Rows of numbers alone are written as bytes directly; every encoding still gets
+// them in its own form (worked by hand from "1.5+3\r\n-2+4\r\n\r\n").
+TEST_F(DataExport, RowsOfNumbersInEveryEncoding) {
+  AddLine("A", {1.5, -2});
+  AddLine("B", {3, 4});
+  const QByteArray Text("1.5+3\r\n-2+4\r\n\r\n");
+  const auto Wide = [&](bool Little) {
+    QByteArray Out(Little ? "\xFF\xFE" : "\xFE\xFF", 2);
+    for (const char C : Text) Out += Little ? QByteArray(1, C) + '\0' : '\0' + QByteArray(1, C);
+    return Out;
+  };
+  const struct {
+    const char* Name;
+    std::optional<TKelTextEncoding> Encoding;
+    QByteArray Expected;
+  } Cases[] = {
+      {"unset", std::nullopt, Text},
+      {"Ascii", TKelTextEncoding::teAscii, Text},
+      {"Default", TKelTextEncoding::teDefault, Text},
+      {"UTF-8", TKelTextEncoding::teUTF8, "\xEF\xBB\xBF" + Text},
+      {"Unicode", TKelTextEncoding::teUnicode, Wide(true)},
+      {"Big Endian Unicode", TKelTextEncoding::teBigEndianUnicode, Wide(false)},
+      {"UTF-7", TKelTextEncoding::teUTF7, "1.5+-3\r\n-2+-4\r\n\r\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSeriesDataText Data(&Chart, nullptr);
+    Data.SetTextDelimiter(u'+');
+    Data.FileEncoding = C.Encoding;
+    EXPECT_EQ(Bytes(Data).toHex(' '), C.Expected.toHex(' '));
+    EXPECT_EQ(Data.AsString(), QString::fromLatin1(Text));
+  }
+  // A header beyond ASCII before the byte rows: the code page, then the rows.
+  TSeriesDataText Data(&Chart, nullptr);
+  Chart.Series(0)->SetTitle(QStringLiteral("Z\u00fcrich"));
+  Data.SetIncludeHeader(true);
+  Data.FileEncoding = TKelTextEncoding::teDefault;
+  EXPECT_EQ(Bytes(Data), "Z\xFCrich\tB\r\n1.5\t3\r\n-2\t4\r\n\r\n");
+}
+
 TEST(TextEncoder, Utf7ReadsBackThroughIconv) {
   const struct {
     QString Text;

@@ -75,6 +75,21 @@ public:
   TControlAlign Align = TControlAlign::alClient;
 };
 
+// A 500 x 400 chart in a placed window and an importer with the keep rules given.
+struct TPlacedImport {
+  TPlacedImport(bool KeepPosition, bool KeepSize) {
+    Target.SetHost(&Host);
+    Target.SetBounds(500, 400);
+    Import.SetChart(&Target);
+    Import.SetKeepPosition(KeepPosition);
+    Import.SetKeepSize(KeepSize);
+  }
+  ~TPlacedImport() { Target.SetHost(nullptr); }
+  TPlacedHost Host;
+  TChart Target;
+  TImportChart Import;
+};
+
 } // namespace
 
 TEST(DownloadAddresses, WhichNamesAreAddresses) {
@@ -187,6 +202,66 @@ TEST_F(Download, TheCacheKeepsPicturesNotPages) {
   ClearURLCache();
 }
 
+// Older chart files kept the window's place with the chart ("Left", "Top",
+// "Align"): imported, they move the host unless KeepPosition or KeepSize puts
+// the place back (any of them ends the alignment).
+TEST(ChartImport, LegacyPlaceRecordsMoveTheHostByTheKeepRules) {
+  const QByteArray Document = "object TChart\r\n"
+                              "  Left = 40\r\n"
+                              "  Top = 25\r\n"
+                              "  Width = 300\r\n"
+                              "  Height = 200\r\n"
+                              "  Align = alRight\r\n"
+                              "end\r\n";
+  const struct {
+    bool KeepPosition, KeepSize;
+    TPoint Position;
+    TControlAlign Align;
+    int Width, Height;
+  } Cases[] = {
+      {true, true, {7, 9}, TControlAlign::alNone, 500, 400},
+      {false, true, {40, 25}, TControlAlign::alNone, 500, 400},
+      {true, false, {7, 9}, TControlAlign::alNone, 300, 200},
+      {false, false, {40, 25}, TControlAlign::alRight, 300, 200},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "KeepPosition " << C.KeepPosition << ", KeepSize "
+                                    << C.KeepSize);
+    TPlacedImport Placed(C.KeepPosition, C.KeepSize);
+    QBuffer Stream;
+    Stream.setData(Document);
+    Stream.open(QIODevice::ReadOnly);
+    Placed.Import.LoadFromStream(Stream);
+    EXPECT_EQ(Placed.Host.Position, C.Position);
+    EXPECT_EQ(Placed.Host.Align, C.Align);
+    EXPECT_EQ(Placed.Target.Width(), C.Width);
+    EXPECT_EQ(Placed.Target.Height(), C.Height);
+  }
+  // Without a host there is no place to set; an alignment this library does not
+  // know is passed over like any unknown value.
+  TChart Alone;
+  TImportChart Import;
+  Import.SetChart(&Alone);
+  Import.SetKeepSize(false);
+  QBuffer Stream;
+  Stream.setData(QByteArray(Document).replace("alRight", "alCustom"));
+  Stream.open(QIODevice::ReadOnly);
+  EXPECT_NO_THROW(Import.LoadFromStream(Stream));
+  EXPECT_EQ(Alone.Width(), 300);
+  EXPECT_EQ(Alone.Left(), 0);
+  EXPECT_EQ(Alone.Align(), TControlAlign::alNone);
+  // The place is the host's: never written with the chart.
+  TPlacedHost Host;
+  Alone.SetHost(&Host);
+  QBuffer Written;
+  Written.open(QIODevice::WriteOnly);
+  StoreChartToStream(Alone, Written, false, true);
+  for (const char* Record : {"\n  Left = ", "\n  Top = ", "\n  Align = "})
+    EXPECT_FALSE(Written.data().contains(Record)) << Record;
+  EXPECT_TRUE(Written.data().contains("\n  Width = 300")); // the chart's own size is
+  Alone.SetHost(nullptr);
+}
+
 TEST_F(Download, ChartsImportedFromAnAddressKeepTheirPlace) {
   TChart Published;
   Published.SetBounds(300, 200);
@@ -207,14 +282,10 @@ TEST_F(Download, ChartsImportedFromAnAddressKeepTheirPlace) {
                {false, true, 500, TControlAlign::alNone},
                {false, false, 300, TControlAlign::alClient}};
   for (const TCase& C : Cases) {
-    TChart Target;
-    TPlacedHost Host;
-    Target.SetHost(&Host);
-    Target.SetBounds(500, 400);
-    TImportChart Import;
-    Import.SetChart(&Target);
-    Import.SetKeepPosition(C.KeepPosition);
-    Import.SetKeepSize(C.KeepSize);
+    TPlacedImport Placed(C.KeepPosition, C.KeepSize);
+    TChart& Target = Placed.Target;
+    TPlacedHost& Host = Placed.Host;
+    TImportChart& Import = Placed.Import;
     QStringList Calls;
     Import.OnLoading = [&](TImportChart&) { Calls << "loading"; };
     Import.OnLoaded = [&](TImportChart&) { Calls << QString("loaded %1").arg(Target.SeriesCount()); };
@@ -226,7 +297,6 @@ TEST_F(Download, ChartsImportedFromAnAddressKeepTheirPlace) {
     EXPECT_EQ(Host.Position.X, 7);
     ASSERT_EQ(Target.SeriesCount(), 1);
     EXPECT_EQ(Target.Series(0)->YValue(0), 2);
-    Target.SetHost(nullptr);
   }
 
   TChart Target;

@@ -3,6 +3,7 @@
 // that keep a source. Expected points are worked out by hand from the lines.
 #include "io/TextSource.h"
 #include "core/ClassRegistry.h"
+#include "core/CodePage.h"
 #include "core/Exceptions.h"
 #include "core/TextFields.h"
 #include "engine/Chart.h"
@@ -14,9 +15,12 @@
 #include "series/Registration.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -51,6 +55,12 @@ std::vector<TPoint2> Points(const TChartSeries& S) {
              << Expected[i].X << ", " << Expected[i].Y << ", '" << Expected[i].Label.toStdString()
              << "', null " << Expected[i].Null << ")";
   return ::testing::AssertionSuccess();
+}
+
+void WriteBytes(const QString& Path, const QByteArray& Bytes) {
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  File.write(Bytes);
 }
 
 class TextSource : public ::testing::Test {
@@ -284,10 +294,7 @@ TEST_F(TextSource, FilesInEveryEncoding) {
   };
   for (const TCase& C : Cases) {
     const QString Path = Dir.filePath(QStringLiteral("data.csv"));
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(C.Bytes);
-    File.close();
+    WriteBytes(Path, C.Bytes);
     Source->SetFileName(Path);
     Source->SetActive(true);
     ASSERT_EQ(Series->Count(), 1) << C.Name;
@@ -298,6 +305,168 @@ TEST_F(TextSource, FilesInEveryEncoding) {
   Source->SetFileName(Dir.filePath(QStringLiteral("missing.csv")));
   EXPECT_THROW(Source->SetActive(true), EKelError);
   EXPECT_FALSE(Source->Active());
+}
+
+// Files in UTF-8 or windows-1252 are read from their bytes; the same text from a
+// UTF-16 file (decoded whole) gives the same points, whatever the text holds.
+TEST_F(TextSource, FileBytesReadAsTheTextTheyHold) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("data.csv"));
+  const auto LoadBytes = [&](const QByteArray& Bytes) {
+    WriteBytes(Path, Bytes);
+    Source->SetFileName(Path);
+    Source->SetActive(false);
+    Source->SetActive(true);
+    return Points(*Series);
+  };
+  const auto Manual = [&](const char* Separator) {
+    Source->AddField(QStringLiteral("Text"), 1);
+    Source->AddField(QStringLiteral("Y"), 2);
+    Source->SetFieldSeparator(QString::fromUtf8(Separator));
+  };
+  struct TCase {
+    const char* Name;
+    const char* Text; // UTF-8
+    std::function<void()> Setup;
+  } Cases[] = {
+      {"labels and numbers", "Jan;10\nFeb;12.5\n", {}},
+      {"letters beyond ASCII", "Z\xC3\xBCrich;1\r\nK\xC3\xB6ln;2\r\n\xE2\x82\xAC;3\r\n", {}},
+      {"thousands separators", "a;1,234.5\nb;-2,000\n", {}},
+      {"text in a number column", "Text;Y\nx;1\nN/A;abc\ny;\n", {}},
+      {"breaks at CR alone", "x;1\ry;2\rz;3", {}},
+      {"a number with a no-break space", "a;1\xC2\xA0\nb; 2\n", {}},
+      {"empty lines and fields", "a;1\n\n;2\nb;\n", [&] { Manual(";"); }},
+      {"a separator of two characters", "a::1\nb::x\n", [&] { Manual("::"); }},
+      {"a separator beyond ASCII", "a\xC2\xA7" "1\nb\xC2\xA7" "2\n", [&] { Manual("\xC2\xA7"); }},
+      {"a separator beyond windows-1252", "a\xE2\x86\x92" "1\n\xC3\xA9\xE2\x86\x92" "2\n",
+       [&] { Manual("\xE2\x86\x92"); }},
+  };
+  for (const TCase& C : Cases) {
+    Source->Fields().Clear();
+    Source->SetAutomatic(true);
+    if (C.Setup) C.Setup();
+    const QString Text = QString::fromUtf8(C.Text);
+    QByteArray Utf16("\xFF\xFE", 2);
+    Utf16.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    const std::vector<TPoint2> Expected = LoadBytes(Utf16);
+    ASSERT_FALSE(Expected.empty()) << C.Name;
+    std::vector<std::pair<const char*, QByteArray>> Forms = {
+        {"UTF-8", Text.toUtf8()}, {"UTF-8 with mark", "\xEF\xBB\xBF" + Text.toUtf8()}};
+    if (FitsCodePage(Text)) Forms.emplace_back("windows-1252", ToCodePage(Text));
+    for (const auto& [Form, Bytes] : Forms) {
+      const std::vector<TPoint2> Got = LoadBytes(Bytes);
+      ASSERT_EQ(Got.size(), Expected.size()) << C.Name << ", " << Form;
+      for (std::size_t i = 0; i < Got.size(); ++i) {
+        EXPECT_EQ(Got[i].X, Expected[i].X) << C.Name << ", " << Form << ", point " << i;
+        EXPECT_EQ(Got[i].Y, Expected[i].Y) << C.Name << ", " << Form << ", point " << i;
+        EXPECT_EQ(Got[i].Label, Expected[i].Label) << C.Name << ", " << Form << ", point " << i;
+        EXPECT_EQ(Got[i].Null, Expected[i].Null) << C.Name << ", " << Form << ", point " << i;
+      }
+    }
+  }
+  // Worked by hand: the first mark chooses UTF-8, a second one is a character.
+  Source->Fields().Clear();
+  Source->SetAutomatic(true);
+  const QString Feff(QChar(0xFEFF));
+  EXPECT_TRUE(SamePoints({{0, 1, Feff + u'a'}},
+                         (LoadBytes("\xEF\xBB\xBF\xEF\xBB\xBF" "a;1\n"), *Series)));
+  EXPECT_EQ(Source->Text(), QStringList{Feff + QStringLiteral("a;1")});
+}
+
+// Files of a megabyte and more are read in two halves at once: every row comes
+// in order, positions and labels as one pass gives them, a failure keeps the
+// rows before it, and value handlers are called on the caller's thread in order.
+TEST_F(TextSource, LargeFilesGiveEveryRowInOrder) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("large.csv"));
+  constexpr int Rows = 150000; // about 2.5 MB
+  const auto Write = [&](const std::function<QByteArray(int)>& Line) {
+    QByteArray Bytes;
+    for (int i = 0; i < Rows; ++i) Bytes += Line(i);
+    ASSERT_GT(Bytes.size(), 1 << 20);
+    WriteBytes(Path, Bytes);
+  };
+  const auto Reload = [&] {
+    Source->SetFileName(Path);
+    Source->SetActive(false);
+    Source->SetActive(true);
+  };
+  const auto Y = [](int i) { return (i % 1000) * 0.25 - 100; };
+  const auto Label = [](int i) { return i % 5000 == 17 ? QStringLiteral("n\u00B0%1").arg(i) : QString(); };
+  const auto IsNull = [](int i) { return i % 7919 == 5; };
+
+  // Manual fields with positions, labels (in UTF-8) and empty values as nulls.
+  Source->AddField(QStringLiteral("X"), 1);
+  Source->AddField(QStringLiteral("Y"), 2);
+  Source->AddField(QStringLiteral("Text"), 3);
+  Source->SetFieldSeparator(QStringLiteral(";"));
+  Write([&](int i) {
+    return QStringLiteral("%1;%2;%3\r\n")
+        .arg(i * 0.5)
+        .arg(IsNull(i) ? QString() : QString::number(Y(i)))
+        .arg(Label(i))
+        .toUtf8();
+  });
+  Reload();
+  ASSERT_EQ(Series->Count(), Rows);
+  for (int i = 0; i < Rows; ++i) {
+    ASSERT_EQ(Series->XValue(i), i * 0.5) << i;
+    ASSERT_EQ(Series->IsNull(i), IsNull(i)) << i;
+    ASSERT_EQ(Series->YValue(i), IsNull(i) ? 0 : Y(i)) << i;
+    ASSERT_EQ(Series->XLabel(i), Label(i)) << i;
+  }
+
+  // Detected columns without positions: appending goes on counting from the
+  // points already there, across both halves.
+  Source->Fields().Clear();
+  Source->SetAutomatic(true);
+  const auto Z = [](int i) { return i + 0.125; };
+  Write([&](int i) { return QByteArray::number(Z(i), 'f', 3) + '\n'; });
+  Source->SetLoadMode(TSourceLoadMode::lmAppend);
+  Series->Clear();
+  Reload();
+  Source->Refresh();
+  ASSERT_EQ(Series->Count(), 2 * Rows);
+  for (int i = 0; i < 2 * Rows; ++i) {
+    ASSERT_EQ(Series->XValue(i), i) << i;
+    ASSERT_EQ(Series->YValue(i), Z(i % Rows)) << i;
+  }
+  Source->SetLoadMode(TSourceLoadMode::lmClear);
+
+  // A bad date in either half stops the load with the rows before it.
+  Series->XValues().SetDateTime(true);
+  Source->AddField(QStringLiteral("X"), 1);
+  Source->AddField(QStringLiteral("Y"), 2);
+  for (const int Bad : {1000, Rows - 1000}) {
+    Write([&](int i) {
+      return i == Bad ? QByteArray("never;1\n")
+                      : QStringLiteral("%1;%2\n")
+                            .arg(QDate(2000, 1, 1).addDays(i).toString(Qt::ISODate))
+                            .arg(Y(i))
+                            .toUtf8();
+    });
+    Source->SetFieldSeparator(QStringLiteral(";"));
+    EXPECT_THROW(Reload(), EConvertError) << Bad;
+    ASSERT_EQ(Series->Count(), Bad);
+    EXPECT_EQ(Series->XValue(Bad - 1), KelEncodeDate(2000, 1, 1) + Bad - 1);
+    EXPECT_EQ(Series->YValue(Bad - 1), Y(Bad - 1));
+  }
+  Series->XValues().SetDateTime(false);
+
+  // A value handler sees every text in order, on this thread.
+  const std::thread::id Caller = std::this_thread::get_id();
+  int Next = 0;
+  bool InOrder = true;
+  static_cast<TSeriesTextField&>(*Source->Fields().Item(1)).OnGetValue =
+      [&](TSeriesTextField&, const QString& Text, double& Value) {
+        InOrder = InOrder && std::this_thread::get_id() == Caller && Text.toInt() == Next++;
+        Value = Text.toInt();
+      };
+  Write([&](int i) { return QByteArray::number(i) + ';' + QByteArray::number(i) + '\n'; });
+  Reload();
+  EXPECT_EQ(Next, Rows);
+  EXPECT_TRUE(InOrder);
+  EXPECT_EQ(Series->Count(), Rows);
 }
 
 TEST_F(TextSource, TheStringListOfAnotherComponent) {
@@ -337,11 +506,7 @@ TEST_F(TextSource, TheEditorsListOfSources) {
 TEST_F(TextSource, DocumentsKeepTheSourceAndReloadIt) {
   QTemporaryDir Dir;
   const QString Path = Dir.filePath(QStringLiteral("values.csv"));
-  const auto Write = [&](const QByteArray& Bytes) {
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Bytes);
-  };
+  const auto Write = [&](const QByteArray& Bytes) { WriteBytes(Path, Bytes); };
   Write("a;1\nb;2\n");
   Source->AddField(QStringLiteral("Text"), 1);
   Source->AddField(QStringLiteral("Y"), 2);

@@ -98,6 +98,9 @@ TEST(RegisteredClasses, EveryPropertyReadsAndWritesBackThroughItsPath) {
   // Properties that do not read back what was written, and why.
   const std::map<QString, QString> Exceptions = {
       {"BorderStyle", "read from older files only: it shows or hides the border"},
+      {"Left", "read from older files only: the host window's place, none without a host"},
+      {"Top", "read from older files only: the host window's place, none without a host"},
+      {"Align", "read from older files only: the host window's alignment, none without a host"},
       // An axis never lies exactly on the back plane: 0 is kept as 0.01.
       {"LeftAxis.ZPosition", "0 is kept as 0.01"},
       {"TopAxis.ZPosition", "0 is kept as 0.01"},
