@@ -10,7 +10,7 @@
 #include "engine/SeriesTypes.h"
 #include "tools/SelectorTool.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -30,27 +30,30 @@ struct TTabButton {
   QString Missing = {};
 };
 
-QLayout* ButtonRow(QWidget* Page, const std::vector<TTabButton>& Buttons) {
-  auto* Row = new QHBoxLayout;
-  for (const TTabButton& B : Buttons) {
+// Buttons three to a row, so the side panel stays narrow.
+QLayout* ButtonRows(QWidget* Page, const std::vector<TTabButton>& Buttons) {
+  constexpr int PerRow = 3;
+  auto* Grid = new QGridLayout;
+  for (int i = 0; i < int(Buttons.size()); ++i) {
+    const TTabButton& B = Buttons[size_t(i)];
     auto* Button = new QToolButton(Page);
     Button->setText(QString::fromLatin1(B.Text));
+    Button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (B.Run) {
       QObject::connect(Button, &QToolButton::clicked, Page, B.Run);
     } else {
       Button->setEnabled(false);
       Button->setToolTip(MissingFeatureTip(B.Missing));
     }
-    Row->addWidget(Button);
+    Grid->addWidget(Button, i / PerRow, i % PerRow);
   }
-  Row->addStretch(1);
-  return Row;
+  return Grid;
 }
 
 } // namespace
 
 QLayout* TMainForm::CreateSeriesButtons(QWidget* Page) {
-  return ButtonRow(Page, {{"Add...", [this] { AddSeries(); }},
+  return ButtonRows(Page, {{"Add...", [this] { AddSeries(); }},
                           {"Delete...", [this] { DeleteSeries(); }},
                           {"Move Up", [this] { MoveSeries(-1); }},
                           {"Move Down", [this] { MoveSeries(1); }},
@@ -59,7 +62,7 @@ QLayout* TMainForm::CreateSeriesButtons(QWidget* Page) {
 }
 
 QLayout* TMainForm::CreateSourceButtons(QWidget* Page) {
-  return ButtonRow(Page, {{"Add...", {}, DataSetDialog},
+  return ButtonRows(Page, {{"Add...", {}, DataSetDialog},
                           {"Delete...", [this] { DeleteSource(); }},
                           {"Edit...", {}, DataSetDialog},
                           {"Title...", [this] { RenameSource(); }}});
