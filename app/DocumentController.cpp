@@ -278,7 +278,7 @@ bool TDocumentController::SaveAs() {
 }
 
 void TDocumentController::WithoutWindowParts(const std::function<void()>& Write) {
-  // The window's own tool and handlers are no part of the document.
+  // The window's own tool and handlers do not belong to the document.
   TDetachedHandlers Handlers(*FChart);
   FFullScreen->SetParentChart(nullptr);
   FSelector->SetParentChart(nullptr);

@@ -148,7 +148,7 @@ void TFontBar::AddAlignments() {
     QAction* A = addAction(QString::fromLatin1(Text));
     A->setCheckable(true);
     Group->addAction(A);
-    // The path is the selected part's; the item is completed in ShowPart.
+    // The path is the selected element's; the item is completed in ShowPart.
     FAlignments.emplace_back(A, TPartMenuItem{Text, TPartItemKind::Choice, "", Value});
     const size_t At = FAlignments.size() - 1;
     connect(A, &QAction::triggered, this, [this, At] {

@@ -1,7 +1,7 @@
-// The tool bars that format the selected chart part: the font bar edits its font
+// The tool bars that format the selected chart element: the font bar edits its font
 // (style, alignment, colour, name, size, spacing) and the border bar its pen (colour,
-// style, width). Each control writes one property path of the part through the
-// property tables, so the bars know no part's class.
+// style, width). Each control writes one property path of the element through the
+// property tables, so the bars know no element's class.
 #pragma once
 
 #include "app/PartMenus.h"
@@ -52,7 +52,7 @@ private:
 class TFontBar : public TFormatBar {
 public:
   explicit TFontBar(QWidget* Parent = nullptr);
-  // The selected part's font and text alignment; disabled without a font.
+  // The selected element's font and text alignment; disabled without a font.
   void ShowPart(const TSelectedPart& Part);
 
   // ---- for tests ------------------------------------------------------------------------
@@ -82,7 +82,7 @@ private:
 class TBorderBar : public TFormatBar {
 public:
   explicit TBorderBar(QWidget* Parent = nullptr);
-  // The selected part's border pen; disabled without one.
+  // The selected element's border pen; disabled without one.
   void ShowPart(const TSelectedPart& Part);
 
   // ---- for tests ------------------------------------------------------------------------

@@ -47,7 +47,7 @@ class TQtPrintPrompts;
 QString ConfigKey();
 QString RecentFilesKey();
 
-// Text of a disabled command whose part of the program is not there yet.
+// Text of a disabled command whose piece of the program is not there yet.
 QString MissingFeatureTip(const QString& What);
 
 // A context menu of Widget that shows where the user asks for it.
@@ -149,10 +149,10 @@ private:
   void CreateHelpMenu();
   void CreateToolBars();
   void BuildThemeMenu();
-  // ---- font and border bars, part list, colour modes (MainFormToolBars.cpp) -------------
+  // ---- font and border bars, element list, colour modes (MainFormToolBars.cpp) -------------
   void CreateFormatBars();
   void ShowSelectionInBars();
-  // The chart's parts now, the selection's text current.
+  // The chart's elements now, the selection's text current.
   void RefreshPartList();
   void PartListChosen(int Index);
   void FilterDrawnChart(TCustomKelPanel& Panel);
@@ -160,7 +160,7 @@ private:
   QAction* AddCommand(QMenu* Menu, const QString& Text, std::function<void()> Run,
                       const QKeySequence& Shortcut = {});
   QAction* AddCheck(QMenu* Menu, const QString& Text, bool On, std::function<void(bool)> Toggled);
-  // A command that waits for a part of the program not built yet: disabled, with a tip.
+  // A command that waits for a piece of the program not built yet: disabled, with a tip.
   QAction* AddHook(QMenu* Menu, const QString& Text, const QString& Missing);
   void FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Items, TPersistent* Object);
 

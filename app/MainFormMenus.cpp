@@ -44,7 +44,7 @@ namespace {
 const QString ProductPage = QStringLiteral("https://www.norvane.com/plotiva");
 const QString SupportPage = QStringLiteral("https://www.norvane.com/support");
 
-// Parts of the program the commands wait for.
+// Pieces of the program the commands wait for.
 const QString ChartEditor = QStringLiteral("the chart editor");
 
 enum TMouseMode { mmZoom, mmScroll, mmDrawLines };
@@ -425,7 +425,7 @@ void TMainForm::SetMouseMode(int Mode, bool On) {
         return dynamic_cast<TDrawLineTool*>(T) != nullptr;
       })) {
     auto* Lines = new TDrawLineTool(&C);
-    // Lines drawn or moved are part of the chart.
+    // Lines drawn or moved belong to the chart.
     Lines->OnNewLine = Lines->OnDraggedLine = [this](TDrawLineTool&) { MarkModified(); };
     Lines->SetParentChart(&C);
     // The selector stays last.

@@ -79,7 +79,7 @@ void TMainForm::CreateToolBars() {
 void TMainForm::CreateFormatBars() {
   FFontBar = new TFontBar(this);
   addToolBar(FFontBar);
-  // The part list heads the font bar: what it selects is what the bars format.
+  // The element list heads the font bar: what it selects is what the bars format.
   FPartList = new QComboBox(FFontBar);
   FPartList->setToolTip(QStringLiteral("Chart part"));
   FPartList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -104,7 +104,7 @@ void TMainForm::RefreshPartList() {
     FPartList->addItem(Entry.Text);
   int At = FPartList->findText(FSelection.Text, Qt::MatchExactly);
   if (At < 0) {
-    // An annotation, or a part the list does not offer, joins the list while selected.
+    // An annotation, or an element the list does not offer, joins the list while selected.
     FPartList->addItem(FSelection.Text);
     At = FPartList->count() - 1;
   }
@@ -114,7 +114,7 @@ void TMainForm::RefreshPartList() {
 void TMainForm::PartListChosen(int Index) {
   TSelectorTool* Selector = FDocument->Selector();
   if (!Selector) return;
-  // The chart's parts now, by text: a series deleted since the list was filled is
+  // The chart's elements now, by text: a series deleted since the list was filled is
   // not chosen. The selection itself, when not among them, stays as it is.
   const QString Text = FPartList->itemText(Index);
   for (const TPartListEntry& Entry : PartListEntries(FDocument->Chart()))

@@ -1,4 +1,4 @@
-// The chart parts the user selects or points at: which context menu each one
+// The chart elements the user selects or points at: which context menu each one
 // gets, how the chart-element list and the status bar name it, and the menus' items as
 // property paths of the selected object, so a menu command is one property write.
 #pragma once
@@ -33,7 +33,7 @@ struct TPartMenuItem {
   std::vector<TPartMenuItem> Items = {};
 };
 
-// The items of a part's menu; a series' menu ends with those of its type.
+// The items of an element's menu; a series' menu ends with those of its type.
 const std::vector<TPartMenuItem>& PartMenuItems(TPartMenu Menu);
 const std::vector<TPartMenuItem>& SeriesTypeMenuItems(const TChartSeries& Series);
 
@@ -44,7 +44,7 @@ struct TSelectedPart {
   TPersistent* Object = nullptr;
   TChartSeries* Series = nullptr;
   // Paths from Object to the font the font bar edits, the alignment of its text and
-  // the pen the border bar edits; empty where the part has none.
+  // the pen the border bar edits; empty where the element has none.
   const char* FontPath = "";
   const char* AlignmentPath = "";
   const char* BorderPath = "";
@@ -52,12 +52,12 @@ struct TSelectedPart {
 
 // The selector's selection as the window shows it.
 TSelectedPart DescribeSelection(TSelectorTool& Selector, TCustomChart& Chart);
-// One entry of the part list: its text and what choosing it selects.
+// One entry of the element list: its text and what choosing it selects.
 struct TPartListEntry {
   QString Text;
   TChartClickedPart Part;
 };
-// The parts the list offers, in its order: the chart, titles, legend, axes, the back
+// The elements the list offers, in its order: the chart, titles, legend, axes, the back
 // wall, then each series and its visible marks.
 std::vector<TPartListEntry> PartListEntries(TCustomChart& Chart);
 

@@ -58,7 +58,7 @@ void BM_ImportNumbersCsv(benchmark::State& State) {
   Source->SetSeries(Series);
   Source->SetFileName(F.Path);
   for (auto _ : State) {
-    // Emptying the series from the round before is not part of the import.
+    // Emptying the series from the round before does not belong to the import.
     State.PauseTiming();
     Source->SetActive(false);
     State.ResumeTiming();

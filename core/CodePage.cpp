@@ -82,7 +82,7 @@ TFileBytesMake FileBytesMake(QByteArrayView Bytes) {
   const QByteArrayView Text = Bytes.sliced(Mark);
   const qsizetype Ascii = AsciiPrefix(Text);
   if (Ascii == Text.size()) return {TFileEncoding::Utf8, Mark, true};
-  // The ASCII part is whole characters; the rest decides.
+  // The ASCII stretch is whole characters; the rest decides.
   const bool Valid = Text.sliced(Ascii).isValidUtf8();
   if (Mark || Valid) return {TFileEncoding::Utf8, Mark, false, Valid};
   return {TFileEncoding::CodePage, 0};

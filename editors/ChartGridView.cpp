@@ -508,7 +508,7 @@ void TChartGrid::GridVisualMenu(TChartSeries& Series, int ValueIndex) {
   } else {
     return;
   }
-  // A visual is part of the series' points: the chart's listeners hear of it.
+  // A visual belongs to the series' points: the chart's listeners hear of it.
   Series.RefreshSeries();
   viewport()->update();
 }

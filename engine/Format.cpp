@@ -1027,7 +1027,7 @@ int FullYear(QStringView Text, int Value) {
   return Text.size() <= 2 ? (Value < 50 ? 2000 + Value : 1900 + Value) : Value;
 }
 
-// Three parts split by blanks, '-', '.', '/', ',' or the date separator: a month
+// Three fields split by blanks, '-', '.', '/', ',' or the date separator: a month
 // name with a day and a year, or numbers in the short date's order.
 std::optional<double> ReadLenientDate(QStringView Text, const TKelFormatSettings& S) {
   QList<QStringView> Parts;

@@ -112,7 +112,7 @@ QString KelFormatDateTime(const QString& Format, double DateTime,
 // "Thh:nn[:ss[.zzz]]"). Empty when the text is none of these or names no real date.
 std::optional<double> KelStrToDateTime(const QString& Text,
                                        const TKelFormatSettings& Settings = KelFormatSettings());
-// The forms above, and also dates whose parts are split by blanks, '-', '.' or
+// The forms above, and also dates whose fields are split by blanks, '-', '.' or
 // ',' and dates with a month name ("5 Jan 2020", "January 5, 2020", "5-jan-20"),
 // each optionally followed by a time: for texts of unknown make.
 std::optional<double> KelStrToDateTimeLenient(const QString& Text,

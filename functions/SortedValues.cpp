@@ -49,9 +49,9 @@ TSourceRange PartOf(const TSourceRange& Range, std::size_t First, std::size_t Co
   return Part;
 }
 
-// Work(Part, PartIndex) over the two halves of a long range on two threads (one
+// Work(Half, HalfIndex) over the two halves of a long range on two threads (one
 // after the other when no thread can be started), or over the whole range as
-// part 0. Work must not throw: whatever it allocates is allocated before.
+// half 0. Work must not throw: whatever it allocates is allocated before.
 template <class F> void ForEachPart(const TSourceRange& Range, F Work) {
   if (Range.Values.size() < ThreadedCount) {
     Work(Range, 0);

@@ -135,13 +135,13 @@ std::optional<QString> TTextLines::Line(int Index) const {
   return IsBytes() ? Find(QLatin1StringView(FBytes)) : Find(QStringView(FText));
 }
 
-std::vector<TTextLines::TRange> TTextLines::LineRanges(int First, int Parts) const {
+std::vector<TTextLines::TRange> TTextLines::LineRanges(int First, int Count) const {
   const auto Cut = [&](auto Text) {
     std::vector<TRange> Ranges;
     qsizetype Start = LineStart(Text, First);
-    for (int Part = Parts; Part > 1 && Start < Text.size(); --Part) {
+    for (int Left = Count; Left > 1 && Start < Text.size(); --Left) {
       // The line break nearest after an equal share of what is left.
-      const qsizetype Share = Start + (Text.size() - Start) / Part;
+      const qsizetype Share = Start + (Text.size() - Start) / Left;
       const qsizetype End = std::min(LineEnd(Text, std::max(Share, Start)) + 1, Text.size());
       Ranges.push_back({Start, End});
       Start = End;
@@ -439,7 +439,7 @@ bool TSeriesTextSource::LoadSingleLine(const TTextLines& Lines) {
 
 // Rows read so far, added to the series in one go (or point by point when they
 // carry labels, nulls or further values), also when the load stops half-way.
-// Reading fills it without touching the series, so parts of a text may be read
+// Reading fills it without touching the series, so pieces of a text may be read
 // into buffers of their own at the same time and joined in order.
 class TSeriesTextSource::TRowBuffer {
 public:

@@ -88,13 +88,13 @@ public:
   bool IsBytes() const { return FInBytes; }
   // Held as bytes that are all ASCII.
   bool IsAscii() const { return FInBytes && FAscii; }
-  // Part of the held text: positions of whole lines, End excluded.
+  // A stretch of the held text: positions of whole lines, End excluded.
   struct TRange {
     qsizetype Start = 0, End = 0;
   };
-  // The text from line First on, cut at line starts into at most Parts ranges of
+  // The text from line First on, cut at line starts into at most Count ranges of
   // about equal size, in order.
-  std::vector<TRange> LineRanges(int First, int Parts) const;
+  std::vector<TRange> LineRanges(int First, int Count) const;
   // Calls Visit with each line of Range, in order.
   template <class F> void ForEach(TRange Range, F&& Visit) const {
     if (IsBytes())

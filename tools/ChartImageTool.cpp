@@ -45,7 +45,7 @@ TRect TChartImageTool::PictureRect() const {
 }
 
 namespace {
-// The part of Image that Whole's intersection with Visible shows; a picture zoomed
+// The piece of Image that Whole's intersection with Visible shows; a picture zoomed
 // far in is never scaled to its whole on-screen size.
 QImage VisiblePart(const QImage& Image, const TRect& Whole, const TRect& Visible, TRect& Shown) {
   Shown = MakeRect(std::max(Whole.Left, Visible.Left), std::max(Whole.Top, Visible.Top),

@@ -34,7 +34,7 @@ public:
   void SetWall(TCustomChartWall* Value);
   // Selects a series and follows it to its chart.
   void SetSeries(TChartSeries* Value);
-  // Selects a part as a click on it would (for a list of the chart's parts).
+  // Selects an element as a click on it would (for a list of the chart's elements).
   void SetPart(const TChartClickedPart& Value);
   bool DrawHandles = true;
 

@@ -1,5 +1,5 @@
-// The context menus of chart parts: every toggle and choice names a property the
-// part really has, a command changes exactly that property, and parts are named as
+// The context menus of chart elements: every toggle and choice names a property the
+// element really has, a command changes exactly that property, and elements are named as
 // the window shows them.
 #include "app/PartMenus.h"
 #include "core/Properties.h"
@@ -146,7 +146,7 @@ TEST_F(PartMenusTest, PartsAreNamedAsTheTableSays) {
   Selector.SetParentChart(nullptr);
 }
 
-// The part list offers each part once; choosing an entry selects that part, named as
+// The element list offers each element once; choosing an entry selects that element, named as
 // the list names it, with the font and the pen the tool bars then edit.
 TEST_F(PartMenusTest, ThePartListSelectsPartsWithTheFontAndPenOfTheBars) {
   TChart Chart;
@@ -197,7 +197,7 @@ TEST_F(PartMenusTest, ThePartListSelectsPartsWithTheFontAndPenOfTheBars) {
     EXPECT_EQ(Named(Part.Object, Part.BorderPath), Expected[i].Pen);
   }
 
-  // Text alignment where the part has one: titles, marks, annotations.
+  // Text alignment where the element has one: titles, marks, annotations.
   Selector.SetPart({TChartClickedPartStyle::cpTitle});
   EXPECT_STREQ(DescribeSelection(Selector, Chart).AlignmentPath, "Alignment");
   Selector.SetPart({TChartClickedPartStyle::cpLegend});

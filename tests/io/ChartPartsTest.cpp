@@ -1,4 +1,4 @@
-// Parts of a chart document beside the plain properties: links between objects,
+// Pieces of a chart document beside the plain properties: links between objects,
 // series groups, per-point mark formats, picture filters, named cursors, functions
 // and tools of every registered class, and the XML form read by an outside parser.
 #include "ChartBytes.h"

@@ -92,7 +92,7 @@ TEST_F(SeriesTools, ImageSpansTheSeriesExtentThroughItsAxesAndFollowsScrolling) 
     EXPECT_NEAR(P[0].Y, PixelOf(L, C.ShownY0), 0.5) << C.Name;
     EXPECT_NEAR(P[1].Y, PixelOf(L, C.ShownY1), 0.5) << C.Name;
   }
-  // Zoomed a billion times: only the shown part is scaled.
+  // Zoomed a billion times: only the shown piece is scaled.
   Chart.BottomAxis()->SetMinMax(3, 3 + 1e-9);
   Rec.Clear();
   Chart.Invalidate();

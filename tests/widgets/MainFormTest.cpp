@@ -1,5 +1,5 @@
 // The main window in a real X server: the start file, the File menu and its
-// shortcuts, commands that wait for other parts, clicks on chart parts and their
+// shortcuts, commands that wait for other pieces, clicks on chart elements and their
 // menus, dropped files, and the window placement kept between runs.
 #include "app/MainForm.h"
 #include "app/FormatBars.h"
@@ -85,7 +85,7 @@ protected:
   TScriptedPrompts FPrompts;
 };
 
-// Chooses an entry of the part list as the user would.
+// Chooses an entry of the element list as the user would.
 void ChoosePart(TMainForm& Form, const QString& Text) {
   QComboBox* List = Form.PartList();
   const int At = List->findText(Text);
@@ -646,8 +646,8 @@ TEST_F(MainFormTest, TheStoredDefaultPaletteColoursTheFirstChartAndNewOnes) {
   EXPECT_EQ(C.ColorPaletteIndex(), 3);
 }
 
-// The font bar writes the selected part's font, and its alignment where it has one;
-// each change marks the document modified. Parts without a font leave the bar off.
+// The font bar writes the selected element's font, and its alignment where it has one;
+// each change marks the document modified. Elements without a font leave the bar off.
 TEST_F(MainFormTest, TheFontBarFormatsTheSelectedPartsFont) {
   auto Form = ShowForm();
   TChart& C = Form->Document().Chart();
@@ -702,7 +702,7 @@ TEST_F(MainFormTest, TheFontBarFormatsTheSelectedPartsFont) {
   Form->ChartView()->repaint();
   Form->grab().save(test::TestOutputPath(QStringLiteral("office-font-bar.png")));
 
-  // The axis' labels; the bar shows the new part's values.
+  // The axis' labels; the bar shows the new element's values.
   ChoosePart(*Form, QStringLiteral("Left Axis"));
   EXPECT_FALSE(Bar.Action("Underline")->isChecked());
   EXPECT_EQ(Bar.SizeBox()->value(), C.LeftAxis()->LabelsFont().Size());
@@ -720,8 +720,8 @@ TEST_F(MainFormTest, TheFontBarFormatsTheSelectedPartsFont) {
   EXPECT_FALSE(Form->Document().Modified());
 }
 
-// The border bar writes the selected part's pen: colour, style and width, showing
-// a hidden frame; a part without a pen leaves the bar off.
+// The border bar writes the selected element's pen: colour, style and width, showing
+// a hidden frame; an element without a pen leaves the bar off.
 TEST_F(MainFormTest, TheBorderBarFormatsTheSelectedPartsPen) {
   auto Form = ShowForm();
   TChart& C = Form->Document().Chart();
@@ -767,7 +767,7 @@ TEST_F(MainFormTest, TheBorderBarFormatsTheSelectedPartsPen) {
   EXPECT_FALSE(Bar.ColorAction()->isEnabled());
 }
 
-// Choosing in the part list selects as a click does: the status panel, the context
+// Choosing in the element list selects as a click does: the status panel, the context
 // menu and the series list follow; a selected annotation joins the list.
 TEST_F(MainFormTest, ThePartListSelectsAsAClickDoes) {
   auto Form = ShowForm();
