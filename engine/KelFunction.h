@@ -35,8 +35,15 @@ struct TSourceRange {
 
   bool Skipped(std::size_t k) const { return Colors && k < ColorCount && Colors[k] == clNone; }
   template <class F> void ForEach(F Visit) const {
-    for (std::size_t k = 0; k < Values.size(); ++k)
-      if (!Skipped(k)) Visit(Values[k]);
+    // The fields are read once: Visit's stores could otherwise alias them and
+    // force a reload at every point.
+    const double* const V = Values.data();
+    const TColor* const C = Colors;
+    const std::size_t N = Values.size(), Checked = C ? std::min(ColorCount, N) : 0;
+    for (std::size_t k = 0; k < Checked; ++k)
+      if (C[k] != clNone) Visit(V[k]);
+    for (std::size_t k = Checked; k < N; ++k)
+      Visit(V[k]);
   }
 };
 

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -163,6 +166,136 @@ TCandidates MiddleCandidates(const TSourceRange& Range) {
   return C;
 }
 
+// Keys at random places of the range (NaN and skipped places left out), drawn
+// by a fixed generator so that results never vary: regular strides could fall
+// in step with periodic data.
+std::vector<TKey> SampleKeys(const TSourceRange& Range, std::size_t Size) {
+  std::vector<TKey> Sample;
+  Sample.reserve(Size);
+  std::uint64_t State = 0x9E3779B97F4A7C15ULL;
+  for (std::size_t j = 0; j < Size; ++j) {
+    // splitmix64
+    std::uint64_t Z = (State += 0x9E3779B97F4A7C15ULL);
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
+    const std::size_t k = std::size_t((Z ^ (Z >> 31)) % Range.Values.size());
+    if (!Range.Skipped(k) && !std::isnan(Range.Values[k])) Sample.push_back(OrderKey(Range.Values[k]));
+  }
+  return Sample;
+}
+
+// What a pass over values finds for a bracket [Low, High]: the numbers (NaN
+// left out), those below Low, and those inside, the first Room of which are
+// gathered.
+struct TBracketCount {
+  std::size_t Numbers = 0, Below = 0, Inside = 0, Room = 0;
+};
+
+class TBracketCounter {
+public:
+  TBracketCounter(double Low, double High, double* Out, TBracketCount& Count)
+      : FLow(Low), FHigh(High), FOut(Out), FCount(Count) {}
+
+  void Count(double V) {
+    FCount.Numbers += V == V;
+    FCount.Below += V < FLow;
+    Keep(V);
+  }
+  void Keep(double V) {
+    if (V >= FLow && V <= FHigh) {
+      if (FCount.Inside < FCount.Room) FOut[FCount.Inside] = V;
+      ++FCount.Inside;
+    }
+  }
+  // Four values at a time in two-value vectors of the compiler (the machine's
+  // own on every x86-64): comparisons and counts without a branch per value;
+  // the rare blocks with a value inside go through Keep.
+  void CountBlocks(const double* V, std::size_t N) {
+    using TTwo = double __attribute__((vector_size(16)));
+    using TTwoCounts = std::int64_t __attribute__((vector_size(16)));
+    const TTwo Low = {FLow, FLow}, High = {FHigh, FHigh};
+    TTwoCounts Numbers{}, Below{};
+    std::size_t k = 0;
+    for (; k + 4 <= N; k += 4) {
+      TTwo A, B;
+      std::memcpy(&A, V + k, sizeof A);
+      std::memcpy(&B, V + k + 2, sizeof B);
+      // Each comparison gives -1 where it holds.
+      Numbers -= (A == A) + (B == B);
+      Below -= (A < Low) + (B < Low);
+      const TTwoCounts Inside = ((A >= Low) & (A <= High)) | ((B >= Low) & (B <= High));
+      if ((Inside[0] | Inside[1]) != 0)
+        for (std::size_t j = k; j < k + 4; ++j) Keep(V[j]);
+    }
+    FCount.Numbers += std::size_t(Numbers[0] + Numbers[1]);
+    FCount.Below += std::size_t(Below[0] + Below[1]);
+    for (; k < N; ++k) Count(V[k]);
+  }
+
+private:
+  double FLow, FHigh;
+  double* FOut;
+  TBracketCount& FCount;
+};
+
+// One pass of the bracketing over a range: points with colours may be null and
+// are checked one by one; the points past the colours go in blocks.
+void CountBracket(const TSourceRange& Range, double Low, double High, double* Out,
+                  TBracketCount& Count) {
+  TBracketCounter Counter(Low, High, Out, Count);
+  const std::size_t N = Range.Values.size();
+  const std::size_t Checked = Range.Colors ? std::min(Range.ColorCount, N) : 0;
+  for (std::size_t k = 0; k < Checked; ++k)
+    if (!Range.Skipped(k)) Counter.Count(Range.Values[k]);
+  Counter.CountBlocks(Range.Values.data() + Checked, N - Checked);
+}
+
+// One pass instead of the histogram's two: a random sample brackets the middle
+// ranks (six standard deviations of the sample's middle rank either side), and
+// the pass counts the keys below the bracket and gathers those inside it.
+// Nothing when the bracket misses the middle (about once in 10^9) or holds far
+// more keys than the sample said (many equal values at its ends).
+std::optional<TCandidates> BracketedCandidates(const TSourceRange& Range) {
+  constexpr std::size_t SampleSize = std::size_t(1) << 15;
+  constexpr std::size_t Margin = 544; // 6 * sqrt(SampleSize) / 2
+  std::vector<TKey> Sample = SampleKeys(Range, SampleSize);
+  if (Sample.size() < SampleSize / 2) return std::nullopt; // mostly NaN or skipped
+  const std::size_t Middle = Sample.size() / 2;
+  const std::size_t LowIndex = Middle > Margin ? Middle - Margin : 0;
+  const std::size_t HighIndex = std::min(Sample.size() - 1, Middle + Margin);
+  std::nth_element(Sample.begin(), Sample.begin() + std::ptrdiff_t(LowIndex), Sample.end());
+  // Past the low key, which stays in its place.
+  std::nth_element(Sample.begin() + std::ptrdiff_t(LowIndex + 1),
+                   Sample.begin() + std::ptrdiff_t(HighIndex), Sample.end());
+  // Compared as values: NaN falls outside by itself and -0 equals 0, as in the keys.
+  const double Low = KeyValue(Sample[LowIndex]), High = KeyValue(Sample[HighIndex]);
+  const double Share = double(HighIndex - LowIndex + 1) / double(Sample.size());
+
+  std::array<TBracketCount, 2> Parts;
+  std::array<std::unique_ptr<double[]>, 2> Gathered;
+  const std::size_t PartCount = PartsOf(Range);
+  for (std::size_t p = 0; p < PartCount; ++p) {
+    Parts[p].Room = std::size_t(2 * Share * double(Range.Values.size()) / double(PartCount)) + 4096;
+    Gathered[p].reset(new double[Parts[p].Room]);
+  }
+  ForEachPart(Range, [&](const TSourceRange& Piece, std::size_t p) {
+    CountBracket(Piece, Low, High, Gathered[p].get(), Parts[p]);
+  });
+  if (Parts[0].Inside > Parts[0].Room || Parts[1].Inside > Parts[1].Room) return std::nullopt;
+  TCandidates C;
+  C.Keys.reserve(Parts[0].Inside + Parts[1].Inside);
+  for (std::size_t p = 0; p < PartCount; ++p) {
+    const TBracketCount& Part = Parts[p];
+    C.Below += Part.Below;
+    C.Count += Part.Numbers;
+    std::transform(Gathered[p].get(), Gathered[p].get() + Part.Inside, std::back_inserter(C.Keys),
+                   OrderKey);
+  }
+  const std::size_t Upper = C.Count / 2, Lower = C.Count % 2 ? Upper : Upper - 1;
+  if (C.Below > Lower || Upper >= C.Below + C.Keys.size()) return std::nullopt;
+  return C;
+}
+
 TCandidates AllCandidates(const TSourceRange& Range) {
   TCandidates C;
   C.Keys = KeysOf(Range);
@@ -298,7 +431,13 @@ double ModeOfSorted(std::span<const double> Sorted) {
 // the largest key below it.
 double RangeMedian(const TSourceRange& Range) {
   if (Range.Values.size() <= ShortCount) return OfShortRange(Range, MedianOfSorted);
-  TCandidates C = Range.Values.size() < RadixCount ? AllCandidates(Range) : MiddleCandidates(Range);
+  TCandidates C;
+  if (Range.Values.size() < RadixCount) {
+    C = AllCandidates(Range);
+  } else {
+    std::optional<TCandidates> Bracketed = BracketedCandidates(Range);
+    C = Bracketed ? std::move(*Bracketed) : MiddleCandidates(Range);
+  }
   if (C.Count == 0) return 0;
   const std::size_t Upper = C.Count / 2;
   const auto Middle = C.Keys.begin() + std::ptrdiff_t(Upper - C.Below);

@@ -242,12 +242,14 @@ struct TMedianAndMode {
   double Median, Mode;
 };
 
-TMedianAndMode MedianAndMode(const std::vector<double>& Y) {
+// Of the points of Y, those at Nulls null and left out.
+TMedianAndMode MedianAndMode(const std::vector<double>& Y, const std::vector<int>& Nulls = {}) {
   TFunctionChart F;
   TChartSeries& Source = F.Source(Sequence(int(Y.size())), Y);
+  for (const int i : Nulls) Source.SetNull(i);
   TChartSeries *Median = nullptr, *Mode = nullptr;
-  F.FunctionSeries("TMedianKelFunction", &Median);
-  F.FunctionSeries("TModeKelFunction", &Mode);
+  F.FunctionSeries("TMedianKelFunction", &Median).SetIncludeNulls(false);
+  F.FunctionSeries("TModeKelFunction", &Mode).SetIncludeNulls(false);
   Median->SetDataSource(&Source);
   Mode->SetDataSource(&Source);
   EXPECT_EQ(Median->Count(), 1);
@@ -292,8 +294,13 @@ std::vector<double> LongSortedValues(int Shape, int Count) {
       X = (double(U) / 9007199254740992.0 - 0.5) * std::pow(10.0, i % 9 - 4);
     } else if (Shape == 2) {
       X = 1 + double(U) / 9007199254740992.0 / 1024;
-    } else {
+    } else if (Shape == 3) {
       X = std::array{1.0, -1.0, 0.0, -0.0, 0.0, -0.0, 2.0}[U % 7];
+    } else if (Shape == 4) {
+      X = i % 4 ? NaN : (double(U) / 9007199254740992.0 - 0.5) * 100;
+    } else {
+      X = double(std::int64_t(i) * 7919 % 1001 - 500);
+      if (X == 0 && i % 2) X = -0.0;
     }
     V.push_back(X);
   }
@@ -302,12 +309,18 @@ std::vector<double> LongSortedValues(int Shape, int Count) {
 
 } // namespace
 
-// Long ranges go through selection by leading bits and through counting (both
-// threads from a million values on); the results, signs of zeros included, are
-// those of sorting by insertion.
+// Long ranges go through selection inside a bracket drawn from a sample, or by
+// leading bits when the bracket cannot serve (mostly NaN, the middle one value
+// many times over), and through counting (both threads from a million values
+// on); the results, signs of zeros included, are those of sorting by insertion.
 TEST(FunctionSorted, LongRangesMatchSortingByInsertion) {
   for (const auto& Case : expected::LongSortedCases) {
-    const TMedianAndMode R = MedianAndMode(LongSortedValues(Case.Shape, Case.Count));
+    // Shape 6: the values of shape 1, every fifth point null.
+    std::vector<int> Nulls;
+    if (Case.Shape == 6)
+      for (int i = 0; i < Case.Count; i += 5) Nulls.push_back(i);
+    const TMedianAndMode R =
+        MedianAndMode(LongSortedValues(Case.Shape == 6 ? 1 : Case.Shape, Case.Count), Nulls);
     const std::string Name =
         "shape " + std::to_string(Case.Shape) + ", " + std::to_string(Case.Count) + " values";
     EXPECT_TRUE(Same(Case.Median, R.Median)) << Name;

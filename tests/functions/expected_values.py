@@ -194,8 +194,14 @@ def sorted_values(shape, n):
             v = (u / 2.0**53 - 0.5) * 10.0 ** (i % 9 - 4)
         elif shape == 2:  # all sharing their leading bits
             v = 1 + u / 2.0**53 / 1024
-        else:  # mostly zeros of both signs
+        elif shape == 3:  # mostly zeros of both signs
             v = [1.0, -1.0, 0.0, -0.0, 0.0, -0.0, 2.0][u % 7]
+        elif shape == 4:  # three in four NaN
+            v = math.nan if i % 4 else (u / 2.0**53 - 0.5) * 100
+        else:  # as many below zero as above, a few zeros of both signs in the middle
+            v = float(i * 7919 % 1001 - 500)
+            if v == 0 and i % 2:
+                v = -0.0
         out.append(v)
     return out
 
@@ -223,8 +229,12 @@ lines.append("  double Median, Mode;")
 lines.append("};")
 lines.append("inline const std::vector<TLongSortedCase> LongSortedCases = {")
 for shape, n in [(0, 1100001), (0, 70000), (1, 70001), (1, 1100000), (2, 70000), (3, 70001),
-                 (3, 70000), (3, 1100000)]:
-    v = [x for x in sorted_values(shape, n) if not math.isnan(x)]
+                 (3, 70000), (3, 1100000), (4, 300001), (5, 1001 * 71), (5, 1001 * 73),
+                 (5, 1001 * 1097), (6, 1100000)]:
+    if shape == 6:  # shape 1 with every fifth point null: left out as NaN is
+        v = [x for i, x in enumerate(sorted_values(1, n)) if i % 5]
+    else:
+        v = [x for x in sorted_values(shape, n) if not math.isnan(x)]
     s = sorted(v)
     med, mode = sorted_median(s), sorted_mode(s)
     assert med == np.median(v) and mode == scipy.stats.mode(v, keepdims=False).mode
