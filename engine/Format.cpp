@@ -641,7 +641,8 @@ template <class Char> int ShortDecimalChars(Char* Text, double Value, char16_t D
   return Length;
 }
 
-// The general form's text into Text (room for 48 characters); returns its length.
+// The general form's text into Text (room for KelFloatTextRoom characters); returns
+// its length.
 template <class Char> int GeneralFloatChars(Char* Text, double Value, char16_t Decimal) {
   int Length = 0;
   const auto Put = [&](char16_t C) { Text[Length++] = Char(C); };
@@ -719,7 +720,7 @@ QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
 }
 
 void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
-  char16_t Text[48];
+  char16_t Text[KelFloatTextRoom];
   Out.append(QStringView(Text, GeneralFloatChars(Text, Value, Settings.DecimalSeparator.unicode())));
 }
 
@@ -729,8 +730,12 @@ void KelAppendFloatText(QByteArray& Out, double Value, const TKelFormatSettings&
     Out += KelFloatToStr(Value, Settings).toUtf8();
     return;
   }
-  char Text[48];
-  Out.append(Text, GeneralFloatChars(Text, Value, Decimal));
+  char Text[KelFloatTextRoom];
+  Out.append(Text, KelFloatChars(Text, Value, char(Decimal)));
+}
+
+int KelFloatChars(char* Text, double Value, char Decimal) {
+  return GeneralFloatChars(Text, Value, char16_t(Decimal));
 }
 
 namespace {

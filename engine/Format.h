@@ -76,6 +76,12 @@ void KelAppendFloatText(QString& Out, double Value,
 // is not).
 void KelAppendFloatText(QByteArray& Out, double Value,
                         const TKelFormatSettings& Settings = KelFormatSettings());
+// The room KelFloatChars needs.
+inline constexpr int KelFloatTextRoom = 48;
+// The general form with an ASCII decimal separator written to Text, which has room
+// for KelFloatTextRoom characters; returns its length. For writers of millions of
+// numbers that build their text in their own buffer.
+int KelFloatChars(char* Text, double Value, char Decimal);
 
 // Parses a number written with the locale's decimal separator (no grouping),
 // an optional sign and exponent, and surrounding blanks; also "NaN", "INF" and
