@@ -591,6 +591,33 @@ QString KelFormatFloat(const QString& Format, double Value, const TKelFormatSett
 
 namespace {
 
+// "00" to "99": numbers are written two digits at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> Pairs{};
+  for (int i = 0; i < 100; ++i) {
+    Pairs[std::size_t(2 * i)] = char('0' + i / 10);
+    Pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
+  }
+  return Pairs;
+}();
+
+int DigitCount(std::uint64_t Value) {
+  int Count = 1;
+  for (std::uint64_t Power = 10; Count < 19 && Value >= Power; Power *= 10)
+    ++Count;
+  return Count;
+}
+
+// The last Count decimal digits of Value at Text (leading zeros when it has fewer).
+template <class Char> void PutDigits(Char* Text, std::uint64_t Value, int Count) {
+  for (; Count >= 2; Count -= 2, Value /= 100) {
+    const auto Pair = 2 * unsigned(Value % 100);
+    Text[Count - 1] = Char(DigitPairs[Pair + 1]);
+    Text[Count - 2] = Char(DigitPairs[Pair]);
+  }
+  if (Count == 1) Text[0] = Char('0' + Value % 10);
+}
+
 // Values with at most four decimals and fewer than 15 digits (most data): when the
 // digits as an integer N give back Value as N / 10^k, the decimal N * 10^-k is
 // within half a unit of the last place of Value, so it is the 15-digit rounding too.
@@ -624,19 +651,16 @@ template <class Char> int ShortDecimalChars(Char* Text, double Value, char16_t D
   }
   int Length = 0;
   if (Value < 0) Text[Length++] = Char('-');
-  char Digits[24];
-  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Whole).ptr;
-  for (const char* P = Digits; P < End; ++P)
-    Text[Length++] = Char(*P);
+  const int WholeDigits = DigitCount(Whole);
+  PutDigits(Text + Length, Whole, WholeDigits);
+  Length += WholeDigits;
   if (Fraction) {
     Text[Length++] = Char(Decimal);
-    const char Four[4] = {char('0' + Fraction / 1000), char('0' + Fraction / 100 % 10),
-                          char('0' + Fraction / 10 % 10), char('0' + Fraction % 10)};
-    int Last = 3;
-    while (Four[Last] == '0')
-      --Last;
-    for (int i = 0; i <= Last; ++i)
-      Text[Length++] = Char(Four[i]);
+    int Decimals = 4;
+    for (; Fraction % 10 == 0; Fraction /= 10)
+      --Decimals;
+    PutDigits(Text + Length, Fraction, Decimals);
+    Length += Decimals;
   }
   return Length;
 }
