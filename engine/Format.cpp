@@ -679,13 +679,15 @@ template <class Char> int GeneralFloatChars(Char* Text, double Value, char16_t D
     return Length;
   }
   if (const int Short = ShortDecimalChars(Text, Value, Decimal)) return Short;
-  // The shortest round-trip digits are the 15-digit rounding whenever there are at
-  // most 15 of them; longer ones are rounded to 15 like ToDecimal does.
+  // The shortest round-trip digits of a normal value are the 15-digit rounding
+  // whenever there are at most 15 of them; longer ones are rounded to 15 like
+  // ToDecimal does. A subnormal value holds fewer than 15 digits, so its shortest
+  // digits ("5E-324") are not its 15-digit rounding: it is always rounded.
   char Buffer[40];
   auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
                               std::chars_format::scientific);
   const char* E = std::find(Buffer, Result.ptr, 'e');
-  if (E - Buffer > 16) {
+  if (E - Buffer > 16 || !std::isnormal(Value)) {
     Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
                            std::chars_format::scientific, 14);
     E = std::find(Buffer, Result.ptr, 'e');
