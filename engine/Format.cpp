@@ -750,16 +750,6 @@ void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Se
   Out.append(QStringView(Text, GeneralFloatChars(Text, Value, Settings.DecimalSeparator.unicode())));
 }
 
-void KelAppendFloatText(QByteArray& Out, double Value, const TKelFormatSettings& Settings) {
-  const char16_t Decimal = Settings.DecimalSeparator.unicode();
-  if (Decimal >= 0x80) {
-    Out += KelFloatToStr(Value, Settings).toUtf8();
-    return;
-  }
-  char Text[KelFloatTextRoom];
-  Out.append(Text, KelFloatChars(Text, Value, char(Decimal)));
-}
-
 int KelFloatChars(char* Text, double Value, char Decimal) {
   return GeneralFloatChars(Text, Value, char16_t(Decimal));
 }

@@ -72,10 +72,6 @@ QString KelFloatToStr(double Value, const TKelFormatSettings& Settings = KelForm
 // KelFloatToStr appended to Out without temporary strings (exports of millions of values).
 void KelAppendFloatText(QString& Out, double Value,
                         const TKelFormatSettings& Settings = KelFormatSettings());
-// The same as bytes for outputs that are ASCII (UTF-8 when the decimal separator
-// is not).
-void KelAppendFloatText(QByteArray& Out, double Value,
-                        const TKelFormatSettings& Settings = KelFormatSettings());
 // The room KelFloatChars needs.
 inline constexpr int KelFloatTextRoom = 48;
 // The general form with an ASCII decimal separator written to Text, which has room

@@ -273,11 +273,11 @@ TEST(FloatToStr, AgreesWithPrintfOnALargeRandomSample) {
   for (const double V : Values) {
     const std::string Expected = PrintfGeneralForm(V);
     const QString Text = KelFloatToStr(V, TKelFormatSettings::English());
-    QByteArray Bytes;
-    KelAppendFloatText(Bytes, V, TKelFormatSettings::English());
-    if ((Text.toStdString() != Expected || Bytes.toStdString() != Expected) && ++Failures <= 10)
+    char Chars[KelFloatTextRoom];
+    const std::string Bytes(Chars, std::size_t(KelFloatChars(Chars, V, '.')));
+    if ((Text.toStdString() != Expected || Bytes != Expected) && ++Failures <= 10)
       ADD_FAILURE() << std::hexfloat << V << std::defaultfloat << ": " << Text.toStdString()
-                    << " / " << Bytes.toStdString() << ", printf gives " << Expected;
+                    << " / " << Bytes << ", printf gives " << Expected;
   }
   EXPECT_EQ(Failures, 0);
 }
