@@ -470,20 +470,21 @@ template <class Row> void TSeriesDataText::AppendRowTo(int Index, Row& Out) cons
     AppendText(Out, ColorText(First && Index < First->Count() ? PointColor(*First, Index)
                                                               : clAutoColor));
   }
-  const auto AppendListValue = [&](const TChartSeries& S, const TChartValueList& Values) {
-    Next();
-    const std::span<const double> Data = Values.Values(); // unchecked: millions of rows
-    if (Index >= S.Count() || std::size_t(Index) >= Data.size()) return;
-    const double Value = Data[std::size_t(Index)];
-    if (Values.DateTime())
-      AppendQuoted(Out, KelFormatDateTime(QString(), Value));
-    else
-      AppendValue(Out, &S, Value);
-  };
   for (const TChartSeries* S : List) {
-    if (FFlags & tfNoMandatory) AppendListValue(*S, S->NotMandatoryValueList());
-    AppendListValue(*S, S->MandatoryValueList());
-    ForFurtherLists(*S, [&](const TChartValueList& Further) { AppendListValue(*S, Further); });
+    const bool Exists = Index < S->Count();
+    const auto AppendListValue = [&](const TChartValueList& Values) {
+      Next();
+      const std::span<const double> Data = Values.Values(); // unchecked: millions of rows
+      if (!Exists || std::size_t(Index) >= Data.size()) return;
+      const double Value = Data[std::size_t(Index)];
+      if (Values.DateTime())
+        AppendQuoted(Out, KelFormatDateTime(QString(), Value));
+      else
+        AppendValue(Out, S, Value);
+    };
+    if (FFlags & tfNoMandatory) AppendListValue(S->NotMandatoryValueList());
+    AppendListValue(S->MandatoryValueList());
+    ForFurtherLists(*S, AppendListValue);
   }
 }
 
