@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "core/Messages.h"
+#include "engine/PlainDecimal.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -756,32 +757,12 @@ int KelFloatChars(char* Text, double Value, char Decimal) {
 
 namespace {
 
-// Plain decimals ("-12.375") of at most 15 digits: the digits and the power of
-// ten are both exact doubles, so one division gives the correctly rounded value.
-// Anything else (exponents, blanks, more digits) is left to the full parser.
+// Plain decimals read in one pass; anything else (exponents, blanks, more
+// digits) is left to the full parser.
 template <class View> bool PlainDecimal(View T, QChar DecimalSeparator, double& Value) {
-  static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  qsizetype i = 0;
-  const bool Negative = !T.isEmpty() && T[0].unicode() == u'-';
-  if (Negative) ++i;
-  std::uint64_t Digits = 0;
-  int Count = 0, Decimals = -1;
-  for (; i < T.size(); ++i) {
-    const char16_t C = T[i].unicode();
-    if (C >= u'0' && C <= u'9') {
-      Digits = Digits * 10 + (C - u'0');
-      if (++Count > 15) return false;
-      if (Decimals >= 0) ++Decimals;
-    } else if (C == DecimalSeparator.unicode() && Decimals < 0) {
-      Decimals = 0;
-    } else {
-      return false;
-    }
-  }
-  if (Count == 0) return false;
-  const double Magnitude = double(Digits) / Powers[std::max(Decimals, 0)];
-  Value = Negative ? -Magnitude : Magnitude;
+  double Read = 0;
+  if (ScanPlainDecimal(T, DecimalSeparator.unicode(), Read) != T.size()) return false;
+  Value = Read;
   return true;
 }
 

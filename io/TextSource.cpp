@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/TextFields.h"
 #include "engine/Format.h"
+#include "engine/PlainDecimal.h"
 #include "engine/Series.h"
 #include "io/Download.h"
 
@@ -215,6 +216,42 @@ const TPropInfo* FirstStringList(const TComponent& Component) {
       First = P;
   return First;
 }
+
+// Reads lines whose bound columns all hold plain decimals straight into their
+// values, in one pass over each line: the bulk of a file of numbers. Any other
+// line is left to the general reader, which gives such lines the same values.
+class TPlainLineReader {
+public:
+  // ListOfColumn[k]: the value list that column k + 1 fills, -1 for none.
+  TPlainLineReader(std::vector<int> ListOfColumn, char16_t Separator, char16_t DecimalSeparator)
+      : FLists(std::move(ListOfColumn)), FSeparator(Separator), FDecimal(DecimalSeparator) {}
+
+  // True with the line's values in Values (the entries of lists no column fills
+  // untouched); false when the line needs the general reader.
+  template <class View> bool Read(View Line, double* Values) const {
+    const qsizetype Size = Line.size();
+    qsizetype At = 0;
+    for (std::size_t k = 0; k < FLists.size(); ++k) {
+      if (k > 0) {
+        if (At >= Size || Line[At].unicode() != FSeparator) return false;
+        ++At;
+      }
+      if (FLists[k] < 0) {
+        while (At < Size && Line[At].unicode() != FSeparator) ++At;
+        continue;
+      }
+      const qsizetype Read = ScanPlainDecimal(Line.sliced(At), FDecimal, Values[FLists[k]]);
+      if (Read < 0) return false;
+      At += Read;
+    }
+    // Columns after the last bound one are not read.
+    return At == Size || Line[At].unicode() == FSeparator;
+  }
+
+private:
+  std::vector<int> FLists;
+  char16_t FSeparator, FDecimal;
+};
 
 } // namespace
 
@@ -453,10 +490,14 @@ public:
   bool PositionsGiven() const { return FPositions; }
 
   void Add(const std::vector<double>& Values, QString&& Label, bool Null) {
-    for (int i = 0; i < FLists; ++i) FValues[std::size_t(i)].push_back(Values[std::size_t(i)]);
     // Labels and nulls are rare in files of numbers: kept by row number.
     if (!Label.isEmpty()) FLabels.emplace_back(FRows, std::move(Label));
     if (Null) FNulls.push_back(FRows);
+    AddValues(Values.data());
+  }
+  // A row of values only: no label, not null.
+  void AddValues(const double* Values) {
+    for (int i = 0; i < FLists; ++i) FValues[std::size_t(i)].push_back(Values[i]);
     ++FRows;
   }
 
@@ -588,6 +629,18 @@ void TSeriesTextSource::ReadRanges(const TTextLines& Lines,
   if (Error) std::rethrow_exception(Error);
 }
 
+std::vector<int> TSeriesTextSource::PlainNumberColumns(const std::vector<TBinding>& Bindings) {
+  std::vector<int> Lists;
+  for (const TBinding& B : Bindings) {
+    if (B.IsLabel || B.DateTime || (B.Field && B.Field->OnGetValue)) return {};
+    const auto k = std::size_t(B.Column - 1);
+    if (Lists.size() <= k) Lists.resize(k + 1, -1);
+    if (Lists[k] >= 0) return {}; // one column read into two lists
+    Lists[k] = B.List;
+  }
+  return Lists;
+}
+
 void TSeriesTextSource::ReadRows(const TTextLines& Lines, TTextLines::TRange Range,
                                  const std::vector<TBinding>& Bindings, const QString& Separator,
                                  TRowBuffer& Rows) const {
@@ -598,8 +651,22 @@ void TSeriesTextSource::ReadRows(const TTextLines& Lines, TTextLines::TRange Ran
   for (const TBinding& B : Bindings) Columns = std::max(Columns, B.Column);
   std::vector<QStringView> TextFields(static_cast<std::size_t>(Columns));
   std::vector<QLatin1StringView> ByteFields(static_cast<std::size_t>(Columns));
+  // The fast reader stops at the separator, so it must not be a character of a
+  // number; bytes hold the decimal separator as one only when it is ASCII.
+  const char16_t Decimal = Settings.DecimalSeparator.unicode();
+  const char16_t Split = Separator.size() == 1 ? Separator[0].unicode() : 0;
+  std::optional<TPlainLineReader> Plain;
+  if (Split && Split != Decimal && Split != u'-' && !(Split >= u'0' && Split <= u'9') &&
+      (!Lines.IsBytes() || Decimal < 0x80))
+    if (std::vector<int> Lists = PlainNumberColumns(Bindings); !Lists.empty())
+      Plain.emplace(std::move(Lists), Split, Decimal);
+  std::vector<double> PlainValues(Pending.size(), 0.0);
   Lines.ForEach(Range, [&](auto Line) {
     using View = decltype(Line);
+    if (Plain && Plain->Read(Line, PlainValues.data())) {
+      Rows.AddValues(PlainValues.data());
+      return;
+    }
     if (Line.isEmpty()) return;
     std::fill(Pending.begin(), Pending.end(), 0.0);
     std::vector<View>* Fields;

@@ -192,6 +192,10 @@ private:
                   TRowBuffer& Rows) const;
   void ReadRows(const TTextLines& Lines, TTextLines::TRange Range, const std::vector<TBinding>& Bindings,
                 const QString& Separator, TRowBuffer& Rows) const;
+  // The value list of each column up to the last bound one (-1 for none) when
+  // every bound column holds plain numbers (no labels, dates or handlers); empty
+  // otherwise.
+  static std::vector<int> PlainNumberColumns(const std::vector<TBinding>& Bindings);
   std::vector<TFieldColumn> DetectFields(const TTextLines& Lines, QString& Separator,
                                        const std::optional<QString>& FixedSeparator = {},
                                        std::optional<int> FixedHeader = {});

@@ -373,6 +373,66 @@ TEST_F(TextSource, FileBytesReadAsTheTextTheyHold) {
   EXPECT_EQ(Source->Text(), QStringList{Feff + QStringLiteral("a;1")});
 }
 
+// Lines of plain numbers are read in one pass over each line; every other line
+// (blanks, exponents, long digit runs, a missing column) the general way. Both
+// give what the columns hold, from text and from a file's bytes alike (points
+// in the order of X, as the line series keeps them).
+TEST_F(TextSource, PlainNumberLinesAndTheLinesAroundThem) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("numbers.csv"));
+  TKelFormatSettings Comma = TKelFormatSettings::English();
+  Comma.DecimalSeparator = u',';
+  Comma.ThousandSeparator = u'.';
+  struct TCase {
+    const char* Name;
+    int YColumn, XColumn; // 0: detected columns
+    const char* Separator;
+    bool DecimalComma;
+    QStringList Lines;
+    std::vector<TPoint2> Expected;
+  } Cases[] = {
+      {"columns between and after the bound ones", 1, 3, ",", false,
+       {"10,abc,20", "11,,21,more,x", "-1.5,x,.25", "1.,x,2"},
+       {{0.25, -1.5, ""}, {2, 1, ""}, {20, 10, ""}, {21, 11, ""}}},
+      {"numbers that are not plain", 1, 3, ",", false,
+       {"1e2,x,3", " 7,x,8 ", "1234567890123456,x,1", "123456789012345,x,-0"},
+       {{-0.0, 123456789012345.0, ""}, {1, 1234567890123456.0, ""}, {3, 100, ""}, {8, 7, ""}}},
+      // The empty X column marks the row null, the Y read after it not null again.
+      {"a missing column", 1, 3, ",", false, {"5,6,7", "8,9"}, {{0, 8, ""}, {7, 5, ""}}},
+      {"detected columns with a malformed number", 0, 0, ",", false,
+       {"1,10", "2,1.2.3", "3,30"},
+       {{1, 10, ""}, {2, 0, "1.2.3"}, {3, 30, ""}}},
+      {"a decimal comma between semicolons", 1, 2, ";", true,
+       {"1,5;2,25", "-0,5;3"},
+       {{2.25, 1.5, ""}, {3, -0.5, ""}}},
+      {"a decimal comma that is also the separator", 1, 2, ",", true,
+       {"1,5", "2,25", "3,6,7"},
+       {{5, 1, ""}, {6, 3, ""}, {25, 2, ""}}},
+  };
+  for (const TCase& C : Cases) {
+    Source->Fields().Clear();
+    Source->SetAutomatic(true);
+    if (C.YColumn) {
+      Source->AddField(QStringLiteral("X"), C.XColumn);
+      Source->AddField(QStringLiteral("Y"), C.YColumn);
+      Source->SetFieldSeparator(QString::fromLatin1(C.Separator));
+    }
+    SetKelFormatSettings(C.DecimalComma ? Comma : TKelFormatSettings::English());
+    Source->SetFileName(QString());
+    Load(C.Lines);
+    EXPECT_TRUE(SamePoints(C.Expected, *Series)) << C.Name << ", text";
+    WriteBytes(Path, (C.Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    Source->SetFileName(Path);
+    Source->SetActive(false);
+    Source->SetActive(true);
+    EXPECT_TRUE(SamePoints(C.Expected, *Series)) << C.Name << ", file";
+    for (int i = 0; i < Series->Count() && i < int(C.Expected.size()); ++i)
+      EXPECT_EQ(std::signbit(Series->XValue(i)), std::signbit(C.Expected[std::size_t(i)].X))
+          << C.Name << ", point " << i;
+  }
+  SetKelFormatSettings(TKelFormatSettings::English());
+}
+
 // Files of a megabyte and more are read in two halves at once: every row comes
 // in order, positions and labels as one pass gives them, a failure keeps the
 // rows before it, and value handlers are called on the caller's thread in order.
