@@ -66,8 +66,9 @@ void SetKelFormatSettings(const TKelFormatSettings& Settings);
 QString KelFormatFloat(const QString& Format, double Value,
                        const TKelFormatSettings& Settings = KelFormatSettings());
 
-// The general form: at most 15 significant digits without trailing zeros; fixed
-// notation for 1e-5 <= |Value| < 1e15, otherwise "1.5E20" / "2E-7".
+// The general form: the value rounded to 15 significant digits (subnormal values
+// too), trailing zeros dropped; fixed notation for 1e-5 <= |Value| < 1e15,
+// otherwise "1.5E20" / "2E-7".
 QString KelFloatToStr(double Value, const TKelFormatSettings& Settings = KelFormatSettings());
 // KelFloatToStr appended to Out without temporary strings (exports of millions of values).
 void KelAppendFloatText(QString& Out, double Value,
