@@ -66,10 +66,15 @@ void BM_GeneralNumberText(benchmark::State& State) {
     Values.push_back(i * 0.5);
     Values.push_back(double((std::int64_t(i) * 7919) % 100000) / 100);
   }
-  QByteArray Text;
+  // Written one after another into a buffer that starts over when full, as the
+  // export's rows are.
+  std::vector<char> Text(std::size_t(1) << 16);
   for (auto _ : State) {
-    Text.resize(0);
-    for (const double V : Values) KelAppendFloatText(Text, V);
+    std::size_t Used = 0;
+    for (const double V : Values) {
+      if (Used + KelFloatTextRoom > Text.size()) Used = 0;
+      Used += std::size_t(KelFloatChars(Text.data() + Used, V, '.'));
+    }
     benchmark::DoNotOptimize(Text.data());
   }
   State.SetItemsProcessed(State.iterations() * qint64(Values.size()));

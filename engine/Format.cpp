@@ -592,6 +592,33 @@ QString KelFormatFloat(const QString& Format, double Value, const TKelFormatSett
 
 namespace {
 
+// "00" to "99": numbers are written two digits at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> Pairs{};
+  for (int i = 0; i < 100; ++i) {
+    Pairs[std::size_t(2 * i)] = char('0' + i / 10);
+    Pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
+  }
+  return Pairs;
+}();
+
+int DigitCount(std::uint64_t Value) {
+  int Count = 1;
+  for (std::uint64_t Power = 10; Count < 19 && Value >= Power; Power *= 10)
+    ++Count;
+  return Count;
+}
+
+// The last Count decimal digits of Value at Text (leading zeros when it has fewer).
+template <class Char> void PutDigits(Char* Text, std::uint64_t Value, int Count) {
+  for (; Count >= 2; Count -= 2, Value /= 100) {
+    const auto Pair = 2 * unsigned(Value % 100);
+    Text[Count - 1] = Char(DigitPairs[Pair + 1]);
+    Text[Count - 2] = Char(DigitPairs[Pair]);
+  }
+  if (Count == 1) Text[0] = Char('0' + Value % 10);
+}
+
 // Values with at most four decimals and fewer than 15 digits (most data): when the
 // digits as an integer N give back Value as N / 10^k, the decimal N * 10^-k is
 // within half a unit of the last place of Value, so it is the 15-digit rounding too.
@@ -625,24 +652,22 @@ template <class Char> int ShortDecimalChars(Char* Text, double Value, char16_t D
   }
   int Length = 0;
   if (Value < 0) Text[Length++] = Char('-');
-  char Digits[24];
-  const char* End = std::to_chars(Digits, Digits + sizeof Digits, Whole).ptr;
-  for (const char* P = Digits; P < End; ++P)
-    Text[Length++] = Char(*P);
+  const int WholeDigits = DigitCount(Whole);
+  PutDigits(Text + Length, Whole, WholeDigits);
+  Length += WholeDigits;
   if (Fraction) {
     Text[Length++] = Char(Decimal);
-    const char Four[4] = {char('0' + Fraction / 1000), char('0' + Fraction / 100 % 10),
-                          char('0' + Fraction / 10 % 10), char('0' + Fraction % 10)};
-    int Last = 3;
-    while (Four[Last] == '0')
-      --Last;
-    for (int i = 0; i <= Last; ++i)
-      Text[Length++] = Char(Four[i]);
+    int Decimals = 4;
+    for (; Fraction % 10 == 0; Fraction /= 10)
+      --Decimals;
+    PutDigits(Text + Length, Fraction, Decimals);
+    Length += Decimals;
   }
   return Length;
 }
 
-// The general form's text into Text (room for 48 characters); returns its length.
+// The general form's text into Text (room for KelFloatTextRoom characters); returns
+// its length.
 template <class Char> int GeneralFloatChars(Char* Text, double Value, char16_t Decimal) {
   int Length = 0;
   const auto Put = [&](char16_t C) { Text[Length++] = Char(C); };
@@ -655,13 +680,15 @@ template <class Char> int GeneralFloatChars(Char* Text, double Value, char16_t D
     return Length;
   }
   if (const int Short = ShortDecimalChars(Text, Value, Decimal)) return Short;
-  // The shortest round-trip digits are the 15-digit rounding whenever there are at
-  // most 15 of them; longer ones are rounded to 15 like ToDecimal does.
+  // The shortest round-trip digits of a normal value are the 15-digit rounding
+  // whenever there are at most 15 of them; longer ones are rounded to 15 like
+  // ToDecimal does. A subnormal value holds fewer than 15 digits, so its shortest
+  // digits ("5E-324") are not its 15-digit rounding: it is always rounded.
   char Buffer[40];
   auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
                               std::chars_format::scientific);
   const char* E = std::find(Buffer, Result.ptr, 'e');
-  if (E - Buffer > 16) {
+  if (E - Buffer > 16 || !std::isnormal(Value)) {
     Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
                            std::chars_format::scientific, 14);
     E = std::find(Buffer, Result.ptr, 'e');
@@ -720,18 +747,12 @@ QString KelFloatToStr(double Value, const TKelFormatSettings& Settings) {
 }
 
 void KelAppendFloatText(QString& Out, double Value, const TKelFormatSettings& Settings) {
-  char16_t Text[48];
+  char16_t Text[KelFloatTextRoom];
   Out.append(QStringView(Text, GeneralFloatChars(Text, Value, Settings.DecimalSeparator.unicode())));
 }
 
-void KelAppendFloatText(QByteArray& Out, double Value, const TKelFormatSettings& Settings) {
-  const char16_t Decimal = Settings.DecimalSeparator.unicode();
-  if (Decimal >= 0x80) {
-    Out += KelFloatToStr(Value, Settings).toUtf8();
-    return;
-  }
-  char Text[48];
-  Out.append(Text, GeneralFloatChars(Text, Value, Decimal));
+int KelFloatChars(char* Text, double Value, char Decimal) {
+  return GeneralFloatChars(Text, Value, char16_t(Decimal));
 }
 
 namespace {

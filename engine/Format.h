@@ -66,16 +66,19 @@ void SetKelFormatSettings(const TKelFormatSettings& Settings);
 QString KelFormatFloat(const QString& Format, double Value,
                        const TKelFormatSettings& Settings = KelFormatSettings());
 
-// The general form: at most 15 significant digits without trailing zeros; fixed
-// notation for 1e-5 <= |Value| < 1e15, otherwise "1.5E20" / "2E-7".
+// The general form: the value rounded to 15 significant digits (subnormal values
+// too), trailing zeros dropped; fixed notation for 1e-5 <= |Value| < 1e15,
+// otherwise "1.5E20" / "2E-7".
 QString KelFloatToStr(double Value, const TKelFormatSettings& Settings = KelFormatSettings());
 // KelFloatToStr appended to Out without temporary strings (exports of millions of values).
 void KelAppendFloatText(QString& Out, double Value,
                         const TKelFormatSettings& Settings = KelFormatSettings());
-// The same as bytes for outputs that are ASCII (UTF-8 when the decimal separator
-// is not).
-void KelAppendFloatText(QByteArray& Out, double Value,
-                        const TKelFormatSettings& Settings = KelFormatSettings());
+// The room KelFloatChars needs.
+inline constexpr int KelFloatTextRoom = 48;
+// The general form with an ASCII decimal separator written to Text, which has room
+// for KelFloatTextRoom characters; returns its length. For writers of millions of
+// numbers that build their text in their own buffer.
+int KelFloatChars(char* Text, double Value, char Decimal);
 
 // Parses a number written with the locale's decimal separator (no grouping),
 // an optional sign and exponent, and surrounding blanks; also "NaN", "INF" and

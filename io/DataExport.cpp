@@ -16,6 +16,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
 namespace plotiva {
 
@@ -70,13 +74,64 @@ QString Caption(TMsg Id) {
   return MsgText(Id);
 }
 
-// Rows go into a string, or into bytes when they hold ASCII characters only.
+} // namespace
+
+// Rows of ASCII characters built in a fixed buffer and handed to the sink a piece
+// at a time: millions of short items without a growing string.
+class TAsciiRows {
+public:
+  explicit TAsciiRows(ITextSink& Sink)
+      : FSink(Sink), FDecimal(char(KelFormatSettings().DecimalSeparator.unicode())) {}
+  TAsciiRows(const TAsciiRows&) = delete;
+  TAsciiRows& operator=(const TAsciiRows&) = delete;
+
+  void Put(char C) {
+    Reserve(1);
+    FBuffer[FUsed++] = C;
+  }
+  void Put(QByteArrayView Text) {
+    while (!Text.isEmpty()) {
+      Reserve(1);
+      const qsizetype Part = std::min(Text.size(), qsizetype(sizeof FBuffer) - FUsed);
+      std::memcpy(FBuffer + FUsed, Text.data(), std::size_t(Part));
+      FUsed += Part;
+      Text = Text.sliced(Part);
+    }
+  }
+  void PutInteger(int Value) {
+    Reserve(12);
+    FUsed = std::to_chars(FBuffer + FUsed, std::end(FBuffer), Value).ptr - FBuffer;
+  }
+  // The general number form (the decimal separator is ASCII: see AsciiValues).
+  void PutNumber(double Value) {
+    Reserve(KelFloatTextRoom);
+    FUsed += KelFloatChars(FBuffer + FUsed, Value, FDecimal);
+  }
+  // Hands on what the buffer holds.
+  void Flush() {
+    FSink.WriteAscii(QByteArrayView(FBuffer, FUsed));
+    FUsed = 0;
+  }
+
+private:
+  void Reserve(qsizetype Size) {
+    if (FUsed + Size > qsizetype(sizeof FBuffer)) Flush();
+  }
+  ITextSink& FSink;
+  const char FDecimal;
+  qsizetype FUsed = 0;
+  char FBuffer[PieceSize];
+};
+
+namespace {
+
+// Rows go into a string, or into ASCII rows when they hold ASCII characters only.
 void AppendChar(QString& Out, char16_t C) { Out += QChar(C); }
-void AppendChar(QByteArray& Out, char16_t C) { Out += char(C); }
+void AppendChar(TAsciiRows& Out, char16_t C) { Out.Put(char(C)); }
 void AppendText(QString& Out, const QString& Text) { Out += Text; }
-void AppendText(QByteArray& Out, const QString& Text) { Out += Text.toLatin1(); }
+void AppendText(TAsciiRows& Out, const QString& Text) { Out.Put(Text.toLatin1()); }
 void AppendIndex(QString& Out, int Index) { Out += QString::number(Index); }
-void AppendIndex(QByteArray& Out, int Index) { Out += QByteArray::number(Index); }
+void AppendIndex(TAsciiRows& Out, int Index) { Out.PutInteger(Index); }
 
 // The value lists after the X and Y lists, in the series' order.
 template <class F> void ForFurtherLists(const TChartSeries& S, F&& Visit) {
@@ -260,11 +315,11 @@ void TSeriesData::AppendValue(QString& Out, const TChartSeries* S, double Value)
     Out += KelFormatFloat(Pattern, Value);
 }
 
-void TSeriesData::AppendValue(QByteArray& Out, const TChartSeries* S, double Value) const {
+void TSeriesData::AppendValue(TAsciiRows& Out, const TChartSeries* S, double Value) const {
   if (Pattern(S).isEmpty())
-    KelAppendFloatText(Out, Value);
+    Out.PutNumber(Value);
   else
-    Out += KelFormatFloat(Pattern(S), Value).toUtf8();
+    Out.Put(KelFormatFloat(Pattern(S), Value).toUtf8());
 }
 
 bool TSeriesData::AsciiValues() const {
@@ -415,20 +470,21 @@ template <class Row> void TSeriesDataText::AppendRowTo(int Index, Row& Out) cons
     AppendText(Out, ColorText(First && Index < First->Count() ? PointColor(*First, Index)
                                                               : clAutoColor));
   }
-  const auto AppendListValue = [&](const TChartSeries& S, const TChartValueList& Values) {
-    Next();
-    const std::span<const double> Data = Values.Values(); // unchecked: millions of rows
-    if (Index >= S.Count() || std::size_t(Index) >= Data.size()) return;
-    const double Value = Data[std::size_t(Index)];
-    if (Values.DateTime())
-      AppendQuoted(Out, KelFormatDateTime(QString(), Value));
-    else
-      AppendValue(Out, &S, Value);
-  };
   for (const TChartSeries* S : List) {
-    if (FFlags & tfNoMandatory) AppendListValue(*S, S->NotMandatoryValueList());
-    AppendListValue(*S, S->MandatoryValueList());
-    ForFurtherLists(*S, [&](const TChartValueList& Further) { AppendListValue(*S, Further); });
+    const bool Exists = Index < S->Count();
+    const auto AppendListValue = [&](const TChartValueList& Values) {
+      Next();
+      const std::span<const double> Data = Values.Values(); // unchecked: millions of rows
+      if (!Exists || std::size_t(Index) >= Data.size()) return;
+      const double Value = Data[std::size_t(Index)];
+      if (Values.DateTime())
+        AppendQuoted(Out, KelFormatDateTime(QString(), Value));
+      else
+        AppendValue(Out, S, Value);
+    };
+    if (FFlags & tfNoMandatory) AppendListValue(S->NotMandatoryValueList());
+    AppendListValue(S->MandatoryValueList());
+    ForFurtherLists(*S, AppendListValue);
   }
 }
 
@@ -445,17 +501,13 @@ void TSeriesDataText::WriteText(ITextSink& Sink) {
   if (AsciiRows()) {
     // Straight into bytes: no string to encode again.
     Sink.Write(Text);
-    QByteArray Bytes;
+    TAsciiRows Bytes(Sink);
     for (int i = 0; i < Rows; ++i) {
       AppendRowTo(i, Bytes);
-      Bytes += "\r\n";
-      if (Bytes.size() >= PieceSize) {
-        Sink.WriteAscii(Bytes);
-        Bytes.resize(0);
-      }
+      Bytes.Put("\r\n");
     }
-    Bytes += "\r\n";
-    Sink.WriteAscii(Bytes);
+    Bytes.Put("\r\n");
+    Bytes.Flush();
     return;
   }
   for (int i = 0; i < Rows; ++i) {

@@ -14,6 +14,7 @@ class QIODevice;
 
 namespace plotiva {
 
+class TAsciiRows;
 class TChartSeries;
 class TChartValueList;
 class TCustomAxisPanel;
@@ -98,7 +99,7 @@ protected:
   const QString& Pattern(const TChartSeries* ASeries) const;
   // Appends the value as ValueToString writes it (as bytes: see AsciiValues).
   void AppendValue(QString& Out, const TChartSeries* ASeries, double Value) const;
-  void AppendValue(QByteArray& Out, const TChartSeries* ASeries, double Value) const;
+  void AppendValue(TAsciiRows& Out, const TChartSeries* ASeries, double Value) const;
   // Every value of the exported series is written in ASCII: no pattern is in
   // force, no list holds date-times and the decimal separator is ASCII.
   bool AsciiValues() const;
@@ -138,7 +139,7 @@ protected:
 
 private:
   QString HeaderLine() const;
-  // A row into a string, or into bytes when it is all ASCII (AsciiRows).
+  // A row into a string, or into ASCII rows when it is all ASCII (AsciiRows).
   template <class Row> void AppendRowTo(int Index, Row& Out) const;
   bool AsciiRows() const;
   template <class Row> void AppendQuoted(Row& Out, const QString& Text) const;

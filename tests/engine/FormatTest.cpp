@@ -157,6 +157,18 @@ TEST(FloatToStr, GeneralForm) {
       {-1.25e100, "-1.25E100"},
       {0.00001, "0.00001"},
       {1.5e-7, "1.5E-7"},
+      // Subnormal values take the 15-digit rounding of their exact binary value
+      // like all others, although fewer digits read back to the same double.
+      // 2^-1074 = 4.94065645841246544...E-324, 2^-1073 = 9.88131291682493088...E-324,
+      // 3 * 2^-1074 = 1.48219693752373963...E-323; the double nearest 1e-310 is
+      // 9.99999999999996944...E-311; the largest subnormal, (2^52 - 1) * 2^-1074, is
+      // 2.22507385850720088...E-308.
+      {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+      {-std::numeric_limits<double>::denorm_min(), "-4.94065645841247E-324"},
+      {2 * std::numeric_limits<double>::denorm_min(), "9.88131291682493E-324"},
+      {3 * std::numeric_limits<double>::denorm_min(), "1.48219693752374E-323"},
+      {1e-310, "9.99999999999997E-311"},
+      {std::nextafter(std::numeric_limits<double>::min(), 0.0), "2.2250738585072E-308"},
       {NaN, "NaN"},
       {Inf, "INF"},
       {-Inf, "-INF"},
@@ -238,7 +250,11 @@ TEST(FloatToStr, AgreesWithPrintfOnALargeRandomSample) {
       do {
         const std::uint64_t Bits = Random();
         std::memcpy(&V, &Bits, sizeof V);
-      } while (!std::isnormal(V)); // subnormals carry fewer digits: their text is the shortest
+      } while (!std::isfinite(V));
+      Values.push_back(V);
+      // and a subnormal value
+      const std::uint64_t Bits = Random() & 0x800FFFFFFFFFFFFFull;
+      std::memcpy(&V, &Bits, sizeof V);
       Values.push_back(V);
       break;
     }
@@ -257,11 +273,11 @@ TEST(FloatToStr, AgreesWithPrintfOnALargeRandomSample) {
   for (const double V : Values) {
     const std::string Expected = PrintfGeneralForm(V);
     const QString Text = KelFloatToStr(V, TKelFormatSettings::English());
-    QByteArray Bytes;
-    KelAppendFloatText(Bytes, V, TKelFormatSettings::English());
-    if ((Text.toStdString() != Expected || Bytes.toStdString() != Expected) && ++Failures <= 10)
+    char Chars[KelFloatTextRoom];
+    const std::string Bytes(Chars, std::size_t(KelFloatChars(Chars, V, '.')));
+    if ((Text.toStdString() != Expected || Bytes != Expected) && ++Failures <= 10)
       ADD_FAILURE() << std::hexfloat << V << std::defaultfloat << ": " << Text.toStdString()
-                    << " / " << Bytes.toStdString() << ", printf gives " << Expected;
+                    << " / " << Bytes << ", printf gives " << Expected;
   }
   EXPECT_EQ(Failures, 0);
 }

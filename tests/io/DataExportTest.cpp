@@ -534,6 +534,63 @@ TEST_F(DataExport, RowsOfNumbersInEveryEncoding) {
   EXPECT_EQ(Bytes(Data), "Z\xFCrich\tB\r\n1.5\t3\r\n-2\t4\r\n\r\n");
 }
 
+// Rows of numbers far longer than one piece of output: every row whole and in order
+// whatever the piece boundaries cut, the numbers as printf's "%.15g" writes them.
+TEST_F(DataExport, LongRowsOfNumbersAcrossPieces) {
+  constexpr int LongCount = 20000, ShortCount = 15000;
+  auto* A = new TLineSeries(&Chart);
+  A->SetParentChart(&Chart);
+  A->SetTitle(QStringLiteral("A"));
+  auto* B = new TLineSeries(&Chart);
+  B->SetParentChart(&Chart);
+  B->SetTitle(QStringLiteral("B"));
+  const auto AX = [](int i) { return i * 0.25; };
+  const auto AY = [](int i) { return (i * 37 % 1000) / 8.0 - 60; };
+  const auto BY = [](int i) { return 7 - i * 1.5e-3; };
+  for (int i = 0; i < LongCount; ++i)
+    A->AddXY(AX(i), AY(i), QString(), i % 2 ? Green : Red);
+  for (int i = 0; i < ShortCount; ++i)
+    B->AddXY(i, BY(i));
+  const auto Number = [](double V) {
+    char Text[32];
+    return QByteArray(Text, std::snprintf(Text, sizeof Text, "%.15g", V));
+  };
+  QByteArray Text("Index\tColors\tX\tA\tX\tB\r\n");
+  for (int i = 0; i < LongCount; ++i) {
+    Text += QByteArray::number(i) + (i % 2 ? "\t#00ff00\t" : "\t#ff0000\t") + Number(AX(i)) + '\t' +
+            Number(AY(i)) + '\t';
+    if (i < ShortCount)
+      Text += Number(i) + '\t' + Number(BY(i));
+    else
+      Text += '\t';
+    Text += "\r\n";
+  }
+  Text += "\r\n";
+  ASSERT_GT(Text.size(), 20 * (1 << 15));
+  QByteArray Wide("\xFF\xFE", 2);
+  for (const char C : Text)
+    Wide += QByteArray(1, C) + '\0';
+
+  TSeriesDataText Data(&Chart, nullptr);
+  Data.SetIncludeHeader(true);
+  Data.SetIncludeIndex(true);
+  Data.SetIncludeColors(true);
+  // Where two long outputs first part, with a little context.
+  const auto FirstDifference = [](const QByteArray& Got, const QByteArray& Expected) {
+    qsizetype i = 0;
+    while (i < Got.size() && i < Expected.size() && Got[i] == Expected[i])
+      ++i;
+    return i == Got.size() && i == Expected.size()
+               ? std::string("none")
+               : "at " + std::to_string(i) + ": " + Got.mid(i - 20, 40).toStdString() + " / " +
+                     Expected.mid(i - 20, 40).toStdString();
+  };
+  EXPECT_EQ(FirstDifference(Data.AsString().toLatin1(), Text), "none");
+  EXPECT_EQ(FirstDifference(Bytes(Data), Text), "none");
+  Data.FileEncoding = TKelTextEncoding::teUnicode;
+  EXPECT_EQ(FirstDifference(Bytes(Data), Wide), "none");
+}
+
 TEST(TextEncoder, Utf7ReadsBackThroughIconv) {
   const struct {
     QString Text;
