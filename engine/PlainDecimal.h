@@ -21,22 +21,23 @@ inline qsizetype ScanPlainDecimal(View T, char16_t DecimalSeparator, double& Val
   qsizetype i = 0;
   const bool Negative = Size > 0 && T[0].unicode() == u'-';
   if (Negative) ++i;
+  // The digits before and after the separator in two tight loops; a run too
+  // long for 64 bits wraps, but is refused below for its length.
   std::uint64_t Digits = 0;
-  int Count = 0, Decimals = -1;
-  for (; i < Size; ++i) {
-    const char16_t C = T[i].unicode();
-    if (C >= u'0' && C <= u'9') {
-      Digits = Digits * 10 + (C - u'0');
-      if (++Count > 15) return -1;
-      if (Decimals >= 0) ++Decimals;
-    } else if (C == DecimalSeparator && Decimals < 0) {
-      Decimals = 0;
-    } else {
-      break;
-    }
+  const auto ReadDigits = [&] {
+    const qsizetype Start = i;
+    for (char16_t D; i < Size && (D = char16_t(T[i].unicode() - u'0')) <= 9; ++i)
+      Digits = Digits * 10 + D;
+    return i - Start;
+  };
+  qsizetype Count = ReadDigits(), Decimals = 0;
+  if (i < Size && T[i].unicode() == DecimalSeparator) {
+    ++i;
+    Decimals = ReadDigits();
+    Count += Decimals;
   }
-  if (Count == 0) return -1;
-  const double Magnitude = double(Digits) / Powers[Decimals > 0 ? Decimals : 0];
+  if (Count == 0 || Count > 15) return -1;
+  const double Magnitude = double(Digits) / Powers[Decimals];
   Value = Negative ? -Magnitude : Magnitude;
   return i;
 }

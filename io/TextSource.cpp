@@ -226,27 +226,34 @@ public:
   TPlainLineReader(std::vector<int> ListOfColumn, char16_t Separator, char16_t DecimalSeparator)
       : FLists(std::move(ListOfColumn)), FSeparator(Separator), FDecimal(DecimalSeparator) {}
 
-  // True with the line's values in Values (the entries of lists no column fills
-  // untouched); false when the line needs the general reader.
-  template <class View> bool Read(View Line, double* Values) const {
-    const qsizetype Size = Line.size();
+  // Reads the bound columns of the line Text starts with (Text may run on past
+  // the line: a line break ends a column as the end does) into Values, the
+  // entries of lists no column fills untouched. Returns where the last bound
+  // column ends, or -1 when the line needs the general reader.
+  template <class View> qsizetype Read(View Text, double* Values) const {
+    const qsizetype Size = Text.size();
     qsizetype At = 0;
     for (std::size_t k = 0; k < FLists.size(); ++k) {
       if (k > 0) {
-        if (At >= Size || Line[At].unicode() != FSeparator) return false;
+        if (At >= Size || Text[At].unicode() != FSeparator) return -1;
         ++At;
       }
       if (FLists[k] < 0) {
-        while (At < Size && Line[At].unicode() != FSeparator) ++At;
+        for (char16_t C; At < Size && (C = Text[At].unicode()) != FSeparator && C != u'\n' && C != u'\r';)
+          ++At;
         continue;
       }
-      const qsizetype Read = ScanPlainDecimal(Line.sliced(At), FDecimal, Values[FLists[k]]);
-      if (Read < 0) return false;
-      At += Read;
+      const qsizetype Length = ScanPlainDecimal(Text.sliced(At), FDecimal, Values[FLists[k]]);
+      if (Length < 0) return -1;
+      At += Length;
     }
-    // Columns after the last bound one are not read.
-    return At == Size || Line[At].unicode() == FSeparator;
+    return At;
   }
+  // Whether the line ends, or its columns after the bound ones start, at Stop.
+  template <class View> bool ReadWhole(View Line, qsizetype Stop) const {
+    return Stop == Line.size() || (Stop >= 0 && Line[Stop].unicode() == FSeparator);
+  }
+  char16_t Separator() const { return FSeparator; }
 
 private:
   std::vector<int> FLists;
@@ -661,12 +668,8 @@ void TSeriesTextSource::ReadRows(const TTextLines& Lines, TTextLines::TRange Ran
     if (std::vector<int> Lists = PlainNumberColumns(Bindings); !Lists.empty())
       Plain.emplace(std::move(Lists), Split, Decimal);
   std::vector<double> PlainValues(Pending.size(), 0.0);
-  Lines.ForEach(Range, [&](auto Line) {
+  const auto ReadLine = [&](auto Line) {
     using View = decltype(Line);
-    if (Plain && Plain->Read(Line, PlainValues.data())) {
-      Rows.AddValues(PlainValues.data());
-      return;
-    }
     if (Line.isEmpty()) return;
     std::fill(Pending.begin(), Pending.end(), 0.0);
     std::vector<View>* Fields;
@@ -715,7 +718,33 @@ void TSeriesTextSource::ReadRows(const TTextLines& Lines, TTextLines::TRange Ran
       }
     }
     Rows.Add(Pending, std::move(Label), Null);
-  });
+  };
+  if (!Plain) {
+    Lines.ForEach(Range, ReadLine);
+  } else if (Lines.IsBytes()) {
+    // Bytes are read on from each line's start, the line's end found on the way.
+    const char Break = char(Lines.Break());
+    Lines.ForEachTaking(Range, [&](QLatin1StringView Rest) -> qsizetype {
+      qsizetype Stop = Plain->Read(Rest, PlainValues.data());
+      if (Stop < 0) return -1;
+      // Columns after the bound ones are not read.
+      if (Stop < Rest.size() && Rest[Stop].unicode() == Plain->Separator()) {
+        const void* At = std::memchr(Rest.data() + Stop, Break, std::size_t(Rest.size() - Stop));
+        Stop = At ? static_cast<const char*>(At) - Rest.data() : Rest.size();
+      }
+      const qsizetype BreakLength = Lines.BreakLength(Rest, Stop);
+      if (BreakLength < 0) return -1;
+      Rows.AddValues(PlainValues.data());
+      return Stop + BreakLength;
+    }, ReadLine);
+  } else {
+    Lines.ForEach(Range, [&](auto Line) {
+      if (Plain->ReadWhole(Line, Plain->Read(Line, PlainValues.data())))
+        Rows.AddValues(PlainValues.data());
+      else
+        ReadLine(Line);
+    });
+  }
 }
 
 } // namespace plotiva

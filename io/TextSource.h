@@ -102,6 +102,33 @@ public:
     else
       ForEachIn(QStringView(FText), Range, Visit);
   }
+  // ForEach for text held as bytes, offering each line first to Take, which gets
+  // the bytes from the line's start to the range's end, reads the line itself
+  // and returns where the next line starts, or -1 to leave the line to Visit.
+  template <class T, class F> void ForEachTaking(TRange Range, T&& Take, F&& Visit) const {
+    const QLatin1StringView Text(FBytes);
+    for (qsizetype Start = Range.Start; Start < Range.End;) {
+      const qsizetype Next = Take(Text.sliced(Start, Range.End - Start));
+      if (Next > 0) {
+        Start += Next;
+        continue;
+      }
+      const qsizetype End = LineEnd(Text, Start);
+      Visit(Slice(Text, Start, End));
+      Start = End + 1;
+    }
+  }
+  // The character lines end with (before any LF the CR of a CR LF).
+  char16_t Break() const { return FBreak; }
+  // The length of the line break at Text[At]: 0 at the end of Text, -1 when no
+  // break starts there.
+  qsizetype BreakLength(QLatin1StringView Text, qsizetype At) const {
+    if (At == Text.size()) return 0;
+    const char16_t C = Text[At].unicode();
+    if (C == FBreak) return 1;
+    const bool CrLf = FBreak == u'\n' && C == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n';
+    return CrLf ? 2 : -1;
+  }
   // The text of a piece of a line ForEach gave.
   static QString String(QStringView Piece) { return Piece.toString(); }
   QString String(QLatin1StringView Piece) const;

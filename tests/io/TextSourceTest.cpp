@@ -399,6 +399,10 @@ TEST_F(TextSource, PlainNumberLinesAndTheLinesAroundThem) {
        {{-0.0, 123456789012345.0, ""}, {1, 1234567890123456.0, ""}, {3, 100, ""}, {8, 7, ""}}},
       // The empty X column marks the row null, the Y read after it not null again.
       {"a missing column", 1, 3, ",", false, {"5,6,7", "8,9"}, {{0, 8, ""}, {7, 5, ""}}},
+      // A CR alone is no line break: "6\r7" is no number, and the Y after it
+      // makes the row not null again.
+      {"a carriage return inside a line", 1, 2, ",", false, {"5,6\r7", "8,9"},
+       {{0, 5, ""}, {9, 8, ""}}},
       {"detected columns with a malformed number", 0, 0, ",", false,
        {"1,10", "2,1.2.3", "3,30"},
        {{1, 10, ""}, {2, 0, "1.2.3"}, {3, 30, ""}}},
