@@ -43,36 +43,36 @@ template <class F> void ForEachNumber(const TSourceRange& Range, F Visit) {
   });
 }
 
-TSourceRange PartOf(const TSourceRange& Range, std::size_t First, std::size_t Count) {
-  TSourceRange Part{Range.Values.subspan(First, Count)};
+TSourceRange SubRange(const TSourceRange& Range, std::size_t First, std::size_t Count) {
+  TSourceRange Sub{Range.Values.subspan(First, Count)};
   if (Range.Colors && First < Range.ColorCount) {
-    Part.Colors = Range.Colors + First;
-    Part.ColorCount = Range.ColorCount - First;
+    Sub.Colors = Range.Colors + First;
+    Sub.ColorCount = Range.ColorCount - First;
   }
-  return Part;
+  return Sub;
 }
 
 // Work(Half, HalfIndex) over the two halves of a long range on two threads (one
 // after the other when no thread can be started), or over the whole range as
 // half 0. Work must not throw: whatever it allocates is allocated before.
-template <class F> void ForEachPart(const TSourceRange& Range, F Work) {
+template <class F> void ForEachHalf(const TSourceRange& Range, F Work) {
   if (Range.Values.size() < ThreadedCount) {
     Work(Range, 0);
     return;
   }
   const std::size_t Half = Range.Values.size() / 2;
-  const auto SecondHalf = [&] { Work(PartOf(Range, Half, Range.Values.size() - Half), 1); };
+  const auto SecondHalf = [&] { Work(SubRange(Range, Half, Range.Values.size() - Half), 1); };
   std::thread Second;
   try {
     Second = std::thread(SecondHalf);
   } catch (const std::system_error&) {
     SecondHalf();
   }
-  Work(PartOf(Range, 0, Half), 0);
+  Work(SubRange(Range, 0, Half), 0);
   if (Second.joinable()) Second.join();
 }
 
-std::size_t PartsOf(const TSourceRange& Range) {
+std::size_t HalvesOf(const TSourceRange& Range) {
   return Range.Values.size() < ThreadedCount ? 1 : 2;
 }
 
@@ -124,15 +124,15 @@ struct TCandidates {
 // The keys whose leading bits are those of the values at ranks Count / 2 and,
 // for an even count, the one before.
 TCandidates MiddleCandidates(const TSourceRange& Range) {
-  const std::size_t Parts = PartsOf(Range);
-  std::vector<THistogram> Histograms(Parts, THistogram(std::size_t(1) << LeadingBits));
-  ForEachPart(Range, [&](const TSourceRange& Part, std::size_t p) {
+  const std::size_t Halves = HalvesOf(Range);
+  std::vector<THistogram> Histograms(Halves, THistogram(std::size_t(1) << LeadingBits));
+  ForEachHalf(Range, [&](const TSourceRange& Half, std::size_t p) {
     THistogram& H = Histograms[p];
-    ForEachNumber(Part, [&](double V) { ++H[LeadOf(OrderKey(V))]; });
+    ForEachNumber(Half, [&](double V) { ++H[LeadOf(OrderKey(V))]; });
   });
   TCandidates C;
   THistogram Total = Histograms[0];
-  for (std::size_t p = 1; p < Parts; ++p)
+  for (std::size_t p = 1; p < Halves; ++p)
     for (std::size_t b = 0; b < Total.size(); ++b)
       Total[b] += Histograms[p][b];
   for (const std::uint32_t N : Total)
@@ -148,20 +148,20 @@ TCandidates MiddleCandidates(const TSourceRange& Range) {
     Seen += Total[Last++];
   // Last is First or the next bucket holding anything: every key in between is
   // one of the two buckets'.
-  std::vector<std::vector<TKey>> Gathered(Parts);
-  for (std::size_t p = 0; p < Parts; ++p)
+  std::vector<std::vector<TKey>> Gathered(Halves);
+  for (std::size_t p = 0; p < Halves; ++p)
     Gathered[p].reserve(std::size_t(Histograms[p][First]) +
                         (Last != First ? Histograms[p][Last] : 0));
-  ForEachPart(Range, [&](const TSourceRange& Part, std::size_t p) {
+  ForEachHalf(Range, [&](const TSourceRange& Half, std::size_t p) {
     std::vector<TKey>& Keys = Gathered[p];
-    ForEachNumber(Part, [&](double V) {
+    ForEachNumber(Half, [&](double V) {
       const TKey Key = OrderKey(V);
       const std::size_t Lead = LeadOf(Key);
       if (Lead >= First && Lead <= Last) Keys.push_back(Key);
     });
   });
   C.Keys = std::move(Gathered[0]);
-  for (std::size_t p = 1; p < Parts; ++p)
+  for (std::size_t p = 1; p < Halves; ++p)
     C.Keys.insert(C.Keys.end(), Gathered[p].begin(), Gathered[p].end());
   return C;
 }
@@ -271,24 +271,24 @@ std::optional<TCandidates> BracketedCandidates(const TSourceRange& Range) {
   const double Low = KeyValue(Sample[LowIndex]), High = KeyValue(Sample[HighIndex]);
   const double Share = double(HighIndex - LowIndex + 1) / double(Sample.size());
 
-  std::array<TBracketCount, 2> Parts;
+  std::array<TBracketCount, 2> Halves;
   std::array<std::unique_ptr<double[]>, 2> Gathered;
-  const std::size_t PartCount = PartsOf(Range);
-  for (std::size_t p = 0; p < PartCount; ++p) {
-    Parts[p].Room = std::size_t(2 * Share * double(Range.Values.size()) / double(PartCount)) + 4096;
-    Gathered[p].reset(new double[Parts[p].Room]);
+  const std::size_t HalfCount = HalvesOf(Range);
+  for (std::size_t p = 0; p < HalfCount; ++p) {
+    Halves[p].Room = std::size_t(2 * Share * double(Range.Values.size()) / double(HalfCount)) + 4096;
+    Gathered[p].reset(new double[Halves[p].Room]);
   }
-  ForEachPart(Range, [&](const TSourceRange& Piece, std::size_t p) {
-    CountBracket(Piece, Low, High, Gathered[p].get(), Parts[p]);
+  ForEachHalf(Range, [&](const TSourceRange& Piece, std::size_t p) {
+    CountBracket(Piece, Low, High, Gathered[p].get(), Halves[p]);
   });
-  if (Parts[0].Inside > Parts[0].Room || Parts[1].Inside > Parts[1].Room) return std::nullopt;
+  if (Halves[0].Inside > Halves[0].Room || Halves[1].Inside > Halves[1].Room) return std::nullopt;
   TCandidates C;
-  C.Keys.reserve(Parts[0].Inside + Parts[1].Inside);
-  for (std::size_t p = 0; p < PartCount; ++p) {
-    const TBracketCount& Part = Parts[p];
-    C.Below += Part.Below;
-    C.Count += Part.Numbers;
-    std::transform(Gathered[p].get(), Gathered[p].get() + Part.Inside, std::back_inserter(C.Keys),
+  C.Keys.reserve(Halves[0].Inside + Halves[1].Inside);
+  for (std::size_t p = 0; p < HalfCount; ++p) {
+    const TBracketCount& Half = Halves[p];
+    C.Below += Half.Below;
+    C.Count += Half.Numbers;
+    std::transform(Gathered[p].get(), Gathered[p].get() + Half.Inside, std::back_inserter(C.Keys),
                    OrderKey);
   }
   const std::size_t Upper = C.Count / 2, Lower = C.Count % 2 ? Upper : Upper - 1;
@@ -367,17 +367,17 @@ using TKeyCount = TKeyCounts::TEntry;
 
 // The mode's key and count by counting; nothing when the values are too varied.
 std::optional<TKeyCount> CountedMode(const TSourceRange& Range) {
-  const std::size_t Parts = PartsOf(Range);
-  std::vector<TKeyCounts> Counts(Parts, TKeyCounts(Range.Values.size()));
+  const std::size_t Halves = HalvesOf(Range);
+  std::vector<TKeyCounts> Counts(Halves, TKeyCounts(Range.Values.size()));
   std::array<bool, 2> Complete{true, true};
-  ForEachPart(Range, [&](const TSourceRange& Part, std::size_t p) {
+  ForEachHalf(Range, [&](const TSourceRange& Half, std::size_t p) {
     TKeyCounts& C = Counts[p];
-    for (std::size_t k = 0; k < Part.Values.size() && Complete[p]; ++k)
-      if (!Part.Skipped(k) && !std::isnan(Part.Values[k]))
-        Complete[p] = C.Add(OrderKey(Part.Values[k]));
+    for (std::size_t k = 0; k < Half.Values.size() && Complete[p]; ++k)
+      if (!Half.Skipped(k) && !std::isnan(Half.Values[k]))
+        Complete[p] = C.Add(OrderKey(Half.Values[k]));
   });
   if (!Complete[0] || !Complete[1]) return std::nullopt;
-  for (std::size_t p = 1; p < Parts; ++p)
+  for (std::size_t p = 1; p < Halves; ++p)
     for (const TKeyCount& E : Counts[p].Entries())
       if (E.Count > 0 && !Counts[0].Add(E.Key, E.Count)) return std::nullopt;
   return Counts[0].Most();

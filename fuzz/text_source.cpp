@@ -1,5 +1,6 @@
 // Delimited text files read by the text source, in automatic and manual mode,
-// with a date-time list: the first byte picks the mode and the series' lists.
+// with a date-time list: the first byte picks the mode, the columns and the
+// series' lists.
 #include "FuzzSupport.h"
 #include "engine/Chart.h"
 #include "functions/Registration.h"
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   auto* Source = new TSeriesTextSource(&Chart);
   Source->SetSeries(Series);
   if (Mode & 1) {
-    Source->AddField(QStringLiteral("Text"), 1 + (Mode >> 4) % 3);
+    // Text column 4 stands for none: files of numbers only take the fast reader.
+    if (const int TextColumn = (Mode >> 4) & 3; TextColumn < 3)
+      Source->AddField(QStringLiteral("Text"), 1 + TextColumn);
     Source->AddField(QStringLiteral("X"), 1 + (Mode >> 6));
     Source->AddField(QStringLiteral("Y"), 2);
     Source->SetFieldSeparator((Mode & 2) ? QStringLiteral(";") : QStringLiteral(","));

@@ -92,10 +92,10 @@ public:
   void Put(QByteArrayView Text) {
     while (!Text.isEmpty()) {
       Reserve(1);
-      const qsizetype Part = std::min(Text.size(), qsizetype(sizeof FBuffer) - FUsed);
-      std::memcpy(FBuffer + FUsed, Text.data(), std::size_t(Part));
-      FUsed += Part;
-      Text = Text.sliced(Part);
+      const qsizetype Fits = std::min(Text.size(), qsizetype(sizeof FBuffer) - FUsed);
+      std::memcpy(FBuffer + FUsed, Text.data(), std::size_t(Fits));
+      FUsed += Fits;
+      Text = Text.sliced(Fits);
     }
   }
   void PutInteger(int Value) {

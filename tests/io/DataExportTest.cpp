@@ -575,7 +575,7 @@ TEST_F(DataExport, LongRowsOfNumbersAcrossPieces) {
   Data.SetIncludeHeader(true);
   Data.SetIncludeIndex(true);
   Data.SetIncludeColors(true);
-  // Where two long outputs first part, with a little context.
+  // Where two long outputs first differ, with a little context.
   const auto FirstDifference = [](const QByteArray& Got, const QByteArray& Expected) {
     qsizetype i = 0;
     while (i < Got.size() && i < Expected.size() && Got[i] == Expected[i])
