@@ -18,9 +18,11 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
@@ -435,6 +437,60 @@ TEST_F(TextSource, PlainNumberLinesAndTheLinesAroundThem) {
           << C.Name << ", point " << i;
   }
   SetKelFormatSettings(TKelFormatSettings::English());
+}
+
+// Random lines of number-like text: the fast reader (Y, a column passed over, X) and
+// the general reader (forced by a label column no line reaches, which leaves
+// every label empty) give the same points, from text and from file bytes.
+TEST_F(TextSource, PlainNumbersReadAsTheGeneralReaderReadsThem) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("random.csv"));
+  const char Alphabet[] = "0123456789012345678901234567890123456789..--,,,,  e+\ra";
+  std::uint64_t State = 2024;
+  const auto Next = [&](std::uint64_t Range) {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    return (State >> 33) % Range;
+  };
+  QStringList Lines;
+  for (int i = 0; i < 3000; ++i) {
+    QString Line;
+    for (std::uint64_t n = Next(24); n > 0; --n) Line += QChar(Alphabet[Next(sizeof Alphabet - 1)]);
+    Lines << Line;
+  }
+  const QByteArray Bytes = (Lines.join(u'\n') + u'\n').toUtf8();
+  WriteBytes(Path, Bytes);
+  const auto LoadBoth = [&](bool ForceGeneral) {
+    Source->Fields().Clear();
+    Source->AddField(QStringLiteral("X"), 3);
+    Source->AddField(QStringLiteral("Y"), 1);
+    if (ForceGeneral) Source->AddField(QStringLiteral("Text"), 50);
+    Source->SetFieldSeparator(QStringLiteral(","));
+    Source->SetFileName(QString());
+    Load(Lines);
+    std::vector<TPoint2> FromText = Points(*Series);
+    Source->SetFileName(Path);
+    Source->SetActive(false);
+    Source->SetActive(true);
+    return std::pair(FromText, Points(*Series));
+  };
+  const auto Fast = LoadBoth(false), General = LoadBoth(true);
+  for (const auto& [Form, Got, Expected] :
+       {std::tuple("text", Fast.first, General.first), std::tuple("file", Fast.second, General.second)}) {
+    ASSERT_EQ(Got.size(), Expected.size()) << Form;
+    for (std::size_t i = 0; i < Got.size(); ++i) {
+      const auto Same = [](double A, double B) {
+        return (A == B && std::signbit(A) == std::signbit(B)) || (std::isnan(A) && std::isnan(B));
+      };
+      EXPECT_TRUE(Same(Got[i].X, Expected[i].X) && Same(Got[i].Y, Expected[i].Y) &&
+                  Got[i].Null == Expected[i].Null)
+          << Form << ", point " << i << ": (" << Got[i].X << ", " << Got[i].Y << ") vs ("
+          << Expected[i].X << ", " << Expected[i].Y << ")";
+    }
+  }
+  // The lines hold plain numbers often enough for the fast reader to matter.
+  EXPECT_GT(std::count_if(Fast.first.begin(), Fast.first.end(),
+                          [](const TPoint2& P) { return !P.Null && P.X != 0 && P.Y != 0; }),
+            100);
 }
 
 // Files of a megabyte and more are read in two halves at once: every row comes
