@@ -1,7 +1,7 @@
 #include "core/CodePage.h"
 
-#include <algorithm>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -57,8 +57,6 @@ QString FromCodePage(QByteArrayView Bytes) {
   return Result;
 }
 
-namespace {
-
 // Where the bytes stop being ASCII, 32 at a time: files of numbers are ASCII to
 // the end, and then need no further check.
 qsizetype AsciiPrefix(QByteArrayView Bytes) {
@@ -73,14 +71,14 @@ qsizetype AsciiPrefix(QByteArrayView Bytes) {
   return i;
 }
 
-} // namespace
-
-TFileBytesMake FileBytesMake(QByteArrayView Bytes) {
+TFileBytesMake FileBytesMake(QByteArrayView Bytes, qsizetype KnownAscii) {
   if (Bytes.startsWith("\xFF\xFE")) return {TFileEncoding::Utf16LE, 2};
   if (Bytes.startsWith("\xFE\xFF")) return {TFileEncoding::Utf16BE, 2};
   const qsizetype Mark = Bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const QByteArrayView Text = Bytes.sliced(Mark);
-  const qsizetype Ascii = AsciiPrefix(Text);
+  // Marks are not ASCII: a known ASCII prefix means there is none.
+  const qsizetype Known = std::clamp(KnownAscii, qsizetype(0), Text.size());
+  const qsizetype Ascii = Known + AsciiPrefix(Text.sliced(Known));
   if (Ascii == Text.size()) return {TFileEncoding::Utf8, Mark, true};
   // The ASCII stretch is whole characters; the rest decides.
   const bool Valid = Text.sliced(Ascii).isValidUtf8();

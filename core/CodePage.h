@@ -26,7 +26,11 @@ struct TFileBytesMake {
   bool Ascii = false; // UTF-8 whose bytes after the mark are all below 0x80
   bool Valid = true;  // false for UTF-8 chosen by its mark but not well-formed
 };
-TFileBytesMake FileBytesMake(QByteArrayView Bytes);
+// KnownAscii: how many leading bytes are already known to be ASCII (not scanned
+// again).
+TFileBytesMake FileBytesMake(QByteArrayView Bytes, qsizetype KnownAscii = 0);
+// How many leading bytes are ASCII.
+qsizetype AsciiPrefix(QByteArrayView Bytes);
 // The text of bytes in that encoding (without the mark); a U+FEFF in them is a
 // character like any other.
 QString TextFromBytes(QByteArrayView Bytes, TFileEncoding Encoding);

@@ -11,9 +11,16 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
 #include <exception>
+#include <system_error>
 #include <thread>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 namespace plotiva {
 
@@ -85,8 +92,8 @@ void TTextLines::SetText(QString Text) {
   FindBreak();
 }
 
-void TTextLines::SetFileBytes(QByteArray Bytes) {
-  const TFileBytesMake Make = FileBytesMake(Bytes);
+void TTextLines::SetFileBytes(QByteArray Bytes, qsizetype KnownAscii) {
+  const TFileBytesMake Make = FileBytesMake(Bytes, KnownAscii);
   // Pieces of ill-formed UTF-8 might decode otherwise than the whole.
   if ((Make.Encoding != TFileEncoding::Utf8 && Make.Encoding != TFileEncoding::CodePage) ||
       !Make.Valid) {
@@ -205,6 +212,62 @@ bool ReadNumber(const TTextLines& Lines, QLatin1StringView Piece, const TKelForm
                 double& Value) {
   if (Lines.IsAscii() || IsAscii(Piece)) return ReadNumber(Piece, Settings, Value);
   return ReadNumber(QStringView(Lines.String(Piece)), Settings, Value);
+}
+
+// A stream's bytes from its start, with how many of them lead as ASCII.
+struct TStreamBytes {
+  QByteArray Bytes;
+  qsizetype Ascii = 0;
+};
+
+#ifdef __linux__
+// Large files are read in two halves at once, a piece at a time, each piece
+// checked for ASCII while it is still in the cache. Nothing when a half comes
+// out short (the file changed meanwhile) or cannot be read.
+std::optional<TStreamBytes> ReadFileHalves(QFile& File) {
+  constexpr qint64 Piece = qint64(1) << 20;
+  const qint64 Size = File.size();
+  TStreamBytes Read{QByteArray(Size, Qt::Uninitialized)};
+  char* const Data = Read.Bytes.data();
+  struct THalf {
+    qint64 Start, End, Ascii = 0;
+    bool Whole = true;
+  };
+  std::array<THalf, 2> Halves{THalf{0, Size / 2}, THalf{Size / 2, Size}};
+  const auto ReadHalf = [&, Handle = File.handle()](THalf& Half) {
+    for (qint64 At = Half.Start; At < Half.End;) {
+      const ssize_t Got = ::pread(Handle, Data + At, std::size_t(std::min(Piece, Half.End - At)), At);
+      if (Got < 0 && errno == EINTR) continue;
+      if (Got <= 0) {
+        Half.Whole = false;
+        return;
+      }
+      if (Half.Ascii == At - Half.Start) Half.Ascii += AsciiPrefix(QByteArrayView(Data + At, Got));
+      At += Got;
+    }
+  };
+  std::thread Second;
+  try {
+    Second = std::thread(ReadHalf, std::ref(Halves[1]));
+  } catch (const std::system_error&) {
+    ReadHalf(Halves[1]);
+  }
+  ReadHalf(Halves[0]);
+  if (Second.joinable()) Second.join();
+  if (!Halves[0].Whole || !Halves[1].Whole) return std::nullopt;
+  Read.Ascii = Halves[0].Ascii == Halves[0].End ? Halves[0].End + Halves[1].Ascii : Halves[0].Ascii;
+  return Read;
+}
+#endif
+
+TStreamBytes ReadStreamBytes(QIODevice& Stream) {
+#ifdef __linux__
+  auto* File = qobject_cast<QFile*>(&Stream);
+  if (File && File->handle() >= 0 && File->size() >= ConcurrentSize)
+    if (std::optional<TStreamBytes> Read = ReadFileHalves(*File)) return std::move(*Read);
+#endif
+  Stream.seek(0);
+  return {Stream.readAll()};
 }
 
 // The properties of Component holding a string list, the first in name order.
@@ -349,8 +412,8 @@ void TSeriesTextSource::Load() {
 }
 
 void TSeriesTextSource::LoadFromStream(QIODevice& AStream) {
-  AStream.seek(0);
-  FText.SetFileBytes(AStream.readAll());
+  TStreamBytes Read = ReadStreamBytes(AStream);
+  FText.SetFileBytes(std::move(Read.Bytes), Read.Ascii);
   LoadLines(FText);
 }
 

@@ -74,8 +74,9 @@ public:
   // Lines end at LF or CR LF; a text without any LF splits at CR. A last line
   // break ends the last line and starts none.
   void SetText(QString Text);
-  // The contents of a file of unknown make (see FileBytesMake).
-  void SetFileBytes(QByteArray Bytes);
+  // The contents of a file of unknown make (see FileBytesMake), the first
+  // KnownAscii bytes known to be ASCII.
+  void SetFileBytes(QByteArray Bytes, qsizetype KnownAscii = 0);
   void SetLines(const QStringList& Lines);
   QStringList Lines() const;
   QString WholeText() const;

@@ -589,6 +589,38 @@ TEST_F(TextSource, LargeFilesGiveEveryRowInOrder) {
   EXPECT_EQ(Series->Count(), Rows);
 }
 
+// A large file is read in two halves at once, each checked for ASCII as it
+// comes: a single letter beyond ASCII in either half still decides how the
+// whole file is read.
+TEST_F(TextSource, LargeFilesFindTheirEncodingInEitherHalf) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("large.csv"));
+  constexpr int Rows = 100000; // about 1.4 MB
+  Source->AddField(QStringLiteral("X"), 1);
+  Source->AddField(QStringLiteral("Y"), 2);
+  Source->AddField(QStringLiteral("Text"), 3);
+  Source->SetFieldSeparator(QStringLiteral(";"));
+  const QString Zurich = QString::fromUtf8("Z\xC3\xBCrich");
+  for (const int Row : {10, Rows - 10})
+    for (const bool Utf8 : {false, true}) {
+      QByteArray Bytes;
+      for (int i = 0; i < Rows; ++i) {
+        Bytes += QByteArray::number(i) + ';' + QByteArray::number(i % 977) + ';';
+        if (i == Row) Bytes += Utf8 ? Zurich.toUtf8() : ToCodePage(Zurich);
+        Bytes += '\n';
+      }
+      ASSERT_GT(Bytes.size(), 1 << 20);
+      WriteBytes(Path, Bytes);
+      Source->SetFileName(Path);
+      Source->SetActive(false);
+      Source->SetActive(true);
+      const std::string Name = "row " + std::to_string(Row) + (Utf8 ? ", UTF-8" : ", windows-1252");
+      ASSERT_EQ(Series->Count(), Rows) << Name;
+      EXPECT_EQ(Series->XLabel(Row), Zurich) << Name;
+      EXPECT_EQ(Series->YValue(Rows - 1), (Rows - 1) % 977) << Name;
+    }
+}
+
 TEST_F(TextSource, TheStringListOfAnotherComponent) {
   auto* Lines = new TSeriesTextSource(&Chart);
   Lines->SetName(QStringLiteral("Lines"));
