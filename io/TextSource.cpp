@@ -262,8 +262,10 @@ std::optional<TStreamBytes> ReadFileHalves(QFile& File) {
 
 TStreamBytes ReadStreamBytes(QIODevice& Stream) {
 #ifdef __linux__
+  // Text mode would turn CR LF into LF: such files keep the stream's own reading.
   auto* File = qobject_cast<QFile*>(&Stream);
-  if (File && File->handle() >= 0 && File->size() >= ConcurrentSize)
+  if (File && File->isReadable() && !File->isTextModeEnabled() && File->handle() >= 0 &&
+      File->size() >= ConcurrentSize)
     if (std::optional<TStreamBytes> Read = ReadFileHalves(*File)) return std::move(*Read);
 #endif
   Stream.seek(0);
