@@ -60,6 +60,23 @@ void BM_LineTo3D(benchmark::State& State) {
 }
 BENCHMARK(BM_LineTo3D)->Arg(1 << 12)->Arg(1 << 16);
 
+// A polyline of many steep segments, in a rectangle or an elliptic clip (a
+// region of many rectangles, as 3D walls give).
+void BM_ThinPolylineInClip(benchmark::State& State) {
+  TBenchCanvas B(true);
+  const TRect Clip = MakeRect(50, 50, 950, 550);
+  if (State.range(0) != 0)
+    B.Canvas.ClipEllipse(Clip, false);
+  else
+    B.Canvas.ClipRectangle(Clip);
+  std::vector<TPoint> Points(1 << 14);
+  for (std::size_t i = 0; i < Points.size(); ++i)
+    Points[i] = TPoint{int(i * 1000 / Points.size()), int(i % 2 ? 80 + i % 97 : 520 - i % 89)};
+  for (auto _ : State) B.Canvas.Polyline(Points);
+  State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+BENCHMARK(BM_ThinPolylineInClip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Cubes(benchmark::State& State) {
   TBenchCanvas B(false);
   B.Canvas.Brush().SetColor(clRed);

@@ -374,11 +374,12 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
     return true;
   };
   const int W = FImage->width(), H = FImage->height();
-  // Copy mode inside a rectangular clip writes the pixels straight into the
-  // image; anything else goes through the painter (raster modes, shaped clips).
+  // Copy mode writes the pixels straight into the image, inside a shaped clip
+  // through its mask; raster modes go through the painter.
   QRect Direct = FImage->rect();
-  const bool Fast = FPen.Mode() == TPenMode::pmCopy && (!FClip || FClip->rectCount() <= 1);
+  const bool Fast = FPen.Mode() == TPenMode::pmCopy;
   if (Fast && FClip) Direct &= FClip->boundingRect();
+  const uchar* const Mask = Fast && FClip && FClip->rectCount() > 1 ? ShapedClipMask() : nullptr;
   const QRgb OnColor = ToQColor(FPen.Color()).rgb(), OffColor = ToQColor(FBackColor).rgb();
   const bool DrawOff = PatternLength > 0 && FBackMode == TCanvasBackMode::cbmOpaque;
   const bool SolidDirect = Fast && PatternLength == 0;
@@ -390,7 +391,8 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
     if (!IsOnPixel && !DrawOff) return;
     if (!Fast) {
       (IsOnPixel ? On : Off) << Pixel;
-    } else if (Pixel.x() >= DL && Pixel.x() <= DR && Pixel.y() >= DT && Pixel.y() <= DB) {
+    } else if (Pixel.x() >= DL && Pixel.x() <= DR && Pixel.y() >= DT && Pixel.y() <= DB &&
+               (!Mask || Mask[qsizetype(Pixel.y()) * W + Pixel.x()])) {
       reinterpret_cast<QRgb*>(Bits + Pixel.y() * Stride)[Pixel.x()] =
           IsOnPixel ? OnColor : OffColor;
     }
@@ -425,7 +427,13 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
           const std::int64_t From = std::max<std::int64_t>(std::min(A, B), DL);
           const std::int64_t To = std::min<std::int64_t>(std::max(A, B), DR);
           auto* Row = reinterpret_cast<QRgb*>(Bits + Steps.Minor * Stride);
-          if (From <= To) std::fill(Row + From, Row + To + 1, OnColor);
+          if (!Mask) {
+            if (From <= To) std::fill(Row + From, Row + To + 1, OnColor);
+          } else {
+            const uchar* Inside = Mask + Steps.Minor * W;
+            for (std::int64_t X = From; X <= To; ++X)
+              if (Inside[X]) Row[X] = OnColor;
+          }
         }
         i += Run;
         Steps.Advance(Run);
@@ -458,6 +466,19 @@ void TDeviceContext::ThinLines(std::span<const TPoint> Points, bool Closed) {
     P->drawPoints(Off);
   }
   P->restore();
+}
+
+const uchar* TDeviceContext::ShapedClipMask() {
+  const int W = FImage->width(), H = FImage->height();
+  if (FClipMask.size() != std::size_t(W) * std::size_t(H)) {
+    FClipMask.assign(std::size_t(W) * std::size_t(H), 0);
+    for (const QRect& Rect : *FClip) {
+      const QRect R = Rect & FImage->rect();
+      for (int Y = R.top(); Y <= R.bottom(); ++Y)
+        std::fill_n(FClipMask.begin() + std::ptrdiff_t(Y) * W + R.left(), R.width(), uchar(1));
+    }
+  }
+  return FClipMask.data();
 }
 
 // A vector device gets lines, not pixels: one path through the points.
@@ -733,6 +754,7 @@ void TDeviceContext::FillPath(const QPainterPath& Path, const QBrush& Brush) {
 
 void TDeviceContext::SetClipRegion(const std::optional<QRegion>& Value) {
   FClip = Value;
+  FClipMask.clear();
   if (!FPainter) return;
   if (FClip)
     FPainter->setClipRegion(*FClip);

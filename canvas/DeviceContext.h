@@ -139,6 +139,8 @@ private:
   // without its end pixel, dashes running on across the joints.
   void ThinLines(std::span<const TPoint> Points, bool Closed);
   void DeviceLines(std::span<const TPoint> Points, bool Closed);
+  // FClipMask for the current clip and image.
+  const uchar* ShapedClipMask();
   void ApplyMapping();
   QPainterPath ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
                        int EndY, bool ToCentre) const;
@@ -161,6 +163,9 @@ private:
   double FCharacterAngle = 0;
   TPoint FPenPos;
   std::optional<QRegion> FClip;
+  // A shaped clip as a byte per pixel of the image (1 inside), built on first
+  // use for thin lines written straight into the image.
+  std::vector<uchar> FClipMask;
   bool FPenDirty = true;
   bool FBrushDirty = true;
 };

@@ -346,18 +346,28 @@ TEST(ScreenCanvas, ThinLinesFollowClipRasterModeAndDashes) {
 }
 
 // A thin line covers, for each step along its longer axis short of the end,
-// the pixel nearest the exact line (halves rounding up), within the image or
-// the clip rectangle. The expected pixels are worked out here in floating
-// point, exact for these small coordinates. Flat lines get many steps per row.
+// the pixel nearest the exact line (halves rounding up), within the image and
+// the clip: a rectangle, or an ellipse (a region of many rectangles, whose
+// pixels Qt's region itself tells). The expected pixels are worked out here in
+// floating point, exact for these small coordinates. Flat lines get many steps
+// per row.
 TEST(ScreenCanvas, ThinLinesPlotTheNearestPixelOfEachStep) {
   constexpr int W = 40, H = 30;
   const TRect Clip = MakeRect(5, 4, 33, 25);
   std::mt19937 Random(7);
   std::uniform_int_distribution<int> Coord(-30, 70), Near(-3, 3);
-  for (int Case = 0; Case < 600; ++Case) {
-    const bool Clipped = Case % 2 == 1, Flat = Case % 3 == 0;
+  for (int Case = 0; Case < 900; ++Case) {
+    const bool Clipped = Case % 2 == 1, Shaped = Case % 4 == 3, Flat = Case % 3 == 0;
     const int X1 = Coord(Random), Y1 = Coord(Random), X2 = Coord(Random);
     const int Y2 = Flat ? Y1 + Near(Random) : Coord(Random);
+    TScreen S(W, H);
+    if (Shaped)
+      S.Canvas.ClipEllipse(Clip, false);
+    else if (Clipped)
+      S.Canvas.ClipRectangle(Clip);
+    const std::optional<QRegion> Region = S.Canvas.Handle()->ClipRegion();
+    ASSERT_EQ(Region.has_value(), Clipped);
+    ASSERT_TRUE(!Shaped || Region->rectCount() > 1);
     std::set<std::pair<int, int>> Expected;
     const int DX = X2 - X1, DY = Y2 - Y1, N = std::max(std::abs(DX), std::abs(DY));
     const bool XMajor = std::abs(DX) >= std::abs(DY);
@@ -366,19 +376,19 @@ TEST(ScreenCanvas, ThinLinesPlotTheNearestPixelOfEachStep) {
       const int Minor =
           (XMajor ? Y1 : X1) + int(std::floor(double(i) * (XMajor ? DY : DX) / N + 0.5));
       const int X = XMajor ? Major : Minor, Y = XMajor ? Minor : Major;
-      const bool Inside = Clipped ? X >= Clip.Left && Y >= Clip.Top && X < Clip.Right && Y < Clip.Bottom
-                                  : X >= 0 && Y >= 0 && X < W && Y < H;
-      if (Inside) Expected.insert({X, Y});
+      const bool OnImage = X >= 0 && Y >= 0 && X < W && Y < H;
+      const bool InClip = !Clipped ? true
+                          : Shaped ? Region->contains(QPoint(X, Y))
+                                   : X >= Clip.Left && Y >= Clip.Top && X < Clip.Right && Y < Clip.Bottom;
+      if (OnImage && InClip) Expected.insert({X, Y});
     }
-    TScreen S(W, H);
-    if (Clipped) S.Canvas.ClipRectangle(Clip);
     S.Canvas.Line(X1, Y1, X2, Y2);
     const QImage Image = S.Snapshot();
     std::set<std::pair<int, int>> Drawn;
     for (int Y = 0; Y < H; ++Y)
       for (int X = 0; X < W; ++X)
         if (PixelColor(Image, X, Y) == clBlack) Drawn.insert({X, Y});
-    EXPECT_EQ(Drawn, Expected) << (Clipped ? "clipped " : "") << "line (" << X1 << "," << Y1 << ")-(" << X2 << "," << Y2 << ")";
+    EXPECT_EQ(Drawn, Expected) << (Shaped ? "shaped " : Clipped ? "clipped " : "") << "line (" << X1 << "," << Y1 << ")-(" << X2 << "," << Y2 << ")";
   }
 }
 
