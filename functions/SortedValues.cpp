@@ -372,9 +372,11 @@ std::optional<TKeyCount> CountedMode(const TSourceRange& Range) {
   std::array<bool, 2> Complete{true, true};
   ForEachHalf(Range, [&](const TSourceRange& Half, std::size_t p) {
     TKeyCounts& C = Counts[p];
-    for (std::size_t k = 0; k < Half.Values.size() && Complete[p]; ++k)
-      if (!Half.Skipped(k) && !std::isnan(Half.Values[k]))
-        Complete[p] = C.Add(OrderKey(Half.Values[k]));
+    bool Counting = true; // a local: the loop keeps it in a register
+    ForEachNumber(Half, [&](double V) {
+      if (Counting) Counting = C.Add(OrderKey(V));
+    });
+    Complete[p] = Counting;
   });
   if (!Complete[0] || !Complete[1]) return std::nullopt;
   for (std::size_t p = 1; p < Halves; ++p)
