@@ -6,6 +6,7 @@
 #include "core/Component.h"
 #include "core/Types.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
