@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -337,8 +338,15 @@ void TMainForm::dropEvent(QDropEvent* Event) {
     if (Url.isLocalFile()) Files << Url.toLocalFile();
   if (Files.isEmpty()) return;
   Event->acceptProposedAction();
-  // Questions wait until the drag has ended.
-  QTimer::singleShot(0, this, [this, Files] { FDocument->Drop(Files); });
+  // Questions wait until the drag has ended. Files other than charts are tables
+  // to import.
+  const bool Chart = QFileInfo(Files.first()).suffix().compare(u"kel", Qt::CaseInsensitive) == 0;
+  QTimer::singleShot(0, this, [this, Files, Chart] {
+    if (Chart)
+      FDocument->Drop(Files);
+    else
+      ImportData(Files.first());
+  });
 }
 
 void TMainForm::ShowTab(int Index) {

@@ -170,6 +170,9 @@ private:
   void CheckVersion();
   void SendByMail();
   void ExportChart();
+  // A text table as a new chart, through the import dialog; asks for the file
+  // when none is given.
+  void ImportData(const QString& FileName = QString());
   void PrintPreview();
   void PrintChart();
   void EnsurePrinter();

@@ -132,6 +132,7 @@ void TMainForm::CreateFileMenu() {
   AddCommand(
       M, QStringLiteral("&Save"), [&Doc] { Doc.Save(); }, QKeySequence(QStringLiteral("Ctrl+S")));
   AddCommand(M, QStringLiteral("Save &as..."), [&Doc] { Doc.SaveAs(); });
+  AddCommand(M, QStringLiteral("&Import Data..."), [this] { ImportData(); });
   FReopenSeparator = M->addSeparator();
   FReopenMenu = M->addMenu(QStringLiteral("&Reopen"));
   M->addSeparator();

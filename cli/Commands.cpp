@@ -477,15 +477,19 @@ const std::vector<TCommand>& Commands() {
        QStringLiteral("either -o SHEET.png or --list [--json]"), RunGallery},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a text file or a web address"),
        QStringLiteral("SOURCE"),
-       Joined({{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("OUT.kel|png"), true},
-               {QStringLiteral("--series"), QString(), QStringLiteral("CLASS")},
-               {QStringLiteral("--separator"), QString(), QStringLiteral("C")},
+       Joined({{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("OUT.kel|png")},
+               {QStringLiteral("--describe")},
+               {QStringLiteral("--series"), QString(), QStringLiteral("CLASS|auto")},
+               {QStringLiteral("--separator"), QString(), QStringLiteral("C|spaces")},
                {QStringLiteral("--header")},
                {QStringLiteral("--field"), QString(), QStringLiteral("NAME:COLUMN"), false, true},
                {QStringLiteral("--link")},
                {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}},
               PictureOptionDefs()),
-       QStringLiteral("SOURCE a file or an http, https or ftp address"), RunImport},
+       QStringLiteral("SOURCE a file or an http, https or ftp address; the table's layout is "
+                      "proposed from its first 64 KiB and last lines (--describe prints it as JSON); "
+                      "one series per numeric column"),
+       RunImport},
   };
   return List;
 }

@@ -1,0 +1,216 @@
+#include "app/ImportDialog.h"
+
+#include "core/Exceptions.h"
+#include "engine/Chart.h"
+#include "engine/SeriesTypes.h"
+#include "io/TableChart.h"
+#include "series/LineSeries.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace plotiva {
+
+namespace {
+
+struct TSeparatorChoice {
+  const char* Caption;
+  char16_t Separator;
+};
+constexpr TSeparatorChoice SeparatorChoices[] = {
+    {"Comma", u','}, {"Semicolon", u';'},        {"Tab", u'\t'},
+    {"Pipe", u'|'},  {"Spaces", TableBlankRuns}, {"None (one column)", 0},
+};
+
+constexpr TTableColumnRole Roles[] = {TTableColumnRole::tcrX, TTableColumnRole::tcrLabel,
+                                      TTableColumnRole::tcrSeries, TTableColumnRole::tcrIgnore};
+constexpr const char* RoleCaptions[] = {"X", "Label", "Series", "Ignore"};
+
+// The roles a column of that kind can take: X for numbers and dates, series for
+// numbers, labels for texts; every column may be ignored.
+bool RoleFits(TTableColumnRole Role, TTableColumnKind Kind) {
+  switch (Role) {
+  case TTableColumnRole::tcrX:
+    return Kind == TTableColumnKind::tckNumber || Kind == TTableColumnKind::tckDateTime;
+  case TTableColumnRole::tcrSeries:
+    return Kind == TTableColumnKind::tckNumber;
+  case TTableColumnRole::tcrLabel:
+    return Kind != TTableColumnKind::tckEmpty;
+  case TTableColumnRole::tcrIgnore:
+    return true;
+  }
+  return false;
+}
+
+QString SeparatorCaption(char16_t Separator) {
+  for (const TSeparatorChoice& C : SeparatorChoices)
+    if (C.Separator == Separator) return QString::fromLatin1(C.Caption).toLower();
+  return QString(QChar(Separator));
+}
+
+} // namespace
+
+TImportDialog::TImportDialog(const QString& FileName, QWidget* Parent)
+    : QDialog(Parent), FFileName(FileName) {
+  setWindowTitle(QStringLiteral("Import Data - %1").arg(QFileInfo(FileName).fileName()));
+  QFile File(FileName);
+  if (!File.open(QIODevice::ReadOnly))
+    throw EKelError(QStringLiteral("%1: %2").arg(FileName, File.errorString()));
+  FSample = ReadTableSample(File);
+  FLayout = ProposeTableLayout(FSample, FileName);
+  KeepProposedOrder();
+
+  auto* Form = new QFormLayout;
+  FSeparator = new QComboBox(this);
+  for (const TSeparatorChoice& C : SeparatorChoices)
+    FSeparator->addItem(QString::fromLatin1(C.Caption), int(C.Separator));
+  Form->addRow(QStringLiteral("&Separator:"), FSeparator);
+  FHeader = new QCheckBox(QStringLiteral("First line of the table holds the column &names"), this);
+  Form->addRow(FHeader);
+  FSummary = new QLabel(this);
+  FSummary->setWordWrap(true);
+  FPreview = new QTableWidget(this);
+  FPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FPreview->verticalHeader()->setVisible(false);
+  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* Layout = new QVBoxLayout(this);
+  Layout->addLayout(Form);
+  Layout->addWidget(FSummary);
+  Layout->addWidget(FPreview, 1);
+  Layout->addWidget(Buttons);
+  resize(720, 480);
+
+  connect(FSeparator, &QComboBox::currentIndexChanged, this, [this] {
+    if (!FShowing) Propose();
+  });
+  connect(FHeader, &QCheckBox::toggled, this, [this] {
+    if (!FShowing) Propose();
+  });
+  ShowLayout();
+}
+
+QComboBox* TImportDialog::RoleChoice(int Index) const {
+  return qobject_cast<QComboBox*>(FPreview->cellWidget(0, Index));
+}
+
+void TImportDialog::Propose() {
+  TTableLayoutHints Hints;
+  Hints.Separator = char16_t(FSeparator->currentData().toInt());
+  Hints.Header = FHeader->isChecked();
+  try {
+    FLayout = ProposeTableLayout(FSample, FFileName, Hints);
+    KeepProposedOrder();
+  } catch (const EKelError& Error) {
+    FSummary->setText(Error.Message());
+    return;
+  }
+  ShowLayout();
+}
+
+void TImportDialog::KeepProposedOrder() {
+  FProposedX = FLayout.XColumn();
+  FProposedDescending = FLayout.Descending;
+}
+
+void TImportDialog::ShowLayout() {
+  FShowing = true;
+  for (int i = 0; i < FSeparator->count(); ++i)
+    if (char16_t(FSeparator->itemData(i).toInt()) == FLayout.Separator)
+      FSeparator->setCurrentIndex(i);
+  FHeader->setChecked(FLayout.HeaderLine >= 0);
+
+  const std::vector<QStringList> Rows = TableSampleRows(FSample, FLayout, PreviewRows);
+  const auto Columns = int(FLayout.Columns.size());
+  FPreview->clear();
+  FPreview->setColumnCount(Columns);
+  FPreview->setRowCount(1 + int(Rows.size()));
+  for (int c = 0; c < Columns; ++c) {
+    const TTableColumn& Column = FLayout.Columns[std::size_t(c)];
+    FPreview->setHorizontalHeaderItem(
+        c, new QTableWidgetItem(QStringLiteral("%1\n%2").arg(FLayout.ColumnTitle(c),
+                                                             TableColumnKindName(Column.Kind))));
+    auto* Choice = new QComboBox(FPreview);
+    for (std::size_t r = 0; r < std::size(Roles); ++r)
+      if (RoleFits(Roles[r], Column.Kind) || Roles[r] == Column.Role) {
+        Choice->addItem(QString::fromLatin1(RoleCaptions[r]), int(r));
+        if (Roles[r] == Column.Role) Choice->setCurrentIndex(Choice->count() - 1);
+      }
+    connect(Choice, &QComboBox::currentIndexChanged, this,
+            [this, c, Choice] { SetRole(c, Choice->currentData().toInt()); });
+    FPreview->setCellWidget(0, c, Choice);
+  }
+  for (int r = 0; r < int(Rows.size()); ++r)
+    for (int c = 0; c < Columns && c < int(Rows[std::size_t(r)].size()); ++c)
+      FPreview->setItem(r + 1, c, new QTableWidgetItem(Rows[std::size_t(r)][c]));
+  FPreview->resizeColumnsToContents();
+  FShowing = false;
+  ShowRoles();
+}
+
+void TImportDialog::ShowRoles() {
+  FShowing = true;
+  for (int c = 0; c < int(FLayout.Columns.size()); ++c)
+    if (QComboBox* Choice = RoleChoice(c)) {
+      const auto Role =
+          std::find(std::begin(Roles), std::end(Roles), FLayout.Columns[std::size_t(c)].Role) -
+          std::begin(Roles);
+      Choice->setCurrentIndex(Choice->findData(int(Role)));
+    }
+  const int X = FLayout.XColumn();
+  const auto Series = FLayout.SeriesColumns().size();
+  QString Summary =
+      QStringLiteral("Fields split by %1, decimal mark '%2'")
+          .arg(SeparatorCaption(FLayout.Separator), QString(QChar(FLayout.DecimalMark)));
+  if (!FLayout.SkippedLines.empty())
+    Summary +=
+        QStringLiteral(", %1 lines skipped above the table").arg(FLayout.SkippedLines.size());
+  Summary += X >= 0 ? QStringLiteral("; X: %1").arg(FLayout.ColumnTitle(X))
+                    : QStringLiteral("; X: the row number");
+  if (FLayout.Descending) Summary += QStringLiteral(" (newest rows first, read oldest first)");
+  Summary += QStringLiteral("; %1 series.").arg(Series);
+  if (Series == 0) Summary += QStringLiteral(" Choose a column of numbers as a series.");
+  FSummary->setText(Summary);
+  if (auto* Buttons = findChild<QDialogButtonBox*>())
+    Buttons->button(QDialogButtonBox::Ok)->setEnabled(Series > 0);
+  FShowing = false;
+}
+
+void TImportDialog::SetRole(int Column, int RoleIndex) {
+  if (FShowing) return;
+  const TTableColumnRole Role = Roles[RoleIndex];
+  // One X and one label column: the one chosen takes the role from the other.
+  if (Role == TTableColumnRole::tcrX || Role == TTableColumnRole::tcrLabel)
+    for (TTableColumn& C : FLayout.Columns)
+      if (C.Role == Role)
+        C.Role = C.Kind == TTableColumnKind::tckNumber ? TTableColumnRole::tcrSeries
+                                                       : TTableColumnRole::tcrIgnore;
+  FLayout.Columns[std::size_t(Column)].Role = Role;
+  // Newest-first order belongs to the X column it was seen in.
+  FLayout.Descending = FProposedDescending && FLayout.XColumn() == FProposedX;
+  // The choosers stay: this runs inside one of their signals.
+  ShowRoles();
+}
+
+void TImportDialog::FillChart(TChart& Chart, const QString& FileName, const TTableLayout& Layout) {
+  QFile File(FileName);
+  if (!File.open(QIODevice::ReadOnly))
+    throw EKelError(QStringLiteral("%1: %2").arg(FileName, File.errorString()));
+  const TTableData Data = ReadTable(File, Layout, FileName);
+  FillChartFromTable(Chart, Layout, Data, [&]() -> TChartSeries& {
+    return *CreateSeriesOfClass(&Chart, &Chart, TLineSeries::StaticClassInfo(), nullptr);
+  });
+}
+
+} // namespace plotiva
