@@ -100,6 +100,7 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
                       {"name", S->Name()},
                       {"count", S->Count()},
                       {"valueLists", Lists}};
+    if (!S->Title().isEmpty()) Entry.insert("title", S->Title());
     if (const TKelFunction* F = S->FunctionType()) {
       Entry.insert("function", F->ClassName());
       Functions.append(QJsonObject{{"class", F->ClassName()}, {"series", S->Name()}});

@@ -385,13 +385,16 @@ struct TSyntax {
     Scratch.reserve(std::size_t(Record.size()));
     const char* P = Record.data();
     const char* const End = P + Record.size();
+    // Runs of blanks split aligned columns; otherwise a blank that is not the
+    // separator is trimmed.
+    const bool Runs = Separator == ' ';
     const auto SkipBlanks = [&](const char* Q) {
-      while (Q != End && IsBlank(*Q) && *Q != Separator)
+      while (Q != End && IsBlank(*Q) && (Runs || *Q != Separator))
         ++Q;
       return Q;
     };
     if (SkipBlanks(P) == End) return;
-    if (Separator == ' ') P = SkipBlanks(P);
+    if (Runs) P = SkipBlanks(P);
     for (;;) {
       const char* Q = SkipBlanks(P);
       if (Quote && Q != End && *Q == Quote) {
@@ -421,7 +424,7 @@ struct TSyntax {
         Fields.push_back(Trimmed(TBytes(Q, P - Q)));
       }
       if (P == End) break;
-      if (Separator == ' ') {
+      if (Runs) {
         P = SkipBlanks(P);
         if (P == End) break;
       } else {

@@ -696,6 +696,61 @@ TEST(Cli, ImportFillsAChartFromTextFilesAndAddresses) {
   EXPECT_EQ(NoFile.Err.count(u'\n'), 1);
 }
 
+// Ordinary downloaded tables become the chart they hold: a series per numeric
+// column, dates ascending, the proposal printed on request, one error line for
+// a file with nothing to chart and one warning line for rows that do not fit.
+TEST(Cli, ImportMakesTheChartATableHolds) {
+  QTemporaryDir Dir;
+  const QString Prices = Dir.filePath("prices.csv");
+  WriteFile(Prices, "Date,Open,High,Low,Close,Volume,Adj. Close\n"
+                    "23-Sep-03,25.10,25.45,24.90,25.30,41200300,24.95\n"
+                    "22-Sep-03,25.60,25.70,24.95,25.05,39800100,24.70\n"
+                    "19-Sep-03,26.05,26.10,25.50,25.58,52100400,25.23\n");
+  const QString Document = Dir.filePath("prices.kel");
+  const TRun Import = RunPlotiva({"import", Prices, "-o", Document});
+  ASSERT_EQ(Import.Status, 0) << Import.Err.toStdString();
+  EXPECT_TRUE(Import.Out.endsWith("(6 series, 18 points)\n")) << Import.Out.toStdString();
+  EXPECT_TRUE(Import.Err.isEmpty());
+  const QJsonArray Series = InfoOf(Document)["series"].toArray();
+  ASSERT_EQ(Series.size(), 6);
+  EXPECT_EQ(Series[0].toObject()["title"].toString(), "Open");
+  EXPECT_EQ(Series[5].toObject()["title"].toString(), "Adj. Close");
+
+  const TRun Describe = RunPlotiva({"import", Prices, "--describe"});
+  ASSERT_EQ(Describe.Status, 0) << Describe.Err.toStdString();
+  const QJsonObject Layout = QJsonDocument::fromJson(Describe.Out.toUtf8()).object();
+  EXPECT_EQ(Layout["separator"].toString(), ",");
+  EXPECT_EQ(Layout["decimalMark"].toString(), ".");
+  EXPECT_EQ(Layout["headerLine"].toInt(), 1);
+  EXPECT_EQ(Layout["order"].toString(), "descending");
+  const QJsonObject Date = Layout["columns"].toArray()[0].toObject();
+  EXPECT_EQ(Date["kind"].toString(), "date-time");
+  EXPECT_EQ(Date["role"].toString(), "x");
+  EXPECT_EQ(Date["format"].toString(), "d-MMM-yy");
+  EXPECT_EQ(RunPlotiva({"import", Prices, "--describe", "-o", Document}).Status, 2);
+
+  const QString Names = Dir.filePath("names.csv");
+  WriteFile(Names, "Name,Town\nAnn,Rome\nBob,Oslo\n");
+  const TRun NoNumbers = RunPlotiva({"import", Names, "-o", Document});
+  EXPECT_EQ(NoNumbers.Status, 1);
+  EXPECT_EQ(NoNumbers.Err, "plotiva import: no numeric column found in " + Names + "\n");
+
+  const QString Binary = Dir.filePath("picture.csv");
+  WriteFile(Binary, QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16));
+  const TRun Bytes = RunPlotiva({"import", Binary, "-o", Document});
+  EXPECT_EQ(Bytes.Status, 1);
+  EXPECT_EQ(Bytes.Err, "plotiva import: binary bytes found in " + Binary + ", not a text table\n");
+
+  const QString Ragged = Dir.filePath("ragged.csv");
+  WriteFile(Ragged, "Year,Imports\n2015,410\n2016,425\nSource: an office\n2017,433,9\n");
+  const QString Picture = Dir.filePath("ragged.png");
+  const TRun Warned = RunPlotiva({"import", Ragged, "-o", Picture});
+  EXPECT_EQ(Warned.Status, 0);
+  EXPECT_EQ(Warned.Err, "plotiva import: warning: 2 rows of " + Ragged +
+                            " skipped: they do not fit the table\n");
+  EXPECT_TRUE(Warned.Out.endsWith("(400x250, 2 points)\n")) << Warned.Out.toStdString();
+}
+
 // A text file imported into a document and exported again holds the same
 // numbers, as Python's csv reader sees both files.
 TEST(Cli, ImportedNumbersComeBackFromData) {

@@ -12,7 +12,7 @@
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,7 +111,7 @@ TEST(TableReader, ReadsCellsInEachWrittenForm) {
       {"v\n1.5\n", "(12.5)", "number", -12.5},
       {"v\n1.5\n", "NA", "number", NAN},
       {"v\n1.5\n", "-", "number", NAN},
-      {"a;v\nx;1,5\n", "1.234,75", "number", 1234.75},
+      {"a;v\nx;2.345,5\n", "1.234,75", "number", 1234.75},
       {"a;v\nx;\"1.234,5\"\n", "-0,125", "number", -0.125},
       {"a,v\nx,\"1,234.5\"\n", "12,345,678.25", "number", 12345678.25},
       {"a,v\nx,\"$1,234.5\"\n", "-$7.5", "number", -7.5},
@@ -220,10 +220,10 @@ TEST(TableReader, ReadsLargeTablesPieceByPiece) {
 // column on a date-time axis, nulls where cells are empty, and a legend of series.
 TEST(TableReader, FillsAChartFromATable) {
   RegisterSeriesClasses();
-  const QByteArray Text = "Date,Open,Close\n"
-                          "23-Sep-03,25.1,25.3\n"
-                          "22-Sep-03,,25.05\n"
-                          "19-Sep-03,26.05,25.58\n";
+  const QByteArray Text = "Date,Open,Close,Volume\n"
+                          "23-Sep-03,25.1,25.3,41200\n"
+                          "22-Sep-03,,25.05,39800\n"
+                          "19-Sep-03,26.05,25.58,52100\n";
   const TTableLayout Layout = Propose(Text);
   const TTableData Data = Read(Text, Layout);
   TChart Chart;
@@ -232,7 +232,7 @@ TEST(TableReader, FillsAChartFromATable) {
     Chart.AddSeries(S);
     return *S;
   });
-  ASSERT_EQ(Chart.SeriesCount(), 2);
+  ASSERT_EQ(Chart.SeriesCount(), 3);
   const TChartSeries& Open = *Chart.Series(0);
   EXPECT_EQ(Open.Title(), "Open");
   EXPECT_EQ(Chart.Series(1)->Title(), "Close");
@@ -243,6 +243,9 @@ TEST(TableReader, FillsAChartFromATable) {
   EXPECT_EQ(Open.YValue(0), 26.05);
   EXPECT_TRUE(Open.IsNull(1));
   EXPECT_FALSE(Chart.Series(1)->IsNull(1));
+  // Volumes beside prices go on the right axis, where they flatten nothing.
+  EXPECT_EQ(Open.VertAxis(), TVertAxis::aLeftAxis);
+  EXPECT_EQ(Chart.Series(2)->VertAxis(), TVertAxis::aRightAxis);
   EXPECT_EQ(Chart.Legend().LegendStyle(), TLegendStyle::lsSeries);
 
   // One series of many points shows no legend of values.
