@@ -174,8 +174,9 @@ void TImportDialog::ShowRoles() {
       QStringLiteral("Fields split by %1, decimal mark '%2'")
           .arg(SeparatorCaption(FLayout.Separator), QString(QChar(FLayout.DecimalMark)));
   if (!FLayout.SkippedLines.empty())
-    Summary +=
-        QStringLiteral(", %1 lines skipped above the table").arg(FLayout.SkippedLines.size());
+    Summary += QStringLiteral(", %1 line%2 skipped above the table")
+                   .arg(FLayout.SkippedLines.size())
+                   .arg(FLayout.SkippedLines.size() == 1 ? "" : "s");
   Summary += X >= 0 ? QStringLiteral("; X: %1").arg(FLayout.ColumnTitle(X))
                     : QStringLiteral("; X: the row number");
   if (FLayout.Descending) Summary += QStringLiteral(" (newest rows first, read oldest first)");

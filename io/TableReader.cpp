@@ -15,6 +15,8 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace plotiva {
 
@@ -27,6 +29,8 @@ constexpr double NullValue = std::numeric_limits<double>::quiet_NaN();
 // quote: its record ends at its first line break. Longer lines are skipped.
 constexpr qsizetype MaxRecordBytes = qsizetype(4) << 20;
 constexpr qsizetype ChunkBytes = qsizetype(4) << 20;
+// Below this many bytes of rows a second thread costs more than it saves.
+constexpr qsizetype ConcurrentBytes = qsizetype(1) << 20;
 // Days from 1899-12-30 to 1970-01-01.
 constexpr double UnixEpochDays = 25569;
 
@@ -978,10 +982,19 @@ public:
         FSeries(Layout.SeriesColumns()), FDecimal(char(Layout.DecimalMark)),
         FGrouping(char(Layout.Grouping)), FComment(Layout.CommentPrefix.toLatin1()) {
     FData.Values.resize(FSeries.size());
+    FValues.resize(FSeries.size());
+    PlanPlainRows();
+  }
+
+  void Reserve(std::size_t Rows) {
+    FData.X.reserve(Rows);
+    for (auto& V : FData.Values)
+      V.reserve(Rows);
   }
 
   void Read(const TSyntax& Syntax, TBytes Record) {
     if (!FComment.isEmpty() && Trimmed(Record).startsWith(FComment)) return;
+    if (!FPlan.empty() && ReadPlain(Record)) return;
     Syntax.Split(Record, FFields, FScratch);
     if (std::all_of(FFields.begin(), FFields.end(), [](TBytes F) { return F.isEmpty(); })) return;
     const auto Cell = [&](int Column) {
@@ -993,7 +1006,6 @@ public:
     double X = double(FData.X.size());
     if (FX >= 0 && !ReadCell(Cell(FX), FLayout.Columns[std::size_t(FX)], FDecimal, FGrouping, X))
       return Skip();
-    FValues.resize(FSeries.size());
     std::size_t Unread = 0;
     for (std::size_t k = 0; k < FSeries.size(); ++k) {
       const TBytes Text = Cell(FSeries[k]);
@@ -1005,14 +1017,85 @@ public:
     }
     // A row of texts where the numbers belong (a repeated header, a footer).
     if (Unread > 0 && Unread == FSeries.size()) return Skip();
-    FData.X.push_back(X);
-    for (std::size_t k = 0; k < FSeries.size(); ++k)
-      FData.Values[k].push_back(FValues[k]);
+    Add(X);
     if (FLabel >= 0) FData.Labels.push_back(FieldText(Cell(FLabel), FLayout.Encoding));
   }
   void Skip() { ++FData.SkippedRows; }
 
 private:
+  // What the plain reading does with a column.
+  enum : int { SkipColumn = -3, XNumber = -2, XIsoDate = -1 }; // 0 and up: a series
+
+  void Add(double X) {
+    FData.X.push_back(X);
+    for (std::size_t k = 0; k < FSeries.size(); ++k)
+      FData.Values[k].push_back(FValues[k]);
+  }
+
+  // Rows of plain numbers (and ISO dates for X) split by one character are the
+  // bulk of large tables: they are read in one pass over the record, without
+  // splitting it first. Tables with labels, and separators a number may hold,
+  // are always split.
+  void PlanPlainRows() {
+    const char16_t Separator = FLayout.Separator;
+    if (FLabel >= 0 || Separator == 0 || Separator == TableBlankRuns || Separator >= 0x80 ||
+        Separator == FLayout.DecimalMark || Separator == u'-' ||
+        (Separator >= u'0' && Separator <= u'9'))
+      return;
+    if (FX >= 0) {
+      const TTableColumn& X = FLayout.Columns[std::size_t(FX)];
+      if (X.Kind == TTableColumnKind::tckDateTime && X.DateForm != TTableDateForm::tdfIso) return;
+    }
+    FSeparator = char(Separator);
+    FPlan.assign(FLayout.Columns.size(), SkipColumn);
+    if (FX >= 0)
+      FPlan[std::size_t(FX)] =
+          FLayout.Columns[std::size_t(FX)].Kind == TTableColumnKind::tckDateTime ? XIsoDate
+                                                                                 : XNumber;
+    for (std::size_t k = 0; k < FSeries.size(); ++k)
+      FPlan[std::size_t(FSeries[k])] = int(k);
+    // Columns after the last one read are left unread.
+    while (!FPlan.empty() && FPlan.back() == SkipColumn)
+      FPlan.pop_back();
+  }
+
+  // False, with nothing added, when the record needs splitting: quotes, blanks,
+  // empty or unusual cells, a different number of fields.
+  bool ReadPlain(TBytes Record) {
+    const char* P = Record.data();
+    const char* const End = P + Record.size();
+    double X = double(FData.X.size());
+    for (std::size_t c = 0; c < FPlan.size(); ++c) {
+      if (c > 0) {
+        if (P == End || *P != FSeparator) return false;
+        ++P;
+      }
+      const int Action = FPlan[c];
+      if (Action == SkipColumn) {
+        if (P != End && *P == FLayout.Quote) return false;
+        const void* Next = std::memchr(P, FSeparator, std::size_t(End - P));
+        P = Next ? static_cast<const char*>(Next) : End;
+      } else if (Action == XIsoDate) {
+        if (End - P < 10 || !ReadDate(TBytes(P, 10), TTableDateForm::tdfIso, X)) return false;
+        P += 10;
+      } else {
+        double& V = Action == XNumber ? X : FValues[std::size_t(Action)];
+        const qsizetype Length =
+            ScanPlainDecimal(QLatin1StringView(P, End - P), char16_t(FDecimal), V);
+        if (Length <= 0) return false;
+        P += Length;
+      }
+    }
+    // Fields after the last one read: no more than the table has.
+    for (std::size_t c = FPlan.size(); P != End; ++c) {
+      if (*P != FSeparator || c >= FLayout.Columns.size()) return false;
+      const void* Next = std::memchr(P + 1, FSeparator, std::size_t(End - P - 1));
+      P = Next ? static_cast<const char*>(Next) : End;
+    }
+    Add(X);
+    return true;
+  }
+
   const TTableLayout& FLayout;
   TTableData& FData;
   int FX, FLabel;
@@ -1022,7 +1105,60 @@ private:
   std::vector<TBytes> FFields;
   std::string FScratch;
   std::vector<double> FValues;
+  std::vector<int> FPlan; // empty: every record is split
+  char FSeparator = 0;
 };
+
+// Reads the whole records of Text from Start on (up to Stop when given: the
+// records starting before it) into Rows; returns where it stopped.
+qsizetype ReadRecords(const QByteArray& Text, qsizetype Start, qsizetype Stop,
+                      const TSyntax& Syntax, TTableRows& Rows) {
+  const char* Data = Text.constData();
+  while (Start < Stop) {
+    const qsizetype End = Syntax.RecordEnd(Data, Start, Text.size(), false);
+    if (End < 0) break;
+    Rows.Read(Syntax, Syntax.Record(Data, Start, End));
+    Start = End + 1;
+  }
+  return Start;
+}
+
+// Two halves of a piece of rows at once: the second from the first line break
+// after the middle, taken when the first half's last record ends at that very
+// break (a quoted field running across it would make the second half's split
+// wrong, and the piece is read on in order). Returns where the reading stopped.
+qsizetype ReadHalves(const QByteArray& Text, qsizetype Start, const TSyntax& Syntax,
+                     const TTableLayout& Layout, TTableRows& Rows, TTableData& Data) {
+  const qsizetype Middle = Text.indexOf(Syntax.Break, Start + (Text.size() - Start) / 2);
+  if (Middle < 0) return ReadRecords(Text, Start, Text.size(), Syntax, Rows);
+  TTableData Later;
+  TTableRows LaterRows(Layout, Later);
+  // Rows are rarely shorter than 8 bytes; untouched room costs nothing.
+  LaterRows.Reserve(std::size_t(Text.size() - Middle) / 8);
+  qsizetype LaterStop = -1;
+  std::thread Second;
+  try {
+    Second = std::thread(
+        [&] { LaterStop = ReadRecords(Text, Middle + 1, Text.size(), Syntax, LaterRows); });
+  } catch (const std::system_error&) {
+    return ReadRecords(Text, Start, Text.size(), Syntax, Rows);
+  }
+  const qsizetype FirstStop = ReadRecords(Text, Start, Middle + 1, Syntax, Rows);
+  Second.join();
+  if (FirstStop != Middle + 1) return FirstStop;
+  // Rows without an X column count on from the first half's.
+  const double Offset = double(Data.X.size());
+  if (Layout.XColumn() < 0)
+    for (double& X : Later.X)
+      X += Offset;
+  Data.X.insert(Data.X.end(), Later.X.begin(), Later.X.end());
+  for (std::size_t k = 0; k < Data.Values.size(); ++k)
+    Data.Values[k].insert(Data.Values[k].end(), Later.Values[k].begin(), Later.Values[k].end());
+  Data.Labels.insert(Data.Labels.end(), std::make_move_iterator(Later.Labels.begin()),
+                     std::make_move_iterator(Later.Labels.end()));
+  Data.SkippedRows += Later.SkippedRows;
+  return LaterStop;
+}
 
 } // namespace
 
@@ -1036,6 +1172,9 @@ TTableData ReadTable(QIODevice& Device, const TTableLayout& Layout, const QStrin
   QByteArray Buffer;
   bool Final = !Feed.Next(Buffer);
   TSyntax Syntax = SyntaxOf(Layout, BreakOf(Buffer));
+  // Room for the rows the first piece's line length suggests.
+  if (const qint64 Size = Device.size(); Size > Buffer.size() && !Device.isSequential())
+    Rows.Reserve(std::size_t(Size / (Buffer.size() / (Buffer.count(Syntax.Break) + 1) + 1) + 1));
   qsizetype Start = 0;
   int Index = 0;
   bool Discarding = false; // within a line too long to be a row
@@ -1062,6 +1201,11 @@ TTableData ReadTable(QIODevice& Device, const TTableLayout& Layout, const QStrin
       Buffer.remove(0, Start);
       Start = 0;
       Final = !Feed.Next(Buffer);
+      continue;
+    }
+    if (Index >= Layout.DataStart && !Final && Size - Start >= ConcurrentBytes &&
+        std::thread::hardware_concurrency() > 1) {
+      Start = ReadHalves(Buffer, Start, Syntax, Layout, Rows, Data);
       continue;
     }
     if (Index++ >= Layout.DataStart)
