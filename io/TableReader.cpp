@@ -524,17 +524,17 @@ QByteArray WorkingBytes(const QByteArray& Bytes, TFileEncoding Encoding, bool St
   return Bytes;
 }
 
-// Calls Visit(Index, Record) for each record of Text; the first (DropFirst) or
-// last (DropLast) may be cut and are left out.
+// Calls Visit(Index, Record) for each record of Text after its first SkipLines
+// lines; the last may be cut (DropLast) and is left out.
 template <class F>
-void ForEachRecord(const QByteArray& Text, const TSyntax& Syntax, bool DropFirst, bool DropLast,
+void ForEachRecord(const QByteArray& Text, const TSyntax& Syntax, int SkipLines, bool DropLast,
                    F&& Visit) {
   const char* Data = Text.constData();
   qsizetype Start = 0;
-  if (DropFirst) {
-    const qsizetype First = Text.indexOf(Syntax.Break);
-    if (First < 0) return;
-    Start = First + 1;
+  for (int i = 0; i < SkipLines; ++i) {
+    const qsizetype Break = Text.indexOf(Syntax.Break, Start);
+    if (Break < 0) return;
+    Start = Break + 1;
   }
   for (int Index = 0; Start < Text.size(); ++Index) {
     const qsizetype End = Syntax.RecordEnd(Data, Start, Text.size(), true);
@@ -825,12 +825,15 @@ TTableLayout ProposeTableLayout(const TTableSample& Sample, const QString& Name,
   TSyntax Syntax{BreakOf(Head), '"', 0};
 
   // Records in the sample, by their place in the head (-1 for the tail's).
-  std::vector<std::pair<int, QByteArray>> HeadRecords, TailRecords;
-  ForEachRecord(Head, Syntax, false, !Sample.Whole,
+  std::vector<std::pair<int, QByteArray>> HeadRecords;
+  ForEachRecord(Head, Syntax, 0, !Sample.Whole,
                 [&](int Index, TBytes R) { HeadRecords.emplace_back(Index, R.toByteArray()); });
-  if (!Sample.Whole)
-    ForEachRecord(Tail, Syntax, true, false,
-                  [&](int, TBytes R) { TailRecords.emplace_back(-1, R.toByteArray()); });
+  // The tail starts within a line, or within a quoted field that runs over
+  // lines: read from its second line or from its third.
+  std::array<std::vector<std::pair<int, QByteArray>>, 2> Tails;
+  for (int Skip = 1; Skip <= 2 && !Sample.Whole; ++Skip)
+    ForEachRecord(Tail, Syntax, Skip, false,
+                  [&](int, TBytes R) { Tails[Skip - 1].emplace_back(-1, R.toByteArray()); });
 
   // Comments first: what is left decides the separator; ';' only marks comments
   // in tables split otherwise.
@@ -846,8 +849,22 @@ TTableLayout ProposeTableLayout(const TTableSample& Sample, const QString& Name,
     return Result;
   };
   std::vector<std::pair<int, QByteArray>> Records = Content(HeadRecords, true);
-  std::vector<std::pair<int, QByteArray>> TailContent = Content(TailRecords, true);
   if (Records.empty()) throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+  // The tail whose rows are as wide as the head's, split as the head suggests.
+  const std::vector<std::pair<int, QByteArray>>& TailRecords = [&]() -> const auto& {
+    Syntax.Separator =
+        Hints.Separator ? char(*Hints.Separator) : ChooseSeparator(Records, Syntax.Break);
+    const int Width = ModalCount(SplitRecords(Records, Syntax)).first;
+    // Rows of that width, and the numbers and dates in them.
+    const auto Fitting = [&](const std::vector<std::pair<int, QByteArray>>& Tail) {
+      std::vector<TSampleRecord> Split = SplitRecords(Content(Tail, true), Syntax);
+      std::erase_if(Split, [&](const TSampleRecord& R) { return int(R.Fields.size()) != Width; });
+      return double(Split.size()) * (1 + TypedShare(Split, Syntax.Separator));
+    };
+    return Fitting(Tails[1]) > Fitting(Tails[0]) ? Tails[1] : Tails[0];
+  }
+  ();
+  std::vector<std::pair<int, QByteArray>> TailContent = Content(TailRecords, true);
   {
     std::vector<std::pair<int, QByteArray>> Both = Records;
     Both.insert(Both.end(), TailContent.begin(), TailContent.end());
@@ -945,7 +962,7 @@ std::vector<QStringList> TableSampleRows(const TTableSample& Sample, const TTabl
   std::vector<QStringList> Rows;
   std::vector<TBytes> Fields;
   std::string Scratch;
-  ForEachRecord(Head, Syntax, false, !Sample.Whole, [&](int Index, TBytes Record) {
+  ForEachRecord(Head, Syntax, 0, !Sample.Whole, [&](int Index, TBytes Record) {
     if (Index < Layout.DataStart || int(Rows.size()) >= Count ||
         IsComment(Record, Layout.CommentPrefix))
       return;

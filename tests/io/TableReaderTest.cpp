@@ -216,6 +216,23 @@ TEST(TableReader, ReadsLargeTablesPieceByPiece) {
   EXPECT_EQ(Data.Values[1][998], -998);
 }
 
+// Every other line break inside quotes: a half that would start inside a quoted
+// field is never taken, so no row is lost, split or read twice.
+TEST(TableReader, HalvesNeverStartInsideQuotes) {
+  for (const QByteArray Note : {QByteArray("\"a\nb\""), QByteArray("\"note\n\"\"x\"\"\"")}) {
+    QByteArray Text = "n,note\n";
+    const int Rows = 300000;
+    for (int i = 0; i < Rows; ++i) Text += QByteArray::number(i) + ',' + Note + '\n';
+    const TTableLayout Layout = Propose(Text);
+    ASSERT_EQ(Layout.SeriesColumns(), std::vector<int>{0});
+    const TTableData Data = Read(Text, Layout);
+    ASSERT_EQ(Data.Rows(), Rows);
+    EXPECT_EQ(Data.SkippedRows, 0);
+    for (int i = 0; i < Rows; ++i)
+      ASSERT_EQ(Data.Values[0][std::size_t(i)], i) << i;
+  }
+}
+
 // Newest rows first come out oldest first; the chart gets a series per numeric
 // column on a date-time axis, nulls where cells are empty, and a legend of series.
 TEST(TableReader, FillsAChartFromATable) {
