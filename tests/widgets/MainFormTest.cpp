@@ -140,8 +140,9 @@ TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
   ASSERT_NE(File, nullptr);
   EXPECT_EQ(
       MenuTexts(*File),
-      (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...", "&Reopen",
-                   "Send by e-&mail...", "E&xport...", "Print P&review...", "&Print...", "&Exit"}));
+      (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...",
+                   "&Import Data...", "&Reopen", "Send by e-&mail...", "E&xport...",
+                   "Print P&review...", "&Print...", "&Exit"}));
   const std::pair<const char*, const char*> Shortcuts[] = {
       {"&New", "Ctrl+N"},      {"&Open...", "Ctrl+O"},
       {"&Save", "Ctrl+S"},     {"Send by e-&mail...", "Ctrl+M"},
