@@ -17,6 +17,7 @@
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/SeriesTypes.h"
+#include "series/BarSeries.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
@@ -61,8 +62,12 @@ void PrepareChart(TChart& Chart, TChartSeries& Series, const TRenderOptions& O) 
   Chart.SetColor(clWhite);
   Chart.Canvas().SetUseBuffer(false);
   Series.SetSeriesColor(RRGGBB(0x0000FF));
+  // Marks need fonts, which need a GUI application: the picture is of the points.
+  Series.Marks().SetVisible(false);
   if (auto* Custom = dynamic_cast<TCustomSeries*>(&Series))
     Custom->ReduceDrawing = !O.HasFlag("--exact");
+  if (auto* Bar = dynamic_cast<TCustomBarSeries*>(&Series))
+    Bar->ReduceDrawing = !O.HasFlag("--exact");
   if (O.XMin) Chart.BottomAxis()->SetMinMax(*O.XMin, *O.XMax);
   if (O.YMin) Chart.LeftAxis()->SetMinMax(*O.YMin, *O.YMax);
 }

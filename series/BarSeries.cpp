@@ -720,7 +720,7 @@ void TCustomBarSeries::PrepareGradient(TColor BarColor, int ValueIndex, TBarStyl
 bool TCustomBarSeries::BarsReduce() const {
   const TCustomAxisPanel* Chart = ParentChart();
   const TBarStyle S = FBarStyle;
-  return ReduceDrawing && Chart && !Chart->View3D() && FMultiBar == TMultiBar::mbNone &&
+  return ReduceDrawing && Chart && !IsStacked() && FMultiBar != TMultiBar::mbSelfStack &&
          !OnGetBarStyle && (S == TBarStyle::bsRectangle || S == TBarStyle::bsRectGradient) &&
          FTransparency == 0 && !FShadow->Visible() && !FEmboss->Visible() &&
          Brush().Style() == TBrushStyle::bsSolid &&
@@ -729,8 +729,10 @@ bool TCustomBarSeries::BarsReduce() const {
 }
 
 // Every bar reaches from the one origin, so the later bars of the same columns
-// cover one span: a bar inside it is painted over whole. Walking from the last
-// bar drawn, only bars that stick out of what came after them stay.
+// paint one span of rows (of columns for horizontal bars), Lo included and Hi
+// not: a bar inside it is painted over whole. Walking from the last bar drawn,
+// only bars that stick out of what came after them stay. A bar of no height
+// still paints its edge, outside that span: it always stays.
 void TCustomBarSeries::MarkUncoveredBars() {
   struct TSpan {
     int Lo, Hi;
@@ -738,21 +740,23 @@ void TCustomBarSeries::MarkUncoveredBars() {
   std::unordered_map<std::uint64_t, TSpan> Covered;
   FKeepBar.assign(std::size_t(Count()), false);
   const bool Forward = DrawValuesForward();
+  const bool Vertical = YMandatory;
   for (int k = FFirstVisibleIndex; k <= FLastVisibleIndex; ++k) {
     const int i = Forward ? FLastVisibleIndex - (k - FFirstVisibleIndex) : k;
     if (GetValueColor(i) == clNone) continue;
+    FKeepBar[std::size_t(i)] = true;
     const TRect R = Normalized(CalcBarBounds(i));
-    const bool Vertical = YMandatory;
     const int From = Vertical ? R.Left : R.Top, To = Vertical ? R.Right : R.Bottom;
     const int Lo = Vertical ? R.Top : R.Left, Hi = Vertical ? R.Bottom : R.Right;
+    if (Lo >= Hi) continue;
     const std::uint64_t Key = (std::uint64_t(std::uint32_t(From)) << 32) | std::uint32_t(To);
     const auto [Entry, New] = Covered.try_emplace(Key, TSpan{Lo, Hi});
-    if (!New) {
-      TSpan& Span = Entry->second;
-      if (Span.Lo <= Lo && Hi <= Span.Hi) continue;
+    if (New) continue;
+    TSpan& Span = Entry->second;
+    if (Span.Lo <= Lo && Hi <= Span.Hi)
+      FKeepBar[std::size_t(i)] = false;
+    else
       Span = {std::min(Span.Lo, Lo), std::max(Span.Hi, Hi)};
-    }
-    FKeepBar[std::size_t(i)] = true;
   }
 }
 
