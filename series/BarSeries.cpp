@@ -2,6 +2,8 @@
 
 #include "canvas/Blend.h"
 #include "canvas/Canvas.h"
+#include "canvas/KelCanvas3D.h"
+#include "canvas/Picture.h"
 #include "core/Color.h"
 #include "core/Math.h"
 #include "engine/Axis.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace plotiva {
 
@@ -714,9 +717,64 @@ void TCustomBarSeries::PrepareGradient(TColor BarColor, int ValueIndex, TBarStyl
   G.SetEndColor(End);
 }
 
+bool TCustomBarSeries::BarsReduce() const {
+  const TCustomAxisPanel* Chart = ParentChart();
+  const TBarStyle S = FBarStyle;
+  return ReduceDrawing && Chart && !IsStacked() && FMultiBar != TMultiBar::mbSelfStack &&
+         !OnGetBarStyle && (S == TBarStyle::bsRectangle || S == TBarStyle::bsRectGradient) &&
+         FTransparency == 0 && !FShadow->Visible() && !FEmboss->Visible() &&
+         Brush().Style() == TBrushStyle::bsSolid &&
+         (!Brush().ExistingImage() || Brush().ExistingImage()->Empty()) && Pen().Width() <= 1 &&
+         Pen().Mode() == TPenMode::pmCopy && dynamic_cast<const TKelCanvas3D*>(&Chart->Canvas());
+}
+
+// Every bar reaches from the one origin, so the later bars of the same columns
+// paint one span of rows (of columns for horizontal bars), Lo included and Hi
+// not: a bar inside it is painted over whole. Walking from the last bar drawn,
+// only bars that stick out of what came after them stay. A bar of no height
+// still paints its edge, outside that span: it always stays.
+void TCustomBarSeries::MarkUncoveredBars() {
+  struct TSpan {
+    int Lo, Hi;
+  };
+  std::unordered_map<std::uint64_t, TSpan> Covered;
+  FKeepBar.assign(std::size_t(Count()), false);
+  const bool Forward = DrawValuesForward();
+  const bool Vertical = YMandatory;
+  for (int k = FFirstVisibleIndex; k <= FLastVisibleIndex; ++k) {
+    const int i = Forward ? FLastVisibleIndex - (k - FFirstVisibleIndex) : k;
+    if (GetValueColor(i) == clNone) continue;
+    FKeepBar[std::size_t(i)] = true;
+    const TRect R = Normalized(CalcBarBounds(i));
+    const int From = Vertical ? R.Left : R.Top, To = Vertical ? R.Right : R.Bottom;
+    const int Lo = Vertical ? R.Top : R.Left, Hi = Vertical ? R.Bottom : R.Right;
+    if (Lo >= Hi) continue;
+    const std::uint64_t Key = (std::uint64_t(std::uint32_t(From)) << 32) | std::uint32_t(To);
+    const auto [Entry, New] = Covered.try_emplace(Key, TSpan{Lo, Hi});
+    if (New) continue;
+    TSpan& Span = Entry->second;
+    if (Span.Lo <= Lo && Hi <= Span.Hi)
+      FKeepBar[std::size_t(i)] = false;
+    else
+      Span = {std::min(Span.Lo, Lo), std::max(Span.Hi, Hi)};
+  }
+}
+
+void TCustomBarSeries::PaintAllValues() {
+  if (!BarsReduce()) {
+    TChartSeries::PaintAllValues();
+    return;
+  }
+  MarkUncoveredBars();
+  const auto Forget = [](std::vector<bool>* Keep) { Keep->clear(); };
+  const std::unique_ptr<std::vector<bool>, decltype(Forget)> Guard(&FKeepBar, Forget);
+  TChartSeries::PaintAllValues();
+}
+
 void TCustomBarSeries::PaintValue(int ValueIndex) {
   TCustomAxisPanel* Chart = ParentChart();
   if (!Chart) return;
+  if (!FKeepBar.empty() && !FKeepBar[std::size_t(ValueIndex)]) return;
   NormalBarColor = GetValueColor(ValueIndex);
   if (NormalBarColor == clNone) return;
   FBarBounds = CalcBarBounds(ValueIndex);

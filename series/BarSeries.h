@@ -123,6 +123,9 @@ public:
     return Add(AValue, ALabel, AColor);
   }
   std::function<void(TCustomBarSeries& Sender, int ValueIndex, TBarStyle& BarStyle)> OnGetBarStyle;
+  // Off: every bar is drawn, also those a later bar covers (the reference the
+  // reduced drawing is compared with).
+  bool ReduceDrawing = true;
 
   // ---- geometry ---------------------------------------------------------------------
   // Counts the group of cooperating series and works out the bar width.
@@ -163,6 +166,7 @@ public:
   void DrawOrder(int First, int Last, std::vector<int>& Order) override;
   void CalcFirstLastVisibleIndex() override;
   void NotifyBeforeDrawValues() override;
+  void PaintAllValues() override;
   void PaintValue(int ValueIndex) override;
   void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) override;
   using TChartSeries::Clicked;
@@ -191,6 +195,10 @@ private:
   bool IsStacked() const {
     return FMultiBar == TMultiBar::mbStacked || FMultiBar == TMultiBar::mbStacked100;
   }
+  // Plain opaque rectangles sharing one origin, nothing drawn outside them.
+  bool BarsReduce() const;
+  // Marks in FKeepBar the bars that no later bar of the same columns covers.
+  void MarkUncoveredBars();
   // Same class, active: the series that cooperate with this one.
   bool SameGroupClass(const TChartSeries& Other) const;
   void CountGroup();
@@ -253,6 +261,8 @@ private:
 
   // Working state of the current paint.
   TRect FBarBounds;
+  // While painting reduced: whether a point's bar is drawn.
+  std::vector<bool> FKeepBar;
   int INumBars = 0;
   int IMaxBarPoints = -1;
   int IOrderPos = 1;

@@ -3,10 +3,12 @@
 #include "canvas/Blend.h"
 #include "canvas/Canvas.h"
 #include "canvas/CanvasScopes.h"
+#include "canvas/KelCanvas3D.h"
 #include "core/Color.h"
 #include "core/Math.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
+#include "series/ReducedPolyline.h"
 
 #include <QPolygon>
 #include <cmath>
@@ -486,6 +488,74 @@ TPoint TCustomSeries::EdgeStart(int Previous, int ValueIndex) const {
   return {EdgeX, CalcYPosValue(V)};
 }
 
+bool TCustomSeries::LineReduces() const {
+  const TCustomAxisPanel* Chart = ParentChart();
+  // Symbols, outlines and blends drawn between the segments must see them in order.
+  if (!ReduceDrawing || !Chart || Chart->View3D() || !FDrawLine || FDrawArea ||
+      FPointer->Visible() || FOutLine->Visible() || FTransparency > 0 ||
+      !dynamic_cast<const TKelCanvas3D*>(&Chart->Canvas()))
+    return false;
+  const TChartPen& LinePen = Pen();
+  return LinePen.Visible() && LinePen.Width() <= 1 && LinePen.Style() == TPenStyle::psSolid &&
+         !LinePen.SmallDots() && LinePen.Mode() == TPenMode::pmCopy;
+}
+
+bool TCustomSeries::PointersReduce() {
+  const TCustomAxisPanel* Chart = ParentChart();
+  const TSeriesPointer& P = *FPointer;
+  return ReduceDrawing && Chart && !FDrawLine && !FDrawArea && P.Visible() && !OnGetPointerStyle &&
+         P.Style() != TSeriesPointerStyle::psVisual && !Visuals().Template() &&
+         P.Transparency() == 0 && !P.Shadow().Visible() && !P.Emboss().Visible() &&
+         P.Pen().Mode() == TPenMode::pmCopy && dynamic_cast<const TKelCanvas3D*>(&Chart->Canvas());
+}
+
+// A symbol is the same picture wherever the same pixel holds it, so a later one
+// there covers an earlier one whatever their colours: walking the points from
+// the last drawn, only the first met at each pixel stays.
+void TCustomSeries::MarkLastPointers() {
+  const TRect& R = ParentChart()->ChartRect;
+  const int Left = R.Left - FPointer->HorizSize() - 1, Top = R.Top - FPointer->VertSize() - 1;
+  const int Width = R.Right + FPointer->HorizSize() + 2 - Left;
+  const int Height = R.Bottom + FPointer->VertSize() + 2 - Top;
+  std::vector<bool> Taken(std::size_t(std::max(Width, 0)) * std::size_t(std::max(Height, 0)));
+  FKeepPointer.assign(std::size_t(Count()), false);
+  const bool Forward = DrawValuesForward();
+  const bool NullsDrawn = TreatNulls() == TTreatNullsStyle::tnIgnore;
+  for (int k = FFirstVisibleIndex; k <= FLastVisibleIndex; ++k) {
+    const int i = Forward ? FLastVisibleIndex - (k - FFirstVisibleIndex) : k;
+    if (!NullsDrawn && IsNull(i)) continue;
+    const TPoint P = PointPixel(i);
+    const int X = P.X - Left, Y = P.Y - Top;
+    if (X >= 0 && X < Width && Y >= 0 && Y < Height) {
+      auto Pixel = Taken[std::size_t(Y) * std::size_t(Width) + std::size_t(X)];
+      if (Pixel) continue;
+      Pixel = true;
+    }
+    FKeepPointer[std::size_t(i)] = true;
+  }
+}
+
+void TCustomSeries::PaintAllValues() {
+  if (PointersReduce()) {
+    MarkLastPointers();
+    const auto Forget = [this](std::vector<bool>* Keep) { Keep->clear(); };
+    const std::unique_ptr<std::vector<bool>, decltype(Forget)> Guard(&FKeepPointer, Forget);
+    TCustomLineSeries::PaintAllValues();
+    return;
+  }
+  if (!LineReduces()) {
+    TCustomLineSeries::PaintAllValues();
+    return;
+  }
+  // Points follow the vertical axis in horizontal series: runs gather along rows.
+  TReducedPolyline Line(ParentChart()->Canvas(), !YMandatory);
+  FReducedLine = &Line;
+  const auto Forget = [this](TReducedPolyline*) { FReducedLine = nullptr; };
+  const std::unique_ptr<TReducedPolyline, decltype(Forget)> Guard(&Line, Forget);
+  TCustomLineSeries::PaintAllValues();
+  Line.Finish();
+}
+
 void TCustomSeries::PaintValue(int ValueIndex) {
   TCustomAxisPanel* Chart = ParentChart();
   if (!Chart) return;
@@ -573,6 +643,7 @@ void TCustomSeries::FlushPendingPointer() {
 
 void TCustomSeries::DrawPointerOf(int ValueIndex, const TPoint& P, TColor Color) {
   if (!FPointer->Visible()) return;
+  if (!FKeepPointer.empty() && !FKeepPointer[std::size_t(ValueIndex)]) return;
   if (Color == clNone) {
     // A skipped null sits on its neighbour: its symbol would cover the neighbour's.
     if (TreatNulls() != TTreatNullsStyle::tnIgnore) return;
@@ -619,6 +690,10 @@ TColor TCustomSeries::LineColor(TColor PointColor) const {
 
 void TCustomSeries::DrawLineSegment2D(TPoint P0, TPoint P1, TColor Color) {
   if (!ClipToCoordinateLimit(P0, P1)) return;
+  if (FReducedLine) {
+    ReducedLineSegment(P0, P1, LineColor(Color));
+    return;
+  }
   TCanvas3D& Canvas = ParentChart()->Canvas();
   std::unique_ptr<TKelBlend> Blend = BeginSegmentBlend(P0, P1, false);
   const auto Path = [&] {
@@ -636,6 +711,20 @@ void TCustomSeries::DrawLineSegment2D(TPoint P0, TPoint P1, TColor Color) {
   Canvas.AssignVisiblePenColor(Pen(), LineColor(Color));
   Path();
   if (Blend) Canvas.EndBlending(std::move(Blend));
+}
+
+void TCustomSeries::ReducedLineSegment(const TPoint& P0, const TPoint& P1, TColor Color) {
+  if (!FReducedLine->Continues(Color)) {
+    FReducedLine->StartColor(Color);
+    ParentChart()->Canvas().AssignVisiblePenColor(Pen(), Color);
+  }
+  if (FStairs) {
+    const TPoint C = StairCorner(P0, P1);
+    FReducedLine->Segment(P0, C);
+    FReducedLine->Segment(C, P1);
+  } else {
+    FReducedLine->Segment(P0, P1);
+  }
 }
 
 TColor TCustomSeries::BandColor(TColor PointColor) const {

@@ -12,6 +12,8 @@
 
 namespace plotiva {
 
+class TReducedPolyline;
+
 enum class TTreatNullsStyle { tnDontPaint, tnSkip, tnIgnore };
 extern const TEnumInfo TreatNullsStyleInfo;
 
@@ -104,6 +106,10 @@ public:
   int Transparency() const { return FTransparency; }
   void SetTransparency(int Value) { Change(FTransparency, std::clamp(Value, 0, 100)); }
 
+  // Off: every segment and symbol is drawn as it comes, never gathered per
+  // pixel column (the reference the gathered drawing is compared with).
+  bool ReduceDrawing = true;
+
   std::function<void(TCustomSeries& Sender, int ValueIndex, int X, int Y)> OnClickPointer;
   std::function<TSeriesPointerStyle(TCustomSeries& Sender, int ValueIndex)> OnGetPointerStyle;
 
@@ -132,6 +138,7 @@ public:
   void GetVertMargins(int& Top, int& Bottom) override;
   void AssignZOrder() override;
   void CalcFirstLastVisibleIndex() override;
+  void PaintAllValues() override;
   void PaintValue(int ValueIndex) override;
   // Also tells OnClickPointer when the click is on the point's symbol.
   void FireClick(int ValueIndex, TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -206,6 +213,14 @@ private:
   // the series is transparent; none otherwise.
   std::unique_ptr<TKelBlend> BeginSegmentBlend(const TPoint& P0, const TPoint& P1, bool WithDepth);
   void DrawLineSegment2D(TPoint P0, TPoint P1, TColor Color);
+  // One-pixel solid lines on a raster picture, nothing drawn between them.
+  bool LineReduces() const;
+  void ReducedLineSegment(const TPoint& P0, const TPoint& P1, TColor Color);
+  // Only symbols of one style and size, opaque and without effects, are drawn.
+  bool PointersReduce();
+  // Marks in FKeepPointer the points whose symbol no later symbol at the same
+  // pixel covers as a whole.
+  void MarkLastPointers();
   TColor BandColor(TColor PointColor) const;
   bool IsSteep(const TPoint& P0, const TPoint& P1) const;
   void DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color);
@@ -253,6 +268,10 @@ private:
   TColor OldColor = clNone;
   double tmpDark3DRatio = 1;
   TPending FPending;
+  // Gathers the 2D line's segments per pixel column while painting.
+  TReducedPolyline* FReducedLine = nullptr;
+  // While painting reduced symbols: whether a point's symbol is drawn.
+  std::vector<bool> FKeepPointer;
 };
 
 class TLineSeries : public TCustomSeries {
