@@ -410,6 +410,12 @@ void TChartEditForm::SubPageChanged(int Index) {
 
 void TChartEditForm::MainPageChanged(int Index) {
   if (Index < 0 || !FPrepared) return;
+  if (Index >= ChartMainPageCount) {
+    // A page an extension added: the extensions look after it.
+    for (const TChartEditorExtension& Hook : ChartEditorExtensions())
+      Hook(*this, *Chart(), FMain->widget(Index), *FMain);
+    return;
+  }
   const auto Page = TChartMainPage(Index);
   MainPage(Page);
   if (Page == TChartMainPage::Series && FSeriesEditor) {
@@ -797,6 +803,9 @@ void TChartEditForm::BuildTree() {
       };
   for (const TEditorTreeNode& Root : BuildEditorTree(Content, FPages))
     Add(nullptr, Root);
+  // A tree without a current node takes its first one when it gets the focus, which
+  // would leave the page the dialog opened on.
+  FTree->setCurrentItem(FTree->topLevelItem(0));
   FFilling = false;
   if (!FTree->isVisible() && FWidthWithoutTree == 0) {
     // The tree takes the tab bars' place and widens the dialog.

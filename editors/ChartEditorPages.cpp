@@ -442,23 +442,26 @@ void TSeriesEditor::ChooseSource(TChartSeries& S, int Index) {
 
 TToolsPage::TToolsPage(TCustomChart& Chart, const TPropertyEditContext& Context, QWidget* Parent)
     : QWidget(Parent), FChart(Chart), FContext(Context) {
-  auto* Layout = new QHBoxLayout(this);
-  auto* Left = new QVBoxLayout;
+  // The list above, the selected tool's properties below: they need the width.
+  auto* Layout = new QVBoxLayout(this);
+  auto* Top = new QHBoxLayout;
   FList = new QListWidget(this);
-  Left->addWidget(FList, 1);
-  auto* Buttons = new QHBoxLayout;
+  FList->setMaximumHeight(120);
+  Top->addWidget(FList, 1);
+  auto* Buttons = new QVBoxLayout;
   FAdd = new QPushButton(QStringLiteral("&Add..."), this);
   FDelete = new QPushButton(QStringLiteral("&Delete"), this);
   FUp = new QPushButton(QStringLiteral("Up"), this);
   FDown = new QPushButton(QStringLiteral("Down"), this);
   for (QPushButton* B : {FAdd, FDelete, FUp, FDown})
     Buttons->addWidget(B);
-  Left->addLayout(Buttons);
-  Layout->addLayout(Left, 2);
+  Buttons->addStretch(1);
+  Top->addLayout(Buttons);
+  Layout->addLayout(Top);
   FHolder = new QWidget(this);
   auto* Holder = new QVBoxLayout(FHolder);
   Holder->setContentsMargins(0, 0, 0, 0);
-  Layout->addWidget(FHolder, 3);
+  Layout->addWidget(FHolder, 1);
 
   auto* Menu = new QMenu(FAdd);
   TKelToolTypes& Types = ToolTypeRegistry();

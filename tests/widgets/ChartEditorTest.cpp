@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -256,6 +257,28 @@ TEST_F(ChartEditorWindow, DefaultTabAndHiddenTabsChooseTheFirstPage) {
     EXPECT_EQ(Form->SeriesEditor()->Tabs()->tabText(Form->SeriesEditor()->Tabs()->currentIndex()),
               "Marks");
   }
+}
+
+TEST_F(ChartEditorWindow, ExtensionsAddPagesAndHearOfThem) {
+  QStringList Heard;
+  ChartEditorExtensions().push_back(
+      [&Heard](TChartEditForm&, TCustomChart& C, QWidget* Page, QTabWidget& Main) {
+        if (!Page) {
+          Heard << QStringLiteral("shown ") + C.Name();
+          Main.addTab(new QLabel(QStringLiteral("Extra page")), QStringLiteral("Extra"));
+        } else {
+          Heard << QStringLiteral("page ") + Main.tabText(Main.indexOf(Page));
+        }
+      });
+  {
+    TChartEditor Editor(Settings);
+    auto Form = Open(Editor);
+    ASSERT_EQ(Form->MainPages()->count(), ChartMainPageCount + 1);
+    Form->MainPages()->setCurrentIndex(ChartMainPageCount);
+    Form->ShowPage({TChartMainPage::Tools, std::nullopt});
+  }
+  ChartEditorExtensions().pop_back();
+  EXPECT_EQ(Heard, (QStringList{"shown Chart1", "page Extra", "page Tools"}));
 }
 
 TEST_F(ChartEditorWindow, SeriesListCommands) {
