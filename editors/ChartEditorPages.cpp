@@ -493,10 +493,9 @@ void TToolsPage::Fill() {
   FList->clear();
   for (TKelCustomTool* Tool : FChart.Tools()) {
     const QString Description = ToolDescription(Tool->ClassInfo());
-    auto* Item = new QListWidgetItem(
-        QStringLiteral("%1 (%2)").arg(Description.isEmpty() ? Tool->ClassName() : Description,
-                                      Tool->Name()),
-        FList);
+    QString Text = Description.isEmpty() ? Tool->ClassName() : Description;
+    if (!Tool->Name().isEmpty()) Text += QStringLiteral(" (%1)").arg(Tool->Name());
+    auto* Item = new QListWidgetItem(Text, FList);
     Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
     Item->setCheckState(Tool->Active() ? Qt::Checked : Qt::Unchecked);
   }
