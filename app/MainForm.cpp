@@ -289,9 +289,10 @@ void TMainForm::BindDocument() {
   C.OnMouseMove = [this](TCustomKelPanel&, TShiftState, int X, int Y) { ChartMouseMove(X, Y); };
   C.OnAfterDraw = [this](TCustomKelPanel& Panel) { FilterDrawnChart(Panel); };
   C.OnDblClick = [this](TCustomKelPanel& Panel) {
-    // Element editors open here once they exist; the click is the window's.
+    // The click is the window's: the element's editor opens once the mouse event is over.
     Panel.SetCancelMouse(true);
     if (FDocument->Selector()) FDocument->Selector()->StopDragging();
+    QTimer::singleShot(0, this, [this] { ChartDoubleClicked(); });
   };
 }
 

@@ -9,6 +9,7 @@
 #include "app/PartMenus.h"
 #include "app/RecentFiles.h"
 #include "app/WebCharts.h"
+#include "editors/ChartEditorModel.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -37,6 +38,7 @@ class TChartGalleryPanel;
 class TChartGrid;
 class TChartGridNavigator;
 class TChartPreview;
+class TChartEditForm;
 class TChartWidget;
 class TFontBar;
 class TKelSeriesSource;
@@ -181,6 +183,19 @@ private:
   void AddAnnotation();
   void SetColorMode(const QString& Item);
   void PartItemChosen(const TPartMenuItem& Item);
+  // ---- the chart editor (MainFormEditor.cpp) ----------------------------------------------
+  // Opens the editor on Tab (its start page when none), with Series or Tool opened;
+  // Ready runs once the dialog's pages are set up.
+  void OpenChartEditor(std::optional<TChartEditorTab> Tab, TChartSeries* Series = nullptr,
+                       TKelCustomTool* Tool = nullptr,
+                       std::function<void(TChartEditForm&)> Ready = {});
+  // The editor on the selected element's page.
+  void EditSelectedPart();
+  // The editor of the series list's current series, on its Page when given.
+  void EditCurrentSeries(const QString& Page = {});
+  void ChartDoubleClicked();
+  // An element menu's "..." item: the editor, or the sub-editor of the object it names.
+  QAction* AddElementEditor(QMenu* Menu, const QString& Text, TPersistent* Object);
   void ShowTab(int Index);
 
   // ---- selection and mouse ----------------------------------------------------------------

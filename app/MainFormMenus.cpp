@@ -44,9 +44,6 @@ namespace {
 const QString ProductPage = QStringLiteral("https://www.norvane.com/plotiva");
 const QString SupportPage = QStringLiteral("https://www.norvane.com/support");
 
-// Pieces of the program the commands wait for.
-const QString ChartEditor = QStringLiteral("the chart editor");
-
 enum TMouseMode { mmZoom, mmScroll, mmDrawLines };
 const char* const ModeHints[] = {"Drag mouse to right-bottom to zoom. To left-top to unzoom.",
                                  "Drag mouse to scroll Chart contents.",
@@ -167,8 +164,9 @@ void TMainForm::RebuildReopenMenu() {
 void TMainForm::CreateEditMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&Edit"));
   AddCommand(M, QStringLiteral("&Copy"), [this] { CopyToClipboard(); });
-  AddHook(M, QStringLiteral("&Properties..."), ChartEditor);
-  AddHook(M, QStringLiteral("Chart &Tools..."), ChartEditor);
+  AddCommand(M, QStringLiteral("&Properties..."), [this] { OpenChartEditor(std::nullopt); });
+  AddCommand(M, QStringLiteral("Chart &Tools..."),
+             [this] { OpenChartEditor(TChartEditorTab::cetTools); });
 }
 
 void TMainForm::CreateViewMenu() {
@@ -288,7 +286,7 @@ void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Item
       FillPartMenu(Menu->addMenu(Text), Item.Items, Object);
       break;
     case TPartItemKind::Editor:
-      AddHook(Menu, Text, ElementEditors());
+      AddElementEditor(Menu, Text, Object);
       break;
     case TPartItemKind::ColorMode:
       AddCommand(Menu, Text, [this, Text] { SetColorMode(Text); });

@@ -57,7 +57,7 @@ QLayout* TMainForm::CreateSeriesButtons(QWidget* Page) {
                           {"Delete...", [this] { DeleteSeries(); }},
                           {"Move Up", [this] { MoveSeries(-1); }},
                           {"Move Down", [this] { MoveSeries(1); }},
-                          {"Edit...", {}, SeriesEditor},
+                          {"Edit...", [this] { EditCurrentSeries(); }},
                           {"Title...", [this] { RenameSeries(); }}});
 }
 
@@ -123,9 +123,11 @@ void TMainForm::CreateSeriesMenu() {
   Bind(AddCommand(
       Menu, QStringLiteral("Select &all"), [this] { FSeriesList->selectAll(); },
       QKeySequence(QStringLiteral("Ctrl+A"))));
-  AddHook(Menu, QStringLiteral("Data&source..."), SeriesEditor);
-  AddHook(Menu, QStringLiteral("&Edit..."), SeriesEditor)
-      ->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  Bind(AddCommand(Menu, QStringLiteral("Data&source..."),
+                  [this] { EditCurrentSeries(QStringLiteral("Data Source")); }));
+  Bind(AddCommand(
+      Menu, QStringLiteral("&Edit..."), [this] { EditCurrentSeries(); },
+      QKeySequence(QStringLiteral("Ctrl+E"))));
   Bind(AddCommand(Menu, QStringLiteral("Move &Up"), [this] { MoveSeries(-1); }));
   Bind(AddCommand(Menu, QStringLiteral("Move &Down"), [this] { MoveSeries(1); }));
   Menu->addSeparator();

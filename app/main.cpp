@@ -1,8 +1,10 @@
 // plotiva-office: the desktop application. An optional first argument names a
 // chart file to open; "--screenshot FOLDER" first saves a picture of each main tab
-// there and quits (how the program's look is checked without a person).
+// and of each page of the chart editor there and quits (how the program's look is
+// checked without a person).
 #include "app/MainForm.h"
 #include "core/Settings.h"
+#include "editors/ChartEditor.h"
 #include "functions/Registration.h"
 #include "tools/Registration.h"
 
@@ -22,6 +24,31 @@ void SaveTabPictures(plotiva::TMainForm& Form, const QString& Folder) {
     Form.grab().save(
         QDir(Folder).filePath(QStringLiteral("office-%1.png").arg(Tabs->tabText(i).toLower())));
   }
+}
+
+// The chart editor's pages, each as "office-editor-<page>.png". The editor keeps
+// its size and place in a store of its own, so the user's stay as they were.
+void SaveEditorPictures(plotiva::TMainForm& Form, const QString& Folder) {
+  using namespace plotiva;
+  TMemorySettings Settings;
+  TChartEditor Editor(Settings);
+  Editor.Chart = &Form.Document().Chart();
+  const std::unique_ptr<TChartEditForm> Dialog = Editor.CreateForm(&Form);
+  Dialog->resize(760, 560);
+  Dialog->show();
+  auto Save = [&](const TChartEditorPage& Page, const QString& Name) {
+    if (!Dialog->VisiblePages().Shows(Page.Main)) return;
+    Dialog->ShowPage(Page);
+    QApplication::processEvents();
+    Dialog->grab().save(
+        QDir(Folder).filePath(QStringLiteral("office-editor-%1.png").arg(Name.toLower())));
+  };
+  for (int i = 0; i < ChartSubPageCount; ++i)
+    Save({TChartMainPage::Chart, TChartSubPage(i)},
+         QStringLiteral("chart-") + SubPageCaption(TChartSubPage(i)));
+  for (int i = int(TChartMainPage::Series); i < ChartMainPageCount; ++i)
+    Save({TChartMainPage(i), std::nullopt}, MainPageCaption(TChartMainPage(i)));
+  Dialog->accept();
 }
 
 } // namespace
@@ -44,6 +71,7 @@ int main(int argc, char** argv) {
   if (!ShotFolder.isEmpty())
     QTimer::singleShot(500, &Form, [&Form, ShotFolder] {
       SaveTabPictures(Form, ShotFolder);
+      SaveEditorPictures(Form, ShotFolder);
       QApplication::quit();
     });
   return App.exec();

@@ -25,6 +25,14 @@ const TClassInfo& TView3DOptions::StaticClassInfo() {
           .Integer("Zoom", &T::Zoom, &T::SetZoom, 100)
           .Enumeration("ZoomText", &T::ZoomText, &T::SetZoomText, CanvasZoomTextInfo,
                        TCanvasZoomText::ztManual)
+          // The ranges the 3D editor offers.
+          .EditInteger("Rotation", "", 0, 360)
+          .EditInteger("Elevation", "", 0, 360)
+          .EditInteger("Tilt", "", 0, 360)
+          .EditInteger("Perspective", "", 0, 100)
+          .EditInteger("OrthoAngle", "Ortho angle", 0, 180)
+          .EditInteger("Zoom", "", 1, 1000)
+          .EditInteger("FontZoom", "Font zoom", 1, 1000)
           .Creatable()
           .Build();
   return Info;

@@ -8,6 +8,8 @@
 #include "core/ClassRegistry.h"
 #include "core/Properties.h"
 #include "core/Settings.h"
+#include "editors/ChartEditor.h"
+#include "editors/ChartEditorPages.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
 #include "engine/SeriesTypes.h"
@@ -23,6 +25,7 @@
 #include "tools/SelectorTool.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -183,8 +186,6 @@ TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
 TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
   auto Form = ShowForm();
   const QStringList Hooks[] = {{"&File", "New using &Wizard..."},
-                               {"&Edit", "&Properties..."},
-                               {"&Edit", "Chart &Tools..."},
                                {"&View", "&Open GL"},
                                {"&View", "Inspector"},
                                {"&Tools", "&Options..."},
@@ -994,4 +995,75 @@ TEST_F(MainFormTest, TheStripOffersTheSubStylesOfAClassItDoesNotList) {
   Form->Document().Selector()->SetSeries(C.Series(0));
   EXPECT_EQ(Strip.Panel().ChartCount(), Standard);
   EXPECT_EQ(Strip.Samples()->height(), Standard * 98);
+}
+
+TEST_F(MainFormTest, TheChartEditorOpensOnTheChosenElement) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  TChartWidget* View = Form->ChartView();
+  View->repaint();
+  // Runs Check on the editor the next command opens, then closes it.
+  auto WhenOpen = [](std::function<void(TChartEditForm&)> Check) {
+    auto Seen = std::make_shared<bool>(false);
+    QTimer::singleShot(300, [Check, Seen] {
+      auto* Editor = dynamic_cast<TChartEditForm*>(QApplication::activeModalWidget());
+      if (!Editor) return;
+      *Seen = true;
+      Check(*Editor);
+      Editor->accept();
+    });
+    return Seen;
+  };
+
+  auto Seen = WhenOpen([](TChartEditForm& E) {
+    EXPECT_TRUE(E.MainPages()->isEnabled());
+    EXPECT_EQ(E.MainPages()->currentIndex(), int(TChartMainPage::Chart));
+  });
+  Form->MenuAction({"&Edit", "&Properties..."})->trigger();
+  EXPECT_TRUE(*Seen);
+  EXPECT_FALSE(Form->Document().Modified()) << "looking changes nothing";
+
+  Seen = WhenOpen([](TChartEditForm& E) {
+    EXPECT_EQ(E.MainPages()->currentIndex(), int(TChartMainPage::Tools));
+  });
+  Form->MenuAction({"&Edit", "Chart &Tools..."})->trigger();
+  EXPECT_TRUE(*Seen);
+
+  // A double click on the left axis opens the axis page on it; an edit there marks
+  // the document.
+  const QPoint OnAxis(C.LeftAxis()->PosAxis - 1, C.ChartRect.Top + C.ChartRect.Height() / 2 + 3);
+  QTest::mouseClick(View, Qt::LeftButton, {}, OnAxis);
+  ASSERT_EQ(int(Form->Selection().Menu), int(TPartMenu::Axis));
+  Seen = WhenOpen([](TChartEditForm& E) {
+    EXPECT_EQ(E.ChartPages()->currentIndex(), int(TChartSubPage::Axis));
+    TElementPage* Axis = E.ElementPage(TChartSubPage::Axis);
+    ASSERT_TRUE(Axis);
+    EXPECT_EQ(Axis->Chosen(), 0) << "the left axis";
+    TPropertyPage* Scales = FirstPropertyPage(*Axis->Tabs()->widget(0));
+    ASSERT_TRUE(Scales);
+    auto* Inverted = qobject_cast<QCheckBox*>(Scales->Control("Inverted"));
+    ASSERT_TRUE(Inverted);
+    Inverted->click();
+  });
+  QTest::mouseDClick(View, Qt::LeftButton, {}, OnAxis);
+  QTest::qWait(600);
+  EXPECT_TRUE(*Seen);
+  EXPECT_TRUE(C.LeftAxis()->Inverted());
+  EXPECT_TRUE(Form->Document().Modified());
+
+  // The series list's "Edit..." opens the series' own page.
+  Form->Document().SetModified(false);
+  Form->SeriesList()->setCurrentRow(0);
+  Seen = WhenOpen([&C](TChartEditForm& E) {
+    EXPECT_EQ(E.MainPages()->currentIndex(), int(TChartMainPage::Series));
+    ASSERT_TRUE(E.SeriesEditor());
+    EXPECT_EQ(E.SeriesEditor()->Series(), C.Series(0));
+  });
+  QAction* Edit = nullptr;
+  for (QAction* A : Form->SeriesList()->actions())
+    if (A->text() == u"&Edit...") Edit = A;
+  ASSERT_TRUE(Edit);
+  EXPECT_TRUE(Edit->isEnabled());
+  Edit->trigger();
+  EXPECT_TRUE(*Seen);
 }
