@@ -484,8 +484,10 @@ const std::vector<TCommand>& Commands() {
                {QStringLiteral("--field"), QString(), QStringLiteral("NAME:COLUMN"), false, true},
                {QStringLiteral("--link")},
                {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}},
-              PictureOptionDefs()),
-       QStringLiteral("SOURCE a file or an http, https or ftp address"), RunImport},
+              Joined(SourceImportOptionDefs(), PictureOptionDefs())),
+       QStringLiteral("SOURCE a file or an http, https or ftp address (an XML document fills "
+                      "the chart with its series); --expression FORMULA instead of SOURCE"),
+       RunImport},
   };
   return List;
 }

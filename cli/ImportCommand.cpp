@@ -40,6 +40,7 @@ QString ParseSeparator(const QString& Text) {
 } // namespace
 
 int RunImport(const TArguments& Parsed, TCommandContext& Context) {
+  if (const std::optional<int> Status = RunSourceImport(Parsed, Context)) return *Status;
   if (Parsed.Positional().size() != 1)
     throw EUsageError(Parsed.Positional().isEmpty() ? QStringLiteral("missing SOURCE")
                                                     : QStringLiteral("unexpected argument '%1'")
