@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "core/Settings.h"
 #include "functions/Registration.h"
+#include "io/Registration.h"
 #include "tools/Registration.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Plotiva Office"));
   plotiva::StartChartLibrary();
   plotiva::RegisterTools();
+  plotiva::RegisterDataSourceClasses();
   plotiva::SetSettingsStore(std::make_unique<plotiva::TFileSettings>());
   plotiva::TMainForm Form(plotiva::SettingsStore());
   QStringList Args = App.arguments().mid(1);
