@@ -420,7 +420,7 @@ void TMainForm::RefreshSeriesList() {
 
 void TMainForm::RefreshDataSources() {
   FSourceList->clear();
-  for (TKelSeriesSource* Source : FDocument->DataSources())
+  for (TKelSeriesSource* Source : ListedSources())
     FSourceList->addItem(Source->Name());
 }
 

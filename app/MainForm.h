@@ -20,6 +20,7 @@
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLayout;
 class QListWidget;
@@ -86,6 +87,9 @@ public:
   TFontBar* FontBar() const { return FFontBar; }
   TBorderBar* BorderBar() const { return FBorderBar; }
   QComboBox* PartList() const { return FPartList; }
+  // The kinds of source "Add..." offers, and the window of the source being edited.
+  QMenu* SourceAddMenu() const { return FSourceAddMenu; }
+  QDialog* SourceDialog() const;
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -114,6 +118,15 @@ private:
   TKelSeriesSource* CurrentSource() const;
   void DeleteSource();
   void RenameSource();
+  // ---- the sources' editor pages (MainFormSources.cpp) -------------------------------------
+  // The document's sources and those bound to its series.
+  std::vector<TKelSeriesSource*> ListedSources() const;
+  void CreateSourceMenu();
+  // Shows the page of Source (null: a new source of Class for the current series).
+  void EditSource(const TClassInfo& Class, TKelSeriesSource* Source);
+  void EditCurrentSource();
+  QMenu* FSourceAddMenu = nullptr;
+  QPointer<QDialog> FSourceDialog;
   void CreateStatusBar();
   void CreateConfiguration();
   void FirstShow();

@@ -10,6 +10,7 @@
 #include "engine/SeriesTypes.h"
 #include "tools/SelectorTool.h"
 
+#include <QCursor>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QListWidget>
@@ -22,7 +23,6 @@ namespace plotiva {
 namespace {
 
 const QString SeriesEditor = QStringLiteral("the series editor");
-const QString DataSetDialog = QStringLiteral("the data set dialog");
 
 struct TTabButton {
   const char* Text;
@@ -62,14 +62,15 @@ QLayout* TMainForm::CreateSeriesButtons(QWidget* Page) {
 }
 
 QLayout* TMainForm::CreateSourceButtons(QWidget* Page) {
-  return ButtonRows(Page, {{"Add...", {}, DataSetDialog},
+  CreateSourceMenu();
+  return ButtonRows(Page, {{"Add...", [this] { FSourceAddMenu->popup(QCursor::pos()); }},
                           {"Delete...", [this] { DeleteSource(); }},
-                          {"Edit...", {}, DataSetDialog},
+                          {"Edit...", [this] { EditCurrentSource(); }},
                           {"Title...", [this] { RenameSource(); }}});
 }
 
 TKelSeriesSource* TMainForm::CurrentSource() const {
-  const std::vector<TKelSeriesSource*> Sources = FDocument->DataSources();
+  const std::vector<TKelSeriesSource*> Sources = ListedSources();
   const int Row = FSourceList->currentRow();
   return Row >= 0 && Row < int(Sources.size()) ? Sources[size_t(Row)] : nullptr;
 }

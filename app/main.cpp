@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "editors/ChartEditor.h"
 #include "functions/Registration.h"
+#include "io/Registration.h"
 #include "tools/Registration.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Plotiva Office"));
   plotiva::StartChartLibrary();
   plotiva::RegisterTools();
+  plotiva::RegisterDataSourceClasses();
   plotiva::SetSettingsStore(std::make_unique<plotiva::TFileSettings>());
   plotiva::TMainForm Form(plotiva::SettingsStore());
   QStringList Args = App.arguments().mid(1);

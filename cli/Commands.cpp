@@ -485,10 +485,11 @@ const std::vector<TCommand>& Commands() {
                {QStringLiteral("--field"), QString(), QStringLiteral("NAME:COLUMN"), false, true},
                {QStringLiteral("--link")},
                {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}},
-              PictureOptionDefs()),
+               Joined(SourceImportOptionDefs(), PictureOptionDefs())),
        QStringLiteral("SOURCE a file or an http, https or ftp address; the table's layout is "
                       "proposed from its first 64 KiB and last lines (--describe prints it as JSON); "
-                      "one series per numeric column"),
+                      "one series per numeric column; an XML document fills the chart with its "
+                      "series; --expression FORMULA instead of SOURCE"),
        RunImport},
   };
   return List;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace plotiva {
@@ -49,6 +50,10 @@ int RunData(const TArguments& Parsed, TCommandContext& Context);
 int RunGallery(const TArguments& Parsed, TCommandContext& Context);
 // plotiva import.
 int RunImport(const TArguments& Parsed, TCommandContext& Context);
+// import's options for XML documents and formulas, and the import of those: none
+// when the arguments ask for another kind of source.
+std::vector<TOptionDef> SourceImportOptionDefs();
+std::optional<int> RunSourceImport(const TArguments& Parsed, TCommandContext& Context);
 // A new series of the registered series class Name in Chart, with Samples sample
 // values (0: its preferred count, -1: none); other names are user errors.
 TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples);

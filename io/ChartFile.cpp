@@ -654,10 +654,7 @@ void ReadChart(TCustomChart& Chart, QIODevice& Binary, bool ReadTrailing, const 
   R.Skip(4);
   // Automatic repainting comes back and update brackets end however reading ends.
   TAutoRepaintOff Quiet(Chart);
-  for (TChartSeries* S : std::vector<TChartSeries*>(Chart.SeriesList().begin(), Chart.SeriesList().end())) {
-    if (S->Owner()) delete S;
-    else S->SetParentChart(nullptr);
-  }
+  FreeChartSeries(Chart);
   for (TKelCustomTool* T : std::vector<TKelCustomTool*>(Chart.Tools().begin(), Chart.Tools().end())) {
     if (T->Owner()) delete T;
     else T->SetParentChart(nullptr);
@@ -803,6 +800,13 @@ void ChartStreamToText(QIODevice& Input, QIODevice& Output) {
   CheckSignature(R);
   const QByteArray Text = ObjectBinaryToText(R);
   if (Output.write(Text) != Text.size()) throw EKelError(Output.errorString());
+}
+
+void FreeChartSeries(TCustomAxisPanel& Chart) {
+  for (TChartSeries* S : std::vector<TChartSeries*>(Chart.SeriesList().begin(), Chart.SeriesList().end())) {
+    if (S->Owner()) delete S;
+    else S->SetParentChart(nullptr);
+  }
 }
 
 QString WithChartExtension(const QString& FileName) {

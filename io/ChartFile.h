@@ -13,6 +13,7 @@ class QIODevice;
 namespace plotiva {
 
 class TComponent;
+class TCustomAxisPanel;
 class TCustomChart;
 class TPersistent;
 class TStreamReader;
@@ -88,6 +89,9 @@ void ChartStreamToText(QIODevice& Input, QIODevice& Output);
 // Replaces the text form in Stream by the XML form.
 void ChartTextToXML(QIODevice& Stream, bool WithHeader);
 QByteArray ChartTextToXML(const QByteArray& Text, bool WithHeader);
+
+// Frees the chart's series (one without an owner is only taken out of the chart).
+void FreeChartSeries(TCustomAxisPanel& Chart);
 
 QString WithChartExtension(const QString& FileName);
 

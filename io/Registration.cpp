@@ -2,7 +2,9 @@
 
 #include "core/ClassRegistry.h"
 #include "io/ChartImport.h"
+#include "io/ExpressionSource.h"
 #include "io/TextSource.h"
+#include "io/XMLSource.h"
 
 namespace plotiva {
 
@@ -11,9 +13,12 @@ void RegisterDataSourceClasses() {
   for (const TClassInfo* Class :
        {&TKelSeriesSourceFile::StaticClassInfo(), &TSeriesTextSource::StaticClassInfo(),
         &TSeriesTextField::StaticClassInfo(), &TCustomChartLink::StaticClassInfo(),
-        &TImportChart::StaticClassInfo(), &TChartWebSource::StaticClassInfo()})
+        &TImportChart::StaticClassInfo(), &TChartWebSource::StaticClassInfo(),
+        &TKelXMLSource::StaticClassInfo(), &TKelExpressionSource::StaticClassInfo()})
     R.Register(*Class);
   AddSeriesSourceClass(TSeriesTextSource::StaticClassInfo());
+  AddSeriesSourceClass(TKelXMLSource::StaticClassInfo());
+  AddSeriesSourceClass(TKelExpressionSource::StaticClassInfo());
 }
 
 } // namespace plotiva

@@ -65,6 +65,13 @@ void TKelSeriesSourceFile::LoadFromURL(const QString& AURL) {
       [this](QIODevice& Stream) { LoadFromStream(Stream); });
 }
 
+double ReadSourceNumber(const QString& Text) {
+  static const TKelFormatSettings Plain = TKelFormatSettings::English();
+  if (const auto Value = KelStrToFloat(Text)) return *Value;
+  if (const auto Value = KelStrToFloat(Text, Plain)) return *Value;
+  throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+}
+
 // ---- TSeriesTextField --------------------------------------------------------------------
 
 const TClassInfo& TSeriesTextField::StaticClassInfo() {

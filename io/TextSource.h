@@ -40,6 +40,11 @@ private:
   QString FFileName;
 };
 
+// A number of a data source's text: in the user's locale, else with "." as the
+// decimal mark (documents written elsewhere); EConvertError "'%s' is not a valid
+// floating point value" otherwise.
+double ReadSourceNumber(const QString& Text);
+
 enum class TKelFieldType { tftNumber, tftDateTime, tftText, tftNone };
 
 // One column of a text source: where it is and which value list it fills.

@@ -853,3 +853,75 @@ TEST(Cli, DataRefusesBadOptions) {
   }
   EXPECT_FALSE(QFile::exists(Out));
 }
+
+TEST(Cli, ImportReadsXMLDocumentsAndFormulas) {
+  QTemporaryDir Dir;
+  const QString Xml = Dir.filePath("two.xml");
+  WriteFile(Xml, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<chart>\n"
+                 "<series title=\"Sales\" type=\"Line\"><points><point text=\"Jan\" Y=\"10\"/>"
+                 "<point text=\"Feb\" Y=\"12\"/></points></series>\n"
+                 "<series title=\"Stock\" type=\"Horizontal Bar\"><points><point X=\"4\"/></points></series>\n"
+                 "</chart>\n");
+  // Every series of the document, of the document's types.
+  const QString Chart = Dir.filePath("two.kel");
+  const TRun Run = RunPlotiva({"import", Xml, "-o", Chart});
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  EXPECT_TRUE(Run.Out.contains("2 series, 3 points")) << Run.Out.toStdString();
+  QJsonArray Series = InfoOf(Chart)["series"].toArray();
+  ASSERT_EQ(Series.size(), 2);
+  EXPECT_EQ(Series[0].toObject()["class"].toString(), "TLineSeries");
+  EXPECT_EQ(Series[0].toObject()["count"].toInt(), 2);
+  EXPECT_EQ(Series[1].toObject()["class"].toString(), "THorizBarSeries");
+  // One element into a series of the class asked for.
+  const QString One = Dir.filePath("one.kel");
+  ASSERT_EQ(RunPlotiva({"import", Xml, "-o", One, "--series", "TBarSeries", "--node", "stock"}).Status, 0);
+  Series = InfoOf(One)["series"].toArray();
+  ASSERT_EQ(Series.size(), 1);
+  EXPECT_EQ(Series[0].toObject()["class"].toString(), "TBarSeries");
+  EXPECT_EQ(Series[0].toObject()["count"].toInt(), 1);
+  // Loader errors are user errors with the loader's text.
+  const TRun Missing = RunPlotiva({"import", Xml, "-o", One, "--node", "Costs"});
+  EXPECT_EQ(Missing.Status, 1);
+  EXPECT_EQ(Missing.Err, "plotiva import: Plotiva XML: Series Costs not found\n");
+  // Addresses are downloaded.
+  plotiva::test::TLoopbackServer Server;
+  Server.Serve("/chart.xml", {200, "OK",
+                              "<series title=\"Web\"><points><point Y=\"1\"/><point Y=\"2\"/>"
+                              "<point Y=\"3\"/></points></series>",
+                              {}, -1});
+  const QString Web = Dir.filePath("web.png");
+  const TRun Download = RunPlotiva({"import", Server.URL("/chart.xml"), "-o", Web});
+  EXPECT_EQ(Download.Status, 0) << Download.Err.toStdString();
+  EXPECT_EQ(QImage(Web).size(), QSize(400, 250));
+
+  // A formula: sin from 0 to 359 by 5 gives 72 points.
+  const QString Sine = Dir.filePath("sine.kel");
+  const TRun Formula = RunPlotiva({"import", "--expression", "sin(x)", "--from", "0", "--to", "359",
+                                   "--step", "5", "-o", Sine, "--link"});
+  ASSERT_EQ(Formula.Status, 0) << Formula.Err.toStdString();
+  QJsonObject Info = InfoOf(Sine);
+  EXPECT_EQ(Info["series"].toArray()[0].toObject()["count"].toInt(), 72);
+  EXPECT_EQ(Info["dataSources"].toArray()[0].toObject()["class"].toString(), "TKelExpressionSource");
+  const QString Scaled = plotiva::test::TestOutputPath("cli-import-expression.png");
+  const TRun Picture = RunPlotiva({"import", "--expression", "a*x^2", "--var", "a=0.5", "--from", "-10",
+                                   "--to", "10.5", "--step", "0.5", "-o", Scaled});
+  ASSERT_EQ(Picture.Status, 0) << Picture.Err.toStdString();
+  EXPECT_TRUE(Picture.Out.contains("41 points")) << Picture.Out.toStdString();
+  // Formula errors are user errors; bad numbers and options misuse are usage errors.
+  const TRun Wrong = RunPlotiva({"import", "--expression", "foo(x)", "-o", Sine});
+  EXPECT_EQ(Wrong.Status, 1);
+  EXPECT_EQ(Wrong.Err, "plotiva import: Wrong expression.\n");
+  const TRun Tiny = RunPlotiva({"import", "--expression", "x", "--step", "1e-12", "-o", Sine});
+  EXPECT_EQ(Tiny.Status, 1);
+  EXPECT_EQ(Tiny.Err, "plotiva import: The range gives 359000000000000 points, more than 10000000.\n");
+  for (const QStringList& Args :
+       {QStringList{"import", "--expression", "x", "--step", "five", "-o", Sine},
+        QStringList{"import", "--expression", "x", "--var", "a", "-o", Sine},
+        QStringList{"import", "--expression", "x", "--var", "a=b", "-o", Sine},
+        QStringList{"import", "--expression", "x", Xml, "-o", Sine},
+        QStringList{"import", Xml, "--step", "1", "-o", Sine}}) {
+    const TRun Bad = RunPlotiva(Args);
+    EXPECT_EQ(Bad.Status, 2) << Args.join(' ').toStdString() << " " << Bad.Err.toStdString();
+    EXPECT_TRUE(Bad.Err.startsWith("plotiva import: ")) << Bad.Err.toStdString();
+  }
+}
