@@ -175,7 +175,9 @@ void TMainForm::CreateCentralParts() {
   FTabs->addTab(FChartSplitter, QStringLiteral("Chart"));
   FDataPage = CreateDataPage();
   FTabs->addTab(FDataPage, QStringLiteral("Data"));
-  FTextView = new QPlainTextEdit;
+  // Kept by the tabs while "Text mode" leaves it out of them.
+  FTextView = new QPlainTextEdit(FTabs);
+  FTextView->hide();
   FTextView->setReadOnly(true);
   FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
   FTextView->setFont(QFont(QStringLiteral("Monospace")));
