@@ -62,7 +62,7 @@ fuzz:
 	@bash scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIVA_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@set -e; for t in fuzz/corpus/*/; do \
 	  name=$$(basename $$t); mkdir -p $(FUZZ_DIR)/found/$$name; \
 	  echo "fuzz_$$name: $(FUZZ_RUNS) runs"; \
