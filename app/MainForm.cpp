@@ -3,6 +3,7 @@
 #include "app/ChartTextHighlighter.h"
 #include "app/GalleryStrip.h"
 #include "app/KeyboardLocks.h"
+#include "app/Recovery.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
 #include "editors/ChartGridView.h"
@@ -310,6 +311,20 @@ void TMainForm::FirstShow() {
   FStatus[0]->setText(QStringLiteral("Chart"));
   DocumentChanged();
   if (!FStartFile.isEmpty()) FDocument->Load(FStartFile);
+  // Once the window is up, so that the question has it behind.
+  if (FRecovery)
+    QTimer::singleShot(0, this, [this] { FRecovery->OfferEarlierFiles(*FRecoveryPrompts); });
+}
+
+void TMainForm::StartRecovery(const QString& Folder, IRecoveryPrompts* Prompts) {
+  if (!Prompts) {
+    FOwnRecoveryPrompts = NewRecoveryDialogPrompts(this);
+    Prompts = FOwnRecoveryPrompts.get();
+  }
+  FRecoveryPrompts = Prompts;
+  const int Minutes = FSettings.ReadInteger(ConfigKey(), QStringLiteral("AutoSaveMinutes"), 2);
+  FRecovery = std::make_unique<TDocumentRecovery>(*FDocument, *FPrompts, Folder, Minutes);
+  FRecovery->OnWriteFailed = [this](const QString& Message) { FStatus[2]->setText(Message); };
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

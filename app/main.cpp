@@ -2,6 +2,7 @@
 // chart file to open; "--screenshot FOLDER" first saves a picture of each main tab
 // there and quits (how the program's look is checked without a person).
 #include "app/MainForm.h"
+#include "app/Recovery.h"
 #include "core/Settings.h"
 #include "functions/Registration.h"
 #include "tools/Registration.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     Args = Args.mid(2);
   }
   if (!Args.isEmpty()) Form.SetStartFile(Args.first());
+  // A picture run leaves the user's recovery files alone.
+  if (ShotFolder.isEmpty()) Form.StartRecovery(plotiva::RecoveryFolder());
   Form.show();
   if (!ShotFolder.isEmpty())
     QTimer::singleShot(500, &Form, [&Form, ShotFolder] {
