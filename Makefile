@@ -53,7 +53,7 @@ sanitize: deps
 	cmake -S . -B $(SAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLOTIVA_SANITIZE=ON -DPLOTIVA_BUILD_BENCH=OFF
 	cmake --build $(SAN_DIR) -j $(JOBS)
 	cd $(SAN_DIR) && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-system.supp \
-	  ctest --output-on-failure -j $(JOBS)
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target from its seed corpus for FUZZ_RUNS executions, with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer; new inputs go to a scratch
@@ -62,7 +62,7 @@ fuzz:
 	@bash scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOTIVA_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@set -e; for t in fuzz/corpus/*/; do \
 	  name=$$(basename $$t); mkdir -p $(FUZZ_DIR)/found/$$name; \
 	  echo "fuzz_$$name: $(FUZZ_RUNS) runs"; \

@@ -85,9 +85,10 @@ QString TDocumentController::Caption() const {
 }
 
 void TDocumentController::SetModified(bool Value) {
-  if (FModified == Value) return;
+  const bool Changed = FModified != Value;
   FModified = Value;
-  if (OnModifiedChanged) OnModifiedChanged(Value);
+  if (Changed && OnModifiedChanged) OnModifiedChanged(Value);
+  if (OnModifiedSet) OnModifiedSet();
 }
 
 void TDocumentController::HandleEvent(TKelEvent& Event) {
@@ -107,9 +108,13 @@ void TDocumentController::SetCurrentFile(const QString& FileName) {
   if (OnCaptionChanged) OnCaptionChanged(Caption());
 }
 
-void TDocumentController::ShowFailure(const std::exception& Error) {
+QString ErrorMessage(const std::exception& Error) {
   const auto* Kel = dynamic_cast<const EKelError*>(&Error);
-  FPrompts.ShowError(Kel ? Kel->Message() : QString::fromLocal8Bit(Error.what()));
+  return Kel ? Kel->Message() : QString::fromLocal8Bit(Error.what());
+}
+
+void TDocumentController::ShowFailure(const std::exception& Error) {
+  FPrompts.ShowError(ErrorMessage(Error));
 }
 
 bool TDocumentController::CloseQuery() {
@@ -214,35 +219,53 @@ bool TDocumentController::Drop(const QStringList& FileNames) {
   return Load(FileNames.first());
 }
 
-bool TDocumentController::Load(const QString& FileName) {
-  const QScopedValueRollback Replacing(FReplacing, true);
+bool TDocumentController::ReadDocument(const TDocumentReader& Read) {
   ClearChart();
   ClearDataSources();
-  const QString Path = WithChartExtension(FileName);
   QStringList Skipped;
-  bool Loaded = false;
   try {
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-      throw EKelError(QStringLiteral("%1: %2").arg(Path, File.errorString()));
-    RestoreChartDocument(*FChart, FOwner, File, [&](const QString& Message) {
+    Read([&](const QString& Message) {
       Skipped << Message;
       return true;
     });
-    Loaded = true;
   } catch (const std::exception& Error) {
     // Half a chart is no document: start again from a clean new one.
     ClearChart();
     ClearDataSources();
     ShowFailure(Error);
+    return false;
   }
+  if (!Skipped.isEmpty()) FPrompts.ShowError(Skipped.join(u'\n'));
+  return true;
+}
+
+bool TDocumentController::Load(const QString& FileName) {
+  const QScopedValueRollback Replacing(FReplacing, true);
+  const QString Path = WithChartExtension(FileName);
+  const bool Loaded = ReadDocument([&](const TReadErrorHook& Skip) {
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+      throw EKelError(QStringLiteral("%1: %2").arg(Path, File.errorString()));
+    RestoreChartDocument(*FChart, FOwner, File, Skip);
+  });
   if (Loaded) {
     SetCurrentFile(Path);
     if (OnFileUsed) OnFileUsed(Path);
-    if (!Skipped.isEmpty()) FPrompts.ShowError(Skipped.join(u'\n'));
   }
   RecreateSelector();
   SetModified(false);
+  if (OnChartReplaced) OnChartReplaced();
+  return Loaded;
+}
+
+bool TDocumentController::LoadCopy(QIODevice& Stream, const QString& OriginalFile) {
+  const QScopedValueRollback Replacing(FReplacing, true);
+  const bool Loaded = ReadDocument(
+      [&](const TReadErrorHook& Skip) { RestoreChartDocument(*FChart, FOwner, Stream, Skip); });
+  if (Loaded) SetCurrentFile(OriginalFile);
+  RecreateSelector();
+  // The copy differs from the file it names; a failed read leaves a clean new chart.
+  SetModified(Loaded);
   if (OnChartReplaced) OnChartReplaced();
   return Loaded;
 }
@@ -296,14 +319,16 @@ QString TDocumentController::ChartText() {
   return QString::fromUtf8(Text.data());
 }
 
+void TDocumentController::WriteDocument(QIODevice& Device) {
+  const std::vector<TKelSeriesSource*> Sources = DataSources();
+  const std::vector<TComponent*> Components(Sources.begin(), Sources.end());
+  WithoutWindowParts([&] { StoreChartDocument(*FChart, Components, Device); });
+}
+
 bool TDocumentController::WriteTo(const QString& FileName) {
   const QString Path = WithChartExtension(FileName);
   try {
-    const std::vector<TKelSeriesSource*> Sources = DataSources();
-    const std::vector<TComponent*> Components(Sources.begin(), Sources.end());
-    WithoutWindowParts([&] {
-      SaveFile(Path, [&](QIODevice& Device) { StoreChartDocument(*FChart, Components, Device); });
-    });
+    SaveFile(Path, [&](QIODevice& Device) { WriteDocument(Device); });
   } catch (const std::exception& Error) {
     ShowFailure(Error);
     return false;

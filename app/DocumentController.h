@@ -10,10 +10,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QIODevice;
 
 namespace plotiva {
 
@@ -44,6 +47,9 @@ public:
   virtual ~IChartWebLoader() = default;
   virtual void LoadChart(TCustomChart& Chart, const QString& Address) = 0;
 };
+
+// The text of an error for the user: its message, also from outside the library.
+QString ErrorMessage(const std::exception& Error);
 
 // The name of a new chart, in the caption and the save question.
 inline constexpr const char* NewChartName = "Chart1";
@@ -102,6 +108,11 @@ public:
   bool Load(const QString& FileName);
   // The chart as component text, without the window's tool and handlers.
   QString ChartText();
+  // The document as Save writes it (chart, data and data sources), into Device.
+  void WriteDocument(QIODevice& Device);
+  // Replaces the chart by the document in Stream, a copy of OriginalFile that was
+  // never saved there: the document takes that file's name and stays modified.
+  bool LoadCopy(QIODevice& Stream, const QString& OriginalFile);
 
   // The first content of a new window: a bar series with six sample values.
   void AddDefaultSeries();
@@ -110,6 +121,9 @@ public:
   void RecreateSelector();
 
   std::function<void(bool Modified)> OnModifiedChanged;
+  // Each time the modified state is set, also to what it already was: every change
+  // marks the document again, and a save, load or new clears the mark.
+  std::function<void()> OnModifiedSet;
   std::function<void(const QString& Caption)> OnCaptionChanged;
   // A file was loaded or saved: it belongs at the top of the recent files.
   std::function<void(const QString& FileName)> OnFileUsed;
@@ -123,6 +137,11 @@ private:
   void HandleEvent(TKelEvent& Event) override;
   void ClearChart();
   void ClearDataSources();
+  // Reads a document into the chart, passing what it skips to Skip.
+  using TDocumentReader = std::function<void(const std::function<bool(const QString&)>& Skip)>;
+  // Replaces the chart by what Read puts into it (unknown parts reported, a failure
+  // shown and a clean new chart instead); true when Read succeeded.
+  bool ReadDocument(const TDocumentReader& Read);
   bool WriteTo(const QString& FileName);
   // Runs Write with the selector and the window's chart handlers taken out, and
   // puts them back however it ends.

@@ -126,7 +126,8 @@ void TFontBar::AddStyleToggles() {
       {"Underline", "U", fsUnderline},
       {"Strike Out", "S", fsStrikeOut}};
   for (const auto& [Text, Letter, Bit] : Styles) {
-    QAction* A = addAction(QString::fromLatin1(Text), this, [this, Bit] { ToggleStyle(Bit); });
+    QAction* A =
+        addAction(QString::fromLatin1(Text), this, [this, Bit = Bit] { ToggleStyle(Bit); });
     A->setCheckable(true);
     // The button shows the letter in its own style.
     A->setIconText(QString::fromLatin1(Letter));

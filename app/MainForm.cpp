@@ -3,6 +3,7 @@
 #include "app/ChartTextHighlighter.h"
 #include "app/GalleryStrip.h"
 #include "app/KeyboardLocks.h"
+#include "app/Recovery.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
 #include "editors/ChartGridView.h"
@@ -176,7 +177,9 @@ void TMainForm::CreateCentralParts() {
   FTabs->addTab(FChartSplitter, QStringLiteral("Chart"));
   FDataPage = CreateDataPage();
   FTabs->addTab(FDataPage, QStringLiteral("Data"));
-  FTextView = new QPlainTextEdit;
+  // Kept by the tabs while "Text mode" leaves it out of them.
+  FTextView = new QPlainTextEdit(FTabs);
+  FTextView->hide();
   FTextView->setReadOnly(true);
   FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
   FTextView->setFont(QFont(QStringLiteral("Monospace")));
@@ -310,6 +313,20 @@ void TMainForm::FirstShow() {
   FStatus[0]->setText(QStringLiteral("Chart"));
   DocumentChanged();
   if (!FStartFile.isEmpty()) FDocument->Load(FStartFile);
+  // Once the window is up, so that the question has it behind.
+  if (FRecovery)
+    QTimer::singleShot(0, this, [this] { FRecovery->OfferEarlierFiles(*FRecoveryPrompts); });
+}
+
+void TMainForm::StartRecovery(const QString& Folder, IRecoveryPrompts* Prompts) {
+  if (!Prompts) {
+    FOwnRecoveryPrompts = NewRecoveryDialogPrompts(this);
+    Prompts = FOwnRecoveryPrompts.get();
+  }
+  FRecoveryPrompts = Prompts;
+  const int Minutes = FSettings.ReadInteger(ConfigKey(), QStringLiteral("AutoSaveMinutes"), 2);
+  FRecovery = std::make_unique<TDocumentRecovery>(*FDocument, *FPrompts, Folder, Minutes);
+  FRecovery->OnWriteFailed = [this](const QString& Message) { FStatus[2]->setText(Message); };
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

@@ -33,7 +33,9 @@ class QToolBar;
 
 namespace plotiva {
 
+class IRecoveryPrompts;
 class ISettingsStore;
+class TDocumentRecovery;
 class TBorderBar;
 class TChartGalleryPanel;
 class TChartGrid;
@@ -69,6 +71,10 @@ public:
   TRecentFiles& RecentFiles() { return FRecent; }
   // Loaded at the first show, after the default series.
   void SetStartFile(const QString& FileName) { FStartFile = FileName; }
+  // Keeps recovery copies of the document in Folder, and offers those that earlier
+  // runs left there at the first show (Prompts: null for the platform's dialog).
+  void StartRecovery(const QString& Folder, IRecoveryPrompts* Prompts = nullptr);
+  TDocumentRecovery* Recovery() const { return FRecovery.get(); }
 
   // ---- for tests and the screenshot hook ------------------------------------------------
   QTabWidget* MainTabs() const { return FTabs; }
@@ -274,6 +280,10 @@ private:
   QAction* FShowGallery = nullptr;
   QAction* FShowStatusBar = nullptr;
   std::array<QAction*, 3> FDataModes{};
+  // After the document: goes first, while the document is still there.
+  std::unique_ptr<IRecoveryPrompts> FOwnRecoveryPrompts;
+  IRecoveryPrompts* FRecoveryPrompts = nullptr;
+  std::unique_ptr<TDocumentRecovery> FRecovery;
 };
 
 } // namespace plotiva

@@ -3,6 +3,7 @@
 // and of each page of the chart editor there and quits (how the program's look is
 // checked without a person).
 #include "app/MainForm.h"
+#include "app/Recovery.h"
 #include "core/Settings.h"
 #include "editors/ChartEditor.h"
 #include "functions/Registration.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     Args = Args.mid(2);
   }
   if (!Args.isEmpty()) Form.SetStartFile(Args.first());
+  // A picture run leaves the user's recovery files alone.
+  if (ShotFolder.isEmpty()) Form.StartRecovery(plotiva::RecoveryFolder());
   Form.show();
   if (!ShotFolder.isEmpty())
     QTimer::singleShot(500, &Form, [&Form, ShotFolder] {

@@ -13,7 +13,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libcurl4-openssl-dev
   python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils libxml2-utils
   python3-pandas
-  xvfb xauth
+  xvfb xauth xdotool
   libreoffice-calc-nogui
   desktop-file-utils shared-mime-info libx11-dev
 )
