@@ -28,6 +28,7 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QUndoStack;
 
 namespace plotiva {
 
@@ -37,6 +38,7 @@ class TChartGalleryPanel;
 class TChartGrid;
 class TChartGridNavigator;
 class TChartPreview;
+class TDocumentUndo;
 class TChartWidget;
 class TFontBar;
 class TKelSeriesSource;
@@ -84,6 +86,8 @@ public:
   TFontBar* FontBar() const { return FFontBar; }
   TBorderBar* BorderBar() const { return FBorderBar; }
   QComboBox* PartList() const { return FPartList; }
+  QUndoStack* UndoStack() const;
+  TDocumentUndo& Undo() const { return *FUndo; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -164,6 +168,13 @@ private:
   QAction* AddHook(QMenu* Menu, const QString& Text, const QString& Missing);
   void FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Items, TPersistent* Object);
 
+  // ---- undo and redo (MainFormUndo.cpp) ------------------------------------------------------
+  void CreateUndo();
+  void ReleaseUndo();
+  void AddUndoCommands(QMenu* Menu);
+  // Undoes (or redoes) the last step and brings the window's lists up to date.
+  void StepBack(bool Undo);
+
   // ---- commands --------------------------------------------------------------------------
   void CopyToClipboard();
   void OpenWebGallery();
@@ -194,6 +205,8 @@ private:
   IDocumentPrompts* FPrompts = nullptr;
   TWebChartLoader FWebLoader; // before the document, which uses it
   std::unique_ptr<TDocumentController> FDocument;
+  // After the document: the recorder goes first.
+  std::unique_ptr<TDocumentUndo> FUndo;
   TRecentFiles FRecent;
   std::unique_ptr<TKelConfiguration> FConfig;
   std::unique_ptr<TQtPrinter> FPrinter;
