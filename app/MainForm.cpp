@@ -4,6 +4,7 @@
 #include "app/GalleryStrip.h"
 #include "app/KeyboardLocks.h"
 #include "app/Recovery.h"
+#include "app/UndoRecorder.h"
 #include "core/ClassRegistry.h"
 #include "core/Settings.h"
 #include "editors/ChartGridView.h"
@@ -126,6 +127,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   setWindowTitle(FDocument->Caption());
   resize(900, 640);
   CreateCentralParts();
+  CreateUndo();
   CreateStatusBar();
   CreateMenus();
   CreateToolBars();
@@ -147,6 +149,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
 }
 
 TMainForm::~TMainForm() {
+  ReleaseUndo();
   // The views (the page navigator among the tool bars) go before the chart they show.
   delete FPreview;
   delete centralWidget();
@@ -280,14 +283,20 @@ void TMainForm::BindDocument() {
   Doc.OnModifiedChanged = [this](bool Modified) {
     FStatus[3]->setText(Modified ? QStringLiteral("Modified") : QString());
   };
-  Doc.OnFileUsed = [this](const QString& FileName) { FRecent.Add(FileName); };
+  Doc.OnFileUsed = [this](const QString& FileName) {
+    FRecent.Add(FileName);
+    FUndo->DocumentSaved();
+  };
   Doc.OnSelectorCreated = [this](TSelectorTool& Selector) {
     Selector.OnSelected = [this](TSelectorTool&) { SelectorChanged(); };
     Selector.OnDragged = [this](TSelectorTool&) { MarkModified(); };
     Selector.OnResized = [this](TSelectorTool&) { MarkModified(); };
     SelectorChanged();
   };
-  Doc.OnChartReplaced = [this] { DocumentChanged(); };
+  Doc.OnChartReplaced = [this] {
+    FUndo->DocumentReplaced();
+    DocumentChanged();
+  };
   TChart& C = Doc.Chart();
   C.OnMouseMove = [this](TCustomKelPanel&, TShiftState, int X, int Y) { ChartMouseMove(X, Y); };
   C.OnAfterDraw = [this](TCustomKelPanel& Panel) { FilterDrawnChart(Panel); };
@@ -309,6 +318,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
 void TMainForm::FirstShow() {
   FDocument->AddDefaultSeries();
   FDocument->ApplyDefaultLook();
+  FUndo->DocumentReplaced();
   FDocument->SetModified(false);
   FStatus[0]->setText(QStringLiteral("Chart"));
   DocumentChanged();

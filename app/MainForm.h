@@ -30,6 +30,7 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QUndoStack;
 
 namespace plotiva {
 
@@ -42,6 +43,7 @@ class TChartGrid;
 class TChartGridNavigator;
 class TChartPreview;
 class TChartEditForm;
+class TDocumentUndo;
 class TChartWidget;
 class TFontBar;
 class TKelSeriesSource;
@@ -96,6 +98,8 @@ public:
   // The kinds of source "Add..." offers, and the window of the source being edited.
   QMenu* SourceAddMenu() const { return FSourceAddMenu; }
   QDialog* SourceDialog() const;
+  QUndoStack* UndoStack() const;
+  TDocumentUndo& Undo() const { return *FUndo; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -185,6 +189,13 @@ private:
   QAction* AddHook(QMenu* Menu, const QString& Text, const QString& Missing);
   void FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Items, TPersistent* Object);
 
+  // ---- undo and redo (MainFormUndo.cpp) ------------------------------------------------------
+  void CreateUndo();
+  void ReleaseUndo();
+  void AddUndoCommands(QMenu* Menu);
+  // Undoes (or redoes) the last step and brings the window's lists up to date.
+  void StepBack(bool Undo);
+
   // ---- commands --------------------------------------------------------------------------
   void CopyToClipboard();
   void OpenWebGallery();
@@ -231,6 +242,8 @@ private:
   IDocumentPrompts* FPrompts = nullptr;
   TWebChartLoader FWebLoader; // before the document, which uses it
   std::unique_ptr<TDocumentController> FDocument;
+  // After the document: the recorder goes first.
+  std::unique_ptr<TDocumentUndo> FUndo;
   TRecentFiles FRecent;
   std::unique_ptr<TKelConfiguration> FConfig;
   std::unique_ptr<TQtPrinter> FPrinter;

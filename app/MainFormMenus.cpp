@@ -3,6 +3,7 @@
 #include "app/UpdateDialog.h"
 #include "app/VersionCheck.h"
 #include "app/WebGalleryDialog.h"
+#include "core/ChangeRecorder.h"
 #include "core/Messages.h"
 
 #include "core/Settings.h"
@@ -163,6 +164,7 @@ void TMainForm::RebuildReopenMenu() {
 
 void TMainForm::CreateEditMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&Edit"));
+  AddUndoCommands(M);
   AddCommand(M, QStringLiteral("&Copy"), [this] { CopyToClipboard(); });
   AddCommand(M, QStringLiteral("&Properties..."), [this] { OpenChartEditor(std::nullopt); });
   AddCommand(M, QStringLiteral("Chart &Tools..."),
@@ -172,18 +174,19 @@ void TMainForm::CreateEditMenu() {
 void TMainForm::CreateViewMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&View"));
   TChart& C = FDocument->Chart();
+  // Through the tables, so that each is a step to undo.
   AddCheck(M, QStringLiteral("&Legend"), true, [this, &C](bool On) {
-    C.Legend().SetVisible(On);
+    WritePropertyPath(C, QStringLiteral("Legend.Visible"), On);
     MarkModified();
   });
   AddCheck(M, QStringLiteral("&Axes"), true, [this, &C](bool On) {
-    C.SetAxisVisible(On);
+    WritePropertyPath(C, QStringLiteral("AxisVisible"), On);
     MarkModified();
   });
   AddCheck(M, QStringLiteral("&Titles"), true, [this, &C](bool On) {
-    for (TChartTitle* T : {&C.Title(), &C.SubTitle(), static_cast<TChartTitle*>(&C.Foot()),
-                           static_cast<TChartTitle*>(&C.SubFoot())})
-      T->SetVisible(On);
+    TChangeGroup Step(On ? QStringLiteral("Show Titles") : QStringLiteral("Hide Titles"));
+    for (const char* Title : {"Title", "SubTitle", "Foot", "SubFoot"})
+      WritePropertyPath(C, QLatin1String(Title) + QStringLiteral(".Visible"), On);
     MarkModified();
   });
   AddHook(M, QStringLiteral("&Open GL"), QStringLiteral("the OpenGL canvas"));
@@ -294,6 +297,10 @@ void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Item
     case TPartItemKind::Command:
       if (Text == u"&Delete" && FSelection.Menu == TPartMenu::Annotation)
         AddCommand(Menu, Text, [this] {
+          TChangeGroup Step(QStringLiteral("Delete Annotation"));
+          // Out of the chart whole first, so that undo keeps it.
+          if (auto* Note = dynamic_cast<TCustomChartElement*>(FSelection.Object))
+            Note->SetParentChart(nullptr);
           delete FSelection.Object;
           FDocument->Selector()->ClearSelection();
           MarkModified();
@@ -408,6 +415,8 @@ void TMainForm::PrintChart() {
 }
 
 void TMainForm::SetMouseMode(int Mode, bool On) {
+  // A way of using the mouse, not a change to the chart.
+  TRecordingPause NotAnEdit;
   TChart& C = FDocument->Chart();
   QAction* Actions[] = {FZoomMode, FScrollMode, FDrawLinesMode};
   if (On)
@@ -424,6 +433,8 @@ void TMainForm::SetMouseMode(int Mode, bool On) {
         return dynamic_cast<TDrawLineTool*>(T) != nullptr;
       })) {
     auto* Lines = new TDrawLineTool(&C);
+    // Named, so that undo finds it again by its name.
+    Lines->SetName(MakeUniqueName(&C, QStringLiteral("ChartTool")));
     // Lines drawn or moved belong to the chart.
     Lines->OnNewLine = Lines->OnDraggedLine = [this](TDrawLineTool&) { MarkModified(); };
     Lines->SetParentChart(&C);
@@ -445,7 +456,10 @@ void TMainForm::AddAnnotation() {
                             QLineEdit::Normal, QStringLiteral("Annotation"), &Ok);
   if (!Ok) return;
   TChart& C = FDocument->Chart();
+  TChangeGroup Step(QStringLiteral("Add Annotation"));
   auto* Note = new TAnnotationTool(&C);
+  // Named, so that undo finds it again by its name.
+  Note->SetName(MakeUniqueName(&C, QStringLiteral("ChartTool")));
   Note->SetText(Text);
   Note->SetParentChart(&C);
   // The selector stays last.

@@ -2,6 +2,7 @@
 // and the Data Sources tab (the document's sources).
 #include "app/MainForm.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/Exceptions.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
@@ -155,6 +156,7 @@ void TMainForm::AddSeries() {
   if (Gallery.exec() != QDialog::Accepted) return;
   const TGalleryChoice Choice = Gallery.Choice();
   if (!Choice.SeriesClass) return;
+  TChangeGroup Step(QStringLiteral("Add Series"));
   TChartSeries* Series = CreateSeriesOfClass(&C, &C, *Choice.SeriesClass, Choice.FunctionClass);
   Series->FillSampleValues(Series->NumSampleValues());
   SeriesListChanged(Series);
@@ -172,8 +174,11 @@ void TMainForm::DeleteSeries() {
                                                      : QStringLiteral("the selected series"))))
     return;
   if (FDocument->Selector()) FDocument->Selector()->ClearSelection();
-  for (TChartSeries* S : Chosen)
+  TChangeGroup Step(QStringLiteral("Delete Series"));
+  for (TChartSeries* S : Chosen) {
+    S->SetParentChart(nullptr); // out of the chart whole, so that undo keeps it
     delete S;
+  }
   SeriesListChanged(nullptr);
 }
 
@@ -181,7 +186,10 @@ void TMainForm::MoveSeries(int Step) {
   TChartSeries* Series = CurrentSeries();
   const int Row = FSeriesList->currentRow();
   if (!Series || Row + Step < 0 || Row + Step >= FDocument->Chart().SeriesCount()) return;
-  FDocument->Chart().ExchangeSeries(Row, Row + Step);
+  {
+    TChangeGroup Move(QStringLiteral("Move Series"));
+    FDocument->Chart().ExchangeSeries(Row, Row + Step);
+  }
   SeriesListChanged(Series);
   FSeriesList->setCurrentRow(Row + Step);
 }
@@ -194,13 +202,14 @@ void TMainForm::RenameSeries() {
       QInputDialog::getText(this, QStringLiteral("Title..."), QStringLiteral("Title"),
                             QLineEdit::Normal, Series->Title(), &Ok);
   if (!Ok) return;
-  Series->SetTitle(Title);
+  WritePropertyPath(*Series, QStringLiteral("Title"), Title);
   SeriesListChanged(Series);
 }
 
 void TMainForm::DuplicateSeries() {
   TChartSeries* Series = CurrentSeries();
   if (!Series) return;
+  TChangeGroup Step(QStringLiteral("Duplicate Series"));
   SeriesListChanged(plotiva::DuplicateSeries(*Series));
 }
 

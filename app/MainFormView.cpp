@@ -4,6 +4,7 @@
 #include "app/GalleryStrip.h"
 #include "app/MainForm.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/ClassRegistry.h"
 #include "editors/ChartWidget.h"
 #include "engine/GalleryPanel.h"
@@ -118,8 +119,10 @@ void TMainForm::GallerySampleChosen() {
   TChartSeries* Series = FSelection.Series;
   if (!Series || !FGalleryPanel->GetSeriesClass(SeriesClass, FunctionClass, Sub) || !SeriesClass)
     return;
+  TChangeGroup Step(QStringLiteral("Change Series Style"));
   if (&Series->ClassInfo() == SeriesClass) {
     if (Sub <= 0) return;
+    NoteObjectChanging(*Series);
     Series->ApplySubStyle(Sub);
   } else {
     FDocument->Selector()->ClearSelection();
@@ -141,6 +144,7 @@ bool TMainForm::DropSample(QDropEvent* Event) {
   if (!OverChart(Event->position().toPoint())) return true;
   Event->acceptProposedAction();
   TChart& C = FDocument->Chart();
+  TChangeGroup Step(QStringLiteral("Add Series"));
   TChartSeries* Series = CreateSeriesOfClass(&C, &C, *Class, nullptr);
   // 0: the class's own number of sample values.
   Series->FillSampleValues(0);

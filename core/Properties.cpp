@@ -1,5 +1,6 @@
 #include "core/Properties.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/Component.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
@@ -129,7 +130,7 @@ void TPropInfo::SetValue(TPersistent& Instance, const TPropValue& Value) const {
   default:
     break;
   }
-  Set(Instance, Value);
+  SetRecorded(*this, Instance, Value);
 }
 
 const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
@@ -217,7 +218,7 @@ void AssignOne(const TPropInfo& Prop, TPersistent& Dest, const TPersistent& Sour
   case TPropKind::Event:
     return; // handlers belong to whoever installed them
   default:
-    if (Prop.Set) Prop.Set(Dest, Prop.Get(Source));
+    if (Prop.Set) SetRecorded(Prop, Dest, Prop.Get(Source));
   }
 }
 
@@ -254,9 +255,9 @@ void ResetPublishedProperties(TPersistent& Instance) {
     }
     if (!Prop->Set) continue;
     if (Prop->InstanceDefault)
-      Prop->Set(Instance, Prop->InstanceDefault(Instance));
+      SetRecorded(*Prop, Instance, Prop->InstanceDefault(Instance));
     else if (Prop->Default)
-      Prop->Set(Instance, *Prop->Default);
+      SetRecorded(*Prop, Instance, *Prop->Default);
   }
 }
 

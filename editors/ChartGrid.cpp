@@ -1,6 +1,7 @@
 #include "editors/ChartGrid.h"
 
 #include "canvas/Gradient.h"
+#include "core/ChangeRecorder.h"
 #include "engine/AxisPanel.h"
 #include "engine/Format.h"
 #include "engine/Series.h"
@@ -533,8 +534,9 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const QString& Value) {
     Number = Date ? KelStrToDateTime(Trimmed) : KelStrToFloat(Trimmed);
     if (!Number) return;
   }
+  if (FShown.empty() && (!FChart || !FAllowInsertSeries || FChart->SeriesCount() > 0)) return;
+  TChangeGroup Step(QStringLiteral("Edit Cell"));
   if (FShown.empty()) {
-    if (!FChart || !FAllowInsertSeries || FChart->SeriesCount() > 0) return;
     NewBarSeries();
     T = ColumnTarget(ACol);
   }
@@ -543,12 +545,14 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   TChartSeries* Changed = nullptr;
   if (IsLabels) {
     for (TChartSeries* S : FShown) {
+      NoteDataChanging(*S);
       PadTo(*S, Index);
       S->SetXLabel(Index, Value);
       DataChanged(*S);
     }
   } else if (IsValue && T.List) {
     TChartSeries& S = *T.Series;
+    NoteDataChanging(S);
     int P = Index;
     TChartValueList* List = T.List;
     if (FGrid3DMode) {
@@ -635,7 +639,11 @@ void TCustomChartGrid::StopEditing(bool Cancel) {
 void TCustomChartGrid::AppendRow() {
   if (FReadOnly || (!FAllowInsertSeries && !FAllowAppend) || FGrid3DMode) return;
   TChartSeries* S = CurrentRowSeries();
-  if (S) S->AddNull();
+  TChangeGroup Step(QStringLiteral("Append Row"));
+  if (S) {
+    NoteDataChanging(*S);
+    S->AddNull();
+  }
   SetRowCount(FRowCount + 1);
   FRow = FRowCount - 1;
   if (FHost) FHost->GridCurrentChanged();
@@ -646,8 +654,10 @@ void TCustomChartGrid::AppendRow() {
 void TCustomChartGrid::Insert() {
   if (FReadOnly || FGrid3DMode) return;
   bool Any = false;
+  TChangeGroup Step(QStringLiteral("Insert Row"));
   for (TChartSeries* S : FShown) {
     Any = Any || S->Count() > 0;
+    NoteDataChanging(*S);
     S->AddNull();
   }
   if (Any) SetRowCount(FRowCount + 1);
@@ -663,9 +673,11 @@ void TCustomChartGrid::Delete() {
   if (FReadOnly || FGrid3DMode) return;
   const int Index = FRow - FirstRowNum();
   std::vector<TChartSeries*> Deleted;
+  TChangeGroup Step(QStringLiteral("Delete Row"));
   for (std::size_t i = 0; i < FShown.size(); ++i) {
     TChartSeries& S = *FShown[i];
     if (Index < 0 || Index >= S.Count()) continue;
+    NoteDataChanging(S);
     TChartValueList& Positions = S.NotMandatoryValueList();
     // Renumbered only when the positions really are 0, 1, 2, ... (every value checked).
     const bool Renumber = !HasNo(int(i)) && IsSequence(Positions, Positions.Count());
@@ -683,11 +695,13 @@ void TCustomChartGrid::ChangeColor(TColor Color) {
   if (FReadOnly) return;
   const int Index = FRow - FirstRowNum();
   TChartSeries* S = CurrentRowSeries();
+  TChangeGroup Step(QStringLiteral("Change Point Color"));
   if (!S && FShown.empty() && FChart && FAllowInsertSeries) {
     S = NewBarSeries();
     PadTo(*S, Index);
   }
   if (!S || Index < 0 || Index >= S->Count()) return;
+  NoteDataChanging(*S);
   S->ManualData = true;
   S->SetValueColor(Index, Color);
   DataChanged(*S);
@@ -707,8 +721,11 @@ void TCustomChartGrid::EditCellColor() {
 void TCustomChartGrid::EditSeriesColor(int ACol) {
   TChartSeries* S = ColumnTarget(ACol).Series;
   if (FReadOnly || !FHost || !S) return;
-  if (const std::optional<TColor> Color = FHost->GridPromptColor(S->SeriesColor()))
+  if (const std::optional<TColor> Color = FHost->GridPromptColor(S->SeriesColor())) {
+    TChangeGroup Step(QStringLiteral("Change Series Color"));
+    NoteObjectChanging(*S);
     S->SetSeriesColor(*Color);
+  }
 }
 
 void TCustomChartGrid::EditCellVisual() {
@@ -768,6 +785,8 @@ bool TCustomChartGrid::KeyDown(int Key, bool Ctrl) {
       // may be waiting for its data.
       if (Ours && Last->Count() == 0) {
         TCustomAxisPanel* C = FChart.Get();
+        TChangeGroup Step(QStringLiteral("Remove Series"));
+        C->RemoveSeries(Last); // out of the chart first, so that undo records it
         delete Last;
         FAdded.erase(
             std::remove_if(FAdded.begin(), FAdded.end(), [](const auto& Ref) { return !Ref; }),
@@ -781,14 +800,18 @@ bool TCustomChartGrid::KeyDown(int Key, bool Ctrl) {
     return false;
   case Qt::Key_Right:
     if (FAllowInsertSeries && !FReadOnly && FCol == FColCount - 1 && FChart &&
-        FChart->SeriesCount() > 0)
+        FChart->SeriesCount() > 0) {
+      TChangeGroup Step(QStringLiteral("Add Series"));
       NewSeriesLike(*FChart->Series(FChart->SeriesCount() - 1));
+    }
     return false;
   case Qt::Key_Up:
     if (FRow == FRowCount - 1 && !FReadOnly && FRowCount - FirstRowNum() > 1) {
       TChartSeries* S = CurrentRowSeries();
       const int Index = FRow - FirstRowNum();
       if (S && Index < S->Count() && S->IsNull(Index) && S->XLabel(Index).isEmpty()) {
+        TChangeGroup Step(QStringLiteral("Delete Row"));
+        NoteDataChanging(*S);
         SetRowCount(FRowCount - 1);
         S->Delete(Index);
         if (FHost) FHost->GridCurrentChanged();

@@ -1,5 +1,6 @@
 #include "engine/AxisPanel.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/Color.h"
 #include "core/Exceptions.h"
 #include "core/Math.h"
@@ -214,6 +215,7 @@ void TCustomAxisPanel::RemoveSeries(TChartSeries* ASeries) {
 }
 
 void TCustomAxisPanel::ExchangeSeries(int Index1, int Index2) {
+  NoteElementsChanging(*this, nullptr, nullptr);
   FSeriesList.Exchange(Index1, Index2);
   BroadcastSeriesEvent(TChartSeriesEvent::seSwap, FSeriesList.Item(Index1));
   Invalidate();

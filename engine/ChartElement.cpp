@@ -2,6 +2,8 @@
 
 #include "engine/AxisPanel.h"
 
+#include "core/ChangeRecorder.h"
+
 namespace plotiva {
 
 const TClassInfo& TCustomChartElement::StaticClassInfo() {
@@ -34,6 +36,8 @@ void TCustomChartElement::SetActive(bool Value) {
 void TCustomChartElement::SetParentChart(TCustomAxisPanel* Value) {
   if (FParent == Value) return;
   TCustomAxisPanel* Old = FParent;
+  if (Old) NoteElementsChanging(*Old, nullptr, this);
+  if (Value) NoteElementsChanging(*Value, this, nullptr);
   if (Old) RemoveFromChart(*Old);
   FParent = Value;
   if (Value) AddToChart(*Value);
@@ -55,7 +59,10 @@ const TClassInfo& TKelCustomTool::StaticClassInfo() {
   return Info;
 }
 
+// An element deleted while still in its chart is half destroyed here: undo can
+// only record elements taken out of their chart before they are deleted.
 TKelCustomTool::~TKelCustomTool() {
+  TRecordingPause Unrecordable;
   SetParentChart(nullptr);
 }
 
@@ -100,6 +107,7 @@ const TClassInfo& TKelCustomAnimation::StaticClassInfo() {
 }
 
 TKelCustomAnimation::~TKelCustomAnimation() {
+  TRecordingPause Unrecordable;
   SetParentChart(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasScopes.h"
 #include "canvas/View3DOptions.h"
+#include "core/ChangeRecorder.h"
 #include "core/Math.h"
 #include "engine/AxisPanel.h"
 #include "engine/SeriesSource.h"
@@ -129,6 +130,7 @@ TChartSeries::TChartSeries(TComponent* AOwner)
 // Functions, sources and dependents are let go while this series is still whole,
 // so none of them is left pointing at it.
 TChartSeries::~TChartSeries() {
+  TRecordingPause Unrecordable; // see ~TKelCustomTool
   BeginUpdate();
   FKelFunction.reset();
   ReleaseSources();

@@ -285,6 +285,8 @@ void ReplaceSeries(TChartSeries& OldSeries, TChartSeries& NewSeries) {
   MoveTools(OldSeries, NewSeries);
   TakePlace(OldSeries, NewSeries);
   TCustomAxisPanel* Chart = OldSeries.ParentChart();
+  // Taken out whole first, so that undo can record what left.
+  OldSeries.SetParentChart(nullptr);
   delete &OldSeries;
   NewSeries.SetName(OldName);
   if (Chart) Chart->BroadcastSeriesEvent(TChartSeriesEvent::seSwap, &NewSeries);

@@ -1,5 +1,6 @@
 #include "io/ChartFile.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/ClassRegistry.h"
 #include "core/Color.h"
 #include "core/Component.h"
@@ -652,6 +653,8 @@ void ReadChart(TCustomChart& Chart, QIODevice& Binary, bool ReadTrailing, const 
     throw EReadError(MsgText(TMsg::InvalidStreamFormat));
   TStreamReader R(Binary);
   R.Skip(4);
+  // A chart read from a file is a new document, not a change to undo.
+  TRecordingPause Loading;
   // Automatic repainting comes back and update brackets end however reading ends.
   TAutoRepaintOff Quiet(Chart);
   FreeChartSeries(Chart);
@@ -722,6 +725,36 @@ void StoreChartToStream(TCustomChart& Chart, QIODevice& Stream, bool IncludeData
   WriteBinaryChart(Chart, Temporary, IncludeData);
   Temporary.seek(0);
   ChartStreamToText(Temporary, Stream);
+}
+
+QByteArray StoreChartElement(TCustomChart& Chart, TComponent& Element) {
+  // References are written as the chart file writes them, with the chart unnamed.
+  const QString Name = Chart.Name();
+  Chart.SetName(QString());
+  auto GiveBack = qScopeGuard([&] { Chart.SetName(Name); });
+  auto* Series = dynamic_cast<TChartSeries*>(&Element);
+  if (Series) Series->ForceSaveData = true;
+  auto Unforce = qScopeGuard([Series] {
+    if (Series) Series->ForceSaveData = false;
+  });
+  QBuffer Buffer;
+  Buffer.open(QIODevice::WriteOnly);
+  TStreamWriter W(Buffer);
+  const TComponent& Root = Chart.Owner() ? *Chart.Owner() : Chart;
+  TObjectWriter(W, Root).WriteObject(Element, Element.Name());
+  W.Flush();
+  return Buffer.data();
+}
+
+TComponent* RestoreChartElement(TCustomChart& Chart, TComponent& Owner, const QByteArray& Bytes) {
+  QBuffer Buffer;
+  Buffer.setData(Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  TStreamReader R(Buffer);
+  TChartReader Reader(R, Owner, {});
+  TComponent* Element = Reader.ReadObject(&Chart);
+  Reader.Finish();
+  return Element;
 }
 
 void StoreChartToFile(TCustomChart& Chart, const QString& FileName, bool IncludeData,

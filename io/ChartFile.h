@@ -64,6 +64,13 @@ void StoreChartToXMLStream(TCustomChart& Chart, QIODevice& Stream, bool IncludeD
 void StoreChartToXMLFile(TCustomChart& Chart, const QString& FileName, bool IncludeData,
                          bool WithHeader);
 
+// One element of a chart (a series with its function and points, or a tool) as
+// an object record in memory, and a new element read back from one into Chart,
+// owned by Owner: what undo keeps of an element that left the chart. Restoring
+// gives null when the record names no known class or a name Owner already holds.
+QByteArray StoreChartElement(TCustomChart& Chart, TComponent& Element);
+TComponent* RestoreChartElement(TCustomChart& Chart, TComponent& Owner, const QByteArray& Bytes);
+
 // Replaces the chart's contents with the stream's. Before anything is touched, an
 // empty stream, one of another format or one whose object stream is unreadable
 // raises; afterwards a failed read leaves what was read so far, with automatic

@@ -1066,4 +1066,58 @@ TEST_F(MainFormTest, TheChartEditorOpensOnTheChosenElement) {
   EXPECT_TRUE(Edit->isEnabled());
   Edit->trigger();
   EXPECT_TRUE(*Seen);
+TEST_F(MainFormTest, EditMenuUndoesAndRedoesTheLastStepByName) {
+  auto Form = ShowForm();
+  TChart& C = Form->Document().Chart();
+  QMenu* Edit = Form->MenuAction({"&Edit"})->menu();
+  ASSERT_GE(Edit->actions().size(), 2);
+  QAction* Undo = Edit->actions()[0];
+  QAction* Redo = Edit->actions()[1];
+  EXPECT_EQ(Undo->text(), "&Undo");
+  EXPECT_EQ(Redo->text(), "&Redo");
+  EXPECT_FALSE(Undo->isEnabled()) << "the first content is no step";
+  EXPECT_EQ(Undo->shortcut(), QKeySequence(QKeySequence::Undo));
+  EXPECT_EQ(Redo->shortcut(), QKeySequence(QKeySequence::Redo));
+  EXPECT_EQ(Form->StatusPanel(3)->text(), QString());
+
+  Form->MenuAction({"&View", "&Legend"})->trigger();
+  QApplication::processEvents(); // the step closes when the window's loop turns
+  EXPECT_FALSE(C.Legend().Visible());
+  EXPECT_EQ(Undo->text(), "&Undo Change Legend Visible");
+  EXPECT_EQ(Form->StatusPanel(3)->text(), QStringLiteral("Modified"));
+
+  QTest::keySequence(Form.get(), QKeySequence::Undo);
+  EXPECT_TRUE(C.Legend().Visible());
+  EXPECT_EQ(Form->StatusPanel(3)->text(), QString()) << "undone back to the unmodified chart";
+  EXPECT_EQ(Redo->text(), "&Redo Change Legend Visible");
+  EXPECT_FALSE(Undo->isEnabled());
+
+  QTest::keySequence(Form.get(), QKeySequence::Redo);
+  EXPECT_FALSE(C.Legend().Visible());
+  EXPECT_EQ(Form->StatusPanel(3)->text(), QStringLiteral("Modified"));
+
+  // A line drawn on the chart, undone by the menu.
+  QAction* DrawLines = nullptr;
+  for (QAction* A : Form->findChildren<QAction*>())
+    if (A->text() == u"Draw Lines") DrawLines = A;
+  ASSERT_NE(DrawLines, nullptr);
+  DrawLines->setChecked(true);
+  TChartWidget* View = Form->ChartView();
+  View->repaint();
+  const QPoint From(C.ChartRect.Left + 20, C.ChartRect.Top + 20);
+  const QPoint To(C.ChartRect.Left + 120, C.ChartRect.Top + 80);
+  QTest::mousePress(View, Qt::LeftButton, {}, From);
+  QTest::mouseMove(View, To);
+  QTest::mouseRelease(View, Qt::LeftButton, {}, To);
+  QApplication::processEvents();
+  TDrawLineTool* Lines = nullptr;
+  for (TKelCustomTool* T : C.Tools())
+    if (auto* L = dynamic_cast<TDrawLineTool*>(T)) Lines = L;
+  ASSERT_NE(Lines, nullptr);
+  ASSERT_EQ(Lines->Lines().Count(), 1);
+  EXPECT_EQ(Undo->text(), "&Undo Change Draw Line");
+  Undo->trigger();
+  EXPECT_EQ(Lines->Lines().Count(), 0);
+  Redo->trigger();
+  EXPECT_EQ(Lines->Lines().Count(), 1);
 }
