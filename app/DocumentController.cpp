@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 #include "core/Properties.h"
 #include "core/SaveFile.h"
 #include "engine/SeriesSource.h"
@@ -216,6 +217,7 @@ bool TDocumentController::Drop(const QStringList& FileNames) {
 
 bool TDocumentController::Load(const QString& FileName) {
   const QScopedValueRollback Replacing(FReplacing, true);
+  const QByteArray Before = RunLongWork ? Snapshot() : QByteArray();
   ClearChart();
   ClearDataSources();
   const QString Path = WithChartExtension(FileName);
@@ -225,10 +227,18 @@ bool TDocumentController::Load(const QString& FileName) {
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
       throw EKelError(QStringLiteral("%1: %2").arg(Path, File.errorString()));
-    RestoreChartDocument(*FChart, FOwner, File, [&](const QString& Message) {
-      Skipped << Message;
-      return true;
-    });
+    const auto Read = [&] {
+      RestoreChartDocument(*FChart, FOwner, File, [&](const QString& Message) {
+        Skipped << Message;
+        return true;
+      });
+    };
+    if (!RunLongWork) {
+      Read();
+    } else if (!RunLongWork(QStringLiteral("Opening %1").arg(QFileInfo(Path).fileName()), Read)) {
+      PutBack(Before);
+      return false;
+    }
     Loaded = true;
   } catch (const std::exception& Error) {
     // Half a chart is no document: start again from a clean new one.
@@ -245,6 +255,34 @@ bool TDocumentController::Load(const QString& FileName) {
   SetModified(false);
   if (OnChartReplaced) OnChartReplaced();
   return Loaded;
+}
+
+QByteArray TDocumentController::Snapshot() {
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  const std::vector<TKelSeriesSource*> Sources = DataSources();
+  const std::vector<TComponent*> Components(Sources.begin(), Sources.end());
+  WithoutWindowParts([&] { StoreChartDocument(*FChart, Components, Buffer); });
+  return Bytes;
+}
+
+// The chart and its data sources as they were (the file name and the modified
+// state never changed); the window binds to the recreated objects again.
+void TDocumentController::PutBack(const QByteArray& Document) {
+  const TProgressScope Quiet(nullptr); // what was there comes back whole
+  ClearChart();
+  ClearDataSources();
+  QBuffer Buffer;
+  Buffer.setData(Document);
+  Buffer.open(QIODevice::ReadOnly);
+  try {
+    RestoreChartDocument(*FChart, FOwner, Buffer);
+  } catch (const std::exception& Error) {
+    ShowFailure(Error);
+  }
+  RecreateSelector();
+  if (OnChartReplaced) OnChartReplaced();
 }
 
 bool TDocumentController::LoadFromWeb(const QString& Address) {

@@ -40,6 +40,7 @@ class TChartPreview;
 class TChartWidget;
 class TFontBar;
 class TKelSeriesSource;
+class TProgressPanel;
 class TQtPrinter;
 class TQtPrintPrompts;
 
@@ -84,6 +85,7 @@ public:
   TFontBar* FontBar() const { return FFontBar; }
   TBorderBar* BorderBar() const { return FBorderBar; }
   QComboBox* PartList() const { return FPartList; }
+  TProgressPanel* ProgressPanel() const { return FProgress; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -166,6 +168,8 @@ private:
 
   // ---- commands --------------------------------------------------------------------------
   void CopyToClipboard();
+  // Looks for a text among the data grid's cells, from the current cell on.
+  void FindInData();
   void OpenWebGallery();
   void CheckVersion();
   void SendByMail();
@@ -202,6 +206,8 @@ private:
   QString FStartFile;
   // The address of the last chart asked for from the web.
   QString FWebAddress;
+  // The text looked for last.
+  QString FFindText;
   bool FShown = false;
   bool FShowHints = true;
   TSelectedPart FSelection;
@@ -225,6 +231,7 @@ private:
   QMenu* FThemeMenu = nullptr;
   QMenu* FPartMenu = nullptr;
   std::array<QLabel*, 7> FStatus{};
+  TProgressPanel* FProgress = nullptr;
   QTimer* FKeyTimer = nullptr;
   // Standard, font, page, series, tools, border.
   std::array<QToolBar*, 6> FToolBars{};
