@@ -15,26 +15,39 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 PREFIX ?= /usr/local
 SAMPLE ?= data/charts/TAreaSeries.kel
 
-.PHONY: all deps configure build test run install sanitize fuzz bench format clean
+.PHONY: all deps deps-run configure configure-run build build-run test run install sanitize fuzz bench format clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
+# Only what building and running the two programs needs, not the test tools.
+deps-run:
+	@bash scripts/install-deps.sh run
+
 # Configuring every time is cheap and picks up new source folders.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DPLOTIVA_BUILD_TESTS=ON -DPLOTIVA_BUILD_BENCH=ON > /dev/null
+
+configure-run: deps-run
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DPLOTIVA_BUILD_TESTS=OFF -DPLOTIVA_BUILD_BENCH=OFF > /dev/null
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The application and `plotiva` with the libraries they link, nothing else.
+build-run: configure-run
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target plotiva-office plotiva
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The main job: the desktop application on a sample chart when a display is
 # reachable; without one, the command line renders the sample to a picture.
-run: build
+run: build-run
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD_DIR)/app/plotiva-office $(SAMPLE); \
 	else \

@@ -44,6 +44,13 @@ QRect PlacedGeometry(const QRect& Current, const TStoredPlacement& Stored, const
   return QRect(Left, Top, Width, Height);
 }
 
+QRect FirstGeometry(const QRect& Available) {
+  const int Width = std::max(MinimumFormWidth, Available.width() * 4 / 5);
+  const int Height = std::max(MinimumFormHeight, Available.height() * 4 / 5);
+  return QRect(Available.left() + (Available.width() - Width) / 2,
+               Available.top() + (Available.height() - Height) / 2, Width, Height);
+}
+
 TKelConfiguration::TKelConfiguration(ISettingsStore& Store, const QString& Ident)
     : FStore(Store), FIdent(Ident) {}
 

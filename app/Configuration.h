@@ -37,6 +37,10 @@ inline constexpr int MinimumFormHeight = 240;
 // minimum, and the window is moved back to lie within the desktop.
 QRect PlacedGeometry(const QRect& Current, const TStoredPlacement& Stored, const QRect& Desktop);
 
+// Where a window opens before anything is stored: four fifths of the screen's free
+// area each way (never below the minimum), centred on it.
+QRect FirstGeometry(const QRect& Available);
+
 class TKelConfiguration {
 public:
   TKelConfiguration(ISettingsStore& Store, const QString& Ident);

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 #include "core/Properties.h"
 #include "core/SaveFile.h"
 #include "engine/SeriesSource.h"
@@ -241,13 +242,23 @@ bool TDocumentController::ReadDocument(const TDocumentReader& Read) {
 
 bool TDocumentController::Load(const QString& FileName) {
   const QScopedValueRollback Replacing(FReplacing, true);
+  const QByteArray Before = RunLongWork ? Snapshot() : QByteArray();
   const QString Path = WithChartExtension(FileName);
+  bool Cancelled = false;
   const bool Loaded = ReadDocument([&](const TReadErrorHook& Skip) {
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly))
       throw EKelError(QStringLiteral("%1: %2").arg(Path, File.errorString()));
-    RestoreChartDocument(*FChart, FOwner, File, Skip);
+    const auto Read = [&] { RestoreChartDocument(*FChart, FOwner, File, Skip); };
+    if (!RunLongWork)
+      Read();
+    else
+      Cancelled = !RunLongWork(QStringLiteral("Opening %1").arg(QFileInfo(Path).fileName()), Read);
   });
+  if (Cancelled) {
+    PutBack(Before);
+    return false;
+  }
   if (Loaded) {
     SetCurrentFile(Path);
     if (OnFileUsed) OnFileUsed(Path);
@@ -268,6 +279,34 @@ bool TDocumentController::LoadCopy(QIODevice& Stream, const QString& OriginalFil
   SetModified(Loaded);
   if (OnChartReplaced) OnChartReplaced();
   return Loaded;
+}
+
+QByteArray TDocumentController::Snapshot() {
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  const std::vector<TKelSeriesSource*> Sources = DataSources();
+  const std::vector<TComponent*> Components(Sources.begin(), Sources.end());
+  WithoutWindowParts([&] { StoreChartDocument(*FChart, Components, Buffer); });
+  return Bytes;
+}
+
+// The chart and its data sources as they were (the file name and the modified
+// state never changed); the window binds to the recreated objects again.
+void TDocumentController::PutBack(const QByteArray& Document) {
+  const TProgressScope Quiet(nullptr); // what was there comes back whole
+  ClearChart();
+  ClearDataSources();
+  QBuffer Buffer;
+  Buffer.setData(Document);
+  Buffer.open(QIODevice::ReadOnly);
+  try {
+    RestoreChartDocument(*FChart, FOwner, Buffer);
+  } catch (const std::exception& Error) {
+    ShowFailure(Error);
+  }
+  RecreateSelector();
+  if (OnChartReplaced) OnChartReplaced();
 }
 
 bool TDocumentController::LoadFromWeb(const QString& Address) {

@@ -131,6 +131,9 @@ public:
   std::function<void(TSelectorTool& Selector)> OnSelectorCreated;
   // The chart's contents were replaced (new, load, web).
   std::function<void()> OnChartReplaced;
+  // Runs long work (loading) with the window's progress; false when the user
+  // cancelled it. Unset: the work simply runs.
+  std::function<bool(const QString& Caption, const std::function<void()>& Work)> RunLongWork;
 
 private:
   // IKelEventListener
@@ -148,6 +151,9 @@ private:
   void WithoutWindowParts(const std::function<void()>& Write);
   void SetCurrentFile(const QString& FileName);
   void ShowFailure(const std::exception& Error);
+  // The document in memory, and back from there: what a cancelled load returns to.
+  QByteArray Snapshot();
+  void PutBack(const QByteArray& Document);
 
   IDocumentPrompts& FPrompts;
   IChartWebLoader* FWebLoader = nullptr;

@@ -1,8 +1,10 @@
 #include "app/MainForm.h"
 
+#include "app/ActionLook.h"
 #include "app/ChartTextHighlighter.h"
 #include "app/GalleryStrip.h"
 #include "app/KeyboardLocks.h"
+#include "app/ProgressPanel.h"
 #include "app/Recovery.h"
 #include "app/UndoRecorder.h"
 #include "core/ClassRegistry.h"
@@ -32,6 +34,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyleFactory>
@@ -125,12 +128,25 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   FDocument->DefaultPalette =
       Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
   setWindowTitle(FDocument->Caption());
-  resize(900, 640);
+  if (const QScreen* Screen = QGuiApplication::primaryScreen())
+    setGeometry(FirstGeometry(Screen->availableGeometry()));
+  else
+    resize(900, 640);
   CreateCentralParts();
   CreateUndo();
   CreateStatusBar();
   CreateMenus();
   CreateToolBars();
+  ApplyActionLooks(menuBar()->actions());
+  for (QToolBar* Bar : FToolBars)
+    ApplyActionLooks(Bar->actions(), false);
+  // While the series list has the focus, Ctrl+C is its own key (duplicating a series).
+  if (QAction* Copy = MenuAction({QStringLiteral("&Edit"), QStringLiteral("&Copy")})) {
+    const QList<QKeySequence> Keys = Copy->shortcuts();
+    connect(qApp, &QApplication::focusChanged, Copy, [this, Copy, Keys](QWidget*, QWidget* Now) {
+      Copy->setShortcuts(Now && Now == FSeriesList ? QList<QKeySequence>() : Keys);
+    });
+  }
   setAcceptDrops(true);
   qApp->installEventFilter(this);
   FRecent.OnChanged = [this] { RebuildReopenMenu(); };
@@ -236,6 +252,9 @@ void TMainForm::CreateStatusBar() {
     FStatus[i] = Label;
   }
   FStatus[1]->setAutoFillBackground(true);
+  // Permanent: command tips in the status bar do not hide it.
+  FProgress = new TProgressPanel(this);
+  statusBar()->addPermanentWidget(FProgress);
   const bool Keys = KeyboardLocks().has_value();
   for (size_t i = 4; i < FStatus.size(); ++i)
     FStatus[i]->setVisible(Keys);
@@ -279,6 +298,9 @@ void TMainForm::CreateConfiguration() {
 
 void TMainForm::BindDocument() {
   TDocumentController& Doc = *FDocument;
+  Doc.RunLongWork = [this](const QString& Caption, const std::function<void()>& Work) {
+    return FProgress->Run(Caption, Work);
+  };
   Doc.OnCaptionChanged = [this](const QString& Caption) { setWindowTitle(Caption); };
   Doc.OnModifiedChanged = [this](bool Modified) {
     FStatus[3]->setText(Modified ? QStringLiteral("Modified") : QString());
@@ -387,6 +409,8 @@ void TMainForm::ShowTab(int Index) {
     EnsurePrinter();
     FPreview = new TChartPreview(&FDocument->Chart(), FPrinter.get(), *FPrintPrompts, FPrintPage);
     FPreview->setWindowFlags(Qt::Widget);
+    // In the tab the preview takes the room the tab has: the paper scales to fit it.
+    FPreview->PreviewWidget()->setMinimumSize(0, 0);
     // A page of the window has nothing to close.
     for (QPushButton* Button : FPreview->findChildren<QPushButton*>())
       if (Button->text() == u"Close") Button->hide();

@@ -47,6 +47,7 @@ class TDocumentUndo;
 class TChartWidget;
 class TFontBar;
 class TKelSeriesSource;
+class TProgressPanel;
 class TQtPrinter;
 class TQtPrintPrompts;
 
@@ -100,6 +101,7 @@ public:
   QDialog* SourceDialog() const;
   QUndoStack* UndoStack() const;
   TDocumentUndo& Undo() const { return *FUndo; }
+  TProgressPanel* ProgressPanel() const { return FProgress; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -198,6 +200,8 @@ private:
 
   // ---- commands --------------------------------------------------------------------------
   void CopyToClipboard();
+  // Looks for a text among the data grid's cells, from the current cell on.
+  void FindInData();
   void OpenWebGallery();
   void CheckVersion();
   void SendByMail();
@@ -252,6 +256,8 @@ private:
   QString FStartFile;
   // The address of the last chart asked for from the web.
   QString FWebAddress;
+  // The text looked for last.
+  QString FFindText;
   bool FShown = false;
   bool FShowHints = true;
   TSelectedPart FSelection;
@@ -275,6 +281,7 @@ private:
   QMenu* FThemeMenu = nullptr;
   QMenu* FPartMenu = nullptr;
   std::array<QLabel*, 7> FStatus{};
+  TProgressPanel* FProgress = nullptr;
   QTimer* FKeyTimer = nullptr;
   // Standard, font, page, series, tools, border.
   std::array<QToolBar*, 6> FToolBars{};

@@ -1,5 +1,6 @@
 // The main window's menus, tool bars and the commands behind them.
 #include "app/MainForm.h"
+#include "app/ProgressPanel.h"
 #include "app/UpdateDialog.h"
 #include "app/VersionCheck.h"
 #include "app/WebGalleryDialog.h"
@@ -7,6 +8,7 @@
 #include "core/Messages.h"
 
 #include "core/Settings.h"
+#include "editors/ChartGridView.h"
 #include "editors/ChartPreview.h"
 #include "editors/ChartWidget.h"
 #include "editors/ExportDialog.h"
@@ -121,30 +123,21 @@ void TMainForm::CreateMenus() {
 void TMainForm::CreateFileMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&File"));
   TDocumentController& Doc = *FDocument;
-  AddCommand(
-      M, QStringLiteral("&New"), [&Doc] { Doc.New(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+  AddCommand(M, QStringLiteral("&New"), [&Doc] { Doc.New(); });
   AddHook(M, QStringLiteral("New using &Wizard..."), QStringLiteral("the chart wizard"));
-  AddCommand(
-      M, QStringLiteral("&Open..."), [&Doc] { Doc.Open(); },
-      QKeySequence(QStringLiteral("Ctrl+O")));
-  AddCommand(
-      M, QStringLiteral("&Save"), [&Doc] { Doc.Save(); }, QKeySequence(QStringLiteral("Ctrl+S")));
+  AddCommand(M, QStringLiteral("&Open..."), [&Doc] { Doc.Open(); });
+  AddCommand(M, QStringLiteral("&Save"), [&Doc] { Doc.Save(); });
   AddCommand(M, QStringLiteral("Save &as..."), [&Doc] { Doc.SaveAs(); });
   AddCommand(M, QStringLiteral("&Import Data..."), [this] { ImportData(); });
   FReopenSeparator = M->addSeparator();
   FReopenMenu = M->addMenu(QStringLiteral("&Reopen"));
   M->addSeparator();
-  AddCommand(
-      M, QStringLiteral("Send by e-&mail..."), [this] { SendByMail(); },
-      QKeySequence(QStringLiteral("Ctrl+M")));
+  AddCommand(M, QStringLiteral("Send by e-&mail..."), [this] { SendByMail(); });
   AddCommand(M, QStringLiteral("E&xport..."), [this] { ExportChart(); });
   AddCommand(M, QStringLiteral("Print P&review..."), [this] { PrintPreview(); });
-  AddCommand(
-      M, QStringLiteral("&Print..."), [this] { PrintChart(); },
-      QKeySequence(QStringLiteral("Ctrl+P")));
+  AddCommand(M, QStringLiteral("&Print..."), [this] { PrintChart(); });
   M->addSeparator();
-  AddCommand(
-      M, QStringLiteral("&Exit"), [this] { close(); }, QKeySequence(QStringLiteral("Alt+F4")));
+  AddCommand(M, QStringLiteral("&Exit"), [this] { close(); });
 }
 
 void TMainForm::RebuildReopenMenu() {
@@ -166,6 +159,7 @@ void TMainForm::CreateEditMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&Edit"));
   AddUndoCommands(M);
   AddCommand(M, QStringLiteral("&Copy"), [this] { CopyToClipboard(); });
+  AddCommand(M, QStringLiteral("&Find..."), [this] { FindInData(); });
   AddCommand(M, QStringLiteral("&Properties..."), [this] { OpenChartEditor(std::nullopt); });
   AddCommand(M, QStringLiteral("Chart &Tools..."),
              [this] { OpenChartEditor(TChartEditorTab::cetTools); });
@@ -345,6 +339,32 @@ void TMainForm::CopyToClipboard() {
   CopyToClipboardBitmap(FDocument->Chart());
 }
 
+void TMainForm::FindInData() {
+  bool Ok = false;
+  const QString Text =
+      QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find in the data:"),
+                            QLineEdit::Normal, FFindText, &Ok);
+  if (!Ok || Text.isEmpty()) return;
+  FFindText = Text;
+  if (FTabs->indexOf(FDataPage) >= 0) FTabs->setCurrentWidget(FDataPage);
+  const QAbstractItemModel* Model = FGrid->model();
+  const int Rows = Model->rowCount(), Columns = Model->columnCount();
+  const QModelIndex Current = FGrid->currentIndex();
+  const int Start = Current.isValid() ? Current.row() * Columns + Current.column() : -1;
+  // Row by row from the cell after the current one, round to it again.
+  for (int Step = 1; Step <= Rows * Columns; ++Step) {
+    const int At = (Start + Step) % (Rows * Columns);
+    const QModelIndex Cell = Model->index(At / Columns, At % Columns);
+    if (Model->data(Cell).toString().contains(Text, Qt::CaseInsensitive)) {
+      FGrid->setCurrentIndex(Cell);
+      FGrid->scrollTo(Cell);
+      FGrid->setFocus();
+      return;
+    }
+  }
+  FStatus[2]->setText(QStringLiteral("\"%1\" is not in the data").arg(Text));
+}
+
 void TMainForm::OpenWebGallery() {
   TWebGalleryDialog Dialog(ReadWebGallery(FSettings), FWebAddress, this);
   if (Dialog.exec() != QDialog::Accepted) return;
@@ -391,7 +411,8 @@ void TMainForm::SendByMail() {
 void TMainForm::ExportChart() {
   THiddenHandles Hidden(FDocument->Selector());
   TExportDialog Dialog(FDocument->Chart(), this);
-  Dialog.exec();
+  // The dialog's saving shows its progress in the window's status bar.
+  FProgress->Run(QStringLiteral("Exporting"), [&Dialog] { Dialog.exec(); });
 }
 
 void TMainForm::PrintPreview() {
@@ -408,7 +429,8 @@ void TMainForm::PrintChart() {
   int From = 1, To = 1;
   if (!FPrintPrompts->AskPageRange(1, 1, From, To)) return;
   try {
-    Print(FDocument->Chart(), FPrinter.get());
+    FProgress->Run(QStringLiteral("Printing"),
+                   [this] { Print(FDocument->Chart(), FPrinter.get()); });
   } catch (const EKelError& Error) {
     QMessageBox::critical(this, QStringLiteral("Plotiva Office"), Error.Message());
   }

@@ -1,4 +1,5 @@
 // The main window's tool bars: standard, font, border, page, series and tools.
+#include "app/ActionLook.h"
 #include "app/FormatBars.h"
 #include "app/MainForm.h"
 
@@ -9,6 +10,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace plotiva {
@@ -25,7 +27,22 @@ void TMainForm::CreateToolBars() {
   Commander->setToolTip(MissingFeatureTip(QStringLiteral("the commander bar")));
 
   QToolBar* Page = addToolBar(QStringLiteral("Page"));
-  Page->addWidget(new TChartPageNavigator(FDocument->Chart(), Page));
+  auto* Pages = new TChartPageNavigator(FDocument->Chart(), Page);
+  Page->addWidget(Pages);
+  // In the tool bar the page buttons show icons, not their arrows of text.
+  const std::pair<const char*, const char*> PageButtons[] = {
+      {"|<", "First Page"}, {"<", "Previous Page"}, {">", "Next Page"}, {">|", "Last Page"}};
+  for (QPushButton* B : Pages->findChildren<QPushButton*>())
+    for (const auto& [Arrow, Name] : PageButtons)
+      if (B->text() == QLatin1String(Arrow)) {
+        const TActionLook* Look = FindActionLook(QString::fromLatin1(Name));
+        B->setIcon(CommandIcon(Look->IconName));
+        B->setText(QString());
+        B->setToolTip(QString::fromLatin1(Name));
+        B->setStatusTip(Look->Tip);
+        B->setFlat(true);
+        break;
+      }
 
   QToolBar* Series = addToolBar(QStringLiteral("Series"));
   const std::pair<const char*, const char*> SeriesToggles[] = {

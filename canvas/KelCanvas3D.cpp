@@ -969,7 +969,13 @@ void TKelCanvas3D::Pie3D(int AXCenter, int AYCenter, int XRadius, int YRadius, i
     Outer[i] = ArcPoint(i, 1);
     Inner[i] = Hole > 0 ? ArcPoint(i, Hole) : TPoint{AXCenter, AYCenter};
   }
-  auto At = [&](const TPoint& P, int Z) { return Calculate3DPosition(P, Z); };
+  // The pie lies on its base: depth Z1 is its top face and Z0 the base, so seen from
+  // above the rim shows at the front (below the top face) and a taller slice rises
+  // from the same base.
+  const std::int64_t Flip = std::int64_t(Z0) + Z1;
+  auto At = [&](const TPoint& P, int Z) {
+    return Calculate3DPosition(P, SatAdd(Flip, -std::int64_t(Z)));
+  };
   std::unique_ptr<TKelBlend> Blend;
   if (Transparency > 0) {
     TPointArray Box = {At(TPoint{AXCenter - XRadius, AYCenter - YRadius}, Z0),

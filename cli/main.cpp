@@ -1,10 +1,12 @@
 // plotiva: the engine from the command line, headless.
 #include "cli/Commands.h"
+#include "cli/ProgressLine.h"
 #include "core/ClassRegistry.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 // Qt's own diagnostics (missing runtime folder, font hints) are not the user's
@@ -23,7 +25,12 @@ int main(int argc, char** argv) {
   plotiva::RegisterCoreClasses();
   QTextStream Out(stdout), Err(stderr);
   plotiva::cli::TCommandContext Context{Out, Err};
-  const int Status = plotiva::cli::RunCommandLine(App.arguments().mid(1), Context);
+  int Status = 0;
+  { // the progress line ends before the messages come out
+    plotiva::cli::TProgressLine Line(stderr, isatty(STDERR_FILENO) != 0);
+    const plotiva::TProgressScope Progress(&Line);
+    Status = plotiva::cli::RunCommandLine(App.arguments().mid(1), Context);
+  }
   Out.flush();
   Err.flush();
   return Status;

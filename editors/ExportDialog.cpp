@@ -1,6 +1,7 @@
 #include "editors/ExportDialog.h"
 
 #include "core/Exceptions.h"
+#include "core/Progress.h"
 #include "core/Settings.h"
 #include "editors/ExportOptionsWidgets.h"
 #include "editors/WaitCursor.h"
@@ -309,6 +310,8 @@ void TExportDialog::Command(const std::function<void()>& Run) {
   try {
     TWaitCursor Wait;
     Run();
+  } catch (const EProgressCancelled&) {
+    // Stopped by the user: nothing was written, nothing to say.
   } catch (const EKelError& E) {
     ShowError(E.Message());
   } catch (const std::exception& E) {

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 #include "core/SaveFile.h"
 #include "engine/Panel.h"
 #include "export/PanelPicture.h"
@@ -49,18 +50,27 @@ QByteArray TKelExportFormat::SaveToBytes() {
 
 // Pictures are encoded in memory first, so a failing disk is reported as such
 // (never as an encoder failure) and the previous file stays whole.
+// Progress in two steps, drawing and writing; a cancel before the writing leaves
+// the file as it was.
 void TKelExportFormat::SaveToFile(const QString& FileName) {
-  SaveFile(FileName, SaveToBytes());
+  ReportProgress(0, 2);
+  const QByteArray Bytes = SaveToBytes();
+  ReportProgress(1, 2);
+  SaveFile(FileName, Bytes);
+  ReportProgress(2, 2);
 }
 
 void TKelExportFormat::SaveToFile(const QString& FileName, TKelExportOptions& AOptions) {
+  ReportProgress(0, 2);
   Prepare();
   Options(true);
   QByteArray Bytes;
   QBuffer Buffer(&Bytes);
   Buffer.open(QIODevice::WriteOnly);
   SaveToStream(Buffer, AOptions);
+  ReportProgress(1, 2);
   SaveFile(FileName, Bytes);
+  ReportProgress(2, 2);
 }
 
 void TKelExportFormat::SaveToFile(const TKelExportFormatClass& Class, TCustomKelPanel& APanel,

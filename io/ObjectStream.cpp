@@ -3,6 +3,7 @@
 #include "core/CodePage.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 
 #include <QIODevice>
 #include <cstring>
@@ -214,6 +215,7 @@ TStreamReader::TStreamReader(QIODevice& Device) : FDevice(Device) {
 }
 
 void TStreamReader::Fill() {
+  ReportProgress(std::int64_t(FPosition), std::int64_t(FLimits.front()));
   FBuffer.resize(qsizetype(ReadBufferSize));
   const qint64 Got = FDevice.read(FBuffer.data(), FBuffer.size());
   if (Got <= 0) ThrowReadError();

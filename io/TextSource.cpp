@@ -243,6 +243,7 @@ std::optional<TStreamBytes> ReadFileHalves(QFile& File) {
   std::array<THalf, 2> Halves{THalf{0, Size / 2}, THalf{Size / 2, Size}};
   const auto ReadHalf = [&, Handle = File.handle()](THalf& Half) {
     for (qint64 At = Half.Start; At < Half.End;) {
+      ReportProgress(At - Half.Start, Half.End - Half.Start); // this thread's half only
       const ssize_t Got = ::pread(Handle, Data + At, std::size_t(std::min(Piece, Half.End - At)), At);
       if (Got < 0 && errno == EINTR) continue;
       if (Got <= 0) {
@@ -259,8 +260,15 @@ std::optional<TStreamBytes> ReadFileHalves(QFile& File) {
   } catch (const std::system_error&) {
     ReadHalf(Halves[1]);
   }
-  ReadHalf(Halves[0]);
+  // A cancel stops this half; the other is waited for before its buffer goes.
+  std::exception_ptr Stopped;
+  try {
+    ReadHalf(Halves[0]);
+  } catch (...) {
+    Stopped = std::current_exception();
+  }
   if (Second.joinable()) Second.join();
+  if (Stopped) std::rethrow_exception(Stopped);
   if (!Halves[0].Whole || !Halves[1].Whole) return std::nullopt;
   Read.Ascii = Halves[0].Ascii == Halves[0].End ? Halves[0].End + Halves[1].Ascii : Halves[0].Ascii;
   return Read;

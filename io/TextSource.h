@@ -4,6 +4,7 @@
 
 #include "core/CodePage.h"
 #include "core/Component.h"
+#include "core/Progress.h"
 #include "engine/SeriesSource.h"
 
 #include <QStringList>
@@ -113,7 +114,9 @@ public:
   // and returns where the next line starts, or -1 to leave the line to Visit.
   template <class T, class F> void ForEachTaking(TRange Range, T&& Take, F&& Visit) const {
     const QLatin1StringView Text(FBytes);
+    TProgressTicker Ticker(Range.End - Range.Start);
     for (qsizetype Start = Range.Start; Start < Range.End;) {
+      Ticker.Step(Start - Range.Start);
       const qsizetype Next = Take(Text.sliced(Start, Range.End - Start));
       if (Next > 0) {
         Start += Next;
@@ -144,7 +147,9 @@ public:
 
 private:
   template <class View, class F> void ForEachIn(View Text, TRange Range, F& Visit) const {
+    TProgressTicker Ticker(Range.End - Range.Start);
     for (qsizetype Start = Range.Start; Start < Range.End;) {
+      Ticker.Step(Start - Range.Start);
       const qsizetype End = LineEnd(Text, Start);
       Visit(Slice(Text, Start, End));
       Start = End + 1;

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "core/Messages.h"
+#include "core/Progress.h"
 #include "engine/AxisPanel.h"
 #include "engine/PaintGuards.h"
 #include "engine/Panel.h"
@@ -204,10 +205,12 @@ void PrintPages(TCustomAxisPanel& Chart, IKelPrinter* APrinter, int FromPage, in
   RunPrintJob(Printer, [&] {
     try {
       for (int Page = FromPage; Page <= ToPage; ++Page) {
+        ReportProgress(Page - FromPage, ToPage - FromPage + 1);
         Chart.SetPage(Page);
         PrintPartial(Chart, Printer, Rect);
         if (Page < ToPage) Printer.NewPage();
       }
+      ReportProgress(ToPage - FromPage + 1, ToPage - FromPage + 1);
     } catch (...) {
       Chart.SetPage(Saved);
       throw;

@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
-# Installs every Debian package needed to build, test and run Plotiva Office.
-# Does nothing when all of them are already present.
+# Installs the Debian packages Plotiva Office needs. Does nothing when all of
+# them are already present.
+#   install-deps.sh run    what building and running the two programs needs
+#   install-deps.sh        the above and the test tools (what `make test` needs)
+#   install-deps.sh fuzz   everything, and clang with its sanitizer and libFuzzer runtime
 set -euo pipefail
 
-PACKAGES=(
+# Building the application and `plotiva`, and what they use at run time.
+RUN_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  libqt6svg6 qt6-svg-dev
   libqt6sql6-sqlite libqt6sql6-psql
   libgl-dev
   fonts-liberation2 fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libcurl4-openssl-dev
-  python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils libxml2-utils
-  python3-pandas
-  xvfb xauth xdotool
-  libreoffice-calc-nogui
+  xdg-utils
   desktop-file-utils shared-mime-info libx11-dev
 )
 
-# `install-deps.sh fuzz`: also clang and its sanitizer and libFuzzer runtime.
-if [ "${1:-}" = "fuzz" ]; then
-  PACKAGES+=(clang libclang-rt-14-dev)
-fi
+# The test suite, the benchmarks and the independent readers the tests check with.
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3-pil python3-numpy python3-scipy qpdf poppler-utils libxml2-utils
+  python3-pandas
+  xvfb xauth xdotool
+  libreoffice-calc-nogui
+)
+
+PACKAGES=("${RUN_PACKAGES[@]}")
+case "${1:-test}" in
+  run) ;;
+  test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  fuzz) PACKAGES+=("${TEST_PACKAGES[@]}" clang libclang-rt-14-dev) ;;
+  *) echo "usage: $0 [run|test|fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -768,10 +768,8 @@ void TPieSeries::PaintAllValues() {
     CalcRadius();
   }
   const double EffectZ = FullRotation ? EndZ + 10 : StartZ - 10;
-  if (!FrameDrawn && Shadow().Visible() && Shadow().Size() != 0)
-    Shadow().DrawEllipse(C, CircleRect, EffectZ, FDonutPercent);
-  if (Emboss().Visible() && Emboss().Size() != 0)
-    Emboss().DrawEllipse(C, CircleRect, EffectZ, FDonutPercent);
+  if (!FrameDrawn) DrawCircleEffect(Shadow(), EffectZ);
+  DrawCircleEffect(Emboss(), EffectZ);
 
   if (!Chart->View3D() || FullRotation || (!IsExploded && FDonutPercent < 1 && FAngleSize == 360)) {
     TCircledSeries::PaintAllValues();
@@ -788,6 +786,65 @@ void TPieSeries::PaintAllValues() {
     }
   }
   DrawOtherLegend();
+}
+
+void TPieSeries::DrawCircleEffect(TKelShadow& Effect, double Z) {
+  if (!Effect.Visible() || Effect.Size() == 0) return;
+  TCanvas3D& C = ParentChart()->Canvas();
+  const std::vector<TPointArray> Sectors = CoveredSectors();
+  if (Sectors.empty()) Effect.DrawEllipse(C, CircleRect, Z, FDonutPercent);
+  for (const TPointArray& P : Sectors)
+    Effect.Draw(C, P);
+}
+
+std::vector<TPointArray> TPieSeries::CoveredSectors() const {
+  struct TRun {
+    double Start, End;
+    int DX, DY;
+  };
+  std::vector<TRun> Runs;
+  const int First = std::max(FirstValueIndex(), 0);
+  const int Last = std::min({LastValueIndex(), Count() - 1, int(FAngles.size()) - 1});
+  for (int i = First; i <= Last; ++i) {
+    if (BelongsToOtherSlice(i)) continue;
+    const TPieAngle& A = FAngles[std::size_t(i)];
+    int DX = 0, DY = 0;
+    CalcExplodedOffset(i, DX, DY);
+    if (!Runs.empty() && Runs.back().DX == DX && Runs.back().DY == DY)
+      Runs.back().End = A.EndAngle;
+    else
+      Runs.push_back({A.StartAngle, A.EndAngle, DX, DY});
+  }
+  const bool Whole = Runs.size() == 1 && Runs[0].DX == 0 && Runs[0].DY == 0 &&
+                     std::abs(Runs[0].End - Runs[0].Start) >= 2 * std::numbers::pi - 1e-9;
+  std::vector<TPointArray> Sectors;
+  if (Runs.empty() || Whole) return Sectors;
+  for (const TRun& R : Runs)
+    Sectors.push_back(Sector(R.Start, R.End, R.DX, R.DY));
+  return Sectors;
+}
+
+// The outer arc from StartAngle to EndAngle, closed through the centre or back along
+// the donut's hole, moved out by (DX, DY).
+TPointArray TPieSeries::Sector(double StartAngle, double EndAngle, int DX, int DY) const {
+  const double Span = EndAngle - StartAngle;
+  const int Steps = std::clamp(KelRound(std::abs(Span) / (2 * std::numbers::pi) * 64), 2, 64);
+  const double Hole = std::clamp(FDonutPercent, 0, 100) * 0.01;
+  TPointArray P;
+  const auto Arc = [&](double Scale, bool Forward) {
+    for (int i = 0; i <= Steps; ++i) {
+      int X = 0, Y = 0;
+      const int k = Forward ? i : Steps - i;
+      AngleToPos(StartAngle + Span * k / Steps, XRadius * Scale, YRadius * Scale, X, Y);
+      P.push_back(TPoint{X + DX, Y - DY});
+    }
+  };
+  Arc(1, true);
+  if (Hole > 0)
+    Arc(Hole, false);
+  else
+    P.push_back(TPoint{CircleXCenter + DX, CircleYCenter - DY});
+  return P;
 }
 
 void TPieSeries::SortSlices() {

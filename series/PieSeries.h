@@ -335,6 +335,13 @@ private:
   void ReleasePieView();
   bool CanSwitchView() const;
   void SortSlices();
+  // Shadow and emboss follow the slices: the whole circle, or the sectors they cover
+  // where the pie is partial or slices are moved out.
+  void DrawCircleEffect(TKelShadow& Effect, double Z);
+  // One sector per run of neighbouring slices moved out alike; none when the slices
+  // cover the whole circle in place.
+  std::vector<TPointArray> CoveredSectors() const;
+  TPointArray Sector(double StartAngle, double EndAngle, int DX, int DY) const;
   void SetSlicePenBrush(int ValueIndex);
   TColor SliceColor(int ValueIndex) const;
   TBrushStyle SliceBrushStyle(int ValueIndex) const;

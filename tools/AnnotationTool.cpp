@@ -156,6 +156,13 @@ QStringList TextLines(const QString& Text) {
   // An empty text still takes one line.
   return (Text.isEmpty() ? QStringLiteral(" ") : Text).split(QLatin1Char('\n'));
 }
+
+// Room between the text and the frame, so that neither the first and last letters
+// nor the descenders touch it: a quarter of the line height at the sides, an eighth
+// above and below.
+TPoint TextPadding(int LineHeight) {
+  return TPoint{std::max(2, LineHeight / 4), std::max(1, LineHeight / 8)};
+}
 } // namespace
 
 TRect TAnnotationTool::CalcBounds() {
@@ -170,6 +177,9 @@ TRect TAnnotationTool::CalcBounds() {
     for (const QString& Line : Lines)
       W = std::max(W, C.TextWidth(Line));
     H = C.FontHeight() * int(Lines.size());
+    const TPoint Padding = TextPadding(C.FontHeight());
+    W += 2 * Padding.X;
+    H += 2 * Padding.Y;
     if (FShape->Pen().Visible()) {
       W += FShape->Pen().Width() + 1;
       H += FShape->Pen().Width() + 1;
@@ -259,15 +269,16 @@ void TAnnotationTool::DrawAnnotation() {
   const QStringList Lines = TextLines(ShownText());
   const int LineHeight = C.FontHeight();
   const int Inset = FShape->Pen().Visible() ? (FShape->Pen().Width() + 1) / 2 : 0;
+  const TPoint Padding = TextPadding(LineHeight);
   if (FClipText) C.ClipRectangle(R);
   for (int i = 0; i < Lines.size(); ++i) {
     const int LineWidth = C.TextWidth(Lines[i]);
-    int X = R.Left + Inset;
+    int X = R.Left + Inset + Padding.X;
     if (FTextAlignment == TAlignment::taCenter)
       X = (R.Left + R.Right - LineWidth) / 2;
     else if (FTextAlignment == TAlignment::taRightJustify)
-      X = R.Right - Inset - LineWidth;
-    C.TextOut3D(X, R.Top + Inset + i * LineHeight, FZ, Lines[i]);
+      X = R.Right - Inset - Padding.X - LineWidth;
+    C.TextOut3D(X, R.Top + Inset + Padding.Y + i * LineHeight, FZ, Lines[i]);
   }
   if (FClipText) C.UnClipRectangle();
   Front.reset();

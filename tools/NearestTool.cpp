@@ -1,7 +1,11 @@
 #include "tools/NearestTool.h"
 
+#include "canvas/ChartPen.h"
 #include "core/Math.h"
+#include "core/Properties.h"
 #include "engine/AxisPanel.h"
+#include "engine/PaintGuards.h"
+#include "engine/Pointer.h"
 #include "engine/ValueList.h"
 #include "tools/ToolAxis.h"
 
@@ -129,10 +133,10 @@ void TNearestTool::DrawMarker(TCanvas3D& C) {
   const int Z = S->MiddleZ;
   const TColor Back = Chart.BackColor();
   const auto PenColor = [&](const TChartPen& P) {
-    return FFullRepaint ? P.Color() : NotXorColor(P.Color(), Back);
+    return RepaintsFully() ? P.Color() : NotXorColor(P.Color(), Back);
   };
   C.AssignVisiblePenColor(Pen(), PenColor(Pen()));
-  if (!FFullRepaint) C.Pen().SetMode(TPenMode::pmNotXor);
+  if (!RepaintsFully()) C.Pen().SetMode(TPenMode::pmNotXor);
   C.AssignBrush(Brush(), Brush().Color(), Back);
   C.SetBackMode(TCanvasBackMode::cbmTransparent);
   const int R = FSize;
@@ -149,15 +153,62 @@ void TNearestTool::DrawMarker(TCanvas3D& C) {
     break;
   }
   case TNearestToolStyle::hsSeries:
+    DrawSeriesPoint(*S);
+    break;
   case TNearestToolStyle::hsNone:
     break;
   }
   if (FLinePen->Visible()) {
     C.AssignVisiblePenColor(*FLinePen, PenColor(*FLinePen));
-    if (!FFullRepaint) C.Pen().SetMode(TPenMode::pmNotXor);
+    if (!RepaintsFully()) C.Pen().SetMode(TPenMode::pmNotXor);
     C.LineWithZ(FMouse.X, FMouse.Y, X, Y, Z);
   }
   C.Pen().SetMode(TPenMode::pmCopy);
+}
+
+namespace {
+
+// The series' pointer, when its class has one.
+TSeriesPointer* SeriesPointer(TChartSeries& Series) {
+  const std::optional<TPropertyTarget> Target = FindPropertyPath(Series, QStringLiteral("Pointer"));
+  if (!Target || !Target->Object || !Target->Property) return nullptr;
+  return dynamic_cast<TSeriesPointer*>(Target->Property->ObjectValue(*Target->Object));
+}
+
+// Lends a pen the look of another for the scope, and gives its own back after.
+class TLentPen {
+public:
+  TLentPen(TChartPen& Pen, const TChartPen& Look) : FPen(Pen) {
+    FOwn.Assign(Pen);
+    Pen.Assign(Look);
+  }
+  TLentPen(const TLentPen&) = delete;
+  TLentPen& operator=(const TLentPen&) = delete;
+  ~TLentPen() { FPen.Assign(FOwn); }
+
+private:
+  TChartPen& FPen;
+  TChartPen FOwn;
+};
+
+} // namespace
+
+// The series' own drawing of the point outlined in the tool's pen: the symbol of
+// its pointer where it has one (shown or not), else the point as the series draws
+// it. The chart does not repaint for the lent pen.
+void TNearestTool::DrawSeriesPoint(TChartSeries& Series) {
+  TCustomAxisPanel& Chart = *ParentChart();
+  const TAutoRepaintOff Quiet(Chart);
+  if (TSeriesPointer* Pointer = SeriesPointer(Series)) {
+    int X = 0, Y = 0;
+    Series.GetPointPosition(FPoint, X, Y);
+    const TLentPen Lent(Pointer->Pen(), Pen());
+    Pointer->DrawPointer(Chart.Canvas(), Chart.View3D(), X, Y, Pointer->HorizSize(),
+                         Pointer->VertSize(), Series.GetValueColor(FPoint), Pointer->Style());
+    return;
+  }
+  const TLentPen Lent(Series.Pen(), Pen());
+  Series.PaintValue(FPoint);
 }
 
 void TNearestTool::ChartMouse(TToolMouseAction Action, TMouseButton, TShiftState, int X, int Y) {
@@ -165,22 +216,22 @@ void TNearestTool::ChartMouse(TToolMouseAction Action, TMouseButton, TShiftState
   TChartSeries* S = Series();
   if (Action != TToolMouseAction::tmMove || !Chart || !S) return;
   const auto Draw = [this](TCanvas3D& C) { DrawMarker(C); };
-  if (!FFullRepaint) Chart->DrawFeedback(Draw);
+  if (!RepaintsFully()) Chart->DrawFeedback(Draw);
   FPoint = GetNearestPoint(*S, X, Y);
   FMouse = TPoint{X, Y};
-  if (!FFullRepaint) Chart->DrawFeedback(Draw);
+  if (!RepaintsFully()) Chart->DrawFeedback(Draw);
   if (OnChange) OnChange(*this);
-  if (FFullRepaint) Repaint();
+  if (RepaintsFully()) Repaint();
 }
 
 void TNearestTool::ChartStageEvent(TChartToolEvent Stage) {
   TCustomAxisPanel* Chart = ParentChart();
   if (!Chart) return;
   if (Stage == TChartToolEvent::tsMouseLeave) {
-    if (!FFullRepaint && FPoint != -1)
+    if (!RepaintsFully() && FPoint != -1)
       Chart->DrawFeedback([this](TCanvas3D& C) { DrawMarker(C); });
     FPoint = -1;
-    if (FFullRepaint) Repaint();
+    if (RepaintsFully()) Repaint();
     return;
   }
   if (Stage == TChartToolEvent::tsAfterDraw && Series() && Series()->Active())

@@ -44,6 +44,9 @@ public:
 private:
   // In not-XOR without FullRepaint, so that drawing twice erases it.
   void DrawMarker(TCanvas3D& C);
+  void DrawSeriesPoint(TChartSeries& Series);
+  // The series' own drawing cannot be erased by drawing it twice.
+  bool RepaintsFully() const { return FFullRepaint || FStyle == TNearestToolStyle::hsSeries; }
 
   bool FFullRepaint = true;
   std::unique_ptr<TChartPen> FLinePen;

@@ -13,6 +13,8 @@
 #include "series/Registration.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -503,6 +505,99 @@ TEST(PieSeries, BackSlicesFirstWhateverTheRotationsSign) {
     ASSERT_EQ(Calls.size(), 2u);
     EXPECT_NEAR(Calls[0].Values[4], Rotation * Pi / 180, 1e-12) << "slice 0 first";
   }
+}
+
+// A pie of one red slice drawn on a real canvas, 640 x 400, for pixel probes.
+struct TPiePicture {
+  TChart Chart;
+  TPieSeries Pie;
+  explicit TPiePicture(bool In3D) {
+    Chart.SetView3D(In3D);
+    Chart.SetBevelOuter(TPanelBevel::bvNone);
+    Chart.SetColor(clWhite);
+    Chart.Legend().SetVisible(false);
+    Chart.Title().SetVisible(false);
+    Chart.AddSeries(&Pie);
+    Pie.Marks().SetVisible(false);
+    Pie.AddPie(100, QString(), clRed);
+  }
+  QImage Render(const char* Name) {
+    THeadlessHost Host(Chart, 640, 400);
+    QImage Image = Host.Render().copy();
+    Image.save(test::TestOutputPath(QStringLiteral("pie-%1.png").arg(QLatin1String(Name))));
+    return Image;
+  }
+};
+
+// Seen from above, a 3D pie shows its rim at the front: every pixel of the darker
+// side lies below the middle of the red top face, none above it.
+TEST(PieSeries, The3DRimShowsAtTheFront) {
+  TPiePicture P(true);
+  const QImage Image = P.Render("3d-rim");
+  std::int64_t FaceY = 0, Faces = 0;
+  std::vector<int> RimRows;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) {
+      const QRgb C = Image.pixel(x, y);
+      const int R = qRed(C), G = qGreen(C), B = qBlue(C);
+      if (R == 255 && G == 0 && B == 0) {
+        FaceY += y;
+        ++Faces;
+      } else if (R >= 60 && R < 250 && G * 4 < R && B * 4 < R) {
+        RimRows.push_back(y);
+      }
+    }
+  ASSERT_GT(Faces, 1000);
+  ASSERT_GT(RimRows.size(), 100u) << "the rim is drawn";
+  const double Middle = double(FaceY) / double(Faces);
+  const auto Above =
+      std::count_if(RimRows.begin(), RimRows.end(), [&](int y) { return y < Middle; });
+  EXPECT_EQ(Above, 0) << "rim pixels above the face's middle " << Middle;
+}
+
+// A half pie's shadow follows its slices: below the diameter there is only the
+// strip the shadow's own offset moves it down by.
+TEST(PieSeries, AHalfPiesShadowFollowsItsSlices) {
+  for (const int Donut : {0, 40}) {
+    TPiePicture P(false);
+    P.Pie.SetAngleSize(180);
+    P.Pie.SetDonutPercent(Donut);
+    TKelShadow& Shadow = P.Pie.Shadow();
+    Shadow.SetVisible(true);
+    Shadow.SetSmooth(false);
+    Shadow.SetColor(TColor(0xA0A0A0));
+    Shadow.SetHorizSize(10);
+    Shadow.SetVertSize(10);
+    const QImage Image = P.Render(Donut ? "half-donut-shadow" : "half-shadow");
+    const int Lowest = P.Pie.CircleYCenter + 10 + 1;
+    int Below = 0, Shadows = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x) {
+        if (test::PixelColor(Image, x, y) == TColor(0xA0A0A0)) ++Shadows;
+        if (y > Lowest && test::PixelColor(Image, x, y) != clWhite) ++Below;
+      }
+    EXPECT_GT(Shadows, 500) << "donut " << Donut << ": the shadow is drawn";
+    EXPECT_EQ(Below, 0) << "donut " << Donut << ": drawn below y " << Lowest;
+  }
+}
+
+// A slice moved out takes its shadow along: the gap it leaves shows the background.
+TEST(PieSeries, AnExplodedSlicesShadowMovesWithIt) {
+  TPiePicture P(false);
+  P.Pie.AddPie(100, QString(), clBlue);
+  P.Pie.ExplodedSlice().Put(0, 30); // the upper half, up by 30 % of the radius
+  TKelShadow& Shadow = P.Pie.Shadow();
+  Shadow.SetVisible(true);
+  Shadow.SetSmooth(false);
+  Shadow.SetColor(TColor(0xA0A0A0));
+  Shadow.SetHorizSize(10);
+  Shadow.SetVertSize(10);
+  const QImage Image = P.Render("exploded-shadow");
+  // Inside the gap, left of the centre so the shadows' own offset does not reach it.
+  const int X = P.Pie.CircleXCenter - P.Pie.XRadius / 2;
+  const int Y = P.Pie.CircleYCenter - KelRound(0.3 * P.Pie.YRadius) / 2;
+  EXPECT_EQ(test::PixelColor(Image, X, Y), clWhite);
+  EXPECT_GT(test::CountPixels(Image, TColor(0xA0A0A0)), 500) << "the shadows are drawn";
 }
 
 TEST(PieSeries, HalfPieIn3DShowsTheCutFacesOfItsEnds) {

@@ -235,8 +235,9 @@ TEST_F(CoreTools, AnnotationPlacesPerPositionAndUnit) {
   Note.Shape().Pen().SetWidth(1);
   Host.Render();
   const TRect B = Chart.ChartBounds();
-  // Widest line 4 x 7 = 28, two lines of 12 = 24, and the frame's 1 + 1.
-  const int W = 28 + 2, H = 24 + 2;
+  // Widest line 4 x 7 = 28, two lines of 12 = 24, the room inside the frame (12 / 4 = 3
+  // at each side, 12 / 8 = 1 above and below) and the frame's 1 + 1.
+  const int W = 28 + 2 * 3 + 2, H = 24 + 2 * 1 + 2;
   using enum TAnnotationPosition;
   struct TCase {
     TAnnotationPosition Position;

@@ -3,6 +3,7 @@
 // the tool drew something where it should.
 #include "ToolTestSupport.h"
 #include "support/TestSupport.h"
+#include "tools/AnnotationTool.h"
 #include "tools/ChartImageTool.h"
 #include "tools/DrawLineTool.h"
 #include "tools/GridBandTool.h"
@@ -76,6 +77,74 @@ TEST_F(ToolPictures, LineStylesAndTheNearestMarker) {
     EXPECT_EQ(Nearest.Point(), 6);
     EXPECT_GT(CountPixels(Image, clRed), 200) << "the lines over the background";
   }
+}
+
+// An annotation's text stays inside its frame, clear of it: every dark pixel near the
+// box lies within the frame's inside, none on the frame or next to it. Clipping is
+// off, so text running out would show.
+TEST_F(ToolPictures, AnnotationTextInsideItsBox) {
+  Series.SetActive(false);
+  const TColor Frame = clBlue;
+  for (const auto Alignment : {TAlignment::taLeftJustify, TAlignment::taRightJustify}) {
+    auto& Note =
+        static_cast<TAnnotationTool&>(*Chart.Tools().Add(TAnnotationTool::StaticClassInfo()));
+    Note.SetText(QStringLiteral("Sales grew by twelve percent in March\nquietly, by July"));
+    Note.SetPosition(TAnnotationPosition::ppCenter);
+    Note.SetClipText(false);
+    Note.SetTextAlignment(Alignment);
+    Note.Shape().Pen().SetColor(Frame);
+    Note.Shape().SetColor(clWhite);
+    Note.Shape().Shadow().SetVisible(false);
+    const QImage Image = FreshPaint();
+    Image.save(TestOutputPath(QStringLiteral("tools-annotation-%1.png").arg(int(Alignment))));
+    const TRect R = Note.Bounds();
+    int Inside = 0, Touching = 0;
+    for (int y = R.Top - 10; y < R.Bottom + 10; ++y)
+      for (int x = R.Left - 10; x < R.Right + 10; ++x) {
+        const QRgb C = Image.pixel(x, y);
+        if (std::max({qRed(C), qGreen(C), qBlue(C)}) >= 100) continue; // not text
+        // The frame is the box's outermost pixels; the ring inside it stays clear.
+        const bool Clear = x >= R.Left + 2 && x < R.Right - 2 && y >= R.Top + 2 && y < R.Bottom - 2;
+        ++(Clear ? Inside : Touching);
+      }
+    EXPECT_GT(Inside, 100) << "the text is drawn";
+    EXPECT_EQ(Touching, 0) << "alignment " << int(Alignment);
+    delete &Note;
+  }
+}
+
+// In its series style the marker is the series' own drawing of the point, outlined
+// in the tool's pen: the line to the point and the point's symbol take its colour.
+TEST_F(ToolPictures, NearestMarkerInTheSeriesStyle) {
+  const TColor Probe = 0x1F7A3C; // a colour nothing else on the chart uses
+  Series.Pointer().SetVisible(true);
+  auto& Nearest = static_cast<TNearestTool&>(*Chart.Tools().Add(TNearestTool::StaticClassInfo()));
+  Nearest.SetSeries(&Series);
+  Nearest.SetStyle(TNearestToolStyle::hsSeries);
+  Nearest.SetDrawLine(false);
+  Nearest.Pen().SetColor(Probe);
+  Nearest.Pen().SetStyle(TPenStyle::psSolid);
+  for (const bool View3D : {false, true}) {
+    Chart.SetView3D(View3D);
+    Host.Render();
+    Chart.MouseMove(0, Series.CalcXPos(6), Series.CalcYPos(6));
+    const QImage Image = FreshPaint();
+    Image.save(
+        TestOutputPath(QStringLiteral("tools-nearest-series%1.png").arg(View3D ? "-3d" : "")));
+    ASSERT_EQ(Nearest.Point(), 6);
+    EXPECT_GT(CountPixels(Image, Probe), 20) << (View3D ? "3D" : "2D");
+    // Only around the point: nothing of the tool's colour far from it.
+    const int X = Series.CalcXPos(6), Y = Series.CalcYPos(6);
+    int Far = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x)
+        if (PixelColor(Image, x, y) == Probe && (std::abs(x - X) > 60 || std::abs(y - Y) > 60))
+          ++Far;
+    EXPECT_EQ(Far, 0) << (View3D ? "3D" : "2D");
+  }
+  // The series keeps its own pens.
+  EXPECT_NE(Series.Pen().Color(), Probe);
+  EXPECT_NE(Series.Pointer().Pen().Color(), Probe);
 }
 
 // One picture per tool and view, each checked for the tool's own colour.

@@ -150,6 +150,15 @@ TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
       {"&New", "Ctrl+N"},      {"&Open...", "Ctrl+O"},
       {"&Save", "Ctrl+S"},     {"Send by e-&mail...", "Ctrl+M"},
       {"&Print...", "Ctrl+P"}, {"&Exit", "Alt+F4"}};
+      (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...", "&Reopen",
+                   "Send by e-&mail...", "E&xport...", "Print P&review...", "&Print...", "&Exit"}));
+  const std::pair<const char*, const char*> Shortcuts[] = {{"&New", "Ctrl+N"},
+                                                           {"&Open...", "Ctrl+O"},
+                                                           {"&Save", "Ctrl+S"},
+                                                           {"Send by e-&mail...", "Ctrl+M"},
+                                                           {"&Print...", "Ctrl+P"},
+                                                           {"&Exit", "Ctrl+Q"},
+                                                           {"Save &as...", "Ctrl+Shift+S"}};
   for (const auto& [Item, Keys] : Shortcuts)
     EXPECT_EQ(Form->MenuAction({"&File", Item})->shortcut(),
               QKeySequence(QString::fromLatin1(Keys)))
