@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libcurl4-openssl-dev
   python3-pil python3-numpy python3-scipy qpdf poppler-utils xdg-utils libxml2-utils
+  librsvg2-bin mupdf-tools python3-lxml w3c-sgml-lib
   xvfb xauth
   libreoffice-calc-nogui
   desktop-file-utils shared-mime-info libx11-dev
