@@ -184,6 +184,7 @@ TRect TPDFCanvas::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOpti
                              TColor ABackColor, bool Is3D, const TRect& UserRect) {
   const TRect Result =
       TKelNeutralCanvas::InitWindow(DestCanvas, A3DOptions, ABackColor, Is3D, UserRect);
+  IBackColor = ABackColor;
   IClipStack = 0;
   IHeight = SatInt(Bounds().Height());
   return Result;
@@ -194,6 +195,15 @@ void TPDFCanvas::ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCa
   for (; IClipStack > 0; --IClipStack)
     WriteLine("Q");
   TKelNeutralCanvas::ShowImage(DestCanvas, DefaultCanvas, UserRect);
+}
+
+void TPDFCanvas::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z,
+                             int DonutPercent, int LastPoint, std::span<const TPoint> Points,
+                             int RoundSize, bool IsEllipse) {
+  if (!PaintLayeredShadow(*this, Shadow, Rect, Z, DonutPercent, LastPoint, RoundSize, IsEllipse,
+                          IBackColor))
+    TKelNeutralCanvas::PaintShadow(Shadow, Rect, Z, DonutPercent, LastPoint, Points, RoundSize,
+                                   IsEllipse);
 }
 
 void TPDFCanvas::AssignVisiblePenColor(const TPen& APen, TColor AColor) {

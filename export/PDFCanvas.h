@@ -112,6 +112,10 @@ public:
   void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
                  const TRect& UserRect) override;
   void AssignVisiblePenColor(const TPen& APen, TColor AColor) override;
+  // Soft shadows fade out in layers (PaintLayeredShadow).
+  void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
+                   int LastPoint, std::span<const TPoint> Points, int RoundSize,
+                   bool IsEllipse) override;
 
   void SetPixel(int X, int Y, TColor Value) override;
   void MoveTo(int X, int Y) override;
@@ -159,6 +163,7 @@ private:
   double FX = 0, FY = 0;
   int IClipStack = 0;
   TTrackedPen IPen;
+  TColor IBackColor = clWhite; // the panel's colour, under soft shadows
 };
 
 // The colour as "r g b" with two decimals each.

@@ -121,6 +121,7 @@ TRect TSVGCanvas::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOpti
                              TColor ABackColor, bool Is3D, const TRect& UserRect) {
   const TRect Result =
       TKelNeutralCanvas::InitWindow(DestCanvas, A3DOptions, ABackColor, Is3D, UserRect);
+  IBackColor = ABackColor;
   FStrings.append(DocType);
   QString Root = QStringLiteral("<svg ") + SVGRootAttributes() +
                  QStringLiteral("width=\"%1px\" height=\"%2px\"")
@@ -142,6 +143,15 @@ void TSVGCanvas::ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCa
     FStrings.append(QStringLiteral("</g>"));
   FStrings.append(QStringLiteral("</svg>"));
   TKelNeutralCanvas::ShowImage(DestCanvas, DefaultCanvas, UserRect);
+}
+
+void TSVGCanvas::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z,
+                             int DonutPercent, int LastPoint, std::span<const TPoint> Points,
+                             int RoundSize, bool IsEllipse) {
+  if (!PaintLayeredShadow(*this, Shadow, Rect, Z, DonutPercent, LastPoint, RoundSize, IsEllipse,
+                          IBackColor))
+    TKelNeutralCanvas::PaintShadow(Shadow, Rect, Z, DonutPercent, LastPoint, Points, RoundSize,
+                                   IsEllipse);
 }
 
 void TSVGCanvas::AssignVisiblePenColor(const TPen& APen, TColor AColor) {

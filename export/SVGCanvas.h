@@ -51,6 +51,10 @@ public:
                  const TRect& UserRect) override;
 
   void AssignVisiblePenColor(const TPen& APen, TColor AColor) override;
+  // Soft shadows fade out in layers (PaintLayeredShadow).
+  void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
+                   int LastPoint, std::span<const TPoint> Points, int RoundSize,
+                   bool IsEllipse) override;
 
   void SetPixel(int X, int Y, TColor Value) override;
   void MoveTo(int X, int Y) override;
@@ -108,6 +112,7 @@ private:
   int IGradientCount = 0;
   int IGroupStack = 0;
   TTrackedPen IPen;
+  TColor IBackColor = clWhite; // the panel's colour, under soft shadows
 };
 
 // Text with the characters XML gives a meaning escaped, in element content and

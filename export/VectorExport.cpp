@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/ChartPen.h"
+#include "canvas/Shadow.h"
 #include "core/Color.h"
 #include "engine/Format.h"
 #include "engine/PaintGuards.h"
@@ -129,6 +130,48 @@ TPenStyle TTrackedPen::Style(const TKelCanvas& Canvas) {
 int TTrackedPen::Width(const TKelCanvas& Canvas) {
   Follow(Canvas);
   return FWidth;
+}
+
+namespace {
+
+// Background moved Fraction of the way to Color, channel by channel.
+TColor MixColor(TColor Background, TColor Color, double Fraction) {
+  const TColor A = PlainRGB(Background), B = PlainRGB(Color);
+  const auto Mix = [&](int From, int To) { return KelRound(From + (To - From) * Fraction); };
+  return RGBColor(Mix(RedOf(A), RedOf(B)), Mix(GreenOf(A), GreenOf(B)), Mix(BlueOf(A), BlueOf(B)));
+}
+
+// How dark the innermost layer of a soft shadow is: the screen's blur reaches
+// about this much of the shadow colour a shadow's size inside the shape.
+constexpr double SoftShadowDepth = 0.6;
+
+} // namespace
+
+bool PaintLayeredShadow(TCanvas3D& Canvas, const TKelShadow& Shadow, const TRect& Rect, double Z,
+                        int DonutPercent, int LastPoint, int RoundSize, bool IsEllipse,
+                        TColor Background) {
+  if (!Shadow.Smooth() || LastPoint >= 0 || DonutPercent > 0) return false;
+  const TRect R = Canvas.RectFromRectZ(Rect, KelRound(Z));
+  const int Layers =
+      std::clamp(std::max(std::abs(Shadow.HorizSize()), std::abs(Shadow.VertSize())), 1, 32);
+  const TPenStyle OldPen = Canvas.Pen().Style();
+  Canvas.Pen().SetStyle(TPenStyle::psClear);
+  Canvas.Brush().SetBitmap(QImage());
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  for (int k = 0; k < Layers; ++k) {
+    if (R.Width() <= 2 * k || R.Height() <= 2 * k) break;
+    Canvas.Brush().SetColor(
+        MixColor(Background, Shadow.Color(), SoftShadowDepth * (k + 1) / Layers));
+    const TRect L = MakeRect(R.Left + k, R.Top + k, R.Right - k, R.Bottom - k);
+    if (IsEllipse)
+      Canvas.Ellipse(L);
+    else if (RoundSize > 0)
+      Canvas.RoundRect(L, RoundSize, RoundSize);
+    else
+      Canvas.FillRect(L);
+  }
+  Canvas.Pen().SetStyle(OldPen);
+  return true;
 }
 
 } // namespace plotiva

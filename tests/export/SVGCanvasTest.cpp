@@ -7,6 +7,7 @@
 #include "canvas/ChartPen.h"
 #include "canvas/Gradient.h"
 #include "canvas/KelFont.h"
+#include "canvas/Shadow.h"
 #include "core/Color.h"
 #include "core/Exceptions.h"
 #include "engine/Format.h"
@@ -410,6 +411,32 @@ TEST(SVGCanvas, ShadowAndEmbossComeBeforeTheText) {
   EXPECT_TRUE(Lines[3].startsWith("<text x=\"9\" y=\"19\" ")) << Lines[3].toStdString();
   EXPECT_TRUE(Lines[3].endsWith("fill=\"white\">"));
   EXPECT_TRUE(Lines[6].startsWith("<text x=\"10\" y=\"20\" "));
+}
+
+// A soft shadow fades from the panel colour (white here) towards its own colour in
+// layers a pixel apart: 20, 40 and 60 % of the way for a shadow of size 3. A hard
+// shadow is one plain shape.
+TEST(SVGCanvas, SoftShadowsFadeInLayers) {
+  TSVGFixture F;
+  TKelShadow Shadow;
+  Shadow.SetColor(clBlack);
+  Shadow.SetSize(3);
+  Shadow.SetSmooth(true);
+  const QStringList Soft = F.Drawn([&](TSVGCanvas& C) {
+    C.PaintShadow(Shadow, MakeRect(10, 10, 40, 30), 0, 0, -1, {}, 0, false);
+  });
+  EXPECT_EQ(
+      Soft,
+      QStringList(
+          {"<rect  x=\"10\" y=\"10\"  width=\"29\" height=\"19\" fill=\"rgb(204,204,204)\"/>",
+           "<rect  x=\"11\" y=\"11\"  width=\"27\" height=\"17\" fill=\"rgb(153,153,153)\"/>",
+           "<rect  x=\"12\" y=\"12\"  width=\"25\" height=\"15\" fill=\"rgb(102,102,102)\"/>"}));
+  Shadow.SetSmooth(false);
+  const QStringList Hard = F.Drawn([&](TSVGCanvas& C) {
+    C.PaintShadow(Shadow, MakeRect(10, 10, 40, 30), 0, 0, -1, {}, 0, false);
+  });
+  EXPECT_EQ(Hard,
+            QStringList({"<rect  x=\"10\" y=\"10\"  width=\"29\" height=\"19\" fill=\"black\"/>"}));
 }
 
 // A pie chart exported through the format: true arcs, groups only when asked,
