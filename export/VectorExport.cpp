@@ -141,9 +141,10 @@ TColor MixColor(TColor Background, TColor Color, double Fraction) {
   return RGBColor(Mix(RedOf(A), RedOf(B)), Mix(GreenOf(A), GreenOf(B)), Mix(BlueOf(A), BlueOf(B)));
 }
 
-// How dark the innermost layer of a soft shadow is: the screen's blur reaches
-// about this much of the shadow colour a shadow's size inside the shape.
-constexpr double SoftShadowDepth = 0.6;
+// How far towards the shadow colour the screen's blur gets (measured on its
+// pictures): at the shape's edge, then one and two pixels inside it.
+constexpr double SoftShadowEdge = 0.6;
+constexpr double SoftShadowInside[] = {0.8, 0.92};
 
 } // namespace
 
@@ -158,11 +159,17 @@ bool PaintLayeredShadow(TCanvas3D& Canvas, const TKelShadow& Shadow, const TRect
   Canvas.Pen().SetStyle(TPenStyle::psClear);
   Canvas.Brush().SetBitmap(QImage());
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  for (int k = 0; k < Layers; ++k) {
-    if (R.Width() <= 2 * k || R.Height() <= 2 * k) break;
-    Canvas.Brush().SetColor(
-        MixColor(Background, Shadow.Color(), SoftShadowDepth * (k + 1) / Layers));
-    const TRect L = MakeRect(R.Left + k, R.Top + k, R.Right - k, R.Bottom - k);
+  // The blur spreads past the shape, fading over a shadow's size, and darkens
+  // inside it: layers from a shadow's size beyond the shape to two pixels within.
+  const int Inside = int(std::size(SoftShadowInside));
+  for (int k = 0; k < Layers + Inside; ++k) {
+    const double Fraction =
+        k < Layers ? SoftShadowEdge * (k + 1) / Layers : SoftShadowInside[k - Layers];
+    Canvas.Brush().SetColor(MixColor(Background, Shadow.Color(), Fraction));
+    const int Out = Layers - k;
+    const TRect L = MakeRect(SatAdd(R.Left, -Out), SatAdd(R.Top, -Out), SatAdd(R.Right, Out),
+                             SatAdd(R.Bottom, Out));
+    if (L.Width() <= 0 || L.Height() <= 0) break;
     if (IsEllipse)
       Canvas.Ellipse(L);
     else if (RoundSize > 0)

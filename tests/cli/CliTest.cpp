@@ -57,7 +57,8 @@ TEST(Cli, UsageLinesComeFromTheOptionsParsed) {
             "Usage: plotiva convert CHART -o OUT [--form binary|text|xml] [--no-data] [--strict]");
   EXPECT_EQ(RunPlotiva({"render", "--help"}).Out.section(u'\n', 0, 0),
             "Usage: plotiva render CHART -o OUT [--size WxH] [--strict] [--dpi N] [--quality N] "
-            "[--gray] [--compression N] [--colors N] [--dither NAME] [--reduction NAME]");
+            "[--gray] [--compression N] [--colors N] [--dither NAME] [--reduction NAME] "
+            "[--svg-groups] [--svg-antialias]");
   const QString Print = RunPlotiva({"print", "--help"}).Out.section(u'\n', 0, 0);
   EXPECT_TRUE(Print.startsWith("Usage: plotiva print [-o OUT.pdf] [--printer NAME] [--pages A-B]"))
       << Print.toStdString();

@@ -414,7 +414,8 @@ TEST(SVGCanvas, ShadowAndEmbossComeBeforeTheText) {
 }
 
 // A soft shadow fades from the panel colour (white here) towards its own colour in
-// layers a pixel apart: 20, 40 and 60 % of the way for a shadow of size 3. A hard
+// layers a pixel apart, from 3 pixels beyond the shape to 1 within: 20, 40, 60, 80
+// and 92 % of the way for a shadow of size 3 (255 - 255 x 0.92 = 20.4). A hard
 // shadow is one plain shape.
 TEST(SVGCanvas, SoftShadowsFadeInLayers) {
   TSVGFixture F;
@@ -425,12 +426,13 @@ TEST(SVGCanvas, SoftShadowsFadeInLayers) {
   const QStringList Soft = F.Drawn([&](TSVGCanvas& C) {
     C.PaintShadow(Shadow, MakeRect(10, 10, 40, 30), 0, 0, -1, {}, 0, false);
   });
-  EXPECT_EQ(
-      Soft,
-      QStringList(
-          {"<rect  x=\"10\" y=\"10\"  width=\"29\" height=\"19\" fill=\"rgb(204,204,204)\"/>",
-           "<rect  x=\"11\" y=\"11\"  width=\"27\" height=\"17\" fill=\"rgb(153,153,153)\"/>",
-           "<rect  x=\"12\" y=\"12\"  width=\"25\" height=\"15\" fill=\"rgb(102,102,102)\"/>"}));
+  EXPECT_EQ(Soft,
+            QStringList(
+                {"<rect  x=\"7\" y=\"7\"  width=\"35\" height=\"25\" fill=\"rgb(204,204,204)\"/>",
+                 "<rect  x=\"8\" y=\"8\"  width=\"33\" height=\"23\" fill=\"rgb(153,153,153)\"/>",
+                 "<rect  x=\"9\" y=\"9\"  width=\"31\" height=\"21\" fill=\"rgb(102,102,102)\"/>",
+                 "<rect  x=\"10\" y=\"10\"  width=\"29\" height=\"19\" fill=\"rgb(51,51,51)\"/>",
+                 "<rect  x=\"11\" y=\"11\"  width=\"27\" height=\"17\" fill=\"rgb(20,20,20)\"/>"}));
   Shadow.SetSmooth(false);
   const QStringList Hard = F.Drawn([&](TSVGCanvas& C) {
     C.PaintShadow(Shadow, MakeRect(10, 10, 40, 30), 0, 0, -1, {}, 0, false);
