@@ -162,8 +162,11 @@ void TSVGCanvas::AssignVisiblePenColor(const TPen& APen, TColor AColor) {
 // ---- attributes ---------------------------------------------------------------------
 
 QString TSVGCanvas::ColorText(TColor Color) const {
+  if (Color == ILastColor && !ILastColorText.isEmpty()) return ILastColorText;
   const QString Name = BasicColorName(Color);
-  return Quote + (Name.isEmpty() ? RGBFunctionText(Color) : Name) + Quote;
+  ILastColor = Color;
+  ILastColorText = Quote + (Name.isEmpty() ? RGBFunctionText(Color) : Name) + Quote;
+  return ILastColorText;
 }
 
 bool TSVGCanvas::PenClear() {
@@ -262,13 +265,14 @@ void TSVGCanvas::MoveTo(int X, int Y) {
   FY = Y;
 }
 
+// Written for every segment of a line series: built by appending, without the
+// parsing of a format string.
 void TSVGCanvas::LineTo(int X, int Y) {
-  FStrings.append(QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" fill=\"none\" ")
-                      .arg(FX)
-                      .arg(FY)
-                      .arg(X)
-                      .arg(Y) +
-                  StrokeAttributes() + QStringLiteral("/>"));
+  QString Line = QStringLiteral("<line x1=\"");
+  Line += Num(FX) + QStringLiteral("\" y1=\"") + Num(FY) + QStringLiteral("\" x2=\"") + Num(X) +
+          QStringLiteral("\" y2=\"") + Num(Y) + QStringLiteral("\" fill=\"none\" ") +
+          StrokeAttributes() + QStringLiteral("/>");
+  FStrings.append(Line);
   FX = X;
   FY = Y;
 }

@@ -112,6 +112,9 @@ private:
   int IGradientCount = 0;
   int IGroupStack = 0;
   TTrackedPen IPen;
+  // The last colour text made: lines of one series share their colour.
+  mutable TColor ILastColor = clNone;
+  mutable QString ILastColorText;
   TColor IBackColor = clWhite; // the panel's colour, under soft shadows
 };
 

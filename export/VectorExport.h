@@ -97,8 +97,8 @@ class TKelShadow;
 // A soft shadow as vector shapes: the screen blurs it, a vector canvas draws the
 // shadow's shape (a rectangle, rounded or not, or an ellipse) again and again, from
 // a shadow's size larger down to two pixels smaller, each a step nearer the shadow
-// colour from Background, so that it fades out the way the blur does. False, and nothing drawn, for a shadow
-// that is not soft or of another shape (the canvas then draws it plainly).
+// colour from Background, so that it fades out the way the blur does. False, and nothing drawn, for
+// a shadow that is not soft or of another shape (the canvas then draws it plainly).
 bool PaintLayeredShadow(TCanvas3D& Canvas, const TKelShadow& Shadow, const TRect& Rect, double Z,
                         int DonutPercent, int LastPoint, int RoundSize, bool IsEllipse,
                         TColor Background);
