@@ -43,7 +43,7 @@ void TKelBlend::SetRectangle(const TRect& R) {
 }
 
 void TKelBlend::DoBlend(TKelTransparency Transparency) {
-  if (FCanvas->Metafiling() || !IValidSize) return;
+  if (!IValidSize || FCanvas->Metafiling()) return;
   QImage* Surface = SurfaceImage(*FCanvas);
   if (!Surface || FRect.Right > Surface->width() || FRect.Bottom > Surface->height()) return;
   QImage Drawn =

@@ -15,6 +15,9 @@ public:
   // Captures the area R of the canvas (normalised, clamped to the canvas, at least
   // one pixel wide and high).
   TKelBlend(TKelCanvas& ACanvas, const TRect& R);
+  // A blend that captured nothing and mixes nothing: canvases that write
+  // transparency as an attribute hand it out.
+  TKelBlend() = default;
   TKelBlend(const TKelBlend&) = delete;
   TKelBlend& operator=(const TKelBlend&) = delete;
 
@@ -31,7 +34,7 @@ public:
 
 private:
   QImage FBitmap; // captured background, 24 bits per pixel
-  TKelCanvas* FCanvas;
+  TKelCanvas* FCanvas = nullptr;
   TRect FRect;
   bool IValidSize = false;
 };

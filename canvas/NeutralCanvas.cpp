@@ -1,5 +1,9 @@
 #include "canvas/NeutralCanvas.h"
 
+#include "canvas/Blend.h"
+
+#include <algorithm>
+
 namespace plotiva {
 
 // Drawing without a buffer is the normal case for canvases that write files.
@@ -22,6 +26,16 @@ void TKelNeutralCanvas::SetBackMode(TCanvasBackMode Value) {
 void TKelNeutralCanvas::SetTextAlign(int Value) {
   FTextAlign = Value;
   FCanvas->SetTextAlign(Value);
+}
+
+std::unique_ptr<TKelBlend> TKelNeutralCanvas::BeginBlending(const TRect&,
+                                                            TKelTransparency Transparency) {
+  ITransp = std::clamp(Transparency & ~0x80, 0, 100);
+  return std::make_unique<TKelBlend>();
+}
+
+void TKelNeutralCanvas::EndBlending(std::unique_ptr<TKelBlend>) {
+  ITransp = 0;
 }
 
 void TKelNeutralCanvas::Polyline(std::span<const TPoint> Points) {

@@ -22,6 +22,10 @@ public:
   // Polygon clipping is not available: the clip stays as it is, but it is saved so
   // that the matching UnClipRectangle restores the right one.
   void ClipPolygon(std::span<const TPoint>, bool) override { SaveClip(); }
+  // Transparency is only recorded (Transparency() tells it until EndBlending):
+  // nothing is captured or mixed, the writing canvas turns it into an attribute.
+  std::unique_ptr<TKelBlend> BeginBlending(const TRect& R, TKelTransparency Transparency) override;
+  void EndBlending(std::unique_ptr<TKelBlend> Blend) override;
   using TKelCanvas3D::Polyline;
   // MoveTo the first point, LineTo each further one.
   void Polyline(std::span<const TPoint> Points) override;

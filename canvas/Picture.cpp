@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace plotiva {
 
@@ -23,11 +25,54 @@ const TClassInfo& TPicture::StaticClassInfo() {
   return Info;
 }
 
+namespace {
+
+// The bytes of every picture read from JPEG, by the cache key of its graphic. Copies
+// of a QImage share the key until they are changed, so only the picture's own image
+// and its unchanged copies find them.
+struct TJPEGRegistry {
+  std::mutex Lock;
+  std::unordered_map<qint64, QByteArray> Bytes;
+};
+
+TJPEGRegistry& JPEGRegistry() {
+  static TJPEGRegistry Registry;
+  return Registry;
+}
+
+} // namespace
+
+QByteArray PictureJPEGBytes(const QImage& Image) {
+  if (Image.isNull()) return {};
+  TJPEGRegistry& R = JPEGRegistry();
+  const std::lock_guard Guard(R.Lock);
+  const auto Found = R.Bytes.find(Image.cacheKey());
+  return Found == R.Bytes.end() ? QByteArray() : Found->second;
+}
+
+TPicture::~TPicture() {
+  FGraphic = QImage();
+  Publish();
+}
+
+void TPicture::Publish() {
+  const qint64 Key = !FGraphic.isNull() && FEncoded.Format.compare("jpeg", Qt::CaseInsensitive) == 0
+                         ? FGraphic.cacheKey()
+                         : 0;
+  if (Key == FPublishedKey) return;
+  TJPEGRegistry& R = JPEGRegistry();
+  const std::lock_guard Guard(R.Lock);
+  if (FPublishedKey) R.Bytes.erase(FPublishedKey);
+  if (Key) R.Bytes[Key] = FEncoded.Bytes;
+  FPublishedKey = Key;
+}
+
 void TPicture::SetGraphic(const QImage& Value) {
   if (FGraphic.isNull() && Value.isNull()) return;
   if (FGraphic.cacheKey() == Value.cacheKey()) return;
   FGraphic = Value;
   FEncoded = {};
+  Publish();
   Changed();
 }
 
@@ -54,6 +99,7 @@ bool TPicture::LoadFromBytes(const QByteArray& Bytes, const QByteArray& Format) 
     return false;
   FGraphic = Image;
   FEncoded = {Detected, Bytes};
+  Publish();
   Changed();
   return true;
 }
@@ -69,6 +115,7 @@ void TPicture::AssignProperties(const TPersistent& Source) {
   const auto& From = static_cast<const TPicture&>(Source);
   SetGraphic(From.FGraphic);
   FEncoded = From.FEncoded;
+  Publish();
 }
 
 namespace {
@@ -165,6 +212,7 @@ void TPicture::ReadData(IDefinedReader& R) {
   if (!LoadFromBytes(Bytes, Class->Format)) throw Invalid();
   // Written back as the class it was read as.
   FEncoded.Format = Class->Format;
+  Publish();
 }
 
 void TPicture::Changed() {

@@ -19,6 +19,7 @@ class TPicture : public TPersistent {
 public:
   explicit TPicture(std::function<void(TPicture&)> AOnChange = {})
       : OnChange(std::move(AOnChange)) {}
+  ~TPicture() override;
 
   // Called after every change of the image (and, for chart pictures, of the filters).
   std::function<void(TPicture&)> OnChange;
@@ -62,10 +63,18 @@ protected:
 
 private:
   void ReadData(IDefinedReader& Reader);
+  // Keeps PictureJPEGBytes in step with the image and its bytes.
+  void Publish();
 
   QImage FGraphic;
   TEncoded FEncoded;
+  qint64 FPublishedKey = 0;
 };
+
+// The JPEG bytes a picture was read from, for an image that is (a shallow copy of)
+// that picture's graphic; empty for any other image. Vector exports pass JPEG
+// pictures through unchanged.
+QByteArray PictureJPEGBytes(const QImage& Image);
 
 // The picture of chart elements (backgrounds, brush images, font pictures): its image
 // can pass through Filters before it is drawn.

@@ -1,7 +1,9 @@
 #include "cli/PictureOutput.h"
 
 #include "core/Exceptions.h"
+#include "export/PDFPage.h"
 #include "export/PictureFormats.h"
+#include "export/SVGCanvas.h"
 
 #include <QFileInfo>
 
@@ -12,7 +14,8 @@ namespace {
 const QString Dpi = QStringLiteral("--dpi"), Quality = QStringLiteral("--quality"),
               Gray = QStringLiteral("--gray"), Compression = QStringLiteral("--compression"),
               Colors = QStringLiteral("--colors"), Dither = QStringLiteral("--dither"),
-              Reduction = QStringLiteral("--reduction");
+              Reduction = QStringLiteral("--reduction"), SvgGroups = QStringLiteral("--svg-groups"),
+              SvgAntialias = QStringLiteral("--svg-antialias");
 
 // The position of Text in Names (ignoring case), or a usage error listing them.
 int Choice(const QString& Option, const QString& Text, const QStringList& Names) {
@@ -77,6 +80,16 @@ void Configure(TPCXExportFormat&, const TArguments& P) {
   CheckOptions(P, QStringLiteral("pcx"), {});
 }
 
+void Configure(TSVGExportFormat& F, const TArguments& P) {
+  CheckOptions(P, QStringLiteral("svg"), {SvgGroups, SvgAntialias});
+  F.Own()->Groups = P.Has(SvgGroups);
+  F.Own()->AntiAlias = P.Has(SvgAntialias);
+}
+
+void Configure(TPDFExportFormat&, const TArguments& P) {
+  CheckOptions(P, QStringLiteral("pdf"), {});
+}
+
 template <class T> bool ConfigureAs(TKelExportFormat& Format, const TArguments& Parsed) {
   auto* Typed = dynamic_cast<T*>(&Format);
   if (Typed) Configure(*Typed, Parsed);
@@ -92,7 +105,9 @@ const std::vector<TOptionDef>& PictureOptionDefs() {
                                                {Compression, QString(), QStringLiteral("N")},
                                                {Colors, QString(), QStringLiteral("N")},
                                                {Dither, QString(), QStringLiteral("NAME")},
-                                               {Reduction, QString(), QStringLiteral("NAME")}};
+                                               {Reduction, QString(), QStringLiteral("NAME")},
+                                               {SvgGroups},
+                                               {SvgAntialias}};
   return Defs;
 }
 
@@ -105,7 +120,9 @@ void SavePicture(TCustomKelPanel& Panel, const QString& Output, int Width, int H
     if (!(ConfigureAs<TBMPExportFormat>(*Format, Parsed) ||
           ConfigureAs<TJPEGExportFormat>(*Format, Parsed) ||
           ConfigureAs<TGIFExportFormat>(*Format, Parsed) ||
-          ConfigureAs<TPNGExportFormat>(*Format, Parsed)))
+          ConfigureAs<TPNGExportFormat>(*Format, Parsed) ||
+          ConfigureAs<TSVGExportFormat>(*Format, Parsed) ||
+          ConfigureAs<TPDFExportFormat>(*Format, Parsed)))
       ConfigureAs<TPCXExportFormat>(*Format, Parsed);
     Format->Width = Width;
     Format->Height = Height;

@@ -12,7 +12,8 @@ class TCustomKelPanel;
 
 namespace plotiva::cli {
 
-// --dpi --quality --gray --compression --colors --dither --reduction
+// --dpi --quality --gray --compression --colors --dither --reduction --svg-groups
+// --svg-antialias
 const std::vector<TOptionDef>& PictureOptionDefs();
 // Saves Panel at Width x Height to Output; an extension no format writes, or an
 // option the format does not take, is a usage error.

@@ -1,10 +1,12 @@
 #include "editors/ExportOptionsWidgets.h"
 
 #include "export/PictureFormats.h"
+#include "export/SVGCanvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -85,6 +87,19 @@ QWidget* GifPage(TKelGIFOptions& O, QWidget* Parent) {
   return Page;
 }
 
+QWidget* SvgPage(TSVGOptions& O, QWidget* Parent) {
+  auto* Page = new QWidget(Parent);
+  auto* Form = new QFormLayout(Page);
+  Form->addRow(CheckBox(QStringLiteral("&Antialias text"), O.AntiAlias, Page,
+                        [&O](bool B) { O.AntiAlias = B; }));
+  Form->addRow(CheckBox(QStringLiteral("&Groups"), O.Groups, Page, [&O](bool B) { O.Groups = B; }));
+  auto* Description = new QLineEdit(O.SVGDescription, Page);
+  QObject::connect(Description, &QLineEdit::textChanged, Page,
+                   [&O](const QString& T) { O.SVGDescription = T; });
+  Form->addRow(QStringLiteral("&Description:"), Description);
+  return Page;
+}
+
 QWidget* PngPage(TKelPNGOptions& O, QWidget* Parent) {
   auto* Page = new QWidget(Parent);
   auto* Form = new QFormLayout(Page);
@@ -101,6 +116,7 @@ QWidget* CreateExportOptionsWidget(TKelExportOptions& Options, QWidget* Parent) 
   if (auto* O = dynamic_cast<TKelJPEGOptions*>(&Options)) return JpegPage(*O, Parent);
   if (auto* O = dynamic_cast<TKelGIFOptions*>(&Options)) return GifPage(*O, Parent);
   if (auto* O = dynamic_cast<TKelPNGOptions*>(&Options)) return PngPage(*O, Parent);
+  if (auto* O = dynamic_cast<TSVGOptions*>(&Options)) return SvgPage(*O, Parent);
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "export/ExportFormat.h"
+#include "export/PDFPage.h"
 #include "export/PictureFormats.h"
+#include "export/SVGCanvas.h"
 
 namespace plotiva {
 
@@ -8,10 +10,12 @@ namespace plotiva {
 // the metafile is left out (no file writer).
 void RegisterExportFormats() {
   AddExportFormatClass(ExportFormatClassOf<TBMPExportFormat>());
+  AddExportFormatClass(ExportFormatClassOf<TSVGExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TPCXExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TJPEGExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TGIFExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TPNGExportFormat>());
+  AddExportFormatClass(ExportFormatClassOf<TPDFExportFormat>());
 }
 
 } // namespace plotiva

@@ -57,7 +57,8 @@ TEST(Cli, UsageLinesComeFromTheOptionsParsed) {
             "Usage: plotiva convert CHART -o OUT [--form binary|text|xml] [--no-data] [--strict]");
   EXPECT_EQ(RunPlotiva({"render", "--help"}).Out.section(u'\n', 0, 0),
             "Usage: plotiva render CHART -o OUT [--size WxH] [--strict] [--dpi N] [--quality N] "
-            "[--gray] [--compression N] [--colors N] [--dither NAME] [--reduction NAME]");
+            "[--gray] [--compression N] [--colors N] [--dither NAME] [--reduction NAME] "
+            "[--svg-groups] [--svg-antialias]");
   const QString Print = RunPlotiva({"print", "--help"}).Out.section(u'\n', 0, 0);
   EXPECT_TRUE(Print.startsWith("Usage: plotiva print [-o OUT.pdf] [--printer NAME] [--pages A-B]"))
       << Print.toStdString();
@@ -289,6 +290,11 @@ TEST(Cli, NewWritesEveryPictureFormatWithItsOptions) {
       {"cli-new.gif", {"--dither", "burkes", "--reduction", "netscape"}, "GIF89a"},
       {"cli-new.pcx", {}, QByteArray::fromHex("0A050108")},
       {"cli-new-level.png", {"--compression", "1"}, QByteArray::fromHex("89504E47")},
+      {"cli-new.svg",
+       {"--svg-groups", "--svg-antialias"},
+       "<?xml version=\"1.0\" standalone=\"no\"?>\r\n"},
+      {"cli-new-plain.svg", {}, "<?xml"},
+      {"cli-new.pdf", {}, "%PDF-1.4\r\n"},
   };
   for (const TCase& C : Cases) {
     const QString Path = plotiva::test::TestOutputPath(C.File);
@@ -304,6 +310,17 @@ TEST(Cli, NewWritesEveryPictureFormatWithItsOptions) {
   EXPECT_EQ(Wrong.Status, 2);
   EXPECT_TRUE(Wrong.Err.contains("--quality does not apply to .png output"))
       << Wrong.Err.toStdString();
+  QFile Svg(plotiva::test::TestOutputPath("cli-new.svg"));
+  QFile Plain(plotiva::test::TestOutputPath("cli-new-plain.svg"));
+  ASSERT_TRUE(Svg.open(QIODevice::ReadOnly) && Plain.open(QIODevice::ReadOnly));
+  const QByteArray Grouped = Svg.readAll(), Ungrouped = Plain.readAll();
+  EXPECT_TRUE(Grouped.contains("<g id=") && Grouped.contains("text-antialiasing:true"));
+  EXPECT_FALSE(Ungrouped.contains("<g id=") || Ungrouped.contains("text-antialiasing"));
+  const TRun GroupsOnPng =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.png"), "--svg-groups"});
+  EXPECT_EQ(GroupsOnPng.Status, 2);
+  EXPECT_TRUE(GroupsOnPng.Err.contains("--svg-groups does not apply to .png output"))
+      << GroupsOnPng.Err.toStdString();
   const TRun BadDither =
       RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.gif"), "--dither", "fancy"});
   EXPECT_EQ(BadDither.Status, 2);

@@ -47,7 +47,7 @@ TEST(ExportDialog, PicturePageSizesAndCommands) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   Dialog.grab().save(test::TestOutputPath("export-dialog.png"));
 
-  EXPECT_EQ(Dialog.FormatList()->count(), 5);
+  EXPECT_EQ(Dialog.FormatList()->count(), 7);
   EXPECT_EQ(Dialog.FormatList()->item(0)->text(), "as Bitmap");
   for (int Page = 0; Page < 3; ++Page)
     EXPECT_TRUE(Dialog.Pages()->isTabEnabled(Page) && Dialog.Pages()->isTabVisible(Page));

@@ -1,0 +1,184 @@
+#include "export/VectorExport.h"
+
+#include "canvas/Canvas.h"
+#include "canvas/ChartPen.h"
+#include "canvas/Shadow.h"
+#include "core/Color.h"
+#include "engine/Format.h"
+#include "engine/PaintGuards.h"
+#include "engine/Panel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace plotiva {
+
+void PaintThroughCanvas(TCustomKelPanel& Panel, TCanvas3D& Canvas, int Width, int Height) {
+  const TAutoRepaintOff Quiet(Panel);
+  Canvas.Assign(Panel.Canvas());
+  const TCanvasLoan Loan(Panel, Canvas);
+  Panel.Draw(nullptr, MakeRect(0, 0, Width, Height));
+}
+
+QByteArray JoinLinesCrLf(const QStringList& Lines) {
+  QByteArray Result;
+  for (const QString& Line : Lines) {
+    Result += Line.toUtf8();
+    Result += "\r\n";
+  }
+  return Result;
+}
+
+QString ShortNumber(double Value) {
+  char Text[KelFloatTextRoom];
+  return QString::fromLatin1(Text, KelFloatChars(Text, Value, '.'));
+}
+
+QByteArray FixedNumber(double Value, int Decimals) {
+  if (!std::isfinite(Value)) Value = 0;
+  char Text[400];
+  const auto End =
+      std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, Decimals).ptr;
+  QByteArray Result(Text, End - Text);
+  // A negative value that rounds to zero is zero.
+  if (Result.startsWith('-') &&
+      std::all_of(Result.cbegin() + 1, Result.cend(), [](char C) { return C == '0' || C == '.'; }))
+    Result.remove(0, 1);
+  return Result;
+}
+
+TColor PlainRGB(TColor Color) {
+  return ColorToRGB(Color) & 0xFFFFFF;
+}
+
+QString RGBFunctionText(TColor Color) {
+  const TColor C = PlainRGB(Color);
+  return QStringLiteral("rgb(%1,%2,%3)").arg(RedOf(C)).arg(GreenOf(C)).arg(BlueOf(C));
+}
+
+QString HexColorText(TColor Color) {
+  const TColor C = PlainRGB(Color);
+  return QStringLiteral("#%1%2%3")
+      .arg(RedOf(C), 2, 16, QLatin1Char('0'))
+      .arg(GreenOf(C), 2, 16, QLatin1Char('0'))
+      .arg(BlueOf(C), 2, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+QString BasicColorName(TColor Color) {
+  struct TNamed {
+    TColor Color;
+    const char* Name;
+  };
+  static constexpr TNamed Names[] = {
+      {RGBColor(0, 0, 0), "black"},      {RGBColor(128, 0, 0), "maroon"},
+      {RGBColor(255, 0, 0), "red"},      {RGBColor(0, 128, 0), "green"},
+      {RGBColor(128, 128, 0), "olive"},  {RGBColor(0, 255, 0), "lime"},
+      {RGBColor(255, 255, 0), "yellow"}, {RGBColor(0, 0, 128), "navy"},
+      {RGBColor(128, 0, 128), "purple"}, {RGBColor(0, 128, 128), "teal"},
+      {RGBColor(128, 128, 128), "gray"}, {RGBColor(192, 192, 192), "silver"},
+      {RGBColor(0, 0, 255), "blue"},     {RGBColor(255, 0, 255), "fuchsia"},
+      {RGBColor(255, 255, 255), "white"}};
+  const TColor Plain = PlainRGB(Color);
+  for (const TNamed& Entry : Names)
+    if (Entry.Color == Plain) return QString::fromLatin1(Entry.Name);
+  return {};
+}
+
+int TransparencyPercent(TKelTransparency Transparency) {
+  return std::clamp(Transparency & ~0x80, 0, 100);
+}
+
+int TransparencyAlpha(TKelTransparency Transparency) {
+  const int Scaled = TransparencyPercent(Transparency) * 255; // hundredths of the alpha step
+  int Whole = Scaled / 100;
+  const int Rest = Scaled % 100;
+  if (Rest > 50 || (Rest == 50 && Whole % 2 == 1)) ++Whole;
+  return 255 - Whole;
+}
+
+QString TransparencyOpacity(TKelTransparency Transparency) {
+  return ShortNumber((100 - TransparencyPercent(Transparency)) / 100.0);
+}
+
+void TTrackedPen::Assigned(const TKelCanvas& Canvas, const TPen& APen) {
+  const auto* Chart = dynamic_cast<const TChartPen*>(&APen);
+  FStyle = int(Chart && !Chart->Visible() ? TPenStyle::psClear : APen.Style());
+  FWidth = APen.Width();
+  FSmallDots = Chart && Chart->SmallDots();
+  FHasEndStyle = Chart != nullptr;
+  if (Chart) FEndStyle = Chart->EndStyle();
+  FSeenStyle = int(Canvas.Pen().Style());
+  FSeenWidth = Canvas.Pen().Width();
+}
+
+void TTrackedPen::Follow(const TKelCanvas& Canvas) {
+  const int Style = int(Canvas.Pen().Style()), Width = Canvas.Pen().Width();
+  if (Style == FSeenStyle && Width == FSeenWidth) return;
+  FStyle = FSeenStyle = Style;
+  FWidth = FSeenWidth = Width;
+  FSmallDots = false;
+  FHasEndStyle = false;
+}
+
+TPenStyle TTrackedPen::Style(const TKelCanvas& Canvas) {
+  Follow(Canvas);
+  return TPenStyle(FStyle);
+}
+
+int TTrackedPen::Width(const TKelCanvas& Canvas) {
+  Follow(Canvas);
+  return FWidth;
+}
+
+namespace {
+
+// Background moved Fraction of the way to Color, channel by channel.
+TColor MixColor(TColor Background, TColor Color, double Fraction) {
+  const TColor A = PlainRGB(Background), B = PlainRGB(Color);
+  const auto Mix = [&](int From, int To) { return KelRound(From + (To - From) * Fraction); };
+  return RGBColor(Mix(RedOf(A), RedOf(B)), Mix(GreenOf(A), GreenOf(B)), Mix(BlueOf(A), BlueOf(B)));
+}
+
+// How far towards the shadow colour the screen's blur gets (measured on its
+// pictures): at the shape's edge, then one and two pixels inside it.
+constexpr double SoftShadowEdge = 0.6;
+constexpr double SoftShadowInside[] = {0.8, 0.92};
+
+} // namespace
+
+bool PaintLayeredShadow(TCanvas3D& Canvas, const TKelShadow& Shadow, const TRect& Rect, double Z,
+                        int DonutPercent, int LastPoint, int RoundSize, bool IsEllipse,
+                        TColor Background) {
+  if (!Shadow.Smooth() || LastPoint >= 0 || DonutPercent > 0) return false;
+  const TRect R = Canvas.RectFromRectZ(Rect, KelRound(Z));
+  const int Layers =
+      std::clamp(std::max(std::abs(Shadow.HorizSize()), std::abs(Shadow.VertSize())), 1, 32);
+  const TPenStyle OldPen = Canvas.Pen().Style();
+  Canvas.Pen().SetStyle(TPenStyle::psClear);
+  Canvas.Brush().SetBitmap(QImage());
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  // The blur spreads past the shape, fading over a shadow's size, and darkens
+  // inside it: layers from a shadow's size beyond the shape to two pixels within.
+  const int Inside = int(std::size(SoftShadowInside));
+  for (int k = 0; k < Layers + Inside; ++k) {
+    const double Fraction =
+        k < Layers ? SoftShadowEdge * (k + 1) / Layers : SoftShadowInside[k - Layers];
+    Canvas.Brush().SetColor(MixColor(Background, Shadow.Color(), Fraction));
+    const int Out = Layers - k;
+    const TRect L = MakeRect(SatAdd(R.Left, -Out), SatAdd(R.Top, -Out), SatAdd(R.Right, Out),
+                             SatAdd(R.Bottom, Out));
+    if (L.Width() <= 0 || L.Height() <= 0) break;
+    if (IsEllipse)
+      Canvas.Ellipse(L);
+    else if (RoundSize > 0)
+      Canvas.RoundRect(L, RoundSize, RoundSize);
+    else
+      Canvas.FillRect(L);
+  }
+  Canvas.Pen().SetStyle(OldPen);
+  return true;
+}
+
+} // namespace plotiva

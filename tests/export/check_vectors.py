@@ -1,0 +1,228 @@
+"""Reads the SVG and PDF files the vector export tests wrote with independent tools
+(xmllint, lxml, qpdf, pdffonts, pdftotext, pdfimages) and compares each chart, as
+rsvg-convert, pdftoppm and mutool rasterise it, with the engine's own PNG of the
+same chart. Text boxes are masked; every other pixel must find a pixel within 40
+levels in a 2-pixel neighbourhood of the other picture (at most 0.5 % may not, in
+no blob over 25 pixels), and probes inside series shapes must match within 12
+levels. Difference pictures are left beside the files (*-diff.png)."""
+import glob
+import json
+import os
+import subprocess
+import sys
+
+import numpy as np
+from lxml import etree
+from PIL import Image
+from scipy import ndimage
+
+SVG_NS = "{http://www.w3.org/2000/svg}"
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL", message)
+
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True)
+
+
+def check_svg_parses(path, validate):
+    result = run("xmllint", "--noout", "--nonet", path)
+    if result.returncode:
+        fail("%s: xmllint: %s" % (path, result.stderr.strip()[:500]))
+    if validate:
+        result = run("xmllint", "--noout", "--nonet", "--valid", path)
+        if result.returncode:
+            fail("%s: not valid SVG 1.1: %s" % (path, result.stderr.strip()[:500]))
+
+
+def xml_clean(text):
+    """The text as XML can hold it: characters below the space but tab, line feed
+    and carriage return are dropped."""
+    return "".join(c for c in text if c >= " " or c in "\t\n\r")
+
+
+def svg_shown(text):
+    """What SVG shows of a text under the default white-space handling: line
+    breaks removed, tabs made spaces, spaces at either end dropped, runs of
+    spaces made one."""
+    text = text.replace("\n", "").replace("\r", "").replace("\t", " ").strip(" ")
+    while "  " in text:
+        text = text.replace("  ", " ")
+    return text
+
+
+def check_stress_svg(folder):
+    path = os.path.join(folder, "stress.svg")
+    with open(os.path.join(folder, "stress.txt"), encoding="utf-8") as f:
+        wanted = [svg_shown(xml_clean(t)) for t in f.read().split("\n")]
+    tree = etree.parse(path, etree.XMLParser(no_network=True, resolve_entities=False))
+    texts = [svg_shown(t.text or "") for t in tree.iter(SVG_NS + "text")]
+    for w in wanted:
+        if w not in texts:
+            fail("stress.svg: %r is not the text of any <text> (found %r)" % (w, texts[:20]))
+    title = " ".join(wanted)
+    if title not in texts:
+        fail("stress.svg: the title %r is missing" % title)
+
+
+def check_pdf(path, fonts_expected):
+    result = run("qpdf", "--check", path)
+    if result.returncode or "No syntax or stream encoding errors" not in result.stdout:
+        fail("%s: qpdf --check: %s %s" % (path, result.stdout.strip()[-500:], result.stderr.strip()[:300]))
+    fonts = run("pdffonts", path).stdout.splitlines()[2:]
+    if fonts_expected and not fonts:
+        fail("%s: pdffonts lists no font" % path)
+    for line in fonts:
+        if "TrueType" not in line or "WinAnsi" not in line:
+            fail("%s: unexpected font line %r" % (path, line))
+
+
+def pdf_words(path):
+    out = run("pdftotext", "-bbox-layout", path, "-").stdout
+    doc = etree.fromstring(out.encode("utf-8"), etree.XMLParser(recover=True))
+    words = []
+    for w in doc.iter("{http://www.w3.org/1999/xhtml}word"):
+        words.append((w.text or "", float(w.get("xMin")), float(w.get("yMin")),
+                      float(w.get("xMax")), float(w.get("yMax"))))
+    return words
+
+
+def check_pdf_labels(path, facts):
+    """Every word the engine drew is found by pdftotext close to where it was drawn."""
+    words = pdf_words(path)
+    for text, x, y, size in facts["texts"]:
+        for word in text.split():
+            if not word.isascii():
+                continue
+            reach = size
+            near = [w for w in words if w[0] == word and abs((w[1] + w[3]) / 2 - x) <= reach
+                    and abs((w[2] + w[4]) / 2 - y) <= reach]
+            if not near:
+                fail("%s: pdftotext does not find %r near %d,%d" % (path, word, x, y))
+
+
+def check_stress_pdf(folder):
+    path = os.path.join(folder, "stress.pdf")
+    check_pdf(path, True)
+    text = run("pdftotext", path, "-").stdout
+    for expected in ("A B", "<&>\"'", "R&D", "é€", "</script>"):
+        if expected not in text:
+            fail("stress.pdf: pdftotext misses %r" % expected)
+
+
+def check_pictures_pdf(folder):
+    path = os.path.join(folder, "pictures.pdf")
+    check_pdf(path, True)
+    rows = [line.split() for line in run("pdfimages", "-list", path).stdout.splitlines()[2:]]
+    kinds = {(r[2], r[5], r[8]) for r in rows if len(r) > 8}  # type, colour, encoding
+    if ("image", "rgb", "jpeg") not in kinds:
+        fail("pictures.pdf: no JPEG image in %r" % kinds)
+    if ("image", "rgb", "image") not in kinds:
+        fail("pictures.pdf: no raw RGB image in %r" % kinds)
+
+
+def load_rgb(path):
+    picture = Image.open(path)
+    if picture.mode in ("RGBA", "LA", "P"):
+        white = Image.new("RGBA", picture.size, (255, 255, 255, 255))
+        picture = Image.alpha_composite(white, picture.convert("RGBA"))
+    return np.asarray(picture.convert("RGB"), dtype=np.int16)
+
+
+def unmatched(a, b, radius=2, levels=40):
+    """Pixels of a with no pixel of b within levels in the neighbourhood."""
+    h, w, _ = a.shape
+    padded = np.pad(b, ((radius, radius), (radius, radius), (0, 0)), mode="edge")
+    best = np.full((h, w), 1000, dtype=np.int16)
+    for dy in range(2 * radius + 1):
+        for dx in range(2 * radius + 1):
+            diff = np.abs(a - padded[dy:dy + h, dx:dx + w]).max(axis=2)
+            best = np.minimum(best, diff)
+    return best > levels
+
+
+def compare(name, raster_path, reference, facts, tool):
+    raster = load_rgb(raster_path)
+    if raster.shape != reference.shape:
+        fail("%s (%s): size %s, expected %s" % (name, tool, raster.shape[:2], reference.shape[:2]))
+        return
+    mask = np.zeros(reference.shape[:2], dtype=bool)
+    h, w = mask.shape
+    for left, top, right, bottom in facts["textboxes"]:
+        mask[max(0, top):max(0, min(h, bottom)), max(0, left):max(0, min(w, right))] = True
+    bad = (unmatched(raster, reference) | unmatched(reference, raster)) & ~mask
+    share = bad.sum() / max(1, (~mask).sum())
+    labels, count = ndimage.label(bad)
+    largest = max(np.bincount(labels.ravel())[1:], default=0)
+    diff = np.where(bad[..., None], np.array([255, 0, 0]), raster // 2 + 127)
+    diff[mask] = diff[mask] // 2
+    Image.fromarray(diff.astype(np.uint8)).save(raster_path.replace(".png", "-diff.png"))
+    print("%-14s %-8s unmatched %.3f %% of %d pixels, largest blob %d" %
+          (name, tool, 100 * share, (~mask).sum(), largest))
+    if share > 0.005:
+        fail("%s (%s): %.3f %% of the pixels do not match" % (name, tool, 100 * share))
+    if largest > 25:
+        fail("%s (%s): a blob of %d unmatched pixels" % (name, tool, largest))
+    for x, y in facts["probes"]:
+        if 0 <= x < w and 0 <= y < h:
+            d = int(np.abs(raster[y, x] - reference[y, x]).max())
+            if d > 12:
+                fail("%s (%s): probe %d,%d is %s, the engine drew %s" %
+                     (name, tool, x, y, raster[y, x].tolist(), reference[y, x].tolist()))
+
+
+def check_chart(folder, name):
+    with open(os.path.join(folder, name + ".json")) as f:
+        facts = json.load(f)
+    w, h = facts["width"], facts["height"]
+    svg, pdf = (os.path.join(folder, name + e) for e in (".svg", ".pdf"))
+    check_svg_parses(svg, True)
+    check_pdf(pdf, bool(facts["texts"]))
+    check_pdf_labels(pdf, facts)
+    reference = load_rgb(os.path.join(folder, name + ".png"))
+    base = os.path.join(folder, name)
+    # The engine draws without anti-aliasing: so do the rasterisers (for SVG through a
+    # copy that asks for crisp edges, as rsvg-convert has no switch for it).
+    crisp = base + "-crisp.svg"
+    with open(svg, encoding="utf-8") as f:
+        markup = f.read()
+    with open(crisp, "w", encoding="utf-8") as f:
+        f.write(markup.replace("<svg ", '<svg shape-rendering="crispEdges" ', 1))
+    rasters = [("rsvg", base + "-rsvg.png",
+                ["rsvg-convert", "-w", str(w), "-h", str(h), "-b", "white", "-o", base + "-rsvg.png", crisp]),
+               ("pdftoppm", base + "-pdftoppm.png",
+                ["pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf,
+                 base + "-pdftoppm"]),
+               ("mutool", base + "-mutool.png",
+                ["mutool", "draw", "-q", "-A", "0", "-r", "72", "-o", base + "-mutool.png", pdf, "1"])]
+    for tool, out, command in rasters:
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode or not os.path.exists(out):
+            fail("%s: %s failed: %s" % (name, tool, result.stderr.strip()[:300]))
+            continue
+        compare(name, out, reference, facts, tool)
+
+
+def main(folder):
+    charts = sorted(os.path.basename(p)[:-5] for p in glob.glob(os.path.join(folder, "*.json")))
+    if not charts:
+        fail("no charts in %s" % folder)
+    for name in charts:
+        check_chart(folder, name)
+    check_svg_parses(os.path.join(folder, "stress.svg"), True)
+    check_stress_svg(folder)
+    check_stress_pdf(folder)
+    check_pictures_pdf(folder)
+    if failures:
+        print("%d failures" % len(failures))
+        return 1
+    print("all vector files read back")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
