@@ -121,12 +121,14 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   FDocument->DefaultTheme = Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultTheme"), 0);
   FDocument->DefaultPalette =
       Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
+  SetUpChartThemes();
   setWindowTitle(FDocument->Caption());
   resize(900, 640);
   CreateCentralParts();
   CreateStatusBar();
   CreateMenus();
   CreateToolBars();
+  CreateThemeBar();
   setAcceptDrops(true);
   qApp->installEventFilter(this);
   FRecent.OnChanged = [this] { RebuildReopenMenu(); };

@@ -168,6 +168,7 @@ void TMainForm::CreateEditMenu() {
   AddCommand(M, QStringLiteral("&Copy"), [this] { CopyToClipboard(); });
   AddHook(M, QStringLiteral("&Properties..."), ChartEditor);
   AddHook(M, QStringLiteral("Chart &Tools..."), ChartEditor);
+  AddCommand(M, QStringLiteral("Chart T&hemes..."), [this] { ChooseChartTheme(); });
 }
 
 void TMainForm::CreateViewMenu() {
