@@ -350,6 +350,9 @@ TEST_F(ThemesTest, ASavedThemedChartReloadsTheSameAndNamesNoTheme) {
   Buffer.open(QIODevice::ReadOnly);
   TChart Loaded;
   RestoreChartFromStream(Loaded, Buffer);
+  // Sub-objects left at their defaults are not stored: make them on both sides.
+  test::MakeNestedParts(Loaded);
+  test::MakeNestedParts(Chart);
   EXPECT_TRUE(test::SameProperties(Loaded, Chart));
 }
 
