@@ -127,6 +127,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   FDocument->DefaultTheme = Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultTheme"), 0);
   FDocument->DefaultPalette =
       Settings.ReadInteger(EditorSettingsKey, QStringLiteral("DefaultPalette"), -1);
+  SetUpChartThemes();
   setWindowTitle(FDocument->Caption());
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     setGeometry(FirstGeometry(Screen->availableGeometry()));
@@ -137,6 +138,7 @@ TMainForm::TMainForm(ISettingsStore& Settings, IDocumentPrompts* Prompts, QWidge
   CreateStatusBar();
   CreateMenus();
   CreateToolBars();
+  CreateThemeBar();
   ApplyActionLooks(menuBar()->actions());
   for (QToolBar* Bar : FToolBars)
     ApplyActionLooks(Bar->actions(), false);

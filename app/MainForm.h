@@ -176,6 +176,10 @@ private:
   void CreateHelpMenu();
   void CreateToolBars();
   void BuildThemeMenu();
+  // ---- chart themes (MainFormThemes.cpp) ------------------------------------------------
+  void SetUpChartThemes();
+  void ChooseChartTheme();
+  void CreateThemeBar();
   // ---- font and border bars, element list, colour modes (MainFormToolBars.cpp) -------------
   void CreateFormatBars();
   void ShowSelectionInBars();

@@ -163,6 +163,7 @@ void TMainForm::CreateEditMenu() {
   AddCommand(M, QStringLiteral("&Properties..."), [this] { OpenChartEditor(std::nullopt); });
   AddCommand(M, QStringLiteral("Chart &Tools..."),
              [this] { OpenChartEditor(TChartEditorTab::cetTools); });
+  AddCommand(M, QStringLiteral("Chart T&hemes..."), [this] { ChooseChartTheme(); });
 }
 
 void TMainForm::CreateViewMenu() {

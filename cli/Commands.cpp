@@ -17,6 +17,7 @@
 #include "engine/ToolSeries.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
+#include "themes/ChartTheme.h"
 #include "series/LineSeries.h"
 #include "tools/Registration.h"
 #include "tools/ToolAxis.h"
@@ -54,6 +55,8 @@ struct TNewChartOptions {
   bool Smooth = false;       // line and area series drawn as smooth curves
   int Samples = 0;           // 0: each series' own preferred count
   int Palette = NewChartPaletteIndex;
+  bool PaletteGiven = false;
+  const TChartThemeClass* Theme = nullptr; // applied last, before a given palette
   std::optional<TLegendAlignment> Legend = TLegendAlignment::laRight; // none: hidden
 };
 
@@ -225,6 +228,8 @@ void FillNewChart(TChart& Chart, const TNewChartOptions& Options) {
       if (auto* Custom = dynamic_cast<TCustomSeries*>(Entry.first)) Custom->SetSmoothed(true);
   Chart.Legend().SetVisible(Options.Legend.has_value());
   if (Options.Legend) Chart.Legend().SetAlignment(*Options.Legend);
+  if (Options.Theme)
+    ApplyChartTheme(*Options.Theme, Chart, Options.PaletteGiven ? Options.Palette : -1);
 }
 
 // Smoothing takes over the points at the first paint, so a smoothed chart is
@@ -243,6 +248,7 @@ std::vector<TOptionDef> NewChartOptionDefs() {
           {QStringLiteral("--seed"), QString(), QStringLiteral("S")},
           {QStringLiteral("--3d")},
           {QStringLiteral("--palette"), QString(), QStringLiteral("INDEX|NAME")},
+          {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")},
           {QStringLiteral("--legend"), QString(), QStringLiteral("left|right|top|bottom|none")},
           {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}};
 }
@@ -276,8 +282,11 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
     Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
   StartChartLibrary(Seed);
   RegisterTools();
-  if (const auto Text = Parsed.Value(QStringLiteral("--palette")))
+  if (const auto Text = Parsed.Value(QStringLiteral("--palette"))) {
     Options.Palette = ParsePalette(*Text);
+    Options.PaletteGiven = true;
+  }
+  if (const auto Text = Parsed.Value(QStringLiteral("--theme"))) Options.Theme = ParseTheme(*Text);
   return Options;
 }
 
@@ -420,7 +429,7 @@ const std::vector<TCommand>& Commands() {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
        QStringLiteral("CHART"),
        Joined({OutputOption, {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
-               StrictOption},
+               {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")}, StrictOption},
               PictureOptionDefs()),
        QString(), RunRender},
       {QStringLiteral("convert"), QStringLiteral("rewrite a chart document in another form"),
@@ -472,6 +481,7 @@ const std::vector<TCommand>& Commands() {
         {QStringLiteral("--3d")},
         {QStringLiteral("--smooth")},
         {QStringLiteral("--functions")},
+        {QStringLiteral("--themes")},
         {QStringLiteral("--palette"), QString(), QStringLiteral("INDEX|NAME")},
         {QStringLiteral("--cell"), QString(), QStringLiteral("WxH")}},
        QStringLiteral("either -o SHEET.png or --list [--json]"), RunGallery},

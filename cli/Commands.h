@@ -14,6 +14,7 @@
 namespace plotiva {
 class TChart;
 class TChartSeries;
+struct TChartThemeClass;
 } // namespace plotiva
 
 namespace plotiva::cli {
@@ -63,6 +64,13 @@ void CheckPngOutput(const QString& Path);
 void WritePng(const QImage& Image, const QString& Path, TCommandContext& Context);
 // The palette given by index or name (ignoring case); a user error otherwise.
 int ParsePalette(const QString& Text);
+// The theme given by registry index, description or class name (ignoring case); a
+// user error otherwise.
+const TChartThemeClass* ParseTheme(const QString& Text);
+// Applies the theme of --theme, when given, with PaletteIndex (-1: the theme's own).
+void ApplyThemeOption(TChart& Chart, const TArguments& Parsed, int PaletteIndex);
+// One sample chart per registered theme, captioned, four to a row.
+QImage RenderThemeSheet(TSize Cell);
 
 // Runs the whole command line (without the program name); returns the exit status:
 // 0 success, 1 a user error, 2 bad usage.

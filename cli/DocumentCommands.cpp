@@ -59,6 +59,7 @@ int RunRender(const TArguments& Parsed, TCommandContext& Context) {
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Size = ParseSizeOption(*Text);
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  ApplyThemeOption(Chart, Parsed, -1);
   THeadlessHost Host(Chart, Size.Width, Size.Height);
   Host.Render();
   SavePicture(Chart, *Output, Size.Width, Size.Height, Parsed);

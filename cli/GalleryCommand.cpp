@@ -179,6 +179,10 @@ int RunGallery(const TArguments& Parsed, TCommandContext& Context) {
     Options.Cell = *Cell;
   }
   CheckPngOutput(*Output);
+  if (Parsed.Has(QStringLiteral("--themes"))) {
+    WritePng(RenderThemeSheet(Options.Cell), *Output, Context);
+    return 0;
+  }
   if (GalleryEntries(Options.Functions).empty())
     throw EKelError(
         QStringLiteral("no %1 types are registered")
