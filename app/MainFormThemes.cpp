@@ -1,6 +1,7 @@
 // Chart themes in the main window: the look of new charts, the theme dialog and
 // the tool bar's list of themes.
 #include "app/MainForm.h"
+#include "core/ChangeRecorder.h"
 #include "editors/ThemeSelector.h"
 #include "themes/ChartTheme.h"
 
@@ -19,6 +20,8 @@ void TMainForm::SetUpChartThemes() {
 }
 
 void TMainForm::ChooseChartTheme() {
+  // Whatever the dialog confirms is one step; its preview is no part of the document.
+  const TChangeGroup Step(QStringLiteral("Apply Theme"));
   TChartThemeSelector Dialog(FDocument->Chart(), false, this);
   if (Dialog.exec() == QDialog::Accepted) MarkModified();
 }
@@ -35,6 +38,7 @@ void TMainForm::CreateThemeBar() {
   Bar->addWidget(List);
   connect(List, &QComboBox::activated, this, [this](int Index) {
     if (const TChartThemeClass* Theme = ChartThemes().GetTheme(Index)) {
+      const TChangeGroup Step(QStringLiteral("Apply Theme"));
       ApplyChartTheme(*Theme, FDocument->Chart());
       MarkModified();
     }

@@ -29,8 +29,8 @@ using namespace plotiva::bench;
 
 namespace {
 
-TChartSeries& MakeSeries(TChart& Chart, const std::string& Spec) {
-  const QString Text = QString::fromStdString(Spec);
+TChartSeries& MakeSeries(TChart& Chart, const std::string& Entry) {
+  const QString Text = QString::fromStdString(Entry);
   const QString Class = Text.section(u':', 0, 0), Style = Text.section(u':', 1);
   const TClassInfo* Info = TClassRegistry::Instance().Find(Class);
   if (!Info || !SeriesTypeRegistry().Find(*Info))

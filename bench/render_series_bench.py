@@ -59,22 +59,22 @@ def main():
         print(f'{n} points, {a.width}x{a.height}, {a.runs} runs; fast line {line:.3f} s')
         print(f'{"series":32} {"view":4} {"wall s":>8} {"x line":>7} {"RSS/raw":>8}' +
               (f' {"exact s":>8}' if a.exact else ''))
-        for spec in a.series:
+        for entry in a.series:
             for view in a.views:
-                name = spec.replace(':', '-').replace(' ', '_') + '-' + view
+                name = entry.replace(':', '-').replace(' ', '_') + '-' + view
                 args = ['--x', xf, '--y', yf, '--out', os.path.join(folder, name + '.png'),
-                        '--series', spec] + size + (['--3d'] if view == '3d' else [])
+                        '--series', entry] + size + (['--3d'] if view == '3d' else [])
                 wall, rss = median_run(a.exe, args, a.runs)
                 ratio = wall / line
-                row = f'{spec:32} {view:4} {wall:8.3f} {ratio:7.2f} {rss / raw:8.2f}'
+                row = f'{entry:32} {view:4} {wall:8.3f} {ratio:7.2f} {rss / raw:8.2f}'
                 if a.exact:
                     exact, _ = median_run(a.exe, args + ['--exact'], 1)
                     row += f' {exact:8.3f}'
                 print(row, flush=True)
                 if ratio > a.goal:
-                    missed.append(f'{spec} {view} at {n}: {ratio:.2f} x the fast line')
+                    missed.append(f'{entry} {view} at {n}: {ratio:.2f} x the fast line')
                 if rss > 1.2 * raw:
-                    missed.append(f'{spec} {view} at {n}: peak RSS {rss / raw:.2f} x the raw data')
+                    missed.append(f'{entry} {view} at {n}: peak RSS {rss / raw:.2f} x the raw data')
     for m in missed:
         print('MISSED: ' + m)
     print(f'files in {folder}')

@@ -1,10 +1,12 @@
 #include "themes/ChartTheme.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/Color.h"
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "engine/Axis.h"
 #include "engine/Chart.h"
+#include "engine/Series.h"
 #include "themes/Themes.h"
 
 namespace plotiva {
@@ -43,6 +45,10 @@ void RegisterThemes() {
 }
 
 void ApplyChartTheme(const TChartThemeClass& Class, TCustomChart& Chart, int PaletteIndex) {
+  // Palettes and a few flags change through direct setters: an undo recorder
+  // takes the chart's and the series' state first.
+  NoteObjectChanging(Chart);
+  for (int i = 0; i < Chart.SeriesCount(); ++i) NoteObjectChanging(*Chart.Series(i));
   Class.Create(&Chart)->Apply();
   if (PaletteIndex != -1) Chart.SetColorPaletteIndex(PaletteIndex);
 }
