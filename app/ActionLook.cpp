@@ -40,6 +40,7 @@ QHash<QString, TActionLook> MakeLooks() {
   Add("Save", "document-save", Seq(K::Save, "Ctrl+S"), "Saves the chart");
   Add("Save as", "document-save-as", Seq(K::SaveAs, "Ctrl+Shift+S"),
       "Saves the chart under another name");
+  Add("Import Data", "document-import", {}, "Makes a chart of the table in a data file");
   Add("Reopen", "document-open-recent", {}, "Opens a chart used recently");
   Add("Send by e-mail", "mail-send", Keys("Ctrl+M"), "Sends the chart as a picture by e-mail");
   Add("e-mail", "mail-send", {}, "Sends the chart as a picture by e-mail");
@@ -56,6 +57,7 @@ QHash<QString, TActionLook> MakeLooks() {
   Add("Find", "edit-find", Seq(K::Find, "Ctrl+F"), "Finds a value in the data");
   Add("Properties", "document-properties", {}, "Edits the chart and its parts");
   Add("Chart Tools", "preferences-other", {}, "Edits the chart's tools");
+  Add("Chart Themes", "preferences-desktop-theme", {}, "Gives the chart the look of a theme");
   // View
   Add("Open GL", "video-display", {}, "Draws the chart with OpenGL");
   Add("Inspector", "document-properties", {}, "Shows every property of the selection");

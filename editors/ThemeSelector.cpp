@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "core/Color.h"
+#include "core/Properties.h"
 #include "editors/ChartWidget.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Palettes.h"
@@ -64,7 +65,7 @@ void TThemeSelection::RebuildPreview() {
   while (FPreview.SeriesCount() > 0)
     delete FPreview.Series(0);
   FPreview.Tools().Clear();
-  FPreview.Assign(FChart);
+  AssignPublishedProperties(FPreview, FChart);
   for (int i = 0; i < FChart.SeriesCount(); ++i)
     CloneSeriesInto(*FChart.Series(i), FPreview);
   FPreview.SetView3D(FView3D);

@@ -39,6 +39,20 @@ const TThemeSettings& ResetGradient() {
   return Settings;
 }
 
+// The white panel with a thin black border, no bevels and no gradient.
+const TThemeSettings& PlainPanel() {
+  static const TThemeSettings Settings{{"BevelInner", Name("bvNone")},
+                                       {"BevelOuter", Name("bvNone")},
+                                       {"BorderRound", ThemeInt(0)},
+                                       {"Border.Visible", true},
+                                       {"Border.Width", ThemeInt(1)},
+                                       {"Border.Style", Name("psSolid")},
+                                       {"Border.Color", ThemeColor(0x000000)},
+                                       {"Color", ThemeColor(0xFFFFFF)},
+                                       {"Gradient.Visible", false}};
+  return Settings;
+}
+
 // The default wall style with the wall's own colour.
 void DefaultWallStyle(TPersistent& Chart, const char* Wall, std::uint32_t Color) {
   ApplySettings(Chart,
@@ -217,16 +231,8 @@ void TExcelTheme::ApplyToAxis(TChartAxis& Axis) {
 void TExcelTheme::Apply() {
   TDefaultTheme::Apply();
   TCustomChart& C = *Chart();
-  ApplySettings(C, {{"BevelInner", Name("bvNone")},
-                    {"BevelOuter", Name("bvNone")},
-                    {"BorderRound", ThemeInt(0)},
-                    {"Border.Visible", true},
-                    {"Border.Width", ThemeInt(1)},
-                    {"Border.Style", Name("psSolid")},
-                    {"Border.Color", ThemeColor(0x000000)},
-                    {"Color", ThemeColor(0xFFFFFF)},
-                    {"Gradient.Visible", false},
-                    {"Legend.Shadow.HorizSize", ThemeInt(0)},
+  ApplySettings(C, PlainPanel());
+  ApplySettings(C, {{"Legend.Shadow.HorizSize", ThemeInt(0)},
                     {"Legend.Shadow.VertSize", ThemeInt(0)},
                     {"Legend.DividingLines.Visible", false},
                     {"Legend.Font.Name", Text("Arial")},
@@ -285,16 +291,8 @@ void TClassicTheme::ApplyToAxis(TChartAxis& Axis) {
 void TClassicTheme::Apply() {
   TDefaultTheme::Apply();
   TCustomChart& C = *Chart();
-  ApplySettings(C, {{"BevelInner", Name("bvNone")},
-                    {"BevelOuter", Name("bvNone")},
-                    {"BorderRound", ThemeInt(0)},
-                    {"Border.Visible", true},
-                    {"Border.Width", ThemeInt(1)},
-                    {"Border.Style", Name("psSolid")},
-                    {"Border.Color", ThemeColor(0x000000)},
-                    {"Color", ThemeColor(0xFFFFFF)},
-                    {"Gradient.Visible", false},
-                    {"Legend.Shadow.HorizSize", ThemeInt(0)},
+  ApplySettings(C, PlainPanel());
+  ApplySettings(C, {{"Legend.Shadow.HorizSize", ThemeInt(0)},
                     {"Legend.Shadow.VertSize", ThemeInt(0)},
                     {"Legend.Font.Name", Text("Times New Roman")},
                     {"Legend.Font.Size", ThemeInt(10)},

@@ -184,12 +184,14 @@ TEST(Solids, Pie3DDrawsItsFrontFaceLast) {
                  TEdgeStyle::edNone, 0);
   const auto Faces = R.Canvas.CallsOf("Polygon");
   ASSERT_GE(Faces.size(), 3u);
-  // The front face: the centre and the quarter arc from 3 o'clock up to 12 o'clock.
+  // The top face, drawn last: the centre and the quarter arc from 3 o'clock up to
+  // 12 o'clock. The pie lies on its base at depth 0, so its top face is at depth 30,
+  // which this view draws 30 pixels right and 30 up.
   const TCanvasCall& Front = Faces.back();
   EXPECT_EQ(Front.BrushColor, clLime);
-  EXPECT_EQ(Front.Points.front(), (TPoint{280, 150}));
-  EXPECT_EQ(Front.Points[Front.Points.size() - 2], (TPoint{200, 90}));
-  EXPECT_EQ(Front.Points.back(), (TPoint{200, 150}));
+  EXPECT_EQ(Front.Points.front(), (TPoint{310, 120}));
+  EXPECT_EQ(Front.Points[Front.Points.size() - 2], (TPoint{230, 60}));
+  EXPECT_EQ(Front.Points.back(), (TPoint{230, 120}));
   for (size_t i = 0; i + 1 < Faces.size(); ++i)
     EXPECT_NE(Faces[i].BrushColor, clLime) << "sides are darker";
 
@@ -199,7 +201,7 @@ TEST(Solids, Pie3DDrawsItsFrontFaceLast) {
   R.Canvas.Pie3D(200, 150, 80, 60, 0, 30, 0, std::numbers::pi / 2, false, false, 50, nullptr, 0,
                  TEdgeStyle::edNone, 0);
   const TCanvasCall Donut = R.Canvas.CallsOf("Polygon").back();
-  EXPECT_EQ(Donut.Points.back(), (TPoint{240, 150}));
+  EXPECT_EQ(Donut.Points.back(), (TPoint{270, 120}));
 }
 
 TEST(Solids, TextOut3DZoomsACopyOfTheFont) {

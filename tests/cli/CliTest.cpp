@@ -56,7 +56,8 @@ TEST(Cli, UsageLinesComeFromTheOptionsParsed) {
   EXPECT_EQ(RunPlotiva({"convert", "--help"}).Out.section(u'\n', 0, 0),
             "Usage: plotiva convert CHART -o OUT [--form binary|text|xml] [--no-data] [--strict]");
   EXPECT_EQ(RunPlotiva({"render", "--help"}).Out.section(u'\n', 0, 0),
-            "Usage: plotiva render CHART -o OUT [--size WxH] [--strict] [--dpi N] [--quality N] "
+            "Usage: plotiva render CHART -o OUT [--size WxH] [--theme NAME|INDEX] [--strict] "
+            "[--dpi N] [--quality N] "
             "[--gray] [--compression N] [--colors N] [--dither NAME] [--reduction NAME] "
             "[--svg-groups] [--svg-antialias]");
   const QString Print = RunPlotiva({"print", "--help"}).Out.section(u'\n', 0, 0);

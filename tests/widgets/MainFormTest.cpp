@@ -146,12 +146,6 @@ TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
       (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...",
                    "&Import Data...", "&Reopen", "Send by e-&mail...", "E&xport...",
                    "Print P&review...", "&Print...", "&Exit"}));
-  const std::pair<const char*, const char*> Shortcuts[] = {
-      {"&New", "Ctrl+N"},      {"&Open...", "Ctrl+O"},
-      {"&Save", "Ctrl+S"},     {"Send by e-&mail...", "Ctrl+M"},
-      {"&Print...", "Ctrl+P"}, {"&Exit", "Alt+F4"}};
-      (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...", "&Reopen",
-                   "Send by e-&mail...", "E&xport...", "Print P&review...", "&Print...", "&Exit"}));
   const std::pair<const char*, const char*> Shortcuts[] = {{"&New", "Ctrl+N"},
                                                            {"&Open...", "Ctrl+O"},
                                                            {"&Save", "Ctrl+S"},
@@ -1075,6 +1069,8 @@ TEST_F(MainFormTest, TheChartEditorOpensOnTheChosenElement) {
   EXPECT_TRUE(Edit->isEnabled());
   Edit->trigger();
   EXPECT_TRUE(*Seen);
+}
+
 TEST_F(MainFormTest, EditMenuUndoesAndRedoesTheLastStepByName) {
   auto Form = ShowForm();
   TChart& C = Form->Document().Chart();

@@ -109,6 +109,7 @@ TEST(PropertyPage, EveryPublishedPropertyOfEveryClassIsEditable) {
       {"Top", "the host window's place, none without a host"},
       {"Align", "the host window's alignment, none without a host"},
       {"TChartDepthAxis.Logarithmic", "refused for the depth axis' range below 0"},
+      {"TKelExpressionSource.Active", "an empty expression is refused when loading"},
   };
   int Checked = 0;
   for (const TClassInfo* Class : ConcreteClasses()) {
