@@ -494,7 +494,8 @@ const std::vector<TCommand>& Commands() {
                {QStringLiteral("--header")},
                {QStringLiteral("--field"), QString(), QStringLiteral("NAME:COLUMN"), false, true},
                {QStringLiteral("--link")},
-               {QStringLiteral("--size"), QString(), QStringLiteral("WxH")}},
+               {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
+               {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")}},
                Joined(SourceImportOptionDefs(), PictureOptionDefs())),
        QStringLiteral("SOURCE a file or an http, https or ftp address; the table's layout is "
                       "proposed from its first 64 KiB and last lines (--describe prints it as JSON); "

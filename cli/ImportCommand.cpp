@@ -159,6 +159,7 @@ int RunImport(const TArguments& Parsed, TCommandContext& Context) {
                   << (Table.Data.SkippedRows == 1 ? "" : "s") << " of " << Input
                   << " skipped: they do not fit the table\n";
   }
+  ApplyThemeOption(Chart, Parsed, -1);
   int Points = 0;
   for (int i = 0; i < Chart.SeriesCount(); ++i)
     Points += Chart.Series(i)->Count();

@@ -69,6 +69,7 @@ TImportOutput ImportOutput(const TArguments& Parsed) {
 // Writes the chart as a document (with Source when --link asks) or a picture.
 int WriteImported(TChart& Chart, TComponent* Source, const TImportOutput& Output,
                   const TArguments& Parsed, TCommandContext& Context) {
+  ApplyThemeOption(Chart, Parsed, -1);
   int Points = 0;
   for (const TChartSeries* S : Chart.SeriesList())
     Points += S->Count();

@@ -943,3 +943,27 @@ TEST(Cli, ImportReadsXMLDocumentsAndFormulas) {
     EXPECT_TRUE(Bad.Err.startsWith("plotiva import: ")) << Bad.Err.toStdString();
   }
 }
+
+TEST(Cli, ThemesApplyToImportedAndRenderedCharts) {
+  QTemporaryDir Dir;
+  const QString Csv = Dir.filePath("sales.csv");
+  WriteFile(Csv, "Month;Sales;Costs\nJan;10;20\nFeb;14;18\nMar;9;25\n");
+  // The facts theme adds its grid band tool: a table and a formula both get it.
+  const QString Table = Dir.filePath("table.kel"), Formula = Dir.filePath("formula.kel");
+  ASSERT_EQ(RunPlotiva({"import", Csv, "-o", Table, "--theme", "Facts"}).Status, 0);
+  ASSERT_EQ(RunPlotiva({"import", "--expression", "x*2", "--from", "0", "--to", "4", "--step",
+                        "1", "-o", Formula, "--theme", "7"})
+                .Status,
+            0);
+  for (const QString& Chart : {Table, Formula}) {
+    const QJsonArray Tools = InfoOf(Chart)["tools"].toArray();
+    ASSERT_EQ(Tools.size(), 1) << Chart.toStdString();
+    EXPECT_EQ(Tools[0].toObject()["class"].toString(), "TGridBandTool");
+  }
+  const QString Picture = Dir.filePath("themed.png");
+  const TRun Render = RunPlotiva({"render", Table, "-o", Picture, "--theme", "tblueskytheme"});
+  EXPECT_EQ(Render.Status, 0) << Render.Err.toStdString();
+  const TRun Unknown = RunPlotiva({"import", Csv, "-o", Picture, "--theme", "Pastel"});
+  EXPECT_EQ(Unknown.Status, 1);
+  EXPECT_TRUE(Unknown.Err.contains("no theme 'Pastel'")) << Unknown.Err.toStdString();
+}
