@@ -70,7 +70,7 @@ QHash<QString, TActionLook> MakeLooks() {
   Add("Update version", "system-software-update", {}, "Looks for a newer version");
   // Help
   Add("Help Index", "help-contents", Seq(K::HelpContents, "F1"), "Shows the help contents");
-  Add("What's this ?", "help-faq", Seq(K::WhatsThis, "Shift+F1"), "Explains the part clicked next");
+  Add("What's this ?", "help-faq", Seq(K::WhatsThis, "Shift+F1"), "Explains whatever is clicked next");
   Add("Plotiva Web", "web-browser", {}, "Opens the program's web page");
   Add("Online Support", "help-browser", {}, "Opens the support web page");
   Add("About", "help-about", {}, "Shows the program's version");

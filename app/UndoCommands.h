@@ -147,7 +147,7 @@ private:
   TObjectState FBefore, FAfter;
 };
 
-// The points of a series, kept as the bytes of its data block: only the part that
+// The points of a series, kept as the bytes of its data block: only the stretch that
 // differs between before and after is stored.
 class TDataChange : public TChartChange {
 public:
