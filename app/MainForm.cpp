@@ -444,6 +444,7 @@ void TMainForm::SelectorChanged() {
     FillPartMenu(FPartMenu, SeriesTypeMenuItems(*FSelection.Series), Object);
   FStatus[0]->setText(FSelection.Text);
   ShowSelectionInBars();
+  ShowSelectionInInspector();
 }
 
 void TMainForm::ChartMouseMove(int X, int Y) {

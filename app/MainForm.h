@@ -21,6 +21,7 @@ class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QDockWidget;
 class QLabel;
 class QLayout;
 class QListWidget;
@@ -46,6 +47,8 @@ class TChartEditForm;
 class TDocumentUndo;
 class TChartWidget;
 class TFontBar;
+class TKelCommander;
+class TKelInspector;
 class TKelSeriesSource;
 class TProgressPanel;
 class TQtPrinter;
@@ -102,6 +105,9 @@ public:
   QUndoStack* UndoStack() const;
   TDocumentUndo& Undo() const { return *FUndo; }
   TProgressPanel* ProgressPanel() const { return FProgress; }
+  TKelCommander* Commander() const { return FCommander; }
+  TKelInspector* Inspector() const { return FInspector; }
+  QDockWidget* InspectorDock() const { return FInspectorDock; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -194,6 +200,14 @@ private:
   // A command that waits for a piece of the program not built yet: disabled, with a tip.
   QAction* AddHook(QMenu* Menu, const QString& Text, const QString& Missing);
   void FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Items, TPersistent* Object);
+
+  // ---- the commander bar and the inspector (MainFormCommander.cpp) -------------------------
+  void CreateCommander(QToolBar* Bar);
+  void CreateInspector();
+  void ShowSelectionInInspector();
+  TKelCommander* FCommander = nullptr;
+  TKelInspector* FInspector = nullptr;
+  QDockWidget* FInspectorDock = nullptr;
 
   // ---- undo and redo (MainFormUndo.cpp) ------------------------------------------------------
   void CreateUndo();

@@ -12,6 +12,7 @@
 #include "editors/ChartPreview.h"
 #include "editors/ChartWidget.h"
 #include "editors/ExportDialog.h"
+#include "editors/KelCommander.h"
 #include "editors/Gallery.h"
 #include "export/PanelPicture.h"
 #include "export/PictureFormats.h"
@@ -25,6 +26,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -193,7 +195,10 @@ void TMainForm::CreateViewMenu() {
   });
   FShowSeriesList = AddCheck(M, QStringLiteral("&Series list"), true,
                              [this](bool On) { FSideTabs->setVisible(On); });
-  AddHook(M, QStringLiteral("Inspector"), QStringLiteral("the property inspector"));
+  CreateInspector();
+  QAction* Inspector = FInspectorDock->toggleViewAction();
+  Inspector->setText(QStringLiteral("Inspector"));
+  M->addAction(Inspector);
   FShowGallery =
       AddCheck(M, QStringLiteral("&Gallery"), true, [this](bool On) { FGallery->setVisible(On); });
   FShowStatusBar = AddCheck(M, QStringLiteral("Status &Bar"), true,
@@ -469,6 +474,8 @@ void TMainForm::SetMouseMode(int Mode, bool On) {
   FChartView->setCursor(On && Mode == mmZoom     ? Qt::CrossCursor
                         : On && Mode == mmScroll ? Qt::OpenHandCursor
                                                  : Qt::ArrowCursor);
+  // The mouse is the mode's: the commander's drags stand aside.
+  if (On) FCommander->SetDefaultButton(int(TCommanderMode::cmNormal));
   FStatus[2]->setText(On ? QString::fromLatin1(ModeHints[Mode]) : QString());
 }
 

@@ -21,10 +21,7 @@ void TMainForm::CreateToolBars() {
   Standard->addAction(QStringLiteral("New"), this, [&Doc] { Doc.New(); });
   Standard->addAction(QStringLiteral("Open"), this, [&Doc] { Doc.Open(); });
   Standard->addAction(QStringLiteral("e-mail"), this, [this] { SendByMail(); });
-  Standard->addAction(QStringLiteral("Save"), this, [&Doc] { Doc.Save(); });
-  QAction* Commander = Standard->addAction(QStringLiteral("Commander"));
-  Commander->setEnabled(false);
-  Commander->setToolTip(MissingFeatureTip(QStringLiteral("the commander bar")));
+  CreateCommander(Standard);
 
   QToolBar* Page = addToolBar(QStringLiteral("Page"));
   auto* Pages = new TChartPageNavigator(FDocument->Chart(), Page);

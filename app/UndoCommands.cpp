@@ -335,6 +335,18 @@ QString TStateChange::Text(const TChartPaths& Paths) const {
   return (Counts ? QStringLiteral("Change ") : QStringLiteral("Move ")) + What;
 }
 
+TUntabledChange::TUntabledChange(QStringList Path, TPersistent& Object, TUntabledState State)
+    : FPath(std::move(Path)), FState(std::move(State)), FBefore(FState.Read(Object)),
+      FAfter(FBefore) {}
+
+void TUntabledChange::Close(TChartPaths& Paths) {
+  if (TPersistent* Object = Paths.Resolve(FPath)) FAfter = FState.Read(*Object);
+}
+
+void TUntabledChange::Apply(TChartPaths& Paths, const QVariant& Value) {
+  if (TPersistent* Object = Paths.Resolve(FPath)) FState.Write(*Object, Value);
+}
+
 // ---- series data ----------------------------------------------------------------------------
 
 namespace {

@@ -4,6 +4,7 @@
 // successors (an element deleted and brought back by undo has the same name).
 #pragma once
 
+#include "core/ChangeRecorder.h"
 #include "core/Component.h"
 #include "core/Properties.h"
 
@@ -145,6 +146,22 @@ private:
   QStringList FPath;
   bool FNested;
   TObjectState FBefore, FAfter;
+};
+
+// State outside the tables (a pie's exploded slices), read before and after.
+class TUntabledChange : public TChartChange {
+public:
+  TUntabledChange(QStringList Path, TPersistent& Object, TUntabledState State);
+  void Undo(TChartPaths& Paths) override { Apply(Paths, FBefore); }
+  void Redo(TChartPaths& Paths) override { Apply(Paths, FAfter); }
+  void Close(TChartPaths& Paths) override;
+  bool Changes() const override { return FBefore != FAfter; }
+
+private:
+  void Apply(TChartPaths& Paths, const QVariant& Value);
+  QStringList FPath;
+  TUntabledState FState;
+  QVariant FBefore, FAfter;
 };
 
 // The points of a series, kept as the bytes of its data block: only the stretch that

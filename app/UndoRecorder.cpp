@@ -62,6 +62,14 @@ void TChartUndoRecorder::Watch(TPersistent& Object, bool Nested) {
   Step().Changes().push_back(std::make_unique<TStateChange>(FPaths, Kept, Object, Nested));
 }
 
+void TChartUndoRecorder::UntabledChanging(TPersistent& Object, const TUntabledState& State) {
+  const QStringList* Path = Recordable(Object);
+  const QString Key = u'u' + (Path ? Path->join(u'.') : QString()) + u':' + State.Name;
+  if (!Path || FNoted.contains(Key)) return;
+  FNoted.insert(Key);
+  Step().Changes().push_back(std::make_unique<TUntabledChange>(*Path, Object, State));
+}
+
 void TChartUndoRecorder::DataChanging(TPersistent& Series) {
   const QStringList* Path = Recordable(Series);
   if (!Path || Path->size() != 1 || FNoted.contains(u'd' + Path->front())) return;
@@ -89,6 +97,9 @@ void TChartUndoRecorder::ElementsChanging(TPersistent& Chart, TPersistent* Joini
 void TChartUndoRecorder::BeginGroup(const QString& Name) {
   if (FDepth == 0) {
     CloseStep(); // what came before the action is a step of its own
+    FGroupName = Name;
+  } else if (FGroupName.isEmpty()) {
+    // An unnamed bracket (a mouse drag) takes the name of the action inside it.
     FGroupName = Name;
   }
   ++FDepth;

@@ -44,6 +44,7 @@ public:
   void ObjectChanging(TPersistent& Object) override;
   void DataChanging(TPersistent& Series) override;
   void ElementsChanging(TPersistent& Chart, TPersistent* Joining, TPersistent* Leaving) override;
+  void UntabledChanging(TPersistent& Object, const TUntabledState& State) override;
   void BeginGroup(const QString& Name) override;
   void EndGroup() override;
 

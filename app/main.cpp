@@ -1,17 +1,19 @@
 // plotiva-office: the desktop application. An optional first argument names a
-// chart file to open; "--screenshot FOLDER" first saves a picture of each main tab
-// and of each page of the chart editor there and quits (how the program's look is
-// checked without a person).
+// chart file to open; "--screenshot FOLDER" first saves a picture of each main tab,
+// of the commander bar and the inspector, and of each page of the chart editor there
+// and quits (how the program's look is checked without a person).
 #include "app/MainForm.h"
 #include "app/Recovery.h"
 #include "core/Settings.h"
 #include "editors/ChartEditor.h"
+#include "editors/KelCommander.h"
 #include "functions/Registration.h"
 #include "io/Registration.h"
 #include "tools/Registration.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -26,6 +28,13 @@ void SaveTabPictures(plotiva::TMainForm& Form, const QString& Folder) {
     Form.grab().save(
         QDir(Folder).filePath(QStringLiteral("office-%1.png").arg(Tabs->tabText(i).toLower())));
   }
+}
+
+// The standard bar with the commander, and the inspector, each on its own.
+void SaveBarPictures(plotiva::TMainForm& Form, const QString& Folder) {
+  Form.Commander()->parentWidget()->grab().save(
+      QDir(Folder).filePath(QStringLiteral("office-commander.png")));
+  Form.InspectorDock()->grab().save(QDir(Folder).filePath(QStringLiteral("office-inspector.png")));
 }
 
 // The chart editor's pages, each as "office-editor-<page>.png". The editor keeps
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
   if (!ShotFolder.isEmpty())
     QTimer::singleShot(500, &Form, [&Form, ShotFolder] {
       SaveTabPictures(Form, ShotFolder);
+      SaveBarPictures(Form, ShotFolder);
       SaveEditorPictures(Form, ShotFolder);
       QApplication::quit();
     });

@@ -47,6 +47,10 @@ void NoteElementsChanging(TPersistent& Chart, TPersistent* Joining, TPersistent*
   if (CurrentRecorder) CurrentRecorder->ElementsChanging(Chart, Joining, Leaving);
 }
 
+void NoteUntabledChanging(TPersistent& Object, const TUntabledState& State) {
+  if (CurrentRecorder) CurrentRecorder->UntabledChanging(Object, State);
+}
+
 void SetRecorded(const TPropInfo& Property, TPersistent& Object, const TPropValue& Value) {
   IChangeRecorder* Recorder = CurrentRecorder;
   // Nested objects report their own properties as their Assign sets them.

@@ -12,10 +12,22 @@
 #include "core/Properties.h"
 
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 namespace plotiva {
 
 class TPersistent;
+
+// State of an object that its tables do not hold (a pie's exploded slices): Read
+// takes it, Write puts it back. Both get the object found again by its place in
+// the chart, so they keep no address of their own. Name tells two such states of
+// one object apart.
+struct TUntabledState {
+  QString Name;
+  std::function<QVariant(TPersistent& Object)> Read;
+  std::function<void(TPersistent& Object, const QVariant& Value)> Write;
+};
 
 class IChangeRecorder {
 public:
@@ -31,7 +43,9 @@ public:
   // the order of its lists is about to change (neither). The leaving element is
   // still whole.
   virtual void ElementsChanging(TPersistent& Chart, TPersistent* Joining, TPersistent* Leaving) = 0;
-  // Groups nest; the outermost names the step.
+  // State of Object outside its tables is about to change.
+  virtual void UntabledChanging(TPersistent& Object, const TUntabledState& State) {}
+  // Groups nest; the outermost named one names the step.
   virtual void BeginGroup(const QString& Name) = 0;
   virtual void EndGroup() = 0;
 };
@@ -79,6 +93,7 @@ private:
 void NoteObjectChanging(TPersistent& Object);
 void NoteDataChanging(TPersistent& Series);
 void NoteElementsChanging(TPersistent& Chart, TPersistent* Joining, TPersistent* Leaving);
+void NoteUntabledChanging(TPersistent& Object, const TUntabledState& State);
 
 // Sets Property of Object through its table setter and reports a real change to
 // the recorder: every table set of the engine goes through here.

@@ -27,6 +27,18 @@ const TClassInfo& TRotateTool::StaticClassInfo() {
   return Info;
 }
 
+double TurnedRotation(double Rotation, double Change) {
+  // Wrapped into a turn however far a single move went.
+  double R = std::fmod(Rotation + Change, 360.0);
+  if (R < 0) R += 360;
+  return R;
+}
+
+double TurnedElevation(double Elevation, double Change, bool FullRotation) {
+  const double E = Elevation + Change;
+  return FullRotation ? TurnedRotation(E, 0) : std::clamp(E, 270.0, 360.0);
+}
+
 TRotateTool::TRotateTool(TComponent* AOwner) : TKelCustomTool(AOwner) {
   // Hidden unless asked for, so a shown outline is what files keep.
   Pen().SetVisible(false);
@@ -113,22 +125,10 @@ void TRotateTool::ApplyChanges(double Rotation, double Elevation) {
   TView3DOptions& V = Chart.View3DOptions();
   V.SetOrthogonal(false);
   const bool Full = Chart.Canvas().SupportsFullRotation();
-  if (FStyle != TRotateToolStyles::rsElevation) {
-    // Wrapped into a turn however far a single move went.
-    double R = std::fmod(V.RotationFloat() + Rotation, 360.0);
-    if (R < 0) R += 360;
-    V.SetRotationFloat(R);
-  }
-  if (FStyle != TRotateToolStyles::rsRotation) {
-    double E = V.ElevationFloat() + Elevation;
-    if (Full) {
-      E = std::fmod(E, 360.0);
-      if (E < 0) E += 360;
-    } else {
-      E = std::clamp(E, 270.0, 360.0);
-    }
-    V.SetElevationFloat(E);
-  }
+  if (FStyle != TRotateToolStyles::rsElevation)
+    V.SetRotationFloat(TurnedRotation(V.RotationFloat(), Rotation));
+  if (FStyle != TRotateToolStyles::rsRotation)
+    V.SetElevationFloat(TurnedElevation(V.ElevationFloat(), Elevation, Full));
 }
 
 void TRotateTool::ChartMouse(TToolMouseAction Action, TMouseButton Button, TShiftState, int X,

@@ -10,6 +10,11 @@ namespace plotiva {
 enum class TRotateToolStyles { rsAll, rsRotation, rsElevation };
 extern const TEnumInfo RotateToolStylesInfo;
 
+// The rules a drag turns the view by: the rotation wrapped into one turn; the
+// elevation wrapped too on canvases that turn fully, else kept within 270..360.
+double TurnedRotation(double Rotation, double Change);
+double TurnedElevation(double Elevation, double Change, bool FullRotation);
+
 class TRotateTool : public TKelCustomTool {
   KEL_CLASS_INFO()
 public:

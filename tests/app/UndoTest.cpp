@@ -5,6 +5,7 @@
 #include "core/ChangeRecorder.h"
 #include "core/Color.h"
 #include "editors/ChartGrid.h"
+#include "editors/CommanderModel.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Legend.h"
 #include "engine/SeriesTypes.h"
@@ -12,6 +13,7 @@
 #include "functions/Registration.h"
 #include "series/BarSeries.h"
 #include "series/LineSeries.h"
+#include "series/PieSeries.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "tools/AnnotationTool.h"
@@ -374,6 +376,66 @@ TEST_F(UndoTest, DragsOfTheSelectorAndTheDrawLineToolAreSteps) {
   const std::string Moved = Text();
   ASSERT_NE(Moved, Drawn);
   ExpectRoundTrip(Drawn, Moved);
+}
+
+TEST_F(UndoTest, CommanderDragsAreOneStepEach) {
+  TChart& C = Doc.Chart();
+  C.SetView3D(false);
+  THeadlessHost Host(C, 500, 400);
+  Host.Render();
+  TCommanderModel Commander;
+  Commander.SetPanel(&C);
+  const struct {
+    TCommanderMode Mode;
+    const char* Step;
+  } Cases[] = {{TCommanderMode::cmRotate, "Rotate Chart"},
+               {TCommanderMode::cmMove, "Move Chart"},
+               {TCommanderMode::cmZoom, "Zoom Chart"},
+               {TCommanderMode::cmDepth, "Change 3D Depth"}};
+  for (const auto& Case : Cases) {
+    const std::string Before = Text();
+    const int Steps = Undo->Stack().count();
+    Commander.Mode = Case.Mode;
+    // Three moves and the release: one step, closed by the release.
+    C.MouseDown(TMouseButton::mbLeft, 0, 200, 200);
+    for (int Step = 1; Step <= 3; ++Step)
+      C.MouseMove(0, 200 + 20 * Step, 200 - 15 * Step);
+    C.MouseUp(TMouseButton::mbLeft, 0, 260, 155);
+    EXPECT_EQ(Undo->Stack().count(), Steps + 1) << Case.Step;
+    EXPECT_EQ(Undo->Stack().undoText().toStdString(), Case.Step);
+    const std::string After = Text();
+    ASSERT_NE(Before, After) << Case.Step;
+    ExpectRoundTrip(Before, After);
+  }
+
+  // A slice dragged out of a pie: the explosion is no table property, yet undoes.
+  auto* Pie = new TPieSeries(&C);
+  Pie->SetName(QStringLiteral("Pie1"));
+  for (double V : {10, 20, 30})
+    Pie->Add(V);
+  Pie->SetParentChart(&C);
+  Bar->SetActive(false);
+  Line->SetActive(false);
+  Undo->Recorder().Clear();
+  C.SetView3D(false);
+  Undo->Recorder().Clear();
+  Host.Render();
+  Commander.Mode = TCommanderMode::cmNormal;
+  int X = 0, Y = 0;
+  const TPieAngle& A = Pie->Angles().at(2);
+  Pie->AngleToPos((A.StartAngle + A.EndAngle) / 2, Pie->XRadius / 2.0, Pie->YRadius / 2.0, X, Y);
+  C.MouseDown(TMouseButton::mbLeft, 0, X, Y);
+  ASSERT_EQ(Commander.Slice(), 2);
+  C.MouseMove(0, X + 40, Y);
+  C.MouseUp(TMouseButton::mbLeft, 0, X + 40, Y);
+  const int Exploded = Pie->ExplodedSlice()[2];
+  ASSERT_GT(Exploded, 0);
+  ASSERT_EQ(Undo->Stack().count(), 1);
+  EXPECT_EQ(Undo->Stack().undoText(), "Explode Slice");
+  Undo->Undo();
+  EXPECT_EQ(Pie->ExplodedSlice()[2], 0);
+  Undo->Redo();
+  EXPECT_EQ(Pie->ExplodedSlice()[2], Exploded);
 }
 
 TEST_F(UndoTest, ModifiedMarkerFollowsTheCleanState) {

@@ -190,7 +190,6 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
   auto Form = ShowForm();
   const QStringList Hooks[] = {{"&File", "New using &Wizard..."},
                                {"&View", "&Open GL"},
-                               {"&View", "Inspector"},
                                {"&Tools", "&Options..."},
                                {"&Tools", "&Language..."},
                                {"&Help", "&Help Index..."}};
