@@ -1,6 +1,7 @@
 // The commander bar in the standard tool bar, bound to the window's chart, and the
 // property inspector beside the series list, showing the selected element's
 // context menu as rows.
+#include "app/ActionLook.h"
 #include "app/MainForm.h"
 
 #include "editors/KelCommander.h"
@@ -46,6 +47,16 @@ void TMainForm::CreateCommander(QToolBar* Bar) {
     FCommander->Toggle3D(View3D->isChecked());
     MarkModified();
   });
+  // Our own drawings where the desktop's icon theme has none.
+  const std::pair<B, const char*> Icons[] = {{B::cbMove, "plotiva-scroll"},
+                                             {B::cbZoom, "zoom-in"},
+                                             {B::cbEdit, "document-properties"},
+                                             {B::cbPrint, "document-print-preview"},
+                                             {B::cbCopy, "edit-copy"},
+                                             {B::cbSave, "document-save"}};
+  for (const auto& [Which, Name] : Icons)
+    if (QToolButton* Button = FCommander->Button(Which); Button->icon().isNull())
+      Button->setIcon(CommandIcon(QString::fromLatin1(Name)));
   Bar->addWidget(FCommander);
 }
 

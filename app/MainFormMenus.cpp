@@ -285,9 +285,18 @@ void TMainForm::FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Item
   for (const TPartMenuItem& Item : Items) {
     const QString Text = QString::fromLatin1(Item.Text);
     switch (Item.Kind) {
-    case TPartItemKind::Submenu:
-      FillPartMenu(Menu->addMenu(Text), Item.Items, Object);
+    case TPartItemKind::Submenu: {
+      QMenu* Sub = Menu->addMenu(Text);
+      FillPartMenu(Sub, Item.Items, Object);
+      // The values of one property are radio items: one of them holds. Each item
+      // made one action, in order.
+      auto* Values = new QActionGroup(Sub);
+      const QList<QAction*> Made = Sub->actions();
+      for (qsizetype i = 0; i < Made.size() && i < qsizetype(Item.Items.size()); ++i)
+        if (Item.Items[size_t(i)].Kind == TPartItemKind::Choice && Made[i]->isCheckable())
+          Values->addAction(Made[i]);
       break;
+    }
     case TPartItemKind::Editor:
       AddElementEditor(Menu, Text, Object);
       break;
