@@ -48,12 +48,12 @@ void TMainForm::CreateCommander(QToolBar* Bar) {
     MarkModified();
   });
   // Our own drawings where the desktop's icon theme has none.
-  const std::pair<B, const char*> Icons[] = {{B::cbMove, "plotiva-scroll"},
-                                             {B::cbZoom, "zoom-in"},
-                                             {B::cbEdit, "document-properties"},
-                                             {B::cbPrint, "document-print-preview"},
-                                             {B::cbCopy, "edit-copy"},
-                                             {B::cbSave, "document-save"}};
+  const std::pair<B, const char*> Icons[] = {
+      {B::cbNormal, "plotiva-pointer"},   {B::cbRotate, "plotiva-rotate"},
+      {B::cbMove, "plotiva-scroll"},      {B::cbDepth, "plotiva-depth"},
+      {B::cb3D, "plotiva-view3d"},        {B::cbZoom, "zoom-in"},
+      {B::cbEdit, "document-properties"}, {B::cbPrint, "document-print-preview"},
+      {B::cbCopy, "edit-copy"},           {B::cbSave, "document-save"}};
   for (const auto& [Which, Name] : Icons)
     if (QToolButton* Button = FCommander->Button(Which); Button->icon().isNull())
       Button->setIcon(CommandIcon(QString::fromLatin1(Name)));

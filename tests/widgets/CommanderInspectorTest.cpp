@@ -4,6 +4,7 @@
 // and an inspector edit are one step to undo each.
 #include "app/MainForm.h"
 #include "app/UndoRecorder.h"
+#include "core/Color.h"
 #include "core/Math.h"
 #include "core/Settings.h"
 #include "editors/ChartWidget.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QHBoxLayout>
@@ -145,6 +148,22 @@ TEST(CommanderBar, EnablingFollowsThePanel) {
   EXPECT_TRUE(Bar.Label()->isHidden());
 }
 
+TEST(CommanderBar, AGradientFillsTheBarInsideItsBevels) {
+  TKelCommander Bar;
+  EXPECT_FALSE(Bar.HasGradient()) << "made on first use";
+  TKelGradient& G = Bar.Gradient();
+  EXPECT_TRUE(Bar.HasGradient());
+  const QColor Before = Bar.grab().toImage().pixelColor(370, 16);
+  G.SetStartColor(0x0000FF); // red
+  G.SetEndColor(0x0000FF);
+  G.SetMidColor(clNone);
+  G.SetVisible(true);
+  const QImage Shown = Bar.grab().toImage();
+  EXPECT_EQ(Shown.pixelColor(370, 16), QColor(255, 0, 0)) << "beside the buttons";
+  EXPECT_NE(Shown.pixelColor(0, 0), QColor(255, 0, 0)) << "the bevel stays";
+  EXPECT_NE(Before, QColor(255, 0, 0));
+}
+
 TEST(CommanderBar, RotateDragWithTheMouseOnA3DBarChart) {
   TCommanderWindow W;
   auto* Bars = new TBarSeries(&W.Chart);
@@ -154,21 +173,26 @@ TEST(CommanderBar, RotateDragWithTheMouseOnA3DBarChart) {
   QTest::mouseClick(W.Bar->Button(B::cbRotate), Qt::LeftButton);
   EXPECT_EQ(W.Bar->Label()->text(), "Drag Chart to Rotate");
   W.View->grab().save(test::TestOutputPath("commander-rotate-before.png"));
-  const int Width = W.Chart.ChartWidth();
+  const int Width = W.Chart.ChartWidth(), Height = W.Chart.ChartHeight();
   ASSERT_GT(Width, 0);
+  ASSERT_LT(Height, 360) << "100 pixels up must raise the elevation past 360";
   // 120 pixels right turn the view by 120 * 90 / width degrees (from 345, wrapped);
-  // 40 up raise the elevation above 360, where the screen canvas keeps it.
-  W.Drag(QPoint(200, 200), QPoint(320, 160));
+  // 100 up raise the elevation by 100 * 90 / height, past 360, where the screen
+  // canvas keeps it.
+  W.Drag(QPoint(200, 250), QPoint(320, 150));
   const double Expected = std::fmod(345 + 120 * 90.0 / Width, 360.0);
   EXPECT_NEAR(W.Chart.View3DOptions().RotationFloat(), Expected, 1e-9);
   EXPECT_DOUBLE_EQ(W.Chart.View3DOptions().ElevationFloat(), 360);
   EXPECT_FALSE(W.Chart.View3DOptions().Orthogonal());
-  EXPECT_EQ(
-      W.Bar->Label()->text(),
-      QStringLiteral("Rotation: %1° Elevation: 360°").arg(W.Chart.View3DOptions().Rotation()));
+  EXPECT_EQ(W.Bar->Label()->text(),
+            QStringLiteral("Rotation: %1° Elevation: 360°").arg(KelRound(Expected)));
   W.View->repaint();
   W.Window.grab().save(test::TestOutputPath("commander-rotate-after.png"));
   EXPECT_FALSE(W.Chart.Zoom().Active()) << "the chart's own zoom kept out";
+  // "Copy" puts the chart on the clipboard as a picture.
+  QApplication::clipboard()->clear();
+  QTest::mouseClick(W.Bar->Button(B::cbCopy), Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(W.Chart.Width(), W.Chart.Height()));
 }
 
 TEST(CommanderBar, APieSliceDraggedOutExplodes) {
@@ -313,6 +337,11 @@ TEST(Inspector, RowsFromAMenuAndPressingThem) {
   // The button row runs its command wherever it is pressed.
   PressCell(I, 1, 40);
   EXPECT_EQ(M.Ran.last(), "&Format...");
+
+  // Space presses the current row's check box.
+  I.setCurrentCell(3, 1);
+  QTest::keyClick(&I, Qt::Key_Space);
+  EXPECT_EQ(M.Ran.last(), "Save && &Check");
 
   // The object behind the menu goes (its item deleted): pressing again does nothing.
   const int Ran = int(M.Ran.size());
