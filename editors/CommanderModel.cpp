@@ -234,6 +234,8 @@ void TCommanderModel::Capture(bool On) {
 void TCommanderModel::BeginStep(TCommanderAction Action) {
   IChangeRecorder* Recorder = ChangeRecorder();
   if (FStep || !Recorder || Action == TCommanderAction::caNone) return;
+  // A press beside the slices leaves the drag to the chart: nothing of it is ours.
+  if (Action == TCommanderAction::caExplode && FSlice == -1) return;
   FStep = Recorder;
   Recorder->BeginGroup(QString::fromLatin1(StepNames[int(Action)]));
   // What the drag changes outside the tables' setters is noted before it changes.

@@ -256,6 +256,7 @@ void TKelCommander::Edit() {
   if (!P) return;
   auto* Chart = dynamic_cast<TCustomChart*>(P);
   if (ChartEditor) {
+    if (!ChartEditor->Chart) ChartEditor->Chart = Chart;
     ChartEditor->Execute(this);
   } else if (Chart) {
     TChartEditor Editor(SettingsStore());

@@ -218,7 +218,14 @@ int TKelInspector::RowOf(const TInspectorItem& Item) const {
   return -1;
 }
 
+void TKelInspector::CloseEditors() {
+  // A list whose pop-up closed without a choice, or an editor left open.
+  for (QWidget* Editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (qobject_cast<QComboBox*>(Editor) || qobject_cast<QLineEdit*>(Editor)) Editor->deleteLater();
+}
+
 void TKelInspector::Rebuild() {
+  CloseEditors();
   const int Visible =
       int(std::count_if(FItems.begin(), FItems.end(), [](const auto& I) { return I->Visible(); }));
   setRowCount(Visible + (FHeader.Visible ? 1 : 0));
@@ -296,6 +303,7 @@ void TKelInspector::resizeEvent(QResizeEvent* Event) {
 // ---- editing --------------------------------------------------------------------------------
 
 void TKelInspector::mousePressEvent(QMouseEvent* Event) {
+  CloseEditors();
   QTableWidget::mousePressEvent(Event);
   const QPoint At = Event->position().toPoint();
   const int Row = rowAt(At.y());

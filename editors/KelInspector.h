@@ -136,6 +136,7 @@ private:
   // OnChange, then the menu command; the rows are rebuilt afterwards.
   void Changed(TInspectorItem& Item);
   void FitValueColumn();
+  void CloseEditors();
 
   std::vector<std::unique_ptr<TInspectorItem>> FItems;
   TInspectorHeader FHeader;
