@@ -27,6 +27,7 @@
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -42,8 +43,8 @@ using B = TCommanderButton;
 
 // A chart with its commander bar above it, in one window.
 struct TCommanderWindow {
+  TChart Chart; // outlives the window that shows it
   QWidget Window;
-  TChart Chart;
   TChartWidget* View = nullptr;
   TKelCommander* Bar = nullptr;
 
@@ -379,6 +380,76 @@ TEST(Inspector, ASelectionRowPerformsTheChosenSubItem) {
   emit List->activated(2);
   EXPECT_EQ(M.Ran, QStringList({"&Top"}));
   EXPECT_EQ(Value(I, 2), "Top");
+}
+
+TEST(Inspector, RowsAddedInCodeEditTheirValues) {
+  TKelInspector I;
+  I.resize(260, 200);
+  int Changes = 0;
+  TInspectorItem& Count = I.Add(
+      TInspectorItemStyle::iiInteger, QStringLiteral("Count"), [&](TInspectorItem&) { ++Changes; },
+      nullptr, 3);
+  TInspectorItem& Side = I.Add(TInspectorItemStyle::iiSelection, QStringLiteral("Side"));
+  Side.OnGetItems = [](TInspectorItem&, QStringList& Items) {
+    Items << "Left"
+          << "Right";
+  };
+  int Chosen = -1;
+  Side.OnSetItemIndex = [&](TInspectorItem&, int Index) { Chosen = Index; };
+  Side.SetValue(1);
+  TInspectorItem& Hidden = I.Add(TInspectorItemStyle::iiString, QStringLiteral("Hidden"));
+  EXPECT_EQ(I.rowCount(), 3);
+  Hidden.SetVisible(false);
+  EXPECT_EQ(I.rowCount(), 2);
+  EXPECT_EQ(Count.ImageIndex(), 10);
+  EXPECT_EQ(Value(I, 0), "3");
+  EXPECT_EQ(Value(I, 1), "Right");
+  I.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&I));
+  // A number typed over the cell; text that is no number is refused.
+  PressCell(I, 0, 40);
+  auto* Editor = I.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Editor->text(), "3");
+  Editor->setText(QStringLiteral("12"));
+  emit Editor->editingFinished();
+  EXPECT_EQ(Count.Value().toInt(), 12);
+  EXPECT_EQ(Changes, 1);
+  PressCell(I, 0, 40);
+  Editor = I.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(Editor, nullptr);
+  Editor->setText(QStringLiteral("twelve"));
+  emit Editor->editingFinished();
+  EXPECT_EQ(Count.Value().toInt(), 12);
+  EXPECT_EQ(Changes, 1);
+  // The choices come from OnGetItems.
+  PressCell(I, 1, 40);
+  auto* List = I.viewport()->findChild<QComboBox*>();
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->count(), 2);
+  emit List->activated(0);
+  EXPECT_EQ(Chosen, 0);
+  EXPECT_EQ(Value(I, 1), "Left");
+}
+
+TEST(CommanderBar, ShownWithoutAPanelItBindsToTheChartBesideIt) {
+  TChart Chart; // outlives the window that shows it
+  QWidget Window;
+  auto* View = new TChartWidget(Chart, &Window);
+  View->setGeometry(0, 40, 300, 200);
+  auto* Bar = new TKelCommander(&Window);
+  EXPECT_EQ(Bar->Panel(), nullptr);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  EXPECT_EQ(Bar->Panel(), &Chart);
+  EXPECT_TRUE(Bar->Button(B::cbRotate)->isEnabled());
+  // Inside the chart's own window it takes that chart.
+  TChart Other;
+  TChartWidget OtherView(Other);
+  auto* Inner = new TKelCommander(&OtherView);
+  OtherView.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&OtherView));
+  EXPECT_EQ(Inner->Panel(), &Other);
 }
 
 // ---- the main window ----------------------------------------------------------------------------
