@@ -250,6 +250,7 @@ void TCandleSeries::SetCandleStyle(TCandleStyle Value) {
 }
 
 bool TCandleSeries::IsUpCandle(int ValueIndex) const {
+  if (ValueIndex < 0 || ValueIndex >= Count()) return true;
   const auto Close = YValues().Values(), Open = OpenValues().Values();
   const bool ToOpen = FColorStyle == TCandleColorStyle::cssRelativeToOpen;
   const auto Decided = [&](bool Up) {
@@ -470,7 +471,7 @@ bool TCandleSeries::CandlesReduce() {
   return ReduceDrawing && Chart && !Chart->View3D() &&
          (FCandleStyle == TCandleStyle::csCandleStick ||
           FCandleStyle == TCandleStyle::csOpenClose) &&
-         FCandleWidth >= 0 && !OnGetPointerStyle && !Visuals().Template() && !FUpClose->Visible() &&
+         !OnGetPointerStyle && !Visuals().Template() && !FUpClose->Visible() &&
          !FDownClose->Visible() && SolidThinPen(CandlePen()) &&
          (FCandleStyle == TCandleStyle::csOpenClose || SolidThinPen(*FHighLowPen)) &&
          Pointer().Brush().Style() == TBrushStyle::bsSolid &&

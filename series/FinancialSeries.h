@@ -80,7 +80,8 @@ public:
   TCandleStyle CandleStyle() const { return FCandleStyle; }
   void SetCandleStyle(TCandleStyle Value);
   int CandleWidth() const { return FCandleWidth; }
-  void SetCandleWidth(int Value) { Change(FCandleWidth, Value); }
+  // Kept within 0..MaxCoordinate, so that pixel sums cannot overflow.
+  void SetCandleWidth(int Value) { Change(FCandleWidth, std::clamp(Value, 0, MaxCoordinate)); }
   TCandleColorStyle ColorStyle() const { return FColorStyle; }
   void SetColorStyle(TCandleColorStyle Value) { Change(FColorStyle, Value); }
   TKelGradient& UpCloseGradient() const { return *FUpClose; }
@@ -107,6 +108,12 @@ public:
   void SetDraw3D(bool Value) { Pointer().SetDraw3D(Value); }
   int CandleDepth() const { return Pointer().Depth(); }
   void SetCandleDepth(int Value) { Pointer().SetDepth(Value); }
+
+  // The dated AddOHLC under the candles' name.
+  int AddCandle(double ADate, double AOpen, double AHigh, double ALow, double AClose,
+                const QString& ALabel = QString(), TColor AColor = clAutoColor) {
+    return AddOHLC(ADate, AOpen, AHigh, ALow, AClose, ALabel, AColor);
+  }
 
   // ---- up and down --------------------------------------------------------------
   // Whether bar ValueIndex rises: decided against its open, or against the close

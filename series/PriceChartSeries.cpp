@@ -6,6 +6,7 @@
 #include "engine/AxisPanel.h"
 
 #include <cmath>
+#include <limits>
 
 namespace plotiva {
 
@@ -23,6 +24,15 @@ QString UpDownText(int LegendIndex) {
 
 bool UsableSize(double Value) {
   return Value > 0 && std::isfinite(Value);
+}
+
+// Gallery samples of the price-only charts: enough prices for a few columns or
+// bricks, and boxes a fraction of their range (a box of 1 on prices in the
+// hundreds draws a smear).
+constexpr int GallerySamples = 24;
+double GalleryBoxSize(double Lo, double Hi, int Boxes) {
+  const double Size = std::round((Hi - Lo) / Boxes);
+  return Size >= 1 ? Size : 1;
 }
 
 void GrayOut(TSeriesPointer& Symbol) {
@@ -169,6 +179,8 @@ TColor TPointFigureSeries::LegendItemColor(int LegendIndex) const {
 
 void TPointFigureSeries::DressForGallery(bool Enabled) {
   TOHLCSeries::DressForGallery(Enabled);
+  FillSampleValues(GallerySamples);
+  SetBoxSize(GalleryBoxSize(MinYValue(), MaxYValue(), 12));
   if (Enabled) return;
   GrayOut(*FUp);
   GrayOut(*FDown);
@@ -372,7 +384,10 @@ std::int64_t TRenkoSeries::CalcBricks(bool Draw) {
     Level += (Rising ? 1 : -1) * double(k) * FBoxSize;
     IMin = std::min(IMin, Level);
     IMax = std::max(IMax, Level);
-    Total += k;
+    // Saturates: a box size far below the prices counts more bricks than fit.
+    Total = k > std::numeric_limits<std::int64_t>::max() - Total
+                ? std::numeric_limits<std::int64_t>::max()
+                : Total + k;
   };
   Lay(Bricks(C[i], Level), Up);
   for (std::size_t j = i + 1; j < n; ++j) {
@@ -393,7 +408,9 @@ void TRenkoSeries::DrawBricks(std::int64_t Position, std::int64_t Count, double 
   // one brick per step of several.
   const std::int64_t Step =
       std::max<std::int64_t>(1, std::int64_t(double(Count) / (RunsPerPixel * Columns)));
-  for (std::int64_t b = 0; b < Count; b += Step) {
+  const std::int64_t Shown = Count / Step + (Count % Step != 0 ? 1 : 0);
+  for (std::int64_t j = 0; j < Shown; ++j) {
+    const std::int64_t b = j * Step;
     const double A = Level + Sign * double(b) * FBoxSize;
     const double B = Level + Sign * double(b + 1) * FBoxSize;
     DrawBrick(double(Position + b), std::min(A, B), std::max(A, B), Up);
@@ -453,6 +470,12 @@ double TRenkoSeries::MaxYValue() const {
   auto* Self = const_cast<TRenkoSeries*>(this);
   Self->CalcBricks(false);
   return Self->IMax;
+}
+
+void TRenkoSeries::DressForGallery(bool Enabled) {
+  TChartSeries::DressForGallery(Enabled);
+  FillSampleValues(GallerySamples);
+  SetBoxSize(GalleryBoxSize(YValues().MinValue(), YValues().MaxValue(), 8));
 }
 
 QString TRenkoSeries::LegendString(int LegendIndex, TLegendTextStyle) const {
@@ -591,6 +614,7 @@ TColor TKagiSeries::LegendItemColor(int LegendIndex) const {
 
 void TKagiSeries::DressForGallery(bool Enabled) {
   TChartSeries::DressForGallery(Enabled);
+  FillSampleValues(GallerySamples);
   if (Enabled) return;
   GrayOut(*FBuySymbol);
   GrayOut(*FSellSymbol);

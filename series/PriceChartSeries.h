@@ -115,6 +115,7 @@ public:
   int CountLegendItems() const override { return 2; }
   QString LegendString(int LegendIndex, TLegendTextStyle Style) const override;
   TColor LegendItemColor(int LegendIndex) const override;
+  void DressForGallery(bool Enabled) override;
 
 private:
   template <class T> void Change(T& Field, const T& Value) {

@@ -198,7 +198,7 @@ TEST_F(TGalleryWidgets, TheRememberedSizeIsAtLeast100AndFitsTheScreen) {
 TEST_F(TGalleryWidgets, TheListStyleGalleryGivesTheSameResults) {
   TKelGalleryForm Form(nullptr, true, 5);
   Form.show();
-  ASSERT_EQ(Form.List().count(), 27) << "9 series and 18 function types";
+  ASSERT_EQ(Form.List().count(), 33) << "15 series and 18 function types";
   Form.List().setCurrentRow(0);
   EXPECT_EQ(Form.List().currentItem()->text(), "Functions / Extended / Smoothing");
   EXPECT_EQ(Form.Choice().SeriesClass, &TLineSeries::StaticClassInfo());
