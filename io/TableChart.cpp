@@ -126,6 +126,9 @@ bool FillPriceChart(TChart& Chart, const TTableLayout& Layout, const TTableData&
   Volume->XValues().SetDateTime(DateTime);
   // The right axis labels the volumes' pane: the chart keeps room for its labels.
   Chart.RightAxis()->SetStartPosition(VolumePaneStart);
+  // Volumes are read from nothing up: the smallest keeps its line.
+  Chart.RightAxis()->SetMinimum(0);
+  Chart.RightAxis()->SetAutomaticMinimum(false);
   Chart.LeftAxis()->SetEndPosition(PricePaneEnd);
   Volume->SetVertAxis(TVertAxis::aRightAxis);
   FillSeries(*Volume, Data.X, ColumnValues(Layout, Data, VolumeColumn), Data.Labels);

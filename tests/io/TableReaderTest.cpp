@@ -325,6 +325,8 @@ TEST(TableReader, DailyBarsBecomeCandlesWithVolumesBelow) {
   ASSERT_EQ(Volume.VertAxis(), TVertAxis::aRightAxis);
   EXPECT_GT(Chart.RightAxis()->StartPosition(), Chart.LeftAxis()->EndPosition())
       << "the volumes' pane lies under the prices";
+  EXPECT_FALSE(Chart.RightAxis()->AutomaticMinimum());
+  EXPECT_EQ(Chart.RightAxis()->Minimum(), 0);
   EXPECT_EQ(Chart.Series(2)->Title(), "Adj. Close");
   EXPECT_EQ(Chart.Series(2)->VertAxis(), TVertAxis::aLeftAxis);
 

@@ -133,8 +133,11 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   Dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   EXPECT_EQ(TabTexts(Dialog.KindTabs()), QStringList({"Series", "Functions"}));
-  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard"}));
+  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard", "Financial"}));
   EXPECT_EQ(Dialog.Panel().ChartCount(), 9);
+  Dialog.PageTabs().setCurrentIndex(1);
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 6) << "Point & Figure to Kagi";
+  Dialog.PageTabs().setCurrentIndex(0);
   EXPECT_EQ(Dialog.PaletteBox().itemText(0), "BlackIsBack") << "sorted";
   EXPECT_EQ(Dialog.PaletteBox().currentData().toInt(), 13) << "-1 shows Opera";
   EXPECT_EQ(Dialog.SmoothBox().text(), "&Smooth");
@@ -154,7 +157,7 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   ASSERT_EQ(Dialog.Panel().ChartCount(), 2);
   EXPECT_EQ(Dialog.Panel().GetChart(1)->Title().Text(), QStringList({"Horizontal", "Area"}));
   Dialog.SearchBox().clear();
-  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard"}));
+  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard", "Financial"}));
   EXPECT_TRUE(Dialog.KindTabs().isVisible());
 
   Dialog.PaletteBox().setCurrentIndex(Dialog.PaletteBox().findText("Warm"));
