@@ -32,9 +32,12 @@ constexpr TSeparatorChoice SeparatorChoices[] = {
     {"Pipe", u'|'},  {"Spaces", TableBlankRuns}, {"None (one column)", 0},
 };
 
-constexpr TTableColumnRole Roles[] = {TTableColumnRole::tcrX, TTableColumnRole::tcrLabel,
-                                      TTableColumnRole::tcrSeries, TTableColumnRole::tcrIgnore};
-constexpr const char* RoleCaptions[] = {"X", "Label", "Series", "Ignore"};
+constexpr TTableColumnRole Roles[] = {
+    TTableColumnRole::tcrX,      TTableColumnRole::tcrLabel, TTableColumnRole::tcrSeries,
+    TTableColumnRole::tcrIgnore, TTableColumnRole::tcrOpen,  TTableColumnRole::tcrHigh,
+    TTableColumnRole::tcrLow,    TTableColumnRole::tcrClose, TTableColumnRole::tcrVolume};
+constexpr const char* RoleCaptions[] = {"X",    "Label", "Series", "Ignore", "Open",
+                                        "High", "Low",   "Close",  "Volume"};
 
 // The roles a column of that kind can take: X for numbers and dates, series for
 // numbers, labels for texts; every column may be ignored.
@@ -43,6 +46,11 @@ bool RoleFits(TTableColumnRole Role, TTableColumnKind Kind) {
   case TTableColumnRole::tcrX:
     return Kind == TTableColumnKind::tckNumber || Kind == TTableColumnKind::tckDateTime;
   case TTableColumnRole::tcrSeries:
+  case TTableColumnRole::tcrOpen:
+  case TTableColumnRole::tcrHigh:
+  case TTableColumnRole::tcrLow:
+  case TTableColumnRole::tcrClose:
+  case TTableColumnRole::tcrVolume:
     return Kind == TTableColumnKind::tckNumber;
   case TTableColumnRole::tcrLabel:
     return Kind != TTableColumnKind::tckEmpty;
@@ -191,8 +199,9 @@ void TImportDialog::ShowRoles() {
 void TImportDialog::SetRole(int Column, int RoleIndex) {
   if (FShowing) return;
   const TTableColumnRole Role = Roles[RoleIndex];
-  // One X and one label column: the one chosen takes the role from the other.
-  if (Role == TTableColumnRole::tcrX || Role == TTableColumnRole::tcrLabel)
+  // One column of each role but series and ignore: the one chosen takes the
+  // role from the other.
+  if (Role != TTableColumnRole::tcrSeries && Role != TTableColumnRole::tcrIgnore)
     for (TTableColumn& C : FLayout.Columns)
       if (C.Role == Role)
         C.Role = C.Kind == TTableColumnKind::tckNumber ? TTableColumnRole::tcrSeries

@@ -30,6 +30,12 @@ void TKelBlend::SetRectangle(const TRect& R) {
   FRect.Top = std::max(FRect.Top, 0);
   FRect.Right = std::max(FRect.Right, SatAdd(FRect.Left, 1));
   FRect.Bottom = std::max(FRect.Bottom, SatAdd(FRect.Top, 1));
+  // A blend of a canvas without pixels (the neutral ones) has nothing to keep.
+  if (!FCanvas) {
+    IValidSize = false;
+    FBitmap = QImage();
+    return;
+  }
   const QImage* Surface = SurfaceImage(*FCanvas);
   const TRect& Bounds = FCanvas->Bounds();
   FRect.Right = std::min(FRect.Right, Surface ? Surface->width() : Bounds.Right);

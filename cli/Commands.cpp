@@ -7,18 +7,19 @@
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/SaveFile.h"
+#include "core/Today.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Palettes.h"
 #include "engine/Series.h"
 #include "engine/SeriesTypes.h"
+#include "engine/ToolSeries.h"
 #include "functions/Registration.h"
 #include "io/ChartFile.h"
-#include "engine/ToolSeries.h"
 #include "print/ChartPrinting.h"
 #include "print/QtPrinter.h"
-#include "themes/ChartTheme.h"
 #include "series/LineSeries.h"
+#include "themes/ChartTheme.h"
 #include "tools/Registration.h"
 #include "tools/ToolAxis.h"
 
@@ -70,15 +71,6 @@ std::optional<TLegendAlignment> ParseLegendSide(const QString& Text) {
   return TLegendAlignment(*Side);
 }
 
-// Applies the gallery sub-style given by name ("Stairs", "Stack"..., ignoring case) or number.
-void ApplySubStyle(TChartSeries& Series, const QString& Style) {
-  const int Index = FindSubStyle(Series.ClassInfo(), Style);
-  if (Index < 0)
-    throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
-                        .arg(Series.ClassInfo().Name, Quoted(Style)));
-  Series.ApplySubStyle(Index);
-}
-
 // A property value written as text, read by the property's kind: true/false,
 // whole numbers, numbers, enumeration names or plain text.
 TPropValue PropertyValueFromText(const QString& Option, const TPropInfo& Prop,
@@ -120,6 +112,30 @@ TPropValue PropertyValueFromText(const QString& Option, const TPropInfo& Prop,
     Ok = false;
   }
   throw EKelError(QStringLiteral("%1: bad value '%2' for %3").arg(Option, Text, Prop.Name));
+}
+
+// Applies the gallery sub-style given by name ("Stairs", "Stack"..., ignoring case) or
+// number, and the property settings (Name=Value, dotted paths allowed), in order;
+// several go apart with semicolons.
+void ApplySubStyle(TChartSeries& Series, const QString& Style) {
+  for (const QString& Part : Style.split(u';', Qt::SkipEmptyParts)) {
+    if (Part.contains(u'=')) {
+      const QString Path = Part.section(u'=', 0, 0).trimmed(),
+                    Text = Part.section(u'=', 1).trimmed();
+      const auto Target = FindPropertyPath(Series, Path);
+      if (!Target || Target->Property->IsReadOnly() || Target->Property->Kind == TPropKind::Event)
+        throw EKelError(
+            QStringLiteral("--series: %1 has no property '%2'").arg(Series.ClassInfo().Name, Path));
+      Target->Property->SetValue(*Target->Object, PropertyValueFromText(QStringLiteral("--series"),
+                                                                        *Target->Property, Text));
+      continue;
+    }
+    const int Index = FindSubStyle(Series.ClassInfo(), Part);
+    if (Index < 0)
+      throw EKelError(QStringLiteral("--series: %1 has no style '%2'")
+                          .arg(Series.ClassInfo().Name, Quoted(Part)));
+    Series.ApplySubStyle(Index);
+  }
 }
 
 // Gives Target the function Entry names (CLASS[:Name=Value;...]), computed from
@@ -240,12 +256,14 @@ void PrepareSmoothing(TChart& Chart, const TNewChartOptions& Options) {
 
 // The options of a new chart, shared by the commands that build one.
 std::vector<TOptionDef> NewChartOptionDefs() {
-  return {{QStringLiteral("--series"), QString(), QStringLiteral("CLASS[:STYLE][,CLASS[:STYLE]...]")},
+  return {{QStringLiteral("--series"), QString(),
+           QStringLiteral("CLASS[:STYLE|Name=Value;...][,CLASS[:...]...]")},
           {QStringLiteral("--function"), QString(), QStringLiteral("CLASS[:Name=Value;...][,...]")},
           {QStringLiteral("--tool"), QString(), QStringLiteral("CLASS[:Name=Value;...][,...]")},
           {QStringLiteral("--smooth")},
           {QStringLiteral("--samples"), QString(), QStringLiteral("N")},
           {QStringLiteral("--seed"), QString(), QStringLiteral("S")},
+          {QStringLiteral("--today"), QString(), QStringLiteral("YYYY-MM-DD")},
           {QStringLiteral("--3d")},
           {QStringLiteral("--palette"), QString(), QStringLiteral("INDEX|NAME")},
           {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")},
@@ -282,6 +300,12 @@ TNewChartOptions ParseNewChartOptions(const TArguments& Parsed) {
     Seed = std::uint32_t(ParseWholeNumber(QStringLiteral("--seed"), *Text, 0, 0xFFFFFFFFLL));
   StartChartLibrary(Seed);
   RegisterTools();
+  if (const auto Text = Parsed.Value(QStringLiteral("--today"))) {
+    const QDate Today = QDate::fromString(*Text, Qt::ISODate);
+    if (!Today.isValid())
+      throw EUsageError(QStringLiteral("bad --today '%1', expected YYYY-MM-DD").arg(*Text));
+    SetKelToday(Today);
+  }
   if (const auto Text = Parsed.Value(QStringLiteral("--palette"))) {
     Options.Palette = ParsePalette(*Text);
     Options.PaletteGiven = true;

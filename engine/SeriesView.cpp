@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Messages.h"
 #include "core/Random.h"
+#include "core/Today.h"
 #include "engine/AxisPanel.h"
 #include "engine/Format.h"
 #include "engine/PaintGuards.h"
@@ -379,7 +380,7 @@ TChartSeries::TRandomBounds TChartSeries::RandomBounds(int NumValues) const {
     MinX = 0;
     MaxX = NumValues - 1;
     if (FX->DateTime()) {
-      const QDate Today = QDate::currentDate();
+      const QDate Today = KelToday();
       MinX = KelEncodeDate(Today.year(), Today.month(), Today.day());
       MaxX = MinX + NumValues - 1;
     }

@@ -14,6 +14,8 @@ class TChartSeries;
 // Makes Chart flat and adds one series per series column of Layout to it, made
 // by NewSeries (which adds it to the chart), and fills it from Data: X from the X column (the row's
 // place without one), empty cells as null points, labels from the label column.
+// Open, high, low and close columns make one candle series instead (when that
+// class is registered) and a volume column a volume series in a pane below it.
 // Two or more series show a legend of series; one series of more than 30 points
 // shows none. Series whose largest value is over RightAxisRatio times the median
 // of the series' largest values go on the right axis.

@@ -40,11 +40,26 @@ int TTableLayout::LabelColumn() const {
   return FirstWithRole(*this, TTableColumnRole::tcrLabel);
 }
 
+int TTableLayout::RoleColumn(TTableColumnRole Role) const {
+  return FirstWithRole(*this, Role);
+}
+
 std::vector<int> TTableLayout::SeriesColumns() const {
   std::vector<int> Result;
-  for (std::size_t i = 0; i < Columns.size(); ++i)
-    if (Columns[i].Role == TTableColumnRole::tcrSeries) Result.push_back(int(i));
+  for (std::size_t i = 0; i < Columns.size(); ++i) {
+    const TTableColumnRole Role = Columns[i].Role;
+    if (Role != TTableColumnRole::tcrX && Role != TTableColumnRole::tcrLabel &&
+        Role != TTableColumnRole::tcrIgnore)
+      Result.push_back(int(i));
+  }
   return Result;
+}
+
+bool TTableLayout::HasPrices() const {
+  for (const TTableColumnRole Role : {TTableColumnRole::tcrOpen, TTableColumnRole::tcrHigh,
+                                      TTableColumnRole::tcrLow, TTableColumnRole::tcrClose})
+    if (RoleColumn(Role) < 0) return false;
+  return true;
 }
 
 QString TTableLayout::ColumnTitle(int Index) const {
@@ -76,6 +91,16 @@ QString TableColumnRoleName(TTableColumnRole Role) {
     return QStringLiteral("series");
   case TTableColumnRole::tcrIgnore:
     return QStringLiteral("ignore");
+  case TTableColumnRole::tcrOpen:
+    return QStringLiteral("open");
+  case TTableColumnRole::tcrHigh:
+    return QStringLiteral("high");
+  case TTableColumnRole::tcrLow:
+    return QStringLiteral("low");
+  case TTableColumnRole::tcrClose:
+    return QStringLiteral("close");
+  case TTableColumnRole::tcrVolume:
+    return QStringLiteral("volume");
   }
   return {};
 }

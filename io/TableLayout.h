@@ -13,7 +13,18 @@
 namespace plotiva {
 
 enum class TTableColumnKind { tckNumber, tckDateTime, tckText, tckEmpty };
-enum class TTableColumnRole { tcrX, tcrLabel, tcrSeries, tcrIgnore };
+// The price roles make a table of daily bars a candle chart with its volumes.
+enum class TTableColumnRole {
+  tcrX,
+  tcrLabel,
+  tcrSeries,
+  tcrIgnore,
+  tcrOpen,
+  tcrHigh,
+  tcrLow,
+  tcrClose,
+  tcrVolume
+};
 
 // The ways a date-time column is written.
 enum class TTableDateForm {
@@ -60,7 +71,12 @@ struct TTableLayout {
   // The column with the X role, or -1.
   int XColumn() const;
   int LabelColumn() const;
+  // The first column with Role, or -1.
+  int RoleColumn(TTableColumnRole Role) const;
+  // The columns whose values are read: series and price columns, in table order.
   std::vector<int> SeriesColumns() const;
+  // Whether open, high, low and close columns are all there.
+  bool HasPrices() const;
   // The name shown for column Index: its header name, else "Column N".
   QString ColumnTitle(int Index) const;
 

@@ -750,6 +750,31 @@ std::vector<double> ColumnValues(const std::vector<QByteArray>& Cells, const TTa
   return Values;
 }
 
+// Number columns named open, high, low and close (ignoring case and blanks
+// around the name) are the prices of daily bars; with all four there, a column
+// named volume is their traded volume.
+void ChoosePriceRoles(std::vector<TTableColumn>& Columns) {
+  const std::pair<const char*, TTableColumnRole> Prices[] = {
+      {"open", TTableColumnRole::tcrOpen},
+      {"high", TTableColumnRole::tcrHigh},
+      {"low", TTableColumnRole::tcrLow},
+      {"close", TTableColumnRole::tcrClose},
+      {"volume", TTableColumnRole::tcrVolume}};
+  std::vector<std::pair<std::size_t, TTableColumnRole>> Found;
+  for (const auto& [Name, Role] : Prices)
+    for (std::size_t i = 0; i < Columns.size(); ++i)
+      if (Columns[i].Role == TTableColumnRole::tcrSeries &&
+          Columns[i].Name.trimmed().compare(QLatin1StringView(Name), Qt::CaseInsensitive) == 0) {
+        Found.emplace_back(i, Role);
+        break;
+      }
+  const auto IsVolume = [](const auto& F) { return F.second == TTableColumnRole::tcrVolume; };
+  if (std::count_if(Found.begin(), Found.end(), [&](const auto& F) { return !IsVolume(F); }) < 4)
+    return;
+  for (const auto& [Column, Role] : Found)
+    Columns[Column].Role = Role;
+}
+
 void ChooseRoles(TTableLayout& Layout, const std::vector<std::vector<QByteArray>>& HeadCells,
                  const std::vector<std::vector<QByteArray>>& AllCells) {
   const char Decimal = char(Layout.DecimalMark), Grouping = char(Layout.Grouping);
@@ -774,6 +799,7 @@ void ChooseRoles(TTableLayout& Layout, const std::vector<std::vector<QByteArray>
     else
       C.Role = TTableColumnRole::tcrIgnore;
   }
+  ChoosePriceRoles(Columns);
   if (X < 0) return;
   // Rows from the latest to the earliest: the first X of the head above the last
   // of the whole sample, and the head never going up.

@@ -5,8 +5,10 @@
 #include "engine/SeriesTypes.h"
 #include "series/BarSeries.h"
 #include "series/FastLineSeries.h"
+#include "series/FinancialSeries.h"
 #include "series/LineSeries.h"
 #include "series/PieSeries.h"
+#include "series/PriceChartSeries.h"
 
 namespace plotiva {
 
@@ -19,7 +21,11 @@ void RegisterSeriesClasses() {
         &TPointSeries::StaticClassInfo(), &TAreaSeries::StaticClassInfo(),
         &THorizAreaSeries::StaticClassInfo(), &TCustomBarSeries::StaticClassInfo(),
         &TBarSeries::StaticClassInfo(), &THorizBarSeries::StaticClassInfo(),
-        &TFastLineSeries::StaticClassInfo(), &TPieSeries::StaticClassInfo()})
+        &TFastLineSeries::StaticClassInfo(), &TPieSeries::StaticClassInfo(),
+        &TOHLCSeries::StaticClassInfo(), &TCandleSeries::StaticClassInfo(),
+        &TVolumeSeries::StaticClassInfo(), &TPointFigureSeries::StaticClassInfo(),
+        &TDarvasSeries::StaticClassInfo(), &TRenkoSeries::StaticClassInfo(),
+        &TKagiSeries::StaticClassInfo()})
     R.Register(*Class);
 }
 
@@ -37,6 +43,15 @@ void RegisterSeriesTypes() {
                      TMsg::GalleryStandard, 1);
   RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
                      TMsg::GalleryStandard, 1);
+  // The financial page's texts stay here until the shared message table takes them.
+  const QString Financial = QStringLiteral("Financial");
+  RegisterSeriesType(TPointFigureSeries::StaticClassInfo(), QStringLiteral("Point & Figure"),
+                     Financial, 1);
+  RegisterSeriesType(TCandleSeries::StaticClassInfo(), QStringLiteral("Candle"), Financial, 1);
+  RegisterSeriesType(TVolumeSeries::StaticClassInfo(), QStringLiteral("Volume"), Financial, 1);
+  RegisterSeriesType(TDarvasSeries::StaticClassInfo(), QStringLiteral("Darvas"), Financial, 1);
+  RegisterSeriesType(TRenkoSeries::StaticClassInfo(), QStringLiteral("Renko"), Financial, 1);
+  RegisterSeriesType(TKagiSeries::StaticClassInfo(), QStringLiteral("Kagi"), Financial, 1);
 }
 
 } // namespace plotiva

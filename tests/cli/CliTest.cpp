@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -382,13 +383,13 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   QFile::remove(Sheet);
   const TRun Run = RunPlotiva({"gallery", "-o", Sheet, "--cell", "100x80"});
   ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
-  // Nine types (the line family, two bars, the pie, the fast line); the point
-  // series' 14 sub-styles are the widest row (bars have 11, the pie 8, the fast
-  // line 4), after a caption column of 150.
-  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 9 * 80));
+  // Fifteen types (the line family, two bars, the pie, the fast line, six
+  // financial series); the point series' 14 sub-styles are the widest row (bars
+  // have 11, the pie 8, the candles 6, the fast line 4), after a caption column of 150.
+  EXPECT_EQ(QImage(Sheet).size(), QSize(150 + 14 * 100, 15 * 80));
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
-  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 9 * 120));
+  EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 15 * 120));
   // Eighteen function types, each one sample of the function alone.
   const QString Functions = plotiva::test::TestOutputPath("cli-gallery-functions.png");
   const TRun FunctionSheet = RunPlotiva({"gallery", "-o", Functions, "--functions"});
@@ -405,17 +406,20 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
   // Registration order: the smoothing function first of all, the standard page's
-  // series, its functions, then the extended page's functions.
+  // series, the financial series, the standard page's functions, then the
+  // extended page's functions.
   const QStringList Classes = {
-      "TSmoothingFunction",    "TLineSeries",          "TBarSeries",
-      "THorizBarSeries",       "TAreaSeries",          "TPointSeries",
-      "TPieSeries",            "TFastLineSeries",      "THorizLineSeries",
-      "THorizAreaSeries",      "TAddKelFunction",      "TSubtractKelFunction",
-      "TMultiplyKelFunction",  "TDivideKelFunction",   "THighKelFunction",
-      "TLowKelFunction",       "TAverageKelFunction",  "TCustomKelFunction",
-      "TMedianKelFunction",    "TModeKelFunction",     "TSubsetKelFunction",
-      "TCountKelFunction",     "TCurveFittingFunction", "TTrendFunction",
-      "TExpTrendFunction",     "TCorrelationFunction", "TCumulative"};
+      "TSmoothingFunction",   "TLineSeries",           "TBarSeries",
+      "THorizBarSeries",      "TAreaSeries",           "TPointSeries",
+      "TPieSeries",           "TFastLineSeries",       "THorizLineSeries",
+      "THorizAreaSeries",     "TPointFigureSeries",    "TCandleSeries",
+      "TVolumeSeries",        "TDarvasSeries",         "TRenkoSeries",
+      "TKagiSeries",          "TAddKelFunction",       "TSubtractKelFunction",
+      "TMultiplyKelFunction", "TDivideKelFunction",    "THighKelFunction",
+      "TLowKelFunction",      "TAverageKelFunction",   "TCustomKelFunction",
+      "TMedianKelFunction",   "TModeKelFunction",      "TSubsetKelFunction",
+      "TCountKelFunction",    "TCurveFittingFunction", "TTrendFunction",
+      "TExpTrendFunction",    "TCorrelationFunction",  "TCumulative"};
   ASSERT_EQ(Lines.size(), Classes.size());
   for (int i = 0; i < Lines.size(); ++i) {
     const QStringList Fields = Lines[i].split('\t');
@@ -435,9 +439,11 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
             "series\tStandard\tFast Line\tTFastLineSeries\t-\t2\t0\tNormal, Marks, Dotted, Stairs");
   EXPECT_TRUE(
       Lines[8].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
-  EXPECT_EQ(Lines[17], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
-  EXPECT_EQ(Lines[24], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
-  EXPECT_EQ(Lines[26], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
+  EXPECT_EQ(Lines[11], "series\tFinancial\tCandle\tTCandleSeries\t-\t1\t0\tNormal, Bar, No "
+                       "Open, No Close, No Border, Line");
+  EXPECT_EQ(Lines[23], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
+  EXPECT_EQ(Lines[30], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
+  EXPECT_EQ(Lines[32], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
@@ -449,7 +455,7 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
   EXPECT_EQ(List[9].toObject()["description"].toString(), "Horizontal\rArea");
-  const QJsonObject Trend = List[24].toObject();
+  const QJsonObject Trend = List[30].toObject();
   EXPECT_TRUE(Trend["seriesClass"].isNull());
   EXPECT_EQ(Trend["functionClass"].toString(), "TExpTrendFunction");
   EXPECT_EQ(Trend["description"].toString(), "Exponential\rTrend");
@@ -727,12 +733,14 @@ TEST(Cli, ImportMakesTheChartATableHolds) {
   const QString Document = Dir.filePath("prices.kel");
   const TRun Import = RunPlotiva({"import", Prices, "-o", Document});
   ASSERT_EQ(Import.Status, 0) << Import.Err.toStdString();
-  EXPECT_TRUE(Import.Out.endsWith("(6 series, 18 points)\n")) << Import.Out.toStdString();
+  // Daily bars: candles, their volumes, and the adjusted close as a line.
+  EXPECT_TRUE(Import.Out.endsWith("(3 series, 9 points)\n")) << Import.Out.toStdString();
   EXPECT_TRUE(Import.Err.isEmpty());
   const QJsonArray Series = InfoOf(Document)["series"].toArray();
-  ASSERT_EQ(Series.size(), 6);
-  EXPECT_EQ(Series[0].toObject()["title"].toString(), "Open");
-  EXPECT_EQ(Series[5].toObject()["title"].toString(), "Adj. Close");
+  ASSERT_EQ(Series.size(), 3);
+  EXPECT_EQ(Series[0].toObject()["class"].toString(), "TCandleSeries");
+  EXPECT_EQ(Series[1].toObject()["class"].toString(), "TVolumeSeries");
+  EXPECT_EQ(Series[2].toObject()["title"].toString(), "Adj. Close");
 
   const TRun Describe = RunPlotiva({"import", Prices, "--describe"});
   ASSERT_EQ(Describe.Status, 0) << Describe.Err.toStdString();
@@ -966,4 +974,38 @@ TEST(Cli, ThemesApplyToImportedAndRenderedCharts) {
   const TRun Unknown = RunPlotiva({"import", Csv, "-o", Picture, "--theme", "Pastel"});
   EXPECT_EQ(Unknown.Status, 1);
   EXPECT_TRUE(Unknown.Err.contains("no theme 'Pastel'")) << Unknown.Err.toStdString();
+}
+
+// Price charts from the command line: properties set through the tables beside
+// a style, and sample dates from a fixed today, given as an option or by
+// SOURCE_DATE_EPOCH, so the same command writes the same document any day.
+TEST(Cli, NewDrawsFinancialSeriesWithPropertiesAndAFixedToday) {
+  QTemporaryDir Dir;
+  const QString Renko = Dir.filePath("renko.kel");
+  const TRun Made = RunPlotiva(
+      {"new", "--series", "TRenkoSeries:BoxSize=2;Draw3D=false", "--seed", "3", "-o", Renko});
+  ASSERT_EQ(Made.Status, 0) << Made.Err.toStdString();
+  const QString Text = Dir.filePath("renko.txt");
+  ASSERT_EQ(RunPlotiva({"convert", Renko, "-o", Text, "--form", "text"}).Status, 0);
+  const QByteArray Written = ReadAll(Text);
+  EXPECT_TRUE(Written.contains("BoxSize = 2")) << Written.toStdString();
+  EXPECT_TRUE(Written.contains("Draw3D = False")) << Written.toStdString();
+  const TRun Unknown = RunPlotiva({"new", "--series", "TRenkoSeries:Nope=1", "-o", Renko});
+  EXPECT_EQ(Unknown.Status, 1);
+  EXPECT_EQ(Unknown.Err, "plotiva new: --series: TRenkoSeries has no property 'Nope'\n");
+
+  const QString ByOption = Dir.filePath("option.kel"), ByEpoch = Dir.filePath("epoch.kel");
+  const QStringList Args{"new", "--series", "TCandleSeries:Bar,TVolumeSeries", "--seed", "4"};
+  ASSERT_EQ(RunPlotiva(Args + QStringList{"--today", "2024-03-04", "-o", ByOption}).Status, 0);
+  // 1709510400 is 2024-03-04 00:00 UTC.
+  ASSERT_EQ(RunPlotiva(Args + QStringList{"-o", ByEpoch},
+                       [] { setenv("SOURCE_DATE_EPOCH", "1709510400", 1); })
+                .Status,
+            0);
+  EXPECT_EQ(ReadAll(ByOption), ReadAll(ByEpoch));
+  const QJsonArray Series = InfoOf(ByOption)["series"].toArray();
+  ASSERT_EQ(Series.size(), 2);
+  EXPECT_EQ(Series[0].toObject()["class"].toString(), "TCandleSeries");
+  EXPECT_EQ(Series[0].toObject()["count"].toInt(), 40);
+  EXPECT_EQ(RunPlotiva(Args + QStringList{"--today", "2024-02-30", "-o", ByOption}).Status, 2);
 }

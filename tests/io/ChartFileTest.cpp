@@ -11,6 +11,7 @@
 #include "functions/Registration.h"
 #include "io/ObjectStream.h"
 #include "series/BarSeries.h"
+#include "series/FinancialSeries.h"
 #include "series/LineSeries.h"
 #include "series/PieSeries.h"
 #include "series/Registration.h"
@@ -305,6 +306,44 @@ TChartSeries* AddSeries(TCustomChart& Chart, const QString& Class) {
 }
 
 } // namespace
+
+// A candle chart comes back with every price of every bar, a bar's own colour,
+// its style and colours, and writes the same bytes again.
+TEST_F(ChartFile, ACandleChartReloadsEqual) {
+  TChart Chart;
+  auto* S = new TCandleSeries(&Chart);
+  S->SetParentChart(&Chart);
+  S->AddOHLC(37883, 10, 12, 9, 11);
+  S->AddOHLC(37886, 11, 11.5, 8.25, 9, QStringLiteral("Mon"), clBlue);
+  S->AddOHLC(37887, 9, 9.75, 8.5, 9.5);
+  S->SetCandleStyle(TCandleStyle::csCandleBar);
+  S->SetCandleWidth(7);
+  S->SetUpCloseColor(clLime);
+  S->SetCloseTickColor(clNavy);
+  S->HighLowPen().SetColor(clMaroon);
+  S->DownCloseGradient().SetVisible(true);
+  const QByteArray Bytes = Store(Chart);
+  TChart Loaded;
+  Restore(Loaded, Bytes);
+  ASSERT_EQ(Loaded.SeriesCount(), 1);
+  auto* Back = dynamic_cast<TCandleSeries*>(Loaded.Series(0));
+  ASSERT_NE(Back, nullptr);
+  ASSERT_EQ(Back->Count(), 3);
+  for (int k = 0; k < 5; ++k)
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Back->ValuesList()[k].Value(i), S->ValuesList()[k].Value(i))
+          << S->ValuesList()[k].Name().toStdString() << " " << i;
+  EXPECT_TRUE(Back->DateValues().DateTime());
+  EXPECT_EQ(Back->ValueColor(1), clBlue);
+  EXPECT_EQ(Back->XLabel(1), "Mon");
+  EXPECT_EQ(Back->CandleStyle(), TCandleStyle::csCandleBar);
+  EXPECT_EQ(Back->CandleWidth(), 7);
+  EXPECT_EQ(Back->UpCloseColor(), clLime);
+  EXPECT_EQ(Back->CloseTickColor(), clNavy);
+  EXPECT_EQ(Back->HighLowPen().Color(), clMaroon);
+  EXPECT_TRUE(Back->DownCloseGradient().Visible());
+  EXPECT_EQ(Store(Loaded), Bytes);
+}
 
 TEST_F(ChartFile, EveryPublishedPropertyRoundTripsInBothForms) {
   for (const TClassInfo* Class : SeriesClasses()) {

@@ -5,6 +5,7 @@
 // which compares them with a data-frame reader's.
 #include "io/TableReader.h"
 #include "core/Exceptions.h"
+#include "engine/Axis.h"
 #include "engine/Chart.h"
 #include "engine/Format.h"
 #include "engine/Legend.h"
@@ -279,6 +280,63 @@ TEST(TableReader, FillsAChartFromATable) {
   EXPECT_EQ(Single.Series(0)->Count(), 40);
   EXPECT_EQ(Single.Series(0)->YValue(39), 39 * 39);
   EXPECT_FALSE(Single.Legend().Visible());
+}
+
+// A table of daily bars becomes one candle series, oldest bar first, with the
+// volumes in a pane under it and the other value columns as lines; "Adj. Close"
+// is not a close, and a table without highs and lows stays lines.
+TEST(TableReader, DailyBarsBecomeCandlesWithVolumesBelow) {
+  RegisterSeriesClasses();
+  QFile File(QStringLiteral(PLOTIVA_DATA_DIR "/import/stock_newest_first.csv"));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const TTableLayout Layout = ProposeTableLayout(ReadTableSample(File), QStringLiteral("s.csv"));
+  ASSERT_TRUE(Layout.HasPrices());
+  const TTableData Data = ReadTable(File, Layout, QStringLiteral("s.csv"));
+  TChart Chart;
+  FillChartFromTable(Chart, Layout, Data, [&]() -> TChartSeries& {
+    auto* S = new TLineSeries(&Chart);
+    Chart.AddSeries(S);
+    return *S;
+  });
+  ASSERT_EQ(Chart.SeriesCount(), 3);
+  const TChartSeries& Bars = *Chart.Series(0);
+  EXPECT_EQ(Bars.ClassInfo().Name, "TCandleSeries");
+  ASSERT_EQ(Bars.Count(), 7);
+  EXPECT_TRUE(Bars.XValues().DateTime());
+  EXPECT_EQ(Bars.XValue(0), 37879); // 2003-09-15
+  EXPECT_EQ(Bars.XValue(6), 37887); // 2003-09-23
+  // 15-Sep-03: 25.30, 25.40, 24.85, 25.02; 23-Sep-03: 25.10, 25.45, 24.90, 25.30.
+  const struct {
+    const char* List;
+    double First, Last;
+  } Prices[] = {{"Open", 25.30, 25.10},
+                {"High", 25.40, 25.45},
+                {"Low", 24.85, 24.90},
+                {"Close", 25.02, 25.30}};
+  for (const auto& P : Prices) {
+    const TChartValueList& List = Bars.GetYValueList(QString::fromLatin1(P.List));
+    EXPECT_EQ(List.Name(), P.List);
+    EXPECT_EQ(List.Value(0), P.First) << P.List;
+    EXPECT_EQ(List.Value(6), P.Last) << P.List;
+  }
+  const TChartSeries& Volume = *Chart.Series(1);
+  EXPECT_EQ(Volume.ClassInfo().Name, "TVolumeSeries");
+  EXPECT_EQ(Volume.YValue(0), 31200700);
+  ASSERT_EQ(Volume.VertAxis(), TVertAxis::aRightAxis);
+  EXPECT_GT(Chart.RightAxis()->StartPosition(), Chart.LeftAxis()->EndPosition())
+      << "the volumes' pane lies under the prices";
+  EXPECT_FALSE(Chart.RightAxis()->AutomaticMinimum());
+  EXPECT_EQ(Chart.RightAxis()->Minimum(), 0);
+  EXPECT_EQ(Chart.Series(2)->Title(), "Adj. Close");
+  EXPECT_EQ(Chart.Series(2)->VertAxis(), TVertAxis::aLeftAxis);
+
+  const QByteArray Partial = "Date,open,CLOSE,Volume\n2003-09-19,1,2,3\n2003-09-22,2,3,4\n";
+  EXPECT_FALSE(Propose(Partial).HasPrices());
+  const QByteArray Blanks =
+      "Date, Open ,High,Low,close\n2003-09-19,1,3,0.5,2\n2003-09-22,2,4,1,3\n";
+  const TTableLayout Named = Propose(Blanks);
+  EXPECT_TRUE(Named.HasPrices());
+  EXPECT_EQ(Named.RoleColumn(TTableColumnRole::tcrVolume), -1);
 }
 
 // What the person fixes wins over what the sample suggests.

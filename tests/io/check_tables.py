@@ -71,7 +71,8 @@ def expected_values(path, layout):
     table = frame(path, layout)
     columns = layout["columns"]
     roles = [c["role"] for c in columns]
-    series = [i for i, r in enumerate(roles) if r == "series"]
+    # Every column read for its values: series and the prices of daily bars.
+    series = [i for i, r in enumerate(roles) if r not in ("x", "label", "ignore")]
     values = [numbers(table.iloc[:, i], layout) for i in series]
     keep = pd.Series(True, index=table.index)
     x = pd.Series(range(len(table)), index=table.index, dtype=float)

@@ -240,8 +240,9 @@ int CountNearNavy(const QImage& Image, const TChartGalleryPanel& Panel) {
 
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
-  // The line family, two bars, the pie, the fast line and the 18 functions built so far.
-  ASSERT_EQ(Types.Count(), 27);
+  // The line family, two bars, the pie, the fast line, the six financial series
+  // and the 18 functions built so far.
+  ASSERT_EQ(Types.Count(), 33);
   ASSERT_EQ(Types.Get(0).FunctionClass, &TSmoothingFunction::StaticClassInfo()) << "first of all";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;

@@ -38,6 +38,7 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
   // Value lists always store their names ("X", "Y"): names have no default. A
   // callout's arrow is a white pen, which always writes Visible.
   const QStringList SeriesLists{"XValues.Name", "YValues.Name"};
+  const QStringList PriceLists{"HighValues.Name", "LowValues.Name", "OpenValues.Name"};
   const std::map<QString, QStringList> Written = {
       // A white pen always writes Visible, so that files tell it from other pens.
       {"TWhitePen", {"Visible"}},
@@ -57,6 +58,18 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       {"TFastLineSeries", SeriesLists},
       // The positions have no name; the values are named "Pie".
       {"TPieSeries", {"Marks.Callout.Arrow.Visible", "YValues.Name"}},
+      // Price bars name their further lists too.
+      {"TOHLCSeries", SeriesLists + PriceLists},
+      {"TCandleSeries", SeriesLists + PriceLists},
+      {"TVolumeSeries", SeriesLists},
+      // A symbol's style has no default of its own per pointer: these symbols
+      // always write theirs.
+      {"TPointFigureSeries",
+       SeriesLists + PriceLists + QStringList{"DownSymbol.Style", "UpSymbol.Style"}},
+      // The boxes' blend is the series transparency, 70 for these series.
+      {"TDarvasSeries", QStringList{"XValues.Name", "YValues.Name", "Transparency"} + PriceLists},
+      {"TRenkoSeries", SeriesLists},
+      {"TKagiSeries", SeriesLists + QStringList{"BuySymbol.Style", "SellSymbol.Style"}},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);
@@ -79,9 +92,11 @@ TEST(RegisteredClasses, AssignCarriesEveryPublishedProperty) {
   // fields, its format, points and links; not its Tag, and a series of another
   // type keeps its own type settings (a line keeps its line).
   const QString SeriesReason = "series copy by their own rules: format, points and links";
-  for (const char* Series : {"TChartSeries", "TCustomSeries", "TLineSeries", "THorizLineSeries",
-                             "TPointSeries", "TAreaSeries", "THorizAreaSeries", "TBarSeries",
-                             "THorizBarSeries", "TFastLineSeries", "TPieSeries"})
+  for (const char* Series :
+       {"TChartSeries", "TCustomSeries", "TLineSeries", "THorizLineSeries", "TPointSeries",
+        "TAreaSeries", "THorizAreaSeries", "TBarSeries", "THorizBarSeries", "TFastLineSeries",
+        "TPieSeries", "TOHLCSeries", "TCandleSeries", "TVolumeSeries", "TPointFigureSeries",
+        "TDarvasSeries", "TRenkoSeries", "TKagiSeries"})
     Exceptions.emplace(Series, SeriesReason);
   for (const TClassInfo* Class : ConcreteClasses()) {
     if (Exceptions.count(Class->Name)) continue;
@@ -116,6 +131,12 @@ TEST(RegisteredClasses, EveryPropertyReadsAndWritesBackThroughItsPath) {
       {"XValues.Multiplier", "obsolete: reads 1, writing only warns"},
       {"YValues.Multiplier", "obsolete: reads 1, writing only warns"},
       {"PieValues.Multiplier", "the Y list under the pie's name"},
+      {"DateValues.Multiplier", "the X list under the price bars' name"},
+      {"CloseValues.Multiplier", "the Y list under the price bars' name"},
+      {"VolumeValues.Multiplier", "the Y list under the volumes' name"},
+      {"HighValues.Multiplier", "obsolete: reads 1, writing only warns"},
+      {"LowValues.Multiplier", "obsolete: reads 1, writing only warns"},
+      {"OpenValues.Multiplier", "obsolete: reads 1, writing only warns"},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);

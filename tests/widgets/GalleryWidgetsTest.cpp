@@ -133,8 +133,11 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   Dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   EXPECT_EQ(TabTexts(Dialog.KindTabs()), QStringList({"Series", "Functions"}));
-  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard"}));
+  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard", "Financial"}));
   EXPECT_EQ(Dialog.Panel().ChartCount(), 9);
+  Dialog.PageTabs().setCurrentIndex(1);
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 6) << "Point & Figure to Kagi";
+  Dialog.PageTabs().setCurrentIndex(0);
   EXPECT_EQ(Dialog.PaletteBox().itemText(0), "BlackIsBack") << "sorted";
   EXPECT_EQ(Dialog.PaletteBox().currentData().toInt(), 13) << "-1 shows Opera";
   EXPECT_EQ(Dialog.SmoothBox().text(), "&Smooth");
@@ -154,7 +157,7 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
   ASSERT_EQ(Dialog.Panel().ChartCount(), 2);
   EXPECT_EQ(Dialog.Panel().GetChart(1)->Title().Text(), QStringList({"Horizontal", "Area"}));
   Dialog.SearchBox().clear();
-  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard"}));
+  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard", "Financial"}));
   EXPECT_TRUE(Dialog.KindTabs().isVisible());
 
   Dialog.PaletteBox().setCurrentIndex(Dialog.PaletteBox().findText("Warm"));
@@ -198,7 +201,7 @@ TEST_F(TGalleryWidgets, TheRememberedSizeIsAtLeast100AndFitsTheScreen) {
 TEST_F(TGalleryWidgets, TheListStyleGalleryGivesTheSameResults) {
   TKelGalleryForm Form(nullptr, true, 5);
   Form.show();
-  ASSERT_EQ(Form.List().count(), 27) << "9 series and 18 function types";
+  ASSERT_EQ(Form.List().count(), 33) << "15 series and 18 function types";
   Form.List().setCurrentRow(0);
   EXPECT_EQ(Form.List().currentItem()->text(), "Functions / Extended / Smoothing");
   EXPECT_EQ(Form.Choice().SeriesClass, &TLineSeries::StaticClassInfo());
