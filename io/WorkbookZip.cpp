@@ -284,10 +284,10 @@ void TXlsxWorkbook::ReadStyles() {
 }
 
 double TXlsxWorkbook::DateOfSerial(double Serial) const {
-  // Day 0 of the 1904 system is 1904-01-01; the 1900 system counts a 29 February
-  // 1900 that never was, so its first two months are one day ahead.
-  if (F1904) return Serial + 1462;
-  return Serial >= 1 && Serial < 60 ? Serial + 1 : Serial;
+  // Day 0 of the 1904 system is 1904-01-01. The 1900 system's days are ours from
+  // March 1900 on; before, where it counts a 29 February that never was, they are
+  // read as other office suites read them, and times and durations stay as they are.
+  return F1904 ? Serial + 1462 : Serial;
 }
 
 TWorkbookCell TXlsxWorkbook::CellOf(QStringView Type, int Style, bool Formula, bool HasValue,

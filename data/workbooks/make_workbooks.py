@@ -165,6 +165,19 @@ def write_hostile():
                         '<row><c r="A5" t="str"><f>"x"</f><v>formula text</v></c></row>'
                         '<row r="7"><c r="A7" t="d"><v>2024-03-01T06:00:00</v></c></row>'))],
         shared=["zero", "one"])
+    # Number formats that show dates and times, and ones that only look alike.
+    formats = {164: "[h]:mm", 165: '"day" 0.00', 166: "[Red]0.00", 167: "mmm-yy"}
+    styles = (f'<?xml version="1.0"?><styleSheet xmlns="{MAIN}"><numFmts>'
+              + "".join(f'<numFmt numFmtId="{i}" formatCode="{c.replace(chr(34), "&quot;")}"/>'
+                        for i, c in formats.items())
+              + '</numFmts><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/>'
+              + "".join(f'<xf numFmtId="{i}"/>' for i in formats) + "</cellXfs></styleSheet>")
+    files["styles.xlsx"] = xlsx_bytes(
+        [("Styles", sheet('<row r="1"><c r="A1" s="1"><v>45351</v></c><c r="B1" s="2"><v>1.25</v></c>'
+                          '<c r="C1" s="3"><v>3</v></c><c r="D1" s="4"><v>4</v></c>'
+                          '<c r="E1" s="99"><v>5</v></c><c r="F1" s="5"><v>45352</v></c>'
+                          '<c r="G1" s="0"><v>7</v></c></row>'))],
+        styles=styles)
     files["empty.xlsx"] = xlsx_bytes([("Empty", sheet(""))])
     files["missing-part.xlsx"] = xlsx_bytes([("Gone", None)])
     files["broken-xml.xlsx"] = xlsx_bytes([("Broken", sheet('<row r="1"><c r="A1"><v>1</v></c>')[:-30])])

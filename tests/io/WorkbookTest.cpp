@@ -219,6 +219,15 @@ TEST(WorkbookReaders, CellKinds) {
       {"repeated.ods", "Huge", "C5", K::wcNumber, 9, ""},
       {"repeated.ods", "Huge", "XFD1048576", K::wcNumber, 9, ""},
       {"empty.xlsx", "Empty", "A1", K::wcEmpty, 0, ""},
+      // Built-in date format 14, elapsed hours, a quoted "day", a [Red] colour, a
+      // style past the table, "mmm-yy", the general format.
+      {"styles.xlsx", "Styles", "A1", K::wcDate, 45351, ""},
+      {"styles.xlsx", "Styles", "B1", K::wcDate, 1.25, ""},
+      {"styles.xlsx", "Styles", "C1", K::wcNumber, 3, ""},
+      {"styles.xlsx", "Styles", "D1", K::wcNumber, 4, ""},
+      {"styles.xlsx", "Styles", "E1", K::wcNumber, 5, ""},
+      {"styles.xlsx", "Styles", "F1", K::wcDate, 45352, ""},
+      {"styles.xlsx", "Styles", "G1", K::wcNumber, 7, ""},
       {"small-bomb.xlsx", "Blanks", "A1", K::wcNumber, 4, ""},
       // Sizes the archive claims are not believed: the part is read as it unpacks.
       {"claims-gigabytes.xlsx", "Claims", "A1", K::wcNumber, 1, ""},
