@@ -69,8 +69,10 @@ void TWorksheetCells::Add(int Row, int Rows, int Column, int Columns, TWorkbookC
 
 void TWorksheetCells::Finish() {
   const auto Start = [](const TBlock& B) { return std::tie(B.Row, B.Column); };
-  std::stable_sort(FBlocks.begin(), FBlocks.end(),
-                   [&](const TBlock& A, const TBlock& B) { return Start(A) < Start(B); });
+  const auto Before = [&](const TBlock& A, const TBlock& B) { return Start(A) < Start(B); };
+  // Files write their cells in order; only the others pay for sorting.
+  if (!std::is_sorted(FBlocks.begin(), FBlocks.end(), Before))
+    std::stable_sort(FBlocks.begin(), FBlocks.end(), Before);
   FBlocks.erase(std::unique(FBlocks.begin(), FBlocks.end(),
                             [&](const TBlock& A, const TBlock& B) { return Start(A) == Start(B); }),
                 FBlocks.end());
