@@ -1,5 +1,7 @@
 #include "editors/SourceEditors.h"
 
+#include "editors/ExcelSourceEditor.h"
+
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
 #include "editors/WaitCursor.h"
@@ -354,7 +356,8 @@ QString EditorOf(const TClassInfo& SourceClass, const TKelSeriesSource* Source) 
 
 bool HasSourceEditor(const TClassInfo& SourceClass) {
   const QString Editor = EditorOf(SourceClass, nullptr);
-  return Editor == u"TXMLSourceEditor" || Editor == u"TExpressionSourceEdit";
+  return Editor == u"TXMLSourceEditor" || Editor == u"TExpressionSourceEdit" ||
+         Editor == u"TExcelSourceForm";
 }
 
 std::unique_ptr<TSourceEditorPage> CreateSourceEditor(const TClassInfo& SourceClass,
@@ -365,6 +368,8 @@ std::unique_ptr<TSourceEditorPage> CreateSourceEditor(const TClassInfo& SourceCl
     return std::make_unique<TXMLSourceEditor>(Series, Source, Parent);
   if (Editor == u"TExpressionSourceEdit")
     return std::make_unique<TExpressionSourceEdit>(Series, Source, Parent);
+  if (Editor == u"TExcelSourceForm")
+    return std::make_unique<TExcelSourceForm>(Series, Source, Parent);
   return nullptr;
 }
 

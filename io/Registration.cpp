@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "io/ChartImport.h"
+#include "io/ExcelSource.h"
 #include "io/ExpressionSource.h"
 #include "io/TextSource.h"
 #include "io/XMLSource.h"
@@ -14,11 +15,13 @@ void RegisterDataSourceClasses() {
        {&TKelSeriesSourceFile::StaticClassInfo(), &TSeriesTextSource::StaticClassInfo(),
         &TSeriesTextField::StaticClassInfo(), &TCustomChartLink::StaticClassInfo(),
         &TImportChart::StaticClassInfo(), &TChartWebSource::StaticClassInfo(),
-        &TKelXMLSource::StaticClassInfo(), &TKelExpressionSource::StaticClassInfo()})
+        &TKelXMLSource::StaticClassInfo(), &TKelExpressionSource::StaticClassInfo(),
+        &TKelExcelSource::StaticClassInfo()})
     R.Register(*Class);
   AddSeriesSourceClass(TSeriesTextSource::StaticClassInfo());
   AddSeriesSourceClass(TKelXMLSource::StaticClassInfo());
   AddSeriesSourceClass(TKelExpressionSource::StaticClassInfo());
+  AddSeriesSourceClass(TKelExcelSource::StaticClassInfo());
 }
 
 } // namespace plotiva

@@ -16,6 +16,7 @@ RUN_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libcurl4-openssl-dev
   xdg-utils
+  libzip-dev libfreexl-dev
   desktop-file-utils shared-mime-info libx11-dev
 )
 
@@ -27,6 +28,7 @@ TEST_PACKAGES=(
   librsvg2-bin mupdf-tools python3-lxml w3c-sgml-lib
   xvfb xauth xdotool
   libreoffice-calc-nogui
+  libxlsxwriter-dev
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

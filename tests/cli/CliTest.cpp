@@ -1009,3 +1009,67 @@ TEST(Cli, NewDrawsFinancialSeriesWithPropertiesAndAFixedToday) {
   EXPECT_EQ(Series[0].toObject()["count"].toInt(), 40);
   EXPECT_EQ(RunPlotiva(Args + QStringList{"--today", "2024-02-30", "-o", ByOption}).Status, 2);
 }
+
+// Workbooks: a range of a sheet into one series, or the used range as a table.
+// Values and labels of data/workbooks/write_mixed.c and table.csv, read by hand.
+TEST(Cli, ImportReadsWorkbookRanges) {
+  QTemporaryDir Dir;
+  const QString Book = QStringLiteral(PLOTIVA_DATA_DIR "/workbooks/mixed.xlsx");
+  const QString Linked = Dir.filePath("linked.kel");
+  const TRun Run = RunPlotiva({"import", Book, "--sheet", "data", "--range", "B2:B6", "--labels",
+                               "A2:A6", "-o", Linked, "--link"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err.toStdString();
+  const QJsonObject Info = InfoOf(Linked);
+  EXPECT_EQ(Info["series"].toArray()[0].toObject()["count"].toInt(), 5);
+  EXPECT_EQ(Info["dataSources"].toArray()[0].toObject()["class"].toString(), "TKelExcelSource");
+  const QString Text = Dir.filePath("linked.txt");
+  ASSERT_EQ(RunPlotiva({"data", Linked, "-o", Text, "--format", "text"}).Status, 0);
+  QFile Data(Text);
+  ASSERT_TRUE(Data.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(Data.readAll()).split("\r\n", Qt::SkipEmptyParts),
+            QStringList({"Text\tSeries1", "a\t1.5", "b\t2", "c\t3.25", "d\t-4", "a\t0.005"}));
+
+  // Without --sheet the first sheet; a picture to look at.
+  const QString Picture = plotiva::test::TestOutputPath("cli-import-workbook.png");
+  const TRun Drawn =
+      RunPlotiva({"import", QStringLiteral(PLOTIVA_DATA_DIR "/workbooks/table.ods"), "--range",
+                  "B2:B7", "--labels", "A2:A7", "--series", "TBarSeries", "-o", Picture});
+  ASSERT_EQ(Drawn.Status, 0) << Drawn.Err.toStdString();
+  EXPECT_TRUE(Drawn.Out.contains("6 points")) << Drawn.Out.toStdString();
+
+  // Without --range the used range is a table: Sales and Cost are series, Note
+  // holds "12" among texts and Month the labels.
+  const TRun Layout =
+      RunPlotiva({"import", QStringLiteral(PLOTIVA_DATA_DIR "/workbooks/table.xls"), "--describe"});
+  ASSERT_EQ(Layout.Status, 0) << Layout.Err.toStdString();
+  const QJsonArray Columns =
+      QJsonDocument::fromJson(Layout.Out.toUtf8()).object()["columns"].toArray();
+  ASSERT_EQ(Columns.size(), 4);
+  EXPECT_EQ(Columns[0].toObject()["role"].toString(), "label");
+  EXPECT_EQ(Columns[1].toObject()["role"].toString(), "series");
+  EXPECT_EQ(Columns[2].toObject()["name"].toString(), "Cost");
+  EXPECT_EQ(Columns[3].toObject()["kind"].toString(), "text");
+  const QString Table = Dir.filePath("table.kel");
+  const TRun Filled =
+      RunPlotiva({"import", QStringLiteral(PLOTIVA_DATA_DIR "/workbooks/table.xlsx"), "-o", Table});
+  ASSERT_EQ(Filled.Status, 0) << Filled.Err.toStdString();
+  EXPECT_TRUE(Filled.Out.contains("2 series, 12 points")) << Filled.Out.toStdString();
+
+  // Errors of the workbook or its cells are user errors with one line.
+  const TRun Text3 =
+      RunPlotiva({"import", Book, "--sheet", "Data", "--range", "D2:D6", "-o", Linked});
+  EXPECT_EQ(Text3.Status, 1);
+  EXPECT_EQ(Text3.Err, "plotiva import: Cell D3: 'abc' is not a valid floating point value\n");
+  const TRun NoSheet =
+      RunPlotiva({"import", Book, "--sheet", "Gone", "--range", "B2:B3", "-o", Linked});
+  EXPECT_EQ(NoSheet.Status, 1);
+  EXPECT_EQ(NoSheet.Err,
+            QStringLiteral("plotiva import: Worksheet \"Gone\" not found in %1\n").arg(Book));
+  for (const QStringList& Args : {QStringList{"import", Book, "--range", "B2", "-o", Linked},
+                                  QStringList{"import", Book, "--labels", "A2:A3", "-o", Linked},
+                                  QStringList{"import", Book, "--range", "B2:B3"}}) {
+    const TRun Bad = RunPlotiva(Args);
+    EXPECT_EQ(Bad.Status, 2) << Args.join(' ').toStdString() << " " << Bad.Err.toStdString();
+    EXPECT_TRUE(Bad.Err.startsWith("plotiva import: ")) << Bad.Err.toStdString();
+  }
+}

@@ -110,6 +110,7 @@ TEST(PropertyPage, EveryPublishedPropertyOfEveryClassIsEditable) {
       {"Align", "the host window's alignment, none without a host"},
       {"TChartDepthAxis.Logarithmic", "refused for the depth axis' range below 0"},
       {"TKelExpressionSource.Active", "an empty expression is refused when loading"},
+      {"TKelExcelSource.Active", "a source without a workbook file is refused when loading"},
   };
   int Checked = 0;
   for (const TClassInfo* Class : ConcreteClasses()) {

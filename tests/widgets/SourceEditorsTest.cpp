@@ -210,7 +210,7 @@ TEST_F(SourceEditors, DataSourcesTabOffersThePages) {
   QStringList Offered;
   for (QAction* Action : Add->actions())
     Offered << Action->text();
-  EXPECT_EQ(Offered, QStringList({"XML file", "Expression"}));
+  EXPECT_EQ(Offered, QStringList({"XML file", "Expression", "Excel"}));
   Add->actions().at(1)->trigger();
   QDialog* Dialog = Form.SourceDialog();
   ASSERT_TRUE(Dialog);
