@@ -1,3 +1,4 @@
+#include "export/EPSCanvas.h"
 #include "export/ExportFormat.h"
 #include "export/PDFPage.h"
 #include "export/PictureFormats.h"
@@ -11,6 +12,7 @@ namespace plotiva {
 void RegisterExportFormats() {
   AddExportFormatClass(ExportFormatClassOf<TBMPExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TSVGExportFormat>());
+  AddExportFormatClass(ExportFormatClassOf<TEPSExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TPCXExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TJPEGExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TGIFExportFormat>());

@@ -4,10 +4,12 @@
 #include "canvas/ChartPen.h"
 #include "canvas/Shadow.h"
 #include "core/Color.h"
+#include "core/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/PaintGuards.h"
 #include "engine/Panel.h"
 
+#include <QIODevice>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,6 +32,10 @@ QByteArray JoinLinesCrLf(const QStringList& Lines) {
   return Result;
 }
 
+void WriteAllBytes(QIODevice& Stream, const QByteArray& Bytes) {
+  if (Stream.write(Bytes) != Bytes.size()) throw EKelError(Stream.errorString());
+}
+
 QString ShortNumber(double Value) {
   char Text[KelFloatTextRoom];
   return QString::fromLatin1(Text, KelFloatChars(Text, Value, '.'));
@@ -46,6 +52,11 @@ QByteArray FixedNumber(double Value, int Decimals) {
       std::all_of(Result.cbegin() + 1, Result.cend(), [](char C) { return C == '0' || C == '.'; }))
     Result.remove(0, 1);
   return Result;
+}
+
+std::int64_t InnerExtent(std::int64_t Low, std::int64_t High, std::int64_t Inset) {
+  const std::int64_t Size = std::abs(High - Low);
+  return Size > Inset ? Size - Inset : std::min<std::int64_t>(Size, 1);
 }
 
 TColor PlainRGB(TColor Color) {
@@ -84,6 +95,49 @@ QString BasicColorName(TColor Color) {
   for (const TNamed& Entry : Names)
     if (Entry.Color == Plain) return QString::fromLatin1(Entry.Name);
   return {};
+}
+
+QByteArray UnitRGBText(TColor Color) {
+  const TColor C = PlainRGB(Color);
+  return FixedNumber(RedOf(C) / 255.0, 2) + ' ' + FixedNumber(GreenOf(C) / 255.0, 2) + ' ' +
+         FixedNumber(BlueOf(C) / 255.0, 2);
+}
+
+// XML 1.0 holds tab, line feed, carriage return and everything from the space on,
+// except the surrogate halves and the two non-characters U+FFFE and U+FFFF.
+bool IsXmlChar(char32_t C) {
+  if (C < 0x20) return C == 0x9 || C == 0xA || C == 0xD;
+  if (C >= 0xD800 && C <= 0xDFFF) return false;
+  return C != 0xFFFE && C != 0xFFFF && C <= 0x10FFFF;
+}
+
+const char* XMLNamedEscape(char32_t C) {
+  switch (C) {
+  case '"':
+    return "&quot;";
+  case '&':
+    return "&amp;";
+  case '\'':
+    return "&apos;";
+  case '<':
+    return "&lt;";
+  case '>':
+    return "&gt;";
+  default:
+    return nullptr;
+  }
+}
+
+QString XMLEscape(const QString& Text) {
+  QString Result;
+  Result.reserve(Text.size());
+  ForEachXmlChar(Text, [&](char32_t C) {
+    if (const char* Named = XMLNamedEscape(C))
+      Result += QLatin1String(Named);
+    else
+      Result += QString::fromUcs4(&C, 1);
+  });
+  return Result;
 }
 
 int TransparencyPercent(TKelTransparency Transparency) {

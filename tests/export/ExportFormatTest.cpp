@@ -30,10 +30,11 @@ TEST(ExportFormats, RegisteredInMenuOrderWithOneFilterPairEach) {
     EXPECT_EQ(Format->FileFilter().split(u'|').size(), 2) << Format->FileFilter().toStdString();
     EXPECT_EQ(Format->Panel, &Fixture.Chart);
   }
-  EXPECT_EQ(Descriptions, QStringList({"as &Bitmap", "as &SVG", "as PC&X", "as &JPEG", "as &GIF",
-                                       "as &PNG", "as &PDF"}));
+  EXPECT_EQ(Descriptions, QStringList({"as &Bitmap", "as &SVG", "as PostScript", "as PC&X",
+                                       "as &JPEG", "as &GIF", "as &PNG", "as &PDF"}));
   const QString Filter = CombinedFilter(Formats);
-  EXPECT_EQ(Filter, "Bitmaps (*.bmp)|*.bmp|SVG files (*.svg)|*.svg|PCX files (*.pcx)|*.pcx|"
+  EXPECT_EQ(Filter, "Bitmaps (*.bmp)|*.bmp|SVG files (*.svg)|*.svg|"
+                    "PostScript files (*.eps)|*.eps|PCX files (*.pcx)|*.pcx|"
                     "JPEG files (*.jpg)|*.jpg|GIF files (*.gif)|*.gif|PNG files (*.png)|*.png|"
                     "PDF files (*.pdf)|*.pdf");
   for (int i = 0; i < int(Formats.size()); ++i)
@@ -41,7 +42,7 @@ TEST(ExportFormats, RegisteredInMenuOrderWithOneFilterPairEach) {
   // After the chart file entry the indexes start at 2.
   const auto AfterChart = MakeExportFormats(&Fixture.Chart, 1);
   EXPECT_EQ(AfterChart.front()->FilterIndex(), 2);
-  EXPECT_EQ(FormatOfFilterIndex(AfterChart, 8), AfterChart.back().get());
+  EXPECT_EQ(FormatOfFilterIndex(AfterChart, 9), AfterChart.back().get());
   EXPECT_EQ(FormatOfFilterIndex(AfterChart, 1), nullptr);
   EXPECT_TRUE(ChartSaveFilter(AfterChart).startsWith("Plotiva Pro files (*.kel)|*.kel|Bitmaps"));
   EXPECT_EQ(StripAccelerator("as PC&X"), "as PCX");

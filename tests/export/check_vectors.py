@@ -1,7 +1,7 @@
-"""Reads the SVG and PDF files the vector export tests wrote with independent tools
-(xmllint, lxml, qpdf, pdffonts, pdftotext, pdfimages) and compares each chart, as
-rsvg-convert, pdftoppm and mutool rasterise it, with the engine's own PNG of the
-same chart. Text boxes are masked; every other pixel must find a pixel within 40
+"""Reads the SVG, PDF and EPS files the vector export tests wrote with independent
+tools (xmllint, lxml, qpdf, pdffonts, pdftotext, pdfimages, Ghostscript) and
+compares each chart, as rsvg-convert, pdftoppm, mutool and Ghostscript rasterise
+it, with the engine's own PNG of the same chart. Text boxes are masked; every other pixel must find a pixel within 40
 levels in a 2-pixel neighbourhood of the other picture (at most 0.5 % may not, in
 no blob over 25 pixels), and probes inside series shapes must match within 12
 levels. Difference pictures are left beside the files (*-diff.png)."""
@@ -125,6 +125,37 @@ def check_pictures_pdf(folder):
         fail("pictures.pdf: no raw RGB image in %r" % kinds)
 
 
+def check_eps(path):
+    """Ghostscript reads the whole file without a word on standard error."""
+    result = run("gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dSAFER", path)
+    if result.returncode or result.stderr.strip():
+        fail("%s: gs: %s %s" % (path, result.stdout.strip()[-300:], result.stderr.strip()[:500]))
+
+
+def eps_text(path):
+    return run("gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=txtwrite",
+               "-sOutputFile=-", path).stdout
+
+
+def check_eps_labels(path, facts):
+    """txtwrite recovers every word the engine drew."""
+    words = set(eps_text(path).split())
+    for text, x, y, size in facts["texts"]:
+        for word in text.split():
+            if word.isascii() and word not in words:
+                fail("%s: txtwrite does not find %r" % (path, word))
+
+
+def check_stress_eps(folder):
+    path = os.path.join(folder, "stress.eps")
+    check_eps(path)
+    text = eps_text(path)
+    # Latin 1 letters come back; what Latin 1 cannot hold is a question mark.
+    for expected in ("A B", "<&>\"'", "R&D", "é?", "</script>", "bellhere"):
+        if expected not in text:
+            fail("stress.eps: txtwrite misses %r in %r" % (expected, text[:300]))
+
+
 def load_rgb(path):
     picture = Image.open(path)
     if picture.mode in ("RGBA", "LA", "P"):
@@ -179,10 +210,12 @@ def check_chart(folder, name):
     with open(os.path.join(folder, name + ".json")) as f:
         facts = json.load(f)
     w, h = facts["width"], facts["height"]
-    svg, pdf = (os.path.join(folder, name + e) for e in (".svg", ".pdf"))
+    svg, pdf, eps = (os.path.join(folder, name + e) for e in (".svg", ".pdf", ".eps"))
     check_svg_parses(svg, True)
     check_pdf(pdf, bool(facts["texts"]))
     check_pdf_labels(pdf, facts)
+    check_eps(eps)
+    check_eps_labels(eps, facts)
     reference = load_rgb(os.path.join(folder, name + ".png"))
     base = os.path.join(folder, name)
     # The engine draws without anti-aliasing: so do the rasterisers (for SVG through a
@@ -198,7 +231,10 @@ def check_chart(folder, name):
                 ["pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf,
                  base + "-pdftoppm"]),
                ("mutool", base + "-mutool.png",
-                ["mutool", "draw", "-q", "-A", "0", "-r", "72", "-o", base + "-mutool.png", pdf, "1"])]
+                ["mutool", "draw", "-q", "-A", "0", "-r", "72", "-o", base + "-mutool.png", pdf, "1"]),
+               ("gs", base + "-gs.png",
+                ["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-dEPSCrop", "-r72", "-sDEVICE=png16m",
+                 "-dTextAlphaBits=1", "-dGraphicsAlphaBits=1", "-sOutputFile=" + base + "-gs.png", eps])]
     for tool, out, command in rasters:
         result = subprocess.run(command, capture_output=True, text=True)
         if result.returncode or not os.path.exists(out):
@@ -216,6 +252,7 @@ def main(folder):
     check_svg_parses(os.path.join(folder, "stress.svg"), True)
     check_stress_svg(folder)
     check_stress_pdf(folder)
+    check_stress_eps(folder)
     check_pictures_pdf(folder)
     if failures:
         print("%d failures" % len(failures))
