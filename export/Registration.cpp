@@ -3,6 +3,8 @@
 #include "export/PDFPage.h"
 #include "export/PictureFormats.h"
 #include "export/SVGCanvas.h"
+#include "export/VMLCanvas.h"
+#include "export/XAMLCanvas.h"
 
 namespace plotiva {
 
@@ -13,11 +15,13 @@ void RegisterExportFormats() {
   AddExportFormatClass(ExportFormatClassOf<TBMPExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TSVGExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TEPSExportFormat>());
+  AddExportFormatClass(ExportFormatClassOf<TXAMLExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TPCXExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TJPEGExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TGIFExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TPNGExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TPDFExportFormat>());
+  AddExportFormatClass(ExportFormatClassOf<TVMLExportFormat>());
 }
 
 } // namespace plotiva

@@ -80,9 +80,6 @@ private:
   QString FillAttributes(bool WithStroke);
   QString StrokeAttributes();
   QString DashArray();
-  // Two opposite arcs when the rays are equal; Pie starts at the centre.
-  QString ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
-                  int EndY, bool FromCentre) const;
   void WriteText(int X, int Y, const QString& Text, TColor Color, double Angle);
   // Turned counter-clockwise by Angle about X, Y.
   void DrawText(int X, int Y, const QString& Text, double Angle) override;

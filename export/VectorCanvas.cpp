@@ -95,6 +95,10 @@ double TVectorCanvas::BaselineDrop() const {
   return Vertical == TA_TOP ? Metrics.ascent() : Vertical == TA_BOTTOM ? -Metrics.descent() : 0.0;
 }
 
+double TVectorCanvas::TopDrop() const {
+  return BaselineDrop() - QFontMetricsF(Handle()->CurrentQFont()).ascent();
+}
+
 // ---- TLinesExportFormat -------------------------------------------------------------
 
 void TLinesExportFormat::PaintLines(TCanvas3D& Canvas) {

@@ -57,6 +57,8 @@ protected:
   // How far below the text's anchor point its baseline lies, by the vertical
   // alignment: the ascent for top, minus the descent for bottom, 0 for baseline.
   double BaselineDrop() const;
+  // The top of the text's line box from its anchor point (0 for top alignment).
+  double TopDrop() const;
 
   int FX = 0, FY = 0; // the current point
   TTrackedPen IPen;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace plotiva {
 
@@ -138,6 +139,47 @@ QString XMLEscape(const QString& Text) {
       Result += QString::fromUcs4(&C, 1);
   });
   return Result;
+}
+
+namespace {
+
+// A coordinate of a path: at most two decimals.
+QString PathNum(double Value) {
+  return ShortNumber(std::round(Value * 100) / 100 + 0.0); // no "-0"
+}
+
+} // namespace
+
+QString EllipticArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                        int EndY, bool FromCentre) {
+  const double CX = (double(Left) + Right) / 2, CY = (double(Top) + Bottom) / 2;
+  const double RX = std::abs(double(Right) - Left) / 2, RY = std::abs(double(Bottom) - Top) / 2;
+  // Where the ray from the centre through (X, Y) meets the ellipse, and its angle
+  // counter-clockwise from three o'clock in the ellipse's own (parametric) terms.
+  const auto Angle = [&](int X, int Y) { return std::atan2((CY - Y) / RY, (X - CX) / RX); };
+  const auto On = [&](double A) {
+    return PathNum(CX + RX * std::cos(A)) + u',' + PathNum(CY - RY * std::sin(A));
+  };
+  const double A0 = Angle(StartX, StartY);
+  double Sweep = Angle(EndX, EndY) - A0;
+  while (Sweep <= 1e-9)
+    Sweep += 2 * std::numbers::pi;
+  if (!std::isfinite(Sweep)) Sweep = 2 * std::numbers::pi;
+  const QString Radii = PathNum(RX) + u',' + PathNum(RY);
+  // Counter-clockwise on screen is SVG's negative direction (sweep flag 0).
+  const auto ArcTo = [&](double A, bool Large) {
+    return QStringLiteral(" A") + Radii + QStringLiteral(" 0 ") + (Large ? u'1' : u'0') +
+           QStringLiteral(",0 ") + On(A);
+  };
+  QString D = FromCentre ? QStringLiteral("M") + PathNum(CX) + u',' + PathNum(CY) +
+                               QStringLiteral(" L") + On(A0)
+                         : QStringLiteral("M") + On(A0);
+  if (Sweep >= 2 * std::numbers::pi - 1e-9)
+    D += ArcTo(A0 + std::numbers::pi, false) + ArcTo(A0, false);
+  else
+    D += ArcTo(A0 + Sweep, Sweep > std::numbers::pi);
+  if (FromCentre) D += QStringLiteral(" Z");
+  return D;
 }
 
 int TransparencyPercent(TKelTransparency Transparency) {

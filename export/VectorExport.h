@@ -71,6 +71,15 @@ template <class F> void ForEachXmlChar(const QString& Text, F Emit);
 // The entity of the five characters XML gives a meaning, or null.
 const char* XMLNamedEscape(char32_t C);
 
+// ---- paths --------------------------------------------------------------------------
+
+// Path data of the elliptic arc in the box from the ray through the start point
+// counter-clockwise to the ray through the end point ("M x,y A rx,ry 0 large,0
+// x,y"; equal rays: two half arcs round the whole ellipse), as SVG and XAML read
+// it; FromCentre starts at the centre and closes the slice.
+QString EllipticArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                        int EndY, bool FromCentre);
+
 // ---- transparency -------------------------------------------------------------------
 // A transparency is a percentage 0..100 whose high bit may be set by its owner;
 // the bit is cleared and values above 100 count as 100.

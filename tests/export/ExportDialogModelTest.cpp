@@ -22,8 +22,9 @@ using test::TExportChart;
 TEST(ExportDialogModel, PagesFormatsAndOptions) {
   TExportChart Fixture(400, 250);
   TExportDialogModel Model(Fixture.Chart);
-  EXPECT_EQ(Model.FormatNames(), QStringList({"as Bitmap", "as GIF", "as JPEG", "as PCX", "as PDF",
-                                              "as PNG", "as PostScript", "as SVG"}));
+  EXPECT_EQ(Model.FormatNames(),
+            QStringList({"as Bitmap", "as GIF", "as JPEG", "as PCX", "as PDF", "as PNG",
+                         "as PostScript", "as SVG", "as VML (HTM)", "as XAML (WPF)"}));
   // A chart: every page.
   for (const TExportPage Page : {TExportPage::epPicture, TExportPage::epNative, TExportPage::epData})
     EXPECT_TRUE(Model.PageEnabled(Page));
@@ -109,7 +110,7 @@ TEST(ExportDialogModel, SaveChartOffersTheChartFileFirst) {
         return Base;
       });
   EXPECT_EQ(Offered.value(0), "Plotiva Pro files (*.kel)");
-  EXPECT_EQ(Offered.value(4), "PCX files (*.pcx)");
+  EXPECT_EQ(Offered.value(5), "PCX files (*.pcx)");
   EXPECT_EQ(Chosen, Base + ".kel");
   EXPECT_EQ(Stored, Base + ".kel");
 

@@ -9,7 +9,9 @@
 #include "export/PanelPicture.h"
 #include "export/PictureFormats.h"
 #include "export/SVGCanvas.h"
+#include "export/VMLCanvas.h"
 #include "export/VectorExport.h"
+#include "export/XAMLCanvas.h"
 #include "series/BarSeries.h"
 #include "series/PieSeries.h"
 
@@ -103,12 +105,14 @@ template <class TFormat> void SaveAs(TChart& Chart, const QString& FileName, int
   Format.SaveToFile(VectorOutput(FileName));
 }
 
-// The chart's PNG, SVG, PDF and EPS under one name, and what check_vectors.py needs.
+// The chart's PNG, SVG, PDF, EPS, VML and XAML under one name, and what check_vectors.py needs.
 void WriteAll(TChart& Chart, const QString& Name, int W, int H) {
   SaveAs<TPNGExportFormat>(Chart, Name + ".png", W, H);
   SaveAs<TSVGExportFormat>(Chart, Name + ".svg", W, H);
   SaveAs<TPDFExportFormat>(Chart, Name + ".pdf", W, H);
   SaveAs<TEPSExportFormat>(Chart, Name + ".eps", W, H);
+  SaveAs<TVMLExportFormat>(Chart, Name + ".htm", W, H);
+  SaveAs<TXAMLExportFormat>(Chart, Name + ".xaml", W, H);
   Write(VectorOutput(Name + ".json"), QJsonDocument(PaintFacts(Chart, W, H)).toJson());
 }
 
@@ -207,6 +211,8 @@ TEST(VectorFiles, HostileTextAndPictures) {
   Pdf.Panel = &Chart;
   Pdf.SaveToFile(VectorOutput("stress.pdf"));
   SaveAs<TEPSExportFormat>(Chart, "stress.eps", 500, 400);
+  SaveAs<TVMLExportFormat>(Chart, "stress.htm", 500, 400);
+  SaveAs<TXAMLExportFormat>(Chart, "stress.xaml", 500, 400);
   Write(VectorOutput("stress.txt"), StressTexts.join(u'\n').toUtf8());
 
   QImage Photo(64, 48, QImage::Format_RGB32);
@@ -224,6 +230,7 @@ TEST(VectorFiles, HostileTextAndPictures) {
   Badge.fill(qRgba(0, 128, 0, 128));
   Chart.Legend().Picture()->SetGraphic(Badge);
   Pdf.SaveToFile(VectorOutput("pictures.pdf"));
+  SaveAs<TXAMLExportFormat>(Chart, "pictures.xaml", 500, 400);
 }
 
 } // namespace

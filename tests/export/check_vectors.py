@@ -1,7 +1,8 @@
-"""Reads the SVG, PDF and EPS files the vector export tests wrote with independent
-tools (xmllint, lxml, qpdf, pdffonts, pdftotext, pdfimages, Ghostscript) and
-compares each chart, as rsvg-convert, pdftoppm, mutool and Ghostscript rasterise
-it, with the engine's own PNG of the same chart. Text boxes are masked; every other pixel must find a pixel within 40
+"""Reads the SVG, PDF, EPS, VML and XAML files the vector export tests wrote with
+independent tools (xmllint, lxml, html5lib, qpdf, pdffonts, pdftotext, pdfimages,
+Ghostscript) and compares each chart, as rsvg-convert, pdftoppm, mutool and
+Ghostscript rasterise it, with the engine's own PNG of the same chart. The VML
+page's shapes and texts must be those of the SVG drawing of the same chart. Text boxes are masked; every other pixel must find a pixel within 40
 levels in a 2-pixel neighbourhood of the other picture (at most 0.5 % may not, in
 no blob over 25 pixels), and probes inside series shapes must match within 12
 levels. Difference pictures are left beside the files (*-diff.png)."""
@@ -10,7 +11,11 @@ import json
 import os
 import subprocess
 import sys
+import warnings
 
+import re
+
+import html5lib
 import numpy as np
 from lxml import etree
 from PIL import Image
@@ -156,6 +161,158 @@ def check_stress_eps(folder):
             fail("stress.eps: txtwrite misses %r in %r" % (expected, text[:300]))
 
 
+# The basic colour names both markups use, as RGB.
+NAMED = {"black": (0, 0, 0), "maroon": (128, 0, 0), "red": (255, 0, 0), "green": (0, 128, 0),
+         "olive": (128, 128, 0), "lime": (0, 255, 0), "yellow": (255, 255, 0),
+         "navy": (0, 0, 128), "purple": (128, 0, 128), "teal": (0, 128, 128),
+         "gray": (128, 128, 128), "silver": (192, 192, 192), "blue": (0, 0, 255),
+         "fuchsia": (255, 0, 255), "white": (255, 255, 255)}
+
+
+def rgb_of(text):
+    text = (text or "").strip().lower()
+    if text in NAMED:
+        return NAMED[text]
+    m = re.fullmatch(r"#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})", text)
+    if m:
+        return tuple(int(g, 16) for g in m.groups())
+    m = re.fullmatch(r"rgb\((\d+),(\d+),(\d+)\)", text)
+    if m:
+        return tuple(int(g) for g in m.groups())
+    return text
+
+
+def svg_primitives(path):
+    tree = etree.parse(path, etree.XMLParser(no_network=True, resolve_entities=False))
+    rects, lines, texts = [], [], []
+    for e in tree.iter():
+        tag = etree.QName(e).localname if isinstance(e.tag, str) else ""
+        if tag == "rect" and e.get("fill", "").startswith("url("):
+            continue  # gradients: compared by their own rule
+        if tag == "rect" and "clipPath" not in [etree.QName(a).localname for a in e.iterancestors()]:
+            fill = e.get("fill")
+            rects.append((int(e.get("x")), int(e.get("y")), int(e.get("width")), int(e.get("height")),
+                          None if fill == "none" else rgb_of(fill)))
+        elif tag == "line":
+            lines.append((int(e.get("x1")), int(e.get("y1")), int(e.get("x2")), int(e.get("y2")),
+                          rgb_of(e.get("stroke"))))
+        elif tag == "text":
+            texts.append(svg_shown(e.text or ""))
+    return sorted(rects, key=str), sorted(lines, key=str), sorted(texts)
+
+
+def parse_html(path):
+    """The page as an HTML5 browser builds it: (tag, element) for every element,
+    "v:rect" spelled as in the page (the tree builder codes the colon)."""
+    with open(path, "rb") as f, warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        doc = html5lib.parse(f.read(), treebuilder="lxml", namespaceHTMLElements=False)
+    return [(e.tag.replace("U0003A", ":"), e) for e in doc.iter() if isinstance(e.tag, str)]
+
+
+def vml_primitives(path):
+    rects, lines, texts = [], [], []
+    for tag, e in parse_html(path):
+        style = dict(kv.split(":", 1) for kv in (e.get("style") or "").replace(" ", "").split(";") if ":" in kv)
+        if tag in ("v:rect", "v:roundrect"):
+            fill = None if e.get("filled") == "false" else rgb_of(e.get("fillcolor"))
+            rects.append((int(style["left"]), int(style["top"]), int(style["width"]), int(style["height"]), fill))
+        elif tag == "v:line":
+            (x1, y1), (x2, y2) = (map(int, e.get(k).split(",")) for k in ("from", "to"))
+            lines.append((x1, y1, x2, y2, rgb_of(e.get("strokecolor"))))
+        elif tag == "v:textbox":
+            texts.append(svg_shown(e.text or ""))
+    return sorted(rects, key=str), sorted(lines, key=str), sorted(texts)
+
+
+def check_vml(folder, name):
+    """The page parses as HTML and holds the SVG drawing's rectangles, lines and
+    texts: same boxes (both write width - 1), same colours, same words."""
+    svg = svg_primitives(os.path.join(folder, name + ".svg"))
+    vml = vml_primitives(os.path.join(folder, name + ".htm"))
+    for kind, a, b in zip(("rectangles", "lines", "texts"), svg, vml):
+        if a != b:
+            missing = [x for x in a if x not in b][:5]
+            extra = [x for x in b if x not in a][:5]
+            fail("%s.htm: %s differ from the SVG: missing %r, extra %r" % (name, kind, missing, extra))
+
+
+def check_stress_vml(folder):
+    """Hostile text stays text: the page has no element the chart did not write."""
+    elements = parse_html(os.path.join(folder, "stress.htm"))
+    tags = {tag for tag, e in elements}
+    allowed = {"html", "head", "meta", "body", "xml:namespace", "style", "v:group", "v:rect",
+               "v:roundrect", "v:line", "v:oval", "v:shape", "v:path", "v:stroke", "v:fill",
+               "v:textbox"}
+    if tags - allowed:
+        fail("stress.htm: elements the chart did not write: %r" % sorted(tags - allowed))
+    texts = [(e.text or "").strip("\r\n") for tag, e in elements if tag == "v:textbox"]
+    with open(os.path.join(folder, "stress.txt"), encoding="utf-8") as f:
+        wanted = [xml_clean(t) for t in f.read().split("\n")]
+    for w in wanted:
+        if w not in texts:
+            fail("stress.htm: %r is not the text of any text box" % w)
+
+
+XAML_ELEMENTS = {"Canvas", "Line", "Rectangle", "Ellipse", "Polygon", "Polyline", "Path",
+                 "TextBlock", "Rectangle.Fill", "Ellipse.Fill", "Polygon.Fill", "Path.Fill",
+                 "LinearGradientBrush", "RadialGradientBrush", "GradientStop", "ImageBrush",
+                 "TextBlock.TextDecorations", "TextDecorationCollection", "TextDecoration",
+                 "TextDecoration.Pen", "Pen"}
+XAML_COLOUR = re.compile(r"#[0-9A-F]{6}|#[0-9A-F]{8}|[A-Z][a-z]+")
+
+
+def check_xaml(path):
+    """Well-formed, only elements the toolkit has, no negative sizes, colours it reads."""
+    result = run("xmllint", "--noout", "--nonet", path)
+    if result.returncode:
+        fail("%s: xmllint: %s" % (path, result.stderr.strip()[:500]))
+        return None
+    tree = etree.parse(path, etree.XMLParser(no_network=True, resolve_entities=False))
+    for e in tree.iter():
+        if not isinstance(e.tag, str):
+            continue
+        local = etree.QName(e).localname
+        if local not in XAML_ELEMENTS:
+            fail("%s: element %r does not exist in XAML" % (path, local))
+        for attribute in ("Width", "Height", "StrokeThickness", "FontSize"):
+            if e.get(attribute) is not None and float(e.get(attribute)) < 0:
+                fail("%s: %s %s=%s" % (path, local, attribute, e.get(attribute)))
+        for attribute in ("Fill", "Stroke", "Foreground", "Background", "Color", "Brush"):
+            value = e.get(attribute)
+            if value is not None and not XAML_COLOUR.fullmatch(value):
+                fail("%s: %s %s=%r is no colour" % (path, local, attribute, value))
+    return tree
+
+
+def check_stress_xaml(folder):
+    tree = check_xaml(os.path.join(folder, "stress.xaml"))
+    if tree is None:
+        return
+    ns = "{http://schemas.microsoft.com/winfx/2006/xaml/presentation}"
+    texts = [(e.text or "").strip("\r\n") for e in tree.iter(ns + "TextBlock")]
+    with open(os.path.join(folder, "stress.txt"), encoding="utf-8") as f:
+        wanted = [xml_clean(t) for t in f.read().split("\n")]
+    for w in wanted:
+        if w not in texts:
+            fail("stress.xaml: %r is not the text of any TextBlock" % w)
+
+
+def check_pictures_xaml(folder):
+    path = os.path.join(folder, "pictures.xaml")
+    tree = check_xaml(path)
+    if tree is None:
+        return
+    sources = [e.get("ImageSource") for e in tree.iter() if e.get("ImageSource")]
+    if len(sources) < 2:
+        fail("pictures.xaml: %d pictures, expected the back image and the legend's" % len(sources))
+    for source in sources:
+        if os.path.isabs(source) or not os.path.exists(os.path.join(folder, source)):
+            fail("pictures.xaml: picture %r is not a file beside the page" % source)
+        elif Image.open(os.path.join(folder, source)).size[0] <= 0:
+            fail("pictures.xaml: picture %r does not open" % source)
+
+
 def load_rgb(path):
     picture = Image.open(path)
     if picture.mode in ("RGBA", "LA", "P"):
@@ -216,6 +373,8 @@ def check_chart(folder, name):
     check_pdf_labels(pdf, facts)
     check_eps(eps)
     check_eps_labels(eps, facts)
+    check_vml(folder, name)
+    check_xaml(os.path.join(folder, name + ".xaml"))
     reference = load_rgb(os.path.join(folder, name + ".png"))
     base = os.path.join(folder, name)
     # The engine draws without anti-aliasing: so do the rasterisers (for SVG through a
@@ -253,6 +412,9 @@ def main(folder):
     check_stress_svg(folder)
     check_stress_pdf(folder)
     check_stress_eps(folder)
+    check_stress_vml(folder)
+    check_stress_xaml(folder)
+    check_pictures_xaml(folder)
     check_pictures_pdf(folder)
     if failures:
         print("%d failures" % len(failures))
