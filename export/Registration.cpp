@@ -1,5 +1,6 @@
 #include "export/EPSCanvas.h"
 #include "export/ExportFormat.h"
+#include "export/JavascriptExport.h"
 #include "export/PDFPage.h"
 #include "export/PictureFormats.h"
 #include "export/SVGCanvas.h"
@@ -13,6 +14,7 @@ namespace plotiva {
 // the metafile is left out (no file writer).
 void RegisterExportFormats() {
   AddExportFormatClass(ExportFormatClassOf<TBMPExportFormat>());
+  AddExportFormatClass(ExportFormatClassOf<TJavascriptExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TSVGExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TEPSExportFormat>());
   AddExportFormatClass(ExportFormatClassOf<TXAMLExportFormat>());

@@ -5,6 +5,7 @@
 
 #include "canvas/RecordingCanvas.h"
 #include "export/EPSCanvas.h"
+#include "export/JavascriptExport.h"
 #include "export/PDFPage.h"
 #include "export/PanelPicture.h"
 #include "export/PictureFormats.h"
@@ -105,7 +106,8 @@ template <class TFormat> void SaveAs(TChart& Chart, const QString& FileName, int
   Format.SaveToFile(VectorOutput(FileName));
 }
 
-// The chart's PNG, SVG, PDF, EPS, VML and XAML under one name, and what check_vectors.py needs.
+// The chart's PNG, SVG, PDF, EPS, VML, XAML and JavaScript page under one name, and what
+// check_vectors.py needs.
 void WriteAll(TChart& Chart, const QString& Name, int W, int H) {
   SaveAs<TPNGExportFormat>(Chart, Name + ".png", W, H);
   SaveAs<TSVGExportFormat>(Chart, Name + ".svg", W, H);
@@ -113,6 +115,7 @@ void WriteAll(TChart& Chart, const QString& Name, int W, int H) {
   SaveAs<TEPSExportFormat>(Chart, Name + ".eps", W, H);
   SaveAs<TVMLExportFormat>(Chart, Name + ".htm", W, H);
   SaveAs<TXAMLExportFormat>(Chart, Name + ".xaml", W, H);
+  SaveAs<TJavascriptExportFormat>(Chart, Name + ".html", W, H);
   Write(VectorOutput(Name + ".json"), QJsonDocument(PaintFacts(Chart, W, H)).toJson());
 }
 
@@ -213,6 +216,7 @@ TEST(VectorFiles, HostileTextAndPictures) {
   SaveAs<TEPSExportFormat>(Chart, "stress.eps", 500, 400);
   SaveAs<TVMLExportFormat>(Chart, "stress.htm", 500, 400);
   SaveAs<TXAMLExportFormat>(Chart, "stress.xaml", 500, 400);
+  SaveAs<TJavascriptExportFormat>(Chart, "stress.html", 500, 400);
   Write(VectorOutput("stress.txt"), StressTexts.join(u'\n').toUtf8());
 
   QImage Photo(64, 48, QImage::Format_RGB32);

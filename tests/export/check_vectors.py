@@ -1,6 +1,6 @@
-"""Reads the SVG, PDF, EPS, VML and XAML files the vector export tests wrote with
-independent tools (xmllint, lxml, html5lib, qpdf, pdffonts, pdftotext, pdfimages,
-Ghostscript) and compares each chart, as rsvg-convert, pdftoppm, mutool and
+"""Reads the SVG, PDF, EPS, VML, XAML and JavaScript files the vector export tests
+wrote with independent tools (xmllint, lxml, html5lib, qpdf, pdffonts, pdftotext,
+pdfimages, Ghostscript, node, Chromium) and compares each chart, as rsvg-convert, pdftoppm, mutool and
 Ghostscript rasterise it, with the engine's own PNG of the same chart. The VML
 page's shapes and texts must be those of the SVG drawing of the same chart. Text boxes are masked; every other pixel must find a pixel within 40
 levels in a 2-pixel neighbourhood of the other picture (at most 0.5 % may not, in
@@ -313,6 +313,84 @@ def check_pictures_xaml(folder):
             fail("pictures.xaml: picture %r does not open" % source)
 
 
+CHROMIUM = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+            "--no-first-run", "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1"]
+
+
+def chromium(folder, *args):
+    profile = os.path.join(folder, "chromium-profile")
+    return run(*(CHROMIUM + ["--user-data-dir=" + profile] + list(args)))
+
+
+def page_script(path):
+    """The page's own script, between its last <script ...> and </script>."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    start = text.rindex('<script type="text/javascript">')
+    return text[text.index(">", start) + 1:text.index("</script>", start)]
+
+
+def check_javascript_syntax(path):
+    script = path + ".check.js"
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(page_script(path))
+    for source in (script, os.path.join(os.path.dirname(path), "plotiva.js"),
+                   os.path.join(os.path.dirname(path), "plotiva-extras.js")):
+        result = run("node", "--check", source)
+        if result.returncode:
+            fail("%s: node --check: %s" % (source, result.stderr.strip()[:500]))
+
+
+def check_javascript_page(folder, name, facts, reference):
+    """The page drawn by Chromium with our script looks like the chart. The script
+    draws the chart's model, not the chart's pixels (its own axes labels, marks
+    and bar widths), so the thresholds are looser than for the vector formats:
+    text boxes masked, at most 8 % of the pixels without a match within 3 pixels
+    and 60 levels."""
+    path = os.path.join(folder, name + ".html")
+    check_javascript_syntax(path)
+    shot = os.path.join(folder, name + "-chromium.png")
+    result = chromium(folder, "--window-size=%d,%d" % (facts["width"], facts["height"]),
+                      "--screenshot=" + shot, "file://" + os.path.abspath(path))
+    if not os.path.exists(shot):
+        fail("%s: chromium made no screenshot: %s" % (path, result.stderr.strip()[-300:]))
+        return
+    raster = load_rgb(shot)
+    mask = np.zeros(reference.shape[:2], dtype=bool)
+    h, w = mask.shape
+    for left, top, right, bottom in facts["textboxes"]:
+        mask[max(0, top):max(0, min(h, bottom)), max(0, left):max(0, min(w, right))] = True
+    if raster.shape != reference.shape:
+        fail("%s: screenshot %s, expected %s" % (path, raster.shape[:2], reference.shape[:2]))
+        return
+    bad = (unmatched(raster, reference, 3, 60) | unmatched(reference, raster, 3, 60)) & ~mask
+    share = bad.sum() / max(1, (~mask).sum())
+    diff = np.where(bad[..., None], np.array([255, 0, 0]), raster // 2 + 127)
+    Image.fromarray(diff.astype(np.uint8)).save(shot.replace(".png", "-diff.png"))
+    print("%-14s %-8s unmatched %.3f %% of %d pixels" % (name, "chromium", 100 * share, (~mask).sum()))
+    if share > 0.08:
+        fail("%s: %.2f %% of the page's pixels do not match the chart" % (path, 100 * share))
+
+
+def check_stress_javascript(folder):
+    """Hostile titles and labels stay text: one canvas, no element the page did not write."""
+    path = os.path.join(folder, "stress.html")
+    check_javascript_syntax(path)
+    result = chromium(folder, "--dump-dom", "file://" + os.path.abspath(path))
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        doc = html5lib.parse(result.stdout, treebuilder="lxml", namespaceHTMLElements=False)
+    tags = [e.tag for e in doc.iter() if isinstance(e.tag, str)]
+    if tags.count("canvas") != 1:
+        fail("stress.html: %d canvas elements in the page" % tags.count("canvas"))
+    extra = set(tags) - {"html", "head", "meta", "style", "title", "script", "body", "canvas"}
+    if extra:
+        fail("stress.html: elements the page did not write: %r" % sorted(extra))
+    if len([t for t in tags if t == "script"]) != 3:
+        fail("stress.html: %d script elements, expected 3" % tags.count("script"))
+
+
 def load_rgb(path):
     picture = Image.open(path)
     if picture.mode in ("RGBA", "LA", "P"):
@@ -376,6 +454,7 @@ def check_chart(folder, name):
     check_vml(folder, name)
     check_xaml(os.path.join(folder, name + ".xaml"))
     reference = load_rgb(os.path.join(folder, name + ".png"))
+    check_javascript_page(folder, name, facts, reference)
     base = os.path.join(folder, name)
     # The engine draws without anti-aliasing: so do the rasterisers (for SVG through a
     # copy that asks for crisp edges, as rsvg-convert has no switch for it).
@@ -415,6 +494,7 @@ def main(folder):
     check_stress_vml(folder)
     check_stress_xaml(folder)
     check_pictures_xaml(folder)
+    check_stress_javascript(folder)
     check_pictures_pdf(folder)
     if failures:
         print("%d failures" % len(failures))
