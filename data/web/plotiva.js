@@ -191,9 +191,9 @@ var Kel = (function() {
   };
 
   Chart.prototype.legendItems = function() {
-    var pies = this.series.filter(function(s) { return s.isPie() || s.colorEach === "yes"; });
-    if (this.series.length === 1 && pies.length === 1) {
-      var s = pies[0], items = [];
+    // One series: its points, as the chart's legend lists them.
+    if (this.series.length === 1) {
+      var s = this.series[0], items = [];
       for (var i = 0; i < s.count(); i++) {
         var label = s.data.labels && s.data.labels[i] ? s.data.labels[i] : String(s.data.values[i]);
         items.push({text : label, color : s.color(i)});
