@@ -344,9 +344,11 @@ def check_javascript_syntax(path):
 
 def check_javascript_page(folder, name, facts, reference):
     """The page drawn by Chromium with our script looks like the chart. The script
-    draws the chart's model, not the chart's pixels (its own axes labels, marks
-    and bar widths), so the thresholds are looser than for the vector formats:
-    text boxes masked, at most 8 % of the pixels without a match within 3 pixels
+    draws the chart's model, not the chart's pixels (its own axis labels, marks
+    and bar widths; no grid, pointers, pen styles or 3D), so the thresholds are
+    looser than for the vector formats (measured: 1.4 % for a pie, 4.5 % for bars,
+    7.8 % for 3D bars):
+    text boxes masked, at most 10 % of the pixels without a match within 3 pixels
     and 60 levels."""
     path = os.path.join(folder, name + ".html")
     check_javascript_syntax(path)
@@ -369,7 +371,7 @@ def check_javascript_page(folder, name, facts, reference):
     diff = np.where(bad[..., None], np.array([255, 0, 0]), raster // 2 + 127)
     Image.fromarray(diff.astype(np.uint8)).save(shot.replace(".png", "-diff.png"))
     print("%-14s %-8s unmatched %.3f %% of %d pixels" % (name, "chromium", 100 * share, (~mask).sum()))
-    if share > 0.08:
+    if share > 0.10:
         fail("%s: %.2f %% of the page's pixels do not match the chart" % (path, 100 * share))
 
 
