@@ -1,9 +1,13 @@
 #include "cli/PictureOutput.h"
 
 #include "core/Exceptions.h"
+#include "export/EPSCanvas.h"
+#include "export/JavascriptExport.h"
 #include "export/PDFPage.h"
 #include "export/PictureFormats.h"
 #include "export/SVGCanvas.h"
+#include "export/VMLCanvas.h"
+#include "export/XAMLCanvas.h"
 
 #include <QFileInfo>
 
@@ -15,7 +19,9 @@ const QString Dpi = QStringLiteral("--dpi"), Quality = QStringLiteral("--quality
               Gray = QStringLiteral("--gray"), Compression = QStringLiteral("--compression"),
               Colors = QStringLiteral("--colors"), Dither = QStringLiteral("--dither"),
               Reduction = QStringLiteral("--reduction"), SvgGroups = QStringLiteral("--svg-groups"),
-              SvgAntialias = QStringLiteral("--svg-antialias");
+              SvgAntialias = QStringLiteral("--svg-antialias"),
+              JsFullPage = QStringLiteral("--js-full-page"),
+              JsCanvas = QStringLiteral("--js-canvas");
 
 // The position of Text in Names (ignoring case), or a usage error listing them.
 int Choice(const QString& Option, const QString& Text, const QStringList& Names) {
@@ -90,6 +96,25 @@ void Configure(TPDFExportFormat&, const TArguments& P) {
   CheckOptions(P, QStringLiteral("pdf"), {});
 }
 
+void Configure(TEPSExportFormat&, const TArguments& P) {
+  CheckOptions(P, QStringLiteral("eps"), {});
+}
+
+void Configure(TVMLExportFormat&, const TArguments& P) {
+  CheckOptions(P, QStringLiteral("vml.html"), {});
+}
+
+void Configure(TXAMLExportFormat&, const TArguments& P) {
+  CheckOptions(P, QStringLiteral("xaml"), {});
+}
+
+// The page is the script alone unless --js-full-page is given.
+void Configure(TJavascriptExportFormat& F, const TArguments& P) {
+  CheckOptions(P, QStringLiteral("html"), {JsFullPage, JsCanvas});
+  F.Own()->DoFullPage = P.Has(JsFullPage);
+  if (auto V = P.Value(JsCanvas)) F.Own()->CanvasName = *V;
+}
+
 template <class T> bool ConfigureAs(TKelExportFormat& Format, const TArguments& Parsed) {
   auto* Typed = dynamic_cast<T*>(&Format);
   if (Typed) Configure(*Typed, Parsed);
@@ -107,14 +132,18 @@ const std::vector<TOptionDef>& PictureOptionDefs() {
                                                {Dither, QString(), QStringLiteral("NAME")},
                                                {Reduction, QString(), QStringLiteral("NAME")},
                                                {SvgGroups},
-                                               {SvgAntialias}};
+                                               {SvgAntialias},
+                                               {JsFullPage},
+                                               {JsCanvas, QString(), QStringLiteral("NAME")}};
   return Defs;
 }
 
 void SavePicture(TCustomKelPanel& Panel, const QString& Output, int Width, int Height,
                  const TArguments& Parsed) {
   RegisterExportFormats();
-  const QString Suffix = QFileInfo(Output).suffix();
+  // A VML page is an HTML page too: "NAME.vml.html" (or the format's ".htm") names it.
+  const bool Vml = Output.endsWith(QStringLiteral(".vml.html"), Qt::CaseInsensitive);
+  const QString Suffix = Vml ? QStringLiteral("htm") : QFileInfo(Output).suffix();
   for (const auto& Format : MakeExportFormats(&Panel)) {
     if (Format->FileExtension().compare(Suffix, Qt::CaseInsensitive) != 0) continue;
     if (!(ConfigureAs<TBMPExportFormat>(*Format, Parsed) ||
@@ -122,7 +151,11 @@ void SavePicture(TCustomKelPanel& Panel, const QString& Output, int Width, int H
           ConfigureAs<TGIFExportFormat>(*Format, Parsed) ||
           ConfigureAs<TPNGExportFormat>(*Format, Parsed) ||
           ConfigureAs<TSVGExportFormat>(*Format, Parsed) ||
-          ConfigureAs<TPDFExportFormat>(*Format, Parsed)))
+          ConfigureAs<TPDFExportFormat>(*Format, Parsed) ||
+          ConfigureAs<TEPSExportFormat>(*Format, Parsed) ||
+          ConfigureAs<TVMLExportFormat>(*Format, Parsed) ||
+          ConfigureAs<TXAMLExportFormat>(*Format, Parsed) ||
+          ConfigureAs<TJavascriptExportFormat>(*Format, Parsed)))
       ConfigureAs<TPCXExportFormat>(*Format, Parsed);
     Format->Width = Width;
     Format->Height = Height;

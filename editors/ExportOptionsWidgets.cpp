@@ -1,5 +1,6 @@
 #include "editors/ExportOptionsWidgets.h"
 
+#include "export/JavascriptExport.h"
 #include "export/PictureFormats.h"
 #include "export/SVGCanvas.h"
 
@@ -100,6 +101,18 @@ QWidget* SvgPage(TSVGOptions& O, QWidget* Parent) {
   return Page;
 }
 
+QWidget* JavascriptPage(TJavascriptOptions& O, QWidget* Parent) {
+  auto* Page = new QWidget(Parent);
+  auto* Form = new QFormLayout(Page);
+  Form->addRow(CheckBox(QStringLiteral("Build Full Page"), O.DoFullPage, Page,
+                        [&O](bool B) { O.DoFullPage = B; }));
+  auto* Canvas = new QLineEdit(O.CanvasName, Page);
+  QObject::connect(Canvas, &QLineEdit::textChanged, Page,
+                   [&O](const QString& T) { O.CanvasName = T; });
+  Form->addRow(QStringLiteral("&Canvas ID:"), Canvas);
+  return Page;
+}
+
 QWidget* PngPage(TKelPNGOptions& O, QWidget* Parent) {
   auto* Page = new QWidget(Parent);
   auto* Form = new QFormLayout(Page);
@@ -117,6 +130,7 @@ QWidget* CreateExportOptionsWidget(TKelExportOptions& Options, QWidget* Parent) 
   if (auto* O = dynamic_cast<TKelGIFOptions*>(&Options)) return GifPage(*O, Parent);
   if (auto* O = dynamic_cast<TKelPNGOptions*>(&Options)) return PngPage(*O, Parent);
   if (auto* O = dynamic_cast<TSVGOptions*>(&Options)) return SvgPage(*O, Parent);
+  if (auto* O = dynamic_cast<TJavascriptOptions*>(&Options)) return JavascriptPage(*O, Parent);
   return nullptr;
 }
 

@@ -53,6 +53,7 @@ QByteArray TKelExportFormat::SaveToBytes() {
 // Progress in two steps, drawing and writing; a cancel before the writing leaves
 // the file as it was.
 void TKelExportFormat::SaveToFile(const QString& FileName) {
+  TargetFile(FileName);
   ReportProgress(0, 2);
   const QByteArray Bytes = SaveToBytes();
   ReportProgress(1, 2);
@@ -61,6 +62,7 @@ void TKelExportFormat::SaveToFile(const QString& FileName) {
 }
 
 void TKelExportFormat::SaveToFile(const QString& FileName, TKelExportOptions& AOptions) {
+  TargetFile(FileName);
   ReportProgress(0, 2);
   Prepare();
   Options(true);

@@ -70,6 +70,9 @@ public:
   virtual void SaveToStream(QIODevice& Stream, TKelExportOptions& Options) {}
   // The options, made on first use when Check is true; null for a format without any.
   virtual TKelExportOptions* Options(bool Check = true) { return nullptr; }
+  // Told the file SaveToFile is about to write, before anything is saved (a format
+  // that writes files beside it puts them there).
+  virtual void TargetFile(const QString&) {}
 
   // Raises "Panel property is not set in Export format" without a panel.
   void CopyToClipboard();

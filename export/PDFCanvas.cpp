@@ -5,6 +5,7 @@
 #include "canvas/Graphics.h"
 #include "canvas/KelFont.h"
 #include "canvas/Picture.h"
+#include "canvas/Shadow.h"
 #include "core/CodePage.h"
 #include "core/Color.h"
 #include "core/Math.h"
@@ -159,12 +160,6 @@ int TKelPDFImageList::Add(const QImage& Picture) {
 
 // ---- texts ---------------------------------------------------------------------------
 
-QByteArray PDFColorText(TColor Color) {
-  const TColor C = PlainRGB(Color);
-  return FixedNumber(RedOf(C) / 255.0, 2) + ' ' + FixedNumber(GreenOf(C) / 255.0, 2) + ' ' +
-         FixedNumber(BlueOf(C) / 255.0, 2);
-}
-
 QByteArray PDFHexText(const QString& Text) {
   QByteArray Result;
   for (const QChar C : Text) {
@@ -183,8 +178,7 @@ TPDFCanvas::TPDFCanvas(TPDFChartObject& AChartObject) : FContents(AChartObject) 
 TRect TPDFCanvas::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions,
                              TColor ABackColor, bool Is3D, const TRect& UserRect) {
   const TRect Result =
-      TKelNeutralCanvas::InitWindow(DestCanvas, A3DOptions, ABackColor, Is3D, UserRect);
-  IBackColor = ABackColor;
+      TVectorCanvas::InitWindow(DestCanvas, A3DOptions, ABackColor, Is3D, UserRect);
   IClipStack = 0;
   IHeight = SatInt(Bounds().Height());
   return Result;
@@ -197,20 +191,6 @@ void TPDFCanvas::ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCa
   TKelNeutralCanvas::ShowImage(DestCanvas, DefaultCanvas, UserRect);
 }
 
-void TPDFCanvas::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z,
-                             int DonutPercent, int LastPoint, std::span<const TPoint> Points,
-                             int RoundSize, bool IsEllipse) {
-  if (!PaintLayeredShadow(*this, Shadow, Rect, Z, DonutPercent, LastPoint, RoundSize, IsEllipse,
-                          IBackColor))
-    TKelNeutralCanvas::PaintShadow(Shadow, Rect, Z, DonutPercent, LastPoint, Points, RoundSize,
-                                   IsEllipse);
-}
-
-void TPDFCanvas::AssignVisiblePenColor(const TPen& APen, TColor AColor) {
-  TKelNeutralCanvas::AssignVisiblePenColor(APen, AColor);
-  IPen.Assigned(*this, APen);
-}
-
 void TPDFCanvas::WriteLine(const QByteArray& Line) {
   FContents.FContents += Line;
   FContents.FContents += "\r\n";
@@ -220,31 +200,27 @@ QByteArray TPDFCanvas::Point(double X, double Y) const {
   return Num(X) + ' ' + Num(IHeight - Y);
 }
 
-bool TPDFCanvas::PenClear() {
-  return IPen.Style(*this) == TPenStyle::psClear;
-}
-
-bool TPDFCanvas::BrushClear() const {
-  return Brush().Style() == TBrushStyle::bsClear;
-}
-
 QByteArray TPDFCanvas::PenText() {
   QByteArray Dash;
-  switch (IPen.Style(*this)) {
-  case TPenStyle::psDash:
-    Dash = "[3 3] 0 d";
-    break;
-  case TPenStyle::psDot:
-    Dash = "[2] 1 d";
-    break;
-  case TPenStyle::psDashDot:
-    Dash = "[3 2] 2 d";
-    break;
-  default:
-    Dash = "[ ] 0 d";
-    break;
-  }
-  QByteArray Result = PDFColorText(Pen().Color()) + " RG " + QByteArray::number(IPen.Width(*this)) +
+  // Small dots are single pixels a pixel apart, as the screen draws them.
+  if (PenSmallDots())
+    Dash = "[1 1] 0 d";
+  else
+    switch (IPen.Style(*this)) {
+    case TPenStyle::psDash:
+      Dash = "[3 3] 0 d";
+      break;
+    case TPenStyle::psDot:
+      Dash = "[2] 1 d";
+      break;
+    case TPenStyle::psDashDot:
+      Dash = "[3 2] 2 d";
+      break;
+    default:
+      Dash = "[ ] 0 d";
+      break;
+    }
+  QByteArray Result = UnitRGBText(Pen().Color()) + " RG " + QByteArray::number(IPen.Width(*this)) +
                       " w " + Dash + ' ';
   if (IPen.HasEndStyle()) {
     switch (IPen.EndStyle()) {
@@ -263,17 +239,12 @@ QByteArray TPDFCanvas::PenText() {
 }
 
 QByteArray TPDFCanvas::BrushText() const {
-  return PDFColorText(Brush().Color()) + " rg";
+  return UnitRGBText(Brush().Color()) + " rg";
 }
 
 QByteArray TPDFCanvas::PaintOperator() {
   if (BrushClear()) return " S";
   return PenClear() ? " f" : " B";
-}
-
-void TPDFCanvas::MoveTo(int X, int Y) {
-  FX = X;
-  FY = Y;
 }
 
 void TPDFCanvas::LineTo(int X, int Y) {
@@ -282,21 +253,12 @@ void TPDFCanvas::LineTo(int X, int Y) {
   FY = Y;
 }
 
-void TPDFCanvas::SetPixel(int X, int Y, TColor Value) {
-  if (PenClear()) return;
-  Pen().SetColor(Value);
-  MoveTo(X, Y);
-  LineTo(X, Y);
-}
-
 void TPDFCanvas::Rectangle(int X0, int Y0, int X1, int Y1) {
   if (BrushClear() && PenClear()) return;
-  const double L = std::min(X0, X1), T = std::min(Y0, Y1), R = std::max(X0, X1),
-               B = std::max(Y0, Y1);
   const int PenWidth = IPen.Width(*this);
-  WriteLine(PenText() + ' ' + BrushText() + ' ' + Point(L, B) + ' ' +
-            Num(std::max(0.0, R - L - PenWidth)) + ' ' + Num(std::max(0.0, B - T - PenWidth)) +
-            " re" + PaintOperator());
+  WriteLine(PenText() + ' ' + BrushText() + ' ' + Point(std::min(X0, X1), std::max(Y0, Y1)) + ' ' +
+            Num(InnerExtent(X0, X1, PenWidth)) + ' ' + Num(InnerExtent(Y0, Y1, PenWidth)) + " re" +
+            PaintOperator());
 }
 
 void TPDFCanvas::FillRect(const TRect& Rect) {
@@ -444,45 +406,28 @@ void TPDFCanvas::WriteText(int X, int Y, const QString& Text, TColor Color, doub
   if (Hex.isEmpty()) return;
   const TFontStyles Style = Font().Style();
   const int Index = FContents.FFontArray.Add(Font().Name(), Style & fsBold, Style & fsItalic) + 1;
-  const QFont QtFont = Handle()->CurrentQFont();
-  const QFontMetricsF Metrics(QtFont);
-  const double Size = QtFont.pixelSize() > 0 ? QtFont.pixelSize() : QtFont.pointSizeF() * 96 / 72;
+  const double Size = FontPixelSize();
   // Offsets along the text (x) and down from its top (y) to the baseline origin.
   const int Align = HorizontalAlign(TextAlign());
   const double Along = Align == TA_CENTER  ? -TextWidth(Text) / 2.0
                        : Align == TA_RIGHT ? -double(TextWidth(Text))
                                            : 0.0;
-  const int Vertical = VerticalAlign(TextAlign());
-  const double Down = Vertical == TA_TOP      ? Metrics.ascent()
-                      : Vertical == TA_BOTTOM ? -Metrics.descent()
-                                              : 0.0;
+  const double Down = BaselineDrop();
   const double A = Angle * 0.01745329, C = std::cos(A), S = std::sin(A);
   const double E = X + Along * C + Down * S, F = IHeight - Y + Along * S - Down * C;
   const TKelFont* Chart = LastFont();
-  WriteLine(PDFColorText(Color) + " rg BT /F" + QByteArray::number(Index) + ' ' + Num(Size) +
+  WriteLine(UnitRGBText(Color) + " rg BT /F" + QByteArray::number(Index) + ' ' + Num(Size) +
             " Tf " + QByteArray::number(Chart ? Chart->InterCharSize() : 0) + " Tc " + Num(C) +
             ' ' + Num(S) + ' ' + Num(-S) + ' ' + Num(C) + ' ' + Num(E) + ' ' + Num(F) + " Tm <" +
             Hex + "> Tj ET");
 }
 
 void TPDFCanvas::DrawText(int X, int Y, const QString& Text, double Angle) {
-  if (const TKelFont* Chart = LastFont()) {
-    if (const TKelShadow* Shadow = Chart->ExistingShadow();
-        Shadow && Shadow->Visible() && (Shadow->HorizSize() != 0 || Shadow->VertSize() != 0))
-      WriteText(X + Shadow->HorizSize(), Y + Shadow->VertSize(), Text, Shadow->Color(), Angle);
-    if (const TKelEmboss* Emboss = Chart->ExistingEmboss();
-        Emboss && Emboss->Visible() && (Emboss->HorizSize() != 0 || Emboss->VertSize() != 0))
-      WriteText(X - Emboss->HorizSize(), Y - Emboss->VertSize(), Text, Emboss->Color(), Angle);
-  }
+  if (const TKelShadow* Shadow = TextShadow())
+    WriteText(X + Shadow->HorizSize(), Y + Shadow->VertSize(), Text, Shadow->Color(), Angle);
+  if (const TKelEmboss* Emboss = TextEmboss())
+    WriteText(X - Emboss->HorizSize(), Y - Emboss->VertSize(), Text, Emboss->Color(), Angle);
   WriteText(X, Y, Text, Font().Color(), Angle);
-}
-
-void TPDFCanvas::TextOut(int X, int Y, const QString& Text) {
-  DrawText(X, Y, Text, 0);
-}
-
-void TPDFCanvas::RotateLabel(int X, int Y, const QString& St, double RotDegree) {
-  DrawText(X, Y, St, std::isfinite(RotDegree) ? std::fmod(RotDegree, 360.0) : 0);
 }
 
 } // namespace plotiva

@@ -3,8 +3,7 @@
 // PDFPage.h) writes the document around them.
 #pragma once
 
-#include "canvas/NeutralCanvas.h"
-#include "export/VectorExport.h"
+#include "export/VectorCanvas.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -84,7 +83,7 @@ struct TPDFChartObject {
   TKelPDFImageList FImageArray;
 };
 
-class TPDFCanvas : public TKelNeutralCanvas {
+class TPDFCanvas : public TVectorCanvas {
 public:
   // Writes into AChartObject (not owned).
   explicit TPDFCanvas(TPDFChartObject& AChartObject);
@@ -94,13 +93,12 @@ public:
   using TKelNeutralCanvas::Ellipse;
   using TKelNeutralCanvas::GradientFill;
   using TKelNeutralCanvas::LineTo;
-  using TKelNeutralCanvas::MoveTo;
   using TKelNeutralCanvas::Pie;
   using TKelNeutralCanvas::Polyline;
   using TKelNeutralCanvas::Rectangle;
   using TKelNeutralCanvas::RoundRect;
   using TKelNeutralCanvas::StretchDraw;
-  using TKelNeutralCanvas::TextOut;
+  using TVectorCanvas::TextOut;
 
   static QString StaticDescription() { return QStringLiteral("PDF"); }
   QString Description() const override { return StaticDescription(); }
@@ -111,14 +109,7 @@ public:
   // Restores every graphics state a clip left saved.
   void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
                  const TRect& UserRect) override;
-  void AssignVisiblePenColor(const TPen& APen, TColor AColor) override;
-  // Soft shadows fade out in layers (PaintLayeredShadow).
-  void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
-                   int LastPoint, std::span<const TPoint> Points, int RoundSize,
-                   bool IsEllipse) override;
 
-  void SetPixel(int X, int Y, TColor Value) override;
-  void MoveTo(int X, int Y) override;
   void LineTo(int X, int Y) override;
   void Rectangle(int X0, int Y0, int X1, int Y1) override;
   void FillRect(const TRect& Rect) override;
@@ -132,8 +123,6 @@ public:
   void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) override;
   void Draw(int X, int Y, const QImage& Graphic) override;
   void StretchDraw(const TRect& Rect, const QImage& Graphic) override;
-  void TextOut(int X, int Y, const QString& Text) override;
-  void RotateLabel(int X, int Y, const QString& St, double RotDegree) override;
   // Gradients are not exported.
   void GradientFill(const TRect&, TColor, TColor, TGradientDirection, int, int, int) override {}
   void ClipRectangle(const TRect& Rect) override;
@@ -149,25 +138,18 @@ private:
   QByteArray BrushText() const;
   // " S", " f" or " B" for a closed shape.
   QByteArray PaintOperator();
-  bool PenClear();
-  bool BrushClear() const;
   QByteArray Point(double X, double Y) const; // screen position as page "x y"
   void WriteLine(const QByteArray& Line);
   void ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX, int EndY,
                bool Pie);
   void WriteText(int X, int Y, const QString& Text, TColor Color, double Angle);
-  void DrawText(int X, int Y, const QString& Text, double Angle);
+  void DrawText(int X, int Y, const QString& Text, double Angle) override;
 
   TPDFChartObject& FContents;
   int IHeight = 0;
-  double FX = 0, FY = 0;
   int IClipStack = 0;
-  TTrackedPen IPen;
-  TColor IBackColor = clWhite; // the panel's colour, under soft shadows
 };
 
-// The colour as "r g b" with two decimals each.
-QByteArray PDFColorText(TColor Color);
 // The code-page bytes of Text as hexadecimal digits ("?" for what the code page
 // cannot hold; characters below the space left out).
 QByteArray PDFHexText(const QString& Text);

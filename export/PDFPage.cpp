@@ -196,8 +196,7 @@ QByteArray TPDFExportFormat::Document(std::function<QDateTime()> Clock) {
 }
 
 void TPDFExportFormat::SaveToStream(QIODevice& Stream) {
-  const QByteArray Bytes = Document();
-  if (Stream.write(Bytes) != Bytes.size()) throw EKelError(Stream.errorString());
+  WriteAllBytes(Stream, Document());
 }
 
 void TPDFExportFormat::DoCopyToClipboard() {

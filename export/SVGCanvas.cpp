@@ -4,13 +4,11 @@
 #include "canvas/Gradient.h"
 #include "canvas/Graphics.h"
 #include "canvas/KelFont.h"
+#include "canvas/Shadow.h"
 #include "core/Exceptions.h"
 #include "core/Math.h"
 #include "engine/Panel.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QIODevice>
 #include <cmath>
 #include <numbers>
 
@@ -24,49 +22,6 @@ QString Num(std::int64_t Value) {
   return QString::number(Value);
 }
 
-// A coordinate of a path: at most two decimals.
-QString PathNum(double Value) {
-  return ShortNumber(std::round(Value * 100) / 100 + 0.0); // no "-0"
-}
-
-// XML 1.0 holds tab, line feed, carriage return and everything from the space on,
-// except the surrogate halves and the two non-characters U+FFFE and U+FFFF.
-bool XmlChar(char32_t C) {
-  if (C < 0x20) return C == 0x9 || C == 0xA || C == 0xD;
-  if (C >= 0xD800 && C <= 0xDFFF) return false;
-  return C != 0xFFFE && C != 0xFFFF && C <= 0x10FFFF;
-}
-
-// Calls Emit for each code point of Text: surrogate pairs combined, lone halves
-// and characters XML cannot hold left out.
-template <class F> void ForEachXmlChar(const QString& Text, F Emit) {
-  for (qsizetype i = 0; i < Text.size(); ++i) {
-    char32_t C = Text[i].unicode();
-    if (QChar::isHighSurrogate(C) && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
-      C = QChar::surrogateToUcs4(Text[i].unicode(), Text[i + 1].unicode());
-      ++i;
-    }
-    if (XmlChar(C)) Emit(C);
-  }
-}
-
-const char* NamedEscape(char32_t C) {
-  switch (C) {
-  case '"':
-    return "&quot;";
-  case '&':
-    return "&amp;";
-  case '\'':
-    return "&apos;";
-  case '<':
-    return "&lt;";
-  case '>':
-    return "&gt;";
-  default:
-    return nullptr;
-  }
-}
-
 bool KeptInText(char32_t C) {
   return C == '!' || (C >= '#' && C <= '%') || (C >= '(' && C <= ';') || C == '=' ||
          (C >= '?' && C <= 'z');
@@ -76,25 +31,13 @@ constexpr int TextAlignTopLimit = 8;
 
 } // namespace
 
-QString SVGEscape(const QString& Text) {
-  QString Result;
-  Result.reserve(Text.size());
-  ForEachXmlChar(Text, [&](char32_t C) {
-    if (const char* Named = NamedEscape(C))
-      Result += QLatin1String(Named);
-    else
-      Result += QString::fromUcs4(&C, 1);
-  });
-  return Result;
-}
-
 QString SVGTextContent(const QString& Text) {
   QString Result;
   Result.reserve(Text.size() * 2);
   ForEachXmlChar(Text, [&](char32_t C) {
     if (KeptInText(C))
       Result += QChar(char16_t(C));
-    else if (const char* Named = NamedEscape(C))
+    else if (const char* Named = XMLNamedEscape(C))
       Result += QLatin1String(Named);
     else
       Result += QStringLiteral("&#%1;").arg(std::uint32_t(C));
@@ -120,8 +63,7 @@ QString TSVGCanvas::SVGRootAttributes() const {
 TRect TSVGCanvas::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOptions,
                              TColor ABackColor, bool Is3D, const TRect& UserRect) {
   const TRect Result =
-      TKelNeutralCanvas::InitWindow(DestCanvas, A3DOptions, ABackColor, Is3D, UserRect);
-  IBackColor = ABackColor;
+      TVectorCanvas::InitWindow(DestCanvas, A3DOptions, ABackColor, Is3D, UserRect);
   FStrings.append(DocType);
   QString Root = QStringLiteral("<svg ") + SVGRootAttributes() +
                  QStringLiteral("width=\"%1px\" height=\"%2px\"")
@@ -130,7 +72,7 @@ TRect TSVGCanvas::InitWindow(TDeviceContext* DestCanvas, TView3DOptions* A3DOpti
   if (Antialias) Root += QStringLiteral(" style=\"text-antialiasing:true\"");
   FStrings.append(Root + u'>');
   if (!SVGDescription.isEmpty())
-    FStrings.append(QStringLiteral("<desc>") + SVGEscape(SVGDescription) +
+    FStrings.append(QStringLiteral("<desc>") + XMLEscape(SVGDescription) +
                     QStringLiteral("</desc>"));
   return Result;
 }
@@ -145,20 +87,6 @@ void TSVGCanvas::ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCa
   TKelNeutralCanvas::ShowImage(DestCanvas, DefaultCanvas, UserRect);
 }
 
-void TSVGCanvas::PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z,
-                             int DonutPercent, int LastPoint, std::span<const TPoint> Points,
-                             int RoundSize, bool IsEllipse) {
-  if (!PaintLayeredShadow(*this, Shadow, Rect, Z, DonutPercent, LastPoint, RoundSize, IsEllipse,
-                          IBackColor))
-    TKelNeutralCanvas::PaintShadow(Shadow, Rect, Z, DonutPercent, LastPoint, Points, RoundSize,
-                                   IsEllipse);
-}
-
-void TSVGCanvas::AssignVisiblePenColor(const TPen& APen, TColor AColor) {
-  TKelNeutralCanvas::AssignVisiblePenColor(APen, AColor);
-  IPen.Assigned(*this, APen);
-}
-
 // ---- attributes ---------------------------------------------------------------------
 
 QString TSVGCanvas::ColorText(TColor Color) const {
@@ -167,14 +95,6 @@ QString TSVGCanvas::ColorText(TColor Color) const {
   ILastColor = Color;
   ILastColorText = Quote + (Name.isEmpty() ? RGBFunctionText(Color) : Name) + Quote;
   return ILastColorText;
-}
-
-bool TSVGCanvas::PenClear() {
-  return IPen.Style(*this) == TPenStyle::psClear;
-}
-
-bool TSVGCanvas::BrushClear() const {
-  return Brush().Style() == TBrushStyle::bsClear;
 }
 
 QString TSVGCanvas::FillAttributes(bool WithStroke) {
@@ -191,7 +111,7 @@ QString TSVGCanvas::FillAttributes(bool WithStroke) {
 }
 
 QString TSVGCanvas::DashArray() {
-  if (IPen.SmallDots()) return QStringLiteral("2, 2");
+  if (PenSmallDots()) return QStringLiteral("2, 2");
   switch (IPen.Style(*this)) {
   case TPenStyle::psDash:
     return QStringLiteral("4, 2");
@@ -213,7 +133,7 @@ QString TSVGCanvas::StrokeAttributes() {
     Result += QStringLiteral(" stroke-opacity=\"") + TransparencyOpacity(ITransp) + Quote;
   const int Width = IPen.Width(*this);
   if (Width > 1) Result += QStringLiteral(" stroke-width=\"%1\"").arg(Width);
-  if (IPen.Style(*this) != TPenStyle::psSolid)
+  if (IPen.Style(*this) != TPenStyle::psSolid || PenSmallDots())
     Result += QStringLiteral(" stroke-dasharray=\"") + DashArray() + QStringLiteral("\" ");
   if (IPen.HasEndStyle()) {
     // "butt" is the SVG name of flat line ends.
@@ -228,13 +148,11 @@ QString TSVGCanvas::StrokeAttributes() {
 namespace {
 
 QString RectangleText(int X0, int Y0, int X1, int Y1) {
-  const std::int64_t L = std::min(X0, X1), T = std::min(Y0, Y1), R = std::max(X0, X1),
-                     B = std::max(Y0, Y1);
   return QStringLiteral(" x=\"%1\" y=\"%2\"  width=\"%3\" height=\"%4\"")
-      .arg(L)
-      .arg(T)
-      .arg(std::max<std::int64_t>(0, R - L - 1))
-      .arg(std::max<std::int64_t>(0, B - T - 1));
+      .arg(std::min(X0, X1))
+      .arg(std::min(Y0, Y1))
+      .arg(InnerExtent(X0, X1, 1))
+      .arg(InnerExtent(Y0, Y1, 1));
 }
 
 QString RectangleText(const TRect& R) {
@@ -260,11 +178,6 @@ QString PointText(std::span<const TPoint> Points) {
 
 // ---- primitives ---------------------------------------------------------------------
 
-void TSVGCanvas::MoveTo(int X, int Y) {
-  FX = X;
-  FY = Y;
-}
-
 // Written for every segment of a line series: built by appending, without the
 // parsing of a format string.
 void TSVGCanvas::LineTo(int X, int Y) {
@@ -275,13 +188,6 @@ void TSVGCanvas::LineTo(int X, int Y) {
   FStrings.append(Line);
   FX = X;
   FY = Y;
-}
-
-void TSVGCanvas::SetPixel(int X, int Y, TColor Value) {
-  if (PenClear()) return;
-  Pen().SetColor(Value);
-  MoveTo(X, Y);
-  LineTo(X, Y);
 }
 
 void TSVGCanvas::Rectangle(int X0, int Y0, int X1, int Y1) {
@@ -321,50 +227,20 @@ void TSVGCanvas::Polyline(std::span<const TPoint> Points) {
   FStrings.append(PointText(Points) + QStringLiteral("/>"));
 }
 
-QString TSVGCanvas::ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY,
-                            int EndX, int EndY, bool FromCentre) const {
-  const double CX = (double(Left) + Right) / 2, CY = (double(Top) + Bottom) / 2;
-  const double RX = std::abs(double(Right) - Left) / 2, RY = std::abs(double(Bottom) - Top) / 2;
-  // Where the ray from the centre through (X, Y) meets the ellipse, and its angle
-  // counter-clockwise from three o'clock in the ellipse's own (parametric) terms.
-  const auto Angle = [&](int X, int Y) { return std::atan2((CY - Y) / RY, (X - CX) / RX); };
-  const auto On = [&](double A) {
-    return PathNum(CX + RX * std::cos(A)) + u',' + PathNum(CY - RY * std::sin(A));
-  };
-  const double A0 = Angle(StartX, StartY);
-  double Sweep = Angle(EndX, EndY) - A0;
-  while (Sweep <= 1e-9)
-    Sweep += 2 * std::numbers::pi;
-  if (!std::isfinite(Sweep)) Sweep = 2 * std::numbers::pi;
-  const QString Radii = PathNum(RX) + u',' + PathNum(RY);
-  // Counter-clockwise on screen is SVG's negative direction (sweep flag 0).
-  const auto ArcTo = [&](double A, bool Large) {
-    return QStringLiteral(" A") + Radii + QStringLiteral(" 0 ") + (Large ? u'1' : u'0') +
-           QStringLiteral(",0 ") + On(A);
-  };
-  QString D = FromCentre ? QStringLiteral("M") + PathNum(CX) + u',' + PathNum(CY) +
-                               QStringLiteral(" L") + On(A0)
-                         : QStringLiteral("M") + On(A0);
-  if (Sweep >= 2 * std::numbers::pi - 1e-9)
-    D += ArcTo(A0 + std::numbers::pi, false) + ArcTo(A0, false);
-  else
-    D += ArcTo(A0 + Sweep, Sweep > std::numbers::pi);
-  if (FromCentre) D += QStringLiteral(" Z");
-  return QStringLiteral("d=\"") + D + Quote;
-}
-
 void TSVGCanvas::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
                      int EndY) {
   if (PenClear() || Left == Right || Top == Bottom) return;
   FStrings.append(QStringLiteral("<path fill=\"none\"") + StrokeAttributes());
-  FStrings.append(ArcPath(Left, Top, Right, Bottom, StartX, StartY, EndX, EndY, false) +
-                  QStringLiteral("/>"));
+  FStrings.append(QStringLiteral("d=\"") +
+                  EllipticArcPath(Left, Top, Right, Bottom, StartX, StartY, EndX, EndY, false) +
+                  QStringLiteral("\"/>"));
 }
 
 void TSVGCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
   if ((BrushClear() && PenClear()) || X1 == X2 || Y1 == Y2) return;
   FStrings.append(QStringLiteral("<path") + FillAttributes(true));
-  FStrings.append(u' ' + ArcPath(X1, Y1, X2, Y2, X3, Y3, X4, Y4, true) + QStringLiteral("/>"));
+  FStrings.append(QStringLiteral(" d=\"") + EllipticArcPath(X1, Y1, X2, Y2, X3, Y3, X4, Y4, true) +
+                  QStringLiteral("\"/>"));
 }
 
 // ---- text ---------------------------------------------------------------------------
@@ -379,7 +255,7 @@ void TSVGCanvas::WriteText(int X, int Y, const QString& Text, TColor Color, doub
   QString Line = QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4pt\" ")
                      .arg(X)
                      .arg(Y)
-                     .arg(SVGEscape(Font().Name()))
+                     .arg(XMLEscape(Font().Name()))
                      .arg(Font().Size());
   if (Style & fsItalic) Line += QStringLiteral(" font-style=\"italic\"");
   if (Style & fsBold) Line += QStringLiteral(" font-weight=\"bold\"");
@@ -404,30 +280,18 @@ void TSVGCanvas::WriteText(int X, int Y, const QString& Text, TColor Color, doub
 void TSVGCanvas::DrawText(int X, int Y, const QString& Text, double Angle) {
   if (TextAlign() < TextAlignTopLimit)
     Y = SatAdd(Y, KelRound(Font().Size() * double(TFont::PixelsPerInch) / 72));
-  if (const TKelFont* Chart = LastFont()) {
-    // Effects the screen does not show are not written either.
-    if (const TKelShadow* Shadow = Chart->ExistingShadow();
-        Shadow && Shadow->Visible() && (Shadow->HorizSize() != 0 || Shadow->VertSize() != 0))
-      WriteText(X + std::abs(Shadow->HorizSize()), Y + std::abs(Shadow->VertSize()), Text,
-                Shadow->Color(), Angle);
-    if (const TKelEmboss* Emboss = Chart->ExistingEmboss();
-        Emboss && Emboss->Visible() && (Emboss->HorizSize() != 0 || Emboss->VertSize() != 0))
-      WriteText(X - std::abs(Emboss->HorizSize()), Y - std::abs(Emboss->VertSize()), Text,
-                Emboss->Color(), Angle);
-  }
+  // Effects the screen does not show are not written either.
+  if (const TKelShadow* Shadow = TextShadow())
+    WriteText(X + std::abs(Shadow->HorizSize()), Y + std::abs(Shadow->VertSize()), Text,
+              Shadow->Color(), Angle);
+  if (const TKelEmboss* Emboss = TextEmboss())
+    WriteText(X - std::abs(Emboss->HorizSize()), Y - std::abs(Emboss->VertSize()), Text,
+              Emboss->Color(), Angle);
   WriteText(X, Y, Text, Font().Color(), Angle);
 }
 
-void TSVGCanvas::TextOut(int X, int Y, const QString& Text) {
-  DrawText(X, Y, Text, 0);
-}
-
-void TSVGCanvas::RotateLabel(int X, int Y, const QString& St, double RotDegree) {
-  DrawText(X, Y, St, std::isfinite(RotDegree) ? std::fmod(RotDegree, 360.0) : 0);
-}
-
 void TSVGCanvas::TextOutLink(int X, int Y, const QString& Text, const QString& URL) {
-  FStrings.append(QStringLiteral("<a xlink:href=\"") + SVGEscape(URL) + QStringLiteral("\">"));
+  FStrings.append(QStringLiteral("<a xlink:href=\"") + XMLEscape(URL) + QStringLiteral("\">"));
   SetTextAlign(TA_LEFT | TA_TOP);
   TextOut(X, Y, Text);
   FStrings.append(QStringLiteral("</a>"));
@@ -513,7 +377,7 @@ void TSVGCanvas::UnClipRectangle() {
 void TSVGCanvas::BeginElement(const QString& Name, const TPersistent*) {
   if (!Groups) return;
   ++IGroupStack;
-  FStrings.append(QStringLiteral("<g id=\"") + SVGEscape(Name) + QStringLiteral("\">"));
+  FStrings.append(QStringLiteral("<g id=\"") + XMLEscape(Name) + QStringLiteral("\">"));
 }
 
 void TSVGCanvas::EndElement() {
@@ -525,28 +389,18 @@ void TSVGCanvas::EndElement() {
 // ---- TSVGExportFormat ---------------------------------------------------------------
 
 QStringList TSVGExportFormat::Lines(const TSVGOptions& AOptions) {
-  Prepare();
   QStringList Result;
   TSVGCanvas Canvas(Result);
   Canvas.Antialias = AOptions.AntiAlias;
   Canvas.Groups = AOptions.Groups;
   Canvas.SVGDescription = AOptions.SVGDescription;
-  PaintThroughCanvas(*Panel, Canvas, Width, Height);
+  PaintLines(Canvas);
   return Result;
-}
-
-void TSVGExportFormat::SaveToStream(QIODevice& Stream) {
-  SaveToStream(Stream, FOptions);
 }
 
 void TSVGExportFormat::SaveToStream(QIODevice& Stream, TKelExportOptions& AOptions) {
   const auto* Given = dynamic_cast<const TSVGOptions*>(&AOptions);
-  const QByteArray Bytes = JoinLinesCrLf(Lines(Given ? *Given : FOptions));
-  if (Stream.write(Bytes) != Bytes.size()) throw EKelError(Stream.errorString());
-}
-
-void TSVGExportFormat::DoCopyToClipboard() {
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(JoinLinesCrLf(Lines(FOptions))));
+  WriteAllBytes(Stream, JoinLinesCrLf(Lines(Given ? *Given : FOptions)));
 }
 
 } // namespace plotiva

@@ -2,15 +2,11 @@
 // string list; and the SVG export format that paints a chart through it.
 #pragma once
 
-#include "canvas/NeutralCanvas.h"
-#include "export/ExportFormat.h"
-#include "export/VectorExport.h"
-
-#include <QStringList>
+#include "export/VectorCanvas.h"
 
 namespace plotiva {
 
-class TSVGCanvas : public TKelNeutralCanvas {
+class TSVGCanvas : public TVectorCanvas {
 public:
   // Writes the XML declaration into AStrings (not owned) and keeps the SVG 1.1
   // document type for InitWindow.
@@ -21,14 +17,13 @@ public:
   using TKelNeutralCanvas::Ellipse;
   using TKelNeutralCanvas::GradientFill;
   using TKelNeutralCanvas::LineTo;
-  using TKelNeutralCanvas::MoveTo;
   using TKelNeutralCanvas::Pie;
   using TKelNeutralCanvas::Polyline;
   using TKelNeutralCanvas::Rectangle;
   using TKelNeutralCanvas::RoundRect;
   using TKelNeutralCanvas::StretchDraw;
-  using TKelNeutralCanvas::TextOut;
   using TKelNeutralCanvas::TextOut3D;
+  using TVectorCanvas::TextOut;
 
   // The text-antialiasing style on the root element.
   bool Antialias = true;
@@ -50,14 +45,6 @@ public:
   void ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCanvas,
                  const TRect& UserRect) override;
 
-  void AssignVisiblePenColor(const TPen& APen, TColor AColor) override;
-  // Soft shadows fade out in layers (PaintLayeredShadow).
-  void PaintShadow(const TKelShadow& Shadow, const TRect& Rect, double Z, int DonutPercent,
-                   int LastPoint, std::span<const TPoint> Points, int RoundSize,
-                   bool IsEllipse) override;
-
-  void SetPixel(int X, int Y, TColor Value) override;
-  void MoveTo(int X, int Y) override;
   void LineTo(int X, int Y) override;
   void Rectangle(int X0, int Y0, int X1, int Y1) override;
   void FillRect(const TRect& Rect) override;
@@ -73,9 +60,6 @@ public:
   // Pictures are not exported.
   void Draw(int, int, const QImage&) override {}
   void StretchDraw(const TRect&, const QImage&) override {}
-  void TextOut(int X, int Y, const QString& Text) override;
-  // Rotated counter-clockwise by RotDegree about X, Y.
-  void RotateLabel(int X, int Y, const QString& St, double RotDegree) override;
   // Text inside a link to URL, aligned left and top.
   void TextOutLink(int X, int Y, const QString& Text, const QString& URL);
   void GradientFill(const TRect& Rect, TColor StartColor, TColor EndColor,
@@ -96,32 +80,22 @@ private:
   QString FillAttributes(bool WithStroke);
   QString StrokeAttributes();
   QString DashArray();
-  // Two opposite arcs when the rays are equal; Pie starts at the centre.
-  QString ArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
-                  int EndY, bool FromCentre) const;
   void WriteText(int X, int Y, const QString& Text, TColor Color, double Angle);
-  void DrawText(int X, int Y, const QString& Text, double Angle);
+  // Turned counter-clockwise by Angle about X, Y.
+  void DrawText(int X, int Y, const QString& Text, double Angle) override;
   void BeginClip(const QString& Shape);
-  bool PenClear();
-  bool BrushClear() const;
 
   QStringList& FStrings;
-  int FX = 0, FY = 0;
   int IClipCount = 0;
   int IClipStack = 0;
   int IGradientCount = 0;
   int IGroupStack = 0;
-  TTrackedPen IPen;
   // The last colour text made: lines of one series share their colour.
   mutable TColor ILastColor = clNone;
   mutable QString ILastColorText;
-  TColor IBackColor = clWhite; // the panel's colour, under soft shadows
 };
 
-// Text with the characters XML gives a meaning escaped, in element content and
-// attribute values alike; characters XML 1.0 cannot hold are dropped.
-QString SVGEscape(const QString& Text);
-// Text content the canvas writes: besides the escapes above, every character but
+// Text content the canvas writes: besides the escapes of XMLEscape, every character but
 // "!", "#" to "%", "(" to ";", "=" and "?" to "z" as a numeric reference (one
 // reference per character, surrogate pairs combined).
 QString SVGTextContent(const QString& Text);
@@ -134,8 +108,9 @@ public:
   QString SVGDescription;
 };
 
-class TSVGExportFormat : public TKelExportFormat {
+class TSVGExportFormat : public TLinesExportFormat {
 public:
+  using TLinesExportFormat::SaveToStream;
   static QString ClassName() { return QStringLiteral("TSVGExportFormat"); }
   TKelExportOptions* Options(bool = true) override { return &FOptions; }
   TSVGOptions* Own() { return &FOptions; }
@@ -143,11 +118,9 @@ public:
   QString Description() const override { return QStringLiteral("as &SVG"); }
   QString FileExtension() const override { return QStringLiteral("SVG"); }
   QString FileFilter() const override { return QStringLiteral("SVG files (*.svg)|*.svg"); }
-  void SaveToStream(QIODevice& Stream) override;
   // Saves with AOptions when they are SVG options.
   void SaveToStream(QIODevice& Stream, TKelExportOptions& AOptions) override;
-  // The copy is the SVG text.
-  void DoCopyToClipboard() override;
+  QStringList Lines() override { return Lines(FOptions); }
   // The lines of the drawing at the format's size.
   QStringList Lines(const TSVGOptions& AOptions);
 

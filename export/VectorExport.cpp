@@ -4,13 +4,16 @@
 #include "canvas/ChartPen.h"
 #include "canvas/Shadow.h"
 #include "core/Color.h"
+#include "core/Exceptions.h"
 #include "engine/Format.h"
 #include "engine/PaintGuards.h"
 #include "engine/Panel.h"
 
+#include <QIODevice>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace plotiva {
 
@@ -30,6 +33,10 @@ QByteArray JoinLinesCrLf(const QStringList& Lines) {
   return Result;
 }
 
+void WriteAllBytes(QIODevice& Stream, const QByteArray& Bytes) {
+  if (Stream.write(Bytes) != Bytes.size()) throw EKelError(Stream.errorString());
+}
+
 QString ShortNumber(double Value) {
   char Text[KelFloatTextRoom];
   return QString::fromLatin1(Text, KelFloatChars(Text, Value, '.'));
@@ -46,6 +53,11 @@ QByteArray FixedNumber(double Value, int Decimals) {
       std::all_of(Result.cbegin() + 1, Result.cend(), [](char C) { return C == '0' || C == '.'; }))
     Result.remove(0, 1);
   return Result;
+}
+
+std::int64_t InnerExtent(std::int64_t Low, std::int64_t High, std::int64_t Inset) {
+  const std::int64_t Size = std::abs(High - Low);
+  return Size > Inset ? Size - Inset : std::min<std::int64_t>(Size, 1);
 }
 
 TColor PlainRGB(TColor Color) {
@@ -84,6 +96,90 @@ QString BasicColorName(TColor Color) {
   for (const TNamed& Entry : Names)
     if (Entry.Color == Plain) return QString::fromLatin1(Entry.Name);
   return {};
+}
+
+QByteArray UnitRGBText(TColor Color) {
+  const TColor C = PlainRGB(Color);
+  return FixedNumber(RedOf(C) / 255.0, 2) + ' ' + FixedNumber(GreenOf(C) / 255.0, 2) + ' ' +
+         FixedNumber(BlueOf(C) / 255.0, 2);
+}
+
+// XML 1.0 holds tab, line feed, carriage return and everything from the space on,
+// except the surrogate halves and the two non-characters U+FFFE and U+FFFF.
+bool IsXmlChar(char32_t C) {
+  if (C < 0x20) return C == 0x9 || C == 0xA || C == 0xD;
+  if (C >= 0xD800 && C <= 0xDFFF) return false;
+  return C != 0xFFFE && C != 0xFFFF && C <= 0x10FFFF;
+}
+
+const char* XMLNamedEscape(char32_t C) {
+  switch (C) {
+  case '"':
+    return "&quot;";
+  case '&':
+    return "&amp;";
+  case '\'':
+    return "&apos;";
+  case '<':
+    return "&lt;";
+  case '>':
+    return "&gt;";
+  default:
+    return nullptr;
+  }
+}
+
+QString XMLEscape(const QString& Text) {
+  QString Result;
+  Result.reserve(Text.size());
+  ForEachXmlChar(Text, [&](char32_t C) {
+    if (const char* Named = XMLNamedEscape(C))
+      Result += QLatin1String(Named);
+    else
+      Result += QString::fromUcs4(&C, 1);
+  });
+  return Result;
+}
+
+namespace {
+
+// A coordinate of a path: at most two decimals.
+QString PathNum(double Value) {
+  return ShortNumber(std::round(Value * 100) / 100 + 0.0); // no "-0"
+}
+
+} // namespace
+
+QString EllipticArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                        int EndY, bool FromCentre) {
+  const double CX = (double(Left) + Right) / 2, CY = (double(Top) + Bottom) / 2;
+  const double RX = std::abs(double(Right) - Left) / 2, RY = std::abs(double(Bottom) - Top) / 2;
+  // Where the ray from the centre through (X, Y) meets the ellipse, and its angle
+  // counter-clockwise from three o'clock in the ellipse's own (parametric) terms.
+  const auto Angle = [&](int X, int Y) { return std::atan2((CY - Y) / RY, (X - CX) / RX); };
+  const auto On = [&](double A) {
+    return PathNum(CX + RX * std::cos(A)) + u',' + PathNum(CY - RY * std::sin(A));
+  };
+  const double A0 = Angle(StartX, StartY);
+  double Sweep = Angle(EndX, EndY) - A0;
+  while (Sweep <= 1e-9)
+    Sweep += 2 * std::numbers::pi;
+  if (!std::isfinite(Sweep)) Sweep = 2 * std::numbers::pi;
+  const QString Radii = PathNum(RX) + u',' + PathNum(RY);
+  // Counter-clockwise on screen is SVG's negative direction (sweep flag 0).
+  const auto ArcTo = [&](double A, bool Large) {
+    return QStringLiteral(" A") + Radii + QStringLiteral(" 0 ") + (Large ? u'1' : u'0') +
+           QStringLiteral(",0 ") + On(A);
+  };
+  QString D = FromCentre ? QStringLiteral("M") + PathNum(CX) + u',' + PathNum(CY) +
+                               QStringLiteral(" L") + On(A0)
+                         : QStringLiteral("M") + On(A0);
+  if (Sweep >= 2 * std::numbers::pi - 1e-9)
+    D += ArcTo(A0 + std::numbers::pi, false) + ArcTo(A0, false);
+  else
+    D += ArcTo(A0 + Sweep, Sweep > std::numbers::pi);
+  if (FromCentre) D += QStringLiteral(" Z");
+  return D;
 }
 
 int TransparencyPercent(TKelTransparency Transparency) {

@@ -1,8 +1,8 @@
 // What every vector and text export shares: the paint of a panel through an export
 // canvas (a scope that puts the panel's own canvas back however the paint ends),
 // lines joined with CR LF, numbers that never depend on the locale, colour texts and
-// the alpha of a transparency. SVG and PDF use them; PostScript, VML and XAML writers
-// are meant to as well.
+// the alpha of a transparency. Every vector canvas (VectorCanvas.h) and text
+// export uses them.
 #pragma once
 
 #include "core/Types.h"
@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 
 namespace plotiva {
 
@@ -26,6 +28,8 @@ void PaintThroughCanvas(TCustomKelPanel& Panel, TCanvas3D& Canvas, int Width, in
 
 // Every line followed by CR LF, as UTF-8.
 QByteArray JoinLinesCrLf(const QStringList& Lines);
+// Writes all of Bytes or raises the device's error.
+void WriteAllBytes(QIODevice& Stream, const QByteArray& Bytes);
 
 // ---- numbers ------------------------------------------------------------------------
 // Always with "." as decimal separator, whatever the locale says.
@@ -35,6 +39,11 @@ QString ShortNumber(double Value);
 // Exactly Decimals digits after the point ("10.000", "0.50"); "-0.000" is written
 // "0.000" and values that are not finite as 0.
 QByteArray FixedNumber(double Value, int Decimals);
+
+// The size a shape from Low to High is written with when the format counts Inset
+// pixels of it as outline: never below 0, and a shape one pixel across keeps that
+// pixel (a legend's line symbol is such a rectangle).
+std::int64_t InnerExtent(std::int64_t Low, std::int64_t High, std::int64_t Inset);
 
 // ---- colours ------------------------------------------------------------------------
 
@@ -47,6 +56,29 @@ QString HexColorText(TColor Color);
 // The name of the sixteen basic colours ("black", "maroon", ..., "white") in
 // lower case, or an empty text for any other colour. The table holds no aqua.
 QString BasicColorName(TColor Color);
+// "r g b", each channel over 255 with two decimals ("1.00 0.50 0.00").
+QByteArray UnitRGBText(TColor Color);
+
+// ---- markup ---------------------------------------------------------------------------
+
+// Text with the characters XML gives a meaning escaped, in element content and
+// attribute values alike; characters XML 1.0 cannot hold are dropped (surrogate
+// pairs are kept together).
+QString XMLEscape(const QString& Text);
+// Calls Emit(char32_t) for each code point of Text that XML 1.0 can hold:
+// surrogate pairs combined, lone halves and control characters left out.
+template <class F> void ForEachXmlChar(const QString& Text, F Emit);
+// The entity of the five characters XML gives a meaning, or null.
+const char* XMLNamedEscape(char32_t C);
+
+// ---- paths --------------------------------------------------------------------------
+
+// Path data of the elliptic arc in the box from the ray through the start point
+// counter-clockwise to the ray through the end point ("M x,y A rx,ry 0 large,0
+// x,y"; equal rays: two half arcs round the whole ellipse), as SVG and XAML read
+// it; FromCentre starts at the centre and closes the slice.
+QString EllipticArcPath(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
+                        int EndY, bool FromCentre);
 
 // ---- transparency -------------------------------------------------------------------
 // A transparency is a percentage 0..100 whose high bit may be set by its owner;
@@ -102,5 +134,22 @@ class TKelShadow;
 bool PaintLayeredShadow(TCanvas3D& Canvas, const TKelShadow& Shadow, const TRect& Rect, double Z,
                         int DonutPercent, int LastPoint, int RoundSize, bool IsEllipse,
                         TColor Background);
+
+} // namespace plotiva
+
+namespace plotiva {
+
+bool IsXmlChar(char32_t C);
+
+template <class F> void ForEachXmlChar(const QString& Text, F Emit) {
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    char32_t C = Text[i].unicode();
+    if (QChar::isHighSurrogate(C) && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+      C = QChar::surrogateToUcs4(Text[i].unicode(), Text[i + 1].unicode());
+      ++i;
+    }
+    if (IsXmlChar(C)) Emit(C);
+  }
+}
 
 } // namespace plotiva

@@ -26,6 +26,7 @@ TEST_PACKAGES=(
   python3-pil python3-numpy python3-scipy qpdf poppler-utils libxml2-utils
   python3-pandas
   librsvg2-bin mupdf-tools python3-lxml w3c-sgml-lib
+  ghostscript python3-html5lib chromium nodejs
   xvfb xauth xdotool
   libreoffice-calc-nogui
   libxlsxwriter-dev

@@ -60,7 +60,7 @@ TEST(Cli, UsageLinesComeFromTheOptionsParsed) {
             "Usage: plotiva render CHART -o OUT [--size WxH] [--theme NAME|INDEX] [--strict] "
             "[--dpi N] [--quality N] "
             "[--gray] [--compression N] [--colors N] [--dither NAME] [--reduction NAME] "
-            "[--svg-groups] [--svg-antialias]");
+            "[--svg-groups] [--svg-antialias] [--js-full-page] [--js-canvas NAME]");
   const QString Print = RunPlotiva({"print", "--help"}).Out.section(u'\n', 0, 0);
   EXPECT_TRUE(Print.startsWith("Usage: plotiva print [-o OUT.pdf] [--printer NAME] [--pages A-B]"))
       << Print.toStdString();
@@ -297,6 +297,11 @@ TEST(Cli, NewWritesEveryPictureFormatWithItsOptions) {
        "<?xml version=\"1.0\" standalone=\"no\"?>\r\n"},
       {"cli-new-plain.svg", {}, "<?xml"},
       {"cli-new.pdf", {}, "%PDF-1.4\r\n"},
+      {"cli-new.eps", {}, "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 120 80\r\n"},
+      {"cli-new.vml.html", {}, "<html>\r\n<head><meta charset=\"utf-8\"></head>\r\n"},
+      {"cli-new.xaml", {}, "<!-- Plotiva Office "},
+      {"cli-new.html", {"--js-full-page", "--js-canvas", "Main"}, "<!DOCTYPE html>\r\n"},
+      {"cli-new-script.html", {}, "  Chart1=new Kel.Chart(\"Canvas1\");\r\n"},
   };
   for (const TCase& C : Cases) {
     const QString Path = plotiva::test::TestOutputPath(C.File);
@@ -323,6 +328,14 @@ TEST(Cli, NewWritesEveryPictureFormatWithItsOptions) {
   EXPECT_EQ(GroupsOnPng.Status, 2);
   EXPECT_TRUE(GroupsOnPng.Err.contains("--svg-groups does not apply to .png output"))
       << GroupsOnPng.Err.toStdString();
+  QFile Page(plotiva::test::TestOutputPath("cli-new.html"));
+  ASSERT_TRUE(Page.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(Page.readAll().contains("<canvas id=\"Main\" width=\"120\" height=\"80\">"));
+  EXPECT_TRUE(QFile::exists(plotiva::test::TestOutputPath("plotiva.js")))
+      << "the page's script lies beside it";
+  const TRun CanvasOnSvg =
+      RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.svg"), "--js-canvas", "Main"});
+  EXPECT_EQ(CanvasOnSvg.Status, 2);
   const TRun BadDither =
       RunPlotiva({"new", "-o", plotiva::test::TestOutputPath("x.gif"), "--dither", "fancy"});
   EXPECT_EQ(BadDither.Status, 2);

@@ -23,16 +23,17 @@ TEST(ExportDialogModel, PagesFormatsAndOptions) {
   TExportChart Fixture(400, 250);
   TExportDialogModel Model(Fixture.Chart);
   EXPECT_EQ(Model.FormatNames(),
-            QStringList({"as Bitmap", "as GIF", "as JPEG", "as PCX", "as PDF", "as PNG", "as SVG"}));
+            QStringList({"as Bitmap", "as GIF", "as JPEG", "as JScript", "as PCX", "as PDF",
+                         "as PNG", "as PostScript", "as SVG", "as VML (HTM)", "as XAML (WPF)"}));
   // A chart: every page.
   for (const TExportPage Page : {TExportPage::epPicture, TExportPage::epNative, TExportPage::epData})
     EXPECT_TRUE(Model.PageEnabled(Page));
   EXPECT_TRUE(Model.HasOptions());
-  Model.SelectFormat(3);
+  Model.SelectFormat(4);
   EXPECT_EQ(Model.SaveExtension(), "pcx");
   EXPECT_FALSE(Model.HasOptions()); // PCX has no settings: the size tab shows
   Model.SelectFormat(99);
-  EXPECT_EQ(Model.SelectedFormat(), 3);
+  EXPECT_EQ(Model.SelectedFormat(), 4);
 }
 
 TEST(ExportDialogModel, SizesKeepTheAspectRatio) {
@@ -109,7 +110,7 @@ TEST(ExportDialogModel, SaveChartOffersTheChartFileFirst) {
         return Base;
       });
   EXPECT_EQ(Offered.value(0), "Plotiva Pro files (*.kel)");
-  EXPECT_EQ(Offered.value(3), "PCX files (*.pcx)");
+  EXPECT_EQ(Offered.value(6), "PCX files (*.pcx)");
   EXPECT_EQ(Chosen, Base + ".kel");
   EXPECT_EQ(Stored, Base + ".kel");
 

@@ -30,18 +30,21 @@ TEST(ExportFormats, RegisteredInMenuOrderWithOneFilterPairEach) {
     EXPECT_EQ(Format->FileFilter().split(u'|').size(), 2) << Format->FileFilter().toStdString();
     EXPECT_EQ(Format->Panel, &Fixture.Chart);
   }
-  EXPECT_EQ(Descriptions, QStringList({"as &Bitmap", "as &SVG", "as PC&X", "as &JPEG", "as &GIF",
-                                       "as &PNG", "as &PDF"}));
+  EXPECT_EQ(Descriptions,
+            QStringList({"as &Bitmap", "as &JScript", "as &SVG", "as PostScript", "as XAML (WPF)",
+                         "as PC&X", "as &JPEG", "as &GIF", "as &PNG", "as &PDF", "as &VML (HTM)"}));
   const QString Filter = CombinedFilter(Formats);
-  EXPECT_EQ(Filter, "Bitmaps (*.bmp)|*.bmp|SVG files (*.svg)|*.svg|PCX files (*.pcx)|*.pcx|"
+  EXPECT_EQ(Filter, "Bitmaps (*.bmp)|*.bmp|JScript Files (*.html)|*.html|SVG files (*.svg)|*.svg|"
+                    "PostScript files (*.eps)|*.eps|XAML files (*.xaml)|*.xaml|"
+                    "PCX files (*.pcx)|*.pcx|"
                     "JPEG files (*.jpg)|*.jpg|GIF files (*.gif)|*.gif|PNG files (*.png)|*.png|"
-                    "PDF files (*.pdf)|*.pdf");
+                    "PDF files (*.pdf)|*.pdf|VML files (*.htm)|*.htm");
   for (int i = 0; i < int(Formats.size()); ++i)
     EXPECT_EQ(Formats[i]->FilterIndex(), i + 1);
   // After the chart file entry the indexes start at 2.
   const auto AfterChart = MakeExportFormats(&Fixture.Chart, 1);
   EXPECT_EQ(AfterChart.front()->FilterIndex(), 2);
-  EXPECT_EQ(FormatOfFilterIndex(AfterChart, 8), AfterChart.back().get());
+  EXPECT_EQ(FormatOfFilterIndex(AfterChart, 12), AfterChart.back().get());
   EXPECT_EQ(FormatOfFilterIndex(AfterChart, 1), nullptr);
   EXPECT_TRUE(ChartSaveFilter(AfterChart).startsWith("Plotiva Pro files (*.kel)|*.kel|Bitmaps"));
   EXPECT_EQ(StripAccelerator("as PC&X"), "as PCX");

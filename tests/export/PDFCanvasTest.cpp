@@ -105,6 +105,23 @@ TEST(PDFCanvas, ChartPenCaps) {
   }
 }
 
+// Small dots are single pixels a pixel apart whatever the pen's style; a pen
+// changed afterwards is written as it is.
+TEST(PDFCanvas, SmallDotsAreDotted) {
+  TPDFFixture F;
+  TChartPen Pen;
+  Pen.SetSmallDots(true);
+  F.Canvas.AssignVisiblePen(Pen);
+  F.Canvas.MoveTo(0, 0);
+  F.Canvas.LineTo(10, 0);
+  SetPen(F.Canvas, clBlack, TPenStyle::psSolid, 1);
+  F.Canvas.LineTo(20, 0);
+  EXPECT_EQ(F.Take(), QList<QByteArray>({"0.00 0.00 0.00 RG 1 w [1 1] 0 d  1 J  0.000 400.000 m "
+                                         "10.000 400.000 l S",
+                                         "0.00 0.00 0.00 RG 1 w [ ] 0 d  10.000 400.000 m "
+                                         "20.000 400.000 l S"}));
+}
+
 // Worked by hand: a quarter of a circle of radius 50 about (50, 50) on a page 100
 // high, from the right ray up to the top ray, is one Bezier segment with control
 // points 50 x 0.5523 = 27.614 from its ends.

@@ -101,6 +101,18 @@ TEST(SVGCanvas, PrimitivesLineByLine) {
        },
        {"<rect  x=\"5\" y=\"5\"  width=\"0\" height=\"0\" fill=\"white\" stroke=\"none\"/>",
         "<rect  x=\"10\" y=\"20\"  width=\"19\" height=\"19\" fill=\"white\" stroke=\"none\"/>"}},
+      // A legend's line symbol is a rectangle one pixel across: it keeps that pixel.
+      {"one pixel across keeps its pixel",
+       [&](TSVGCanvas& C) {
+         Pen(C, clBlack, TPenStyle::psClear, 1);
+         Brush(C, clWhite, TBrushStyle::bsSolid);
+         C.Rectangle(10, 20, 11, 40);
+         C.FillRect(MakeRect(10, 20, 40, 21));
+         C.Rectangle(10, 20, 12, 22);
+       },
+       {"<rect  x=\"10\" y=\"20\"  width=\"1\" height=\"19\" fill=\"white\" stroke=\"none\"/>",
+        "<rect  x=\"10\" y=\"20\"  width=\"29\" height=\"1\" fill=\"white\"/>",
+        "<rect  x=\"10\" y=\"20\"  width=\"1\" height=\"1\" fill=\"white\" stroke=\"none\"/>"}},
       {"colour outside the table, dash-dot pen of width 3",
        [&](TSVGCanvas& C) {
          Pen(C, RGBColor(0, 255, 255), TPenStyle::psDashDot, 3);
@@ -209,6 +221,34 @@ TEST(SVGCanvas, ChartPenDetails) {
                                 "stroke-linecap=\"square\"/>",
                                 "<line x1=\"9\" y1=\"0\" x2=\"9\" y2=\"9\" fill=\"none\"  "
                                 "stroke=\"none\"/>"}));
+}
+
+// Small dots on a pen of any style are dotted, as the screen draws them.
+TEST(SVGCanvas, SmallDotsOnASolidPen) {
+  TSVGFixture F;
+  TChartPen Pen;
+  Pen.SetColor(clBlack);
+  Pen.SetSmallDots(true);
+  const QStringList Lines = F.Drawn([&](TSVGCanvas& C) {
+    C.AssignVisiblePen(Pen);
+    C.MoveTo(0, 0);
+    C.LineTo(5, 0);
+  });
+  EXPECT_EQ(Lines, QStringList({"<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\" fill=\"none\"  "
+                                "stroke=\"black\" stroke-dasharray=\"2, 2\" />"}));
+}
+
+// The legend of a line chart draws its symbols as rectangles one pixel across;
+// none of them may come out empty.
+TEST(SVGExportFormat, LegendSymbolsAreNotEmpty) {
+  test::TExportChart Fixture(400, 300);
+  Fixture.Chart.Legend().SetVisible(true);
+  TSVGExportFormat Format;
+  Format.Panel = &Fixture.Chart;
+  const QString Text = QString::fromUtf8(Format.SaveToBytes());
+  EXPECT_GT(Text.count("<rect "), 3);
+  EXPECT_FALSE(Text.contains("width=\"0\"")) << Text.toStdString();
+  EXPECT_FALSE(Text.contains("height=\"0\"")) << Text.toStdString();
 }
 
 // 30 % transparent is 70 % opaque; the colour stays SVG 1.1 rgb() or a name; the

@@ -4,11 +4,15 @@
 #include "ExportTestSupport.h"
 
 #include "canvas/RecordingCanvas.h"
+#include "export/EPSCanvas.h"
+#include "export/JavascriptExport.h"
 #include "export/PDFPage.h"
 #include "export/PanelPicture.h"
 #include "export/PictureFormats.h"
 #include "export/SVGCanvas.h"
+#include "export/VMLCanvas.h"
 #include "export/VectorExport.h"
+#include "export/XAMLCanvas.h"
 #include "series/BarSeries.h"
 #include "series/PieSeries.h"
 
@@ -93,23 +97,25 @@ QJsonObject PaintFacts(TChart& Chart, int W, int H) {
   return {{"width", W}, {"height", H}, {"textboxes", Boxes}, {"probes", Probes}, {"texts", Texts}};
 }
 
-// The chart's PNG, SVG and PDF under one name, and what check_vectors.py needs.
+// The chart in Format, W x H, into VectorOutput(FileName).
+template <class TFormat> void SaveAs(TChart& Chart, const QString& FileName, int W, int H) {
+  TFormat Format;
+  Format.Panel = &Chart;
+  Format.Width = W;
+  Format.Height = H;
+  Format.SaveToFile(VectorOutput(FileName));
+}
+
+// The chart's PNG, SVG, PDF, EPS, VML, XAML and JavaScript page under one name, and what
+// check_vectors.py needs.
 void WriteAll(TChart& Chart, const QString& Name, int W, int H) {
-  TPNGExportFormat Png;
-  Png.Panel = &Chart;
-  Png.Width = W;
-  Png.Height = H;
-  Png.SaveToFile(VectorOutput(Name + ".png"));
-  TSVGExportFormat Svg;
-  Svg.Panel = &Chart;
-  Svg.Width = W;
-  Svg.Height = H;
-  Svg.SaveToFile(VectorOutput(Name + ".svg"));
-  TPDFExportFormat Pdf;
-  Pdf.Panel = &Chart;
-  Pdf.Width = W;
-  Pdf.Height = H;
-  Pdf.SaveToFile(VectorOutput(Name + ".pdf"));
+  SaveAs<TPNGExportFormat>(Chart, Name + ".png", W, H);
+  SaveAs<TSVGExportFormat>(Chart, Name + ".svg", W, H);
+  SaveAs<TPDFExportFormat>(Chart, Name + ".pdf", W, H);
+  SaveAs<TEPSExportFormat>(Chart, Name + ".eps", W, H);
+  SaveAs<TVMLExportFormat>(Chart, Name + ".htm", W, H);
+  SaveAs<TXAMLExportFormat>(Chart, Name + ".xaml", W, H);
+  SaveAs<TJavascriptExportFormat>(Chart, Name + ".html", W, H);
   Write(VectorOutput(Name + ".json"), QJsonDocument(PaintFacts(Chart, W, H)).toJson());
 }
 
@@ -207,6 +213,10 @@ TEST(VectorFiles, HostileTextAndPictures) {
   TPDFExportFormat Pdf;
   Pdf.Panel = &Chart;
   Pdf.SaveToFile(VectorOutput("stress.pdf"));
+  SaveAs<TEPSExportFormat>(Chart, "stress.eps", 500, 400);
+  SaveAs<TVMLExportFormat>(Chart, "stress.htm", 500, 400);
+  SaveAs<TXAMLExportFormat>(Chart, "stress.xaml", 500, 400);
+  SaveAs<TJavascriptExportFormat>(Chart, "stress.html", 500, 400);
   Write(VectorOutput("stress.txt"), StressTexts.join(u'\n').toUtf8());
 
   QImage Photo(64, 48, QImage::Format_RGB32);
@@ -224,6 +234,7 @@ TEST(VectorFiles, HostileTextAndPictures) {
   Badge.fill(qRgba(0, 128, 0, 128));
   Chart.Legend().Picture()->SetGraphic(Badge);
   Pdf.SaveToFile(VectorOutput("pictures.pdf"));
+  SaveAs<TXAMLExportFormat>(Chart, "pictures.xaml", 500, 400);
 }
 
 } // namespace

@@ -8,10 +8,11 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace plotiva {
@@ -47,7 +49,7 @@ TEST(ExportDialog, PicturePageSizesAndCommands) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
   Dialog.grab().save(test::TestOutputPath("export-dialog.png"));
 
-  EXPECT_EQ(Dialog.FormatList()->count(), 7);
+  EXPECT_EQ(Dialog.FormatList()->count(), 11);
   EXPECT_EQ(Dialog.FormatList()->item(0)->text(), "as Bitmap");
   for (int Page = 0; Page < 3; ++Page)
     EXPECT_TRUE(Dialog.Pages()->isTabEnabled(Page) && Dialog.Pages()->isTabVisible(Page));
@@ -59,7 +61,16 @@ TEST(ExportDialog, PicturePageSizesAndCommands) {
   // 32-bit bitmap: 54 + 200 * 4 * 125 bytes.
   EXPECT_EQ(Dialog.FileSizeLabel()->text(), "100054 bytes");
 
-  Dialog.FormatList()->setCurrentRow(3); // PCX: nothing to set, the size tab shows
+  // The JavaScript page's settings: the page or the script alone, the canvas id.
+  Dialog.FormatList()->setCurrentRow(3);
+  EXPECT_EQ(Dialog.FormatList()->item(3)->text(), "as JScript");
+  EXPECT_TRUE(Dialog.FormatTabs()->isTabVisible(0));
+  const auto Boxes = Dialog.findChildren<QCheckBox*>();
+  EXPECT_TRUE(std::any_of(Boxes.begin(), Boxes.end(), [](QCheckBox* B) {
+    return B->text() == "Build Full Page" && B->isChecked();
+  }));
+
+  Dialog.FormatList()->setCurrentRow(4); // PCX: nothing to set, the size tab shows
   EXPECT_FALSE(Dialog.FormatTabs()->isTabVisible(0));
   EXPECT_EQ(Dialog.FormatTabs()->currentIndex(), 1);
 
