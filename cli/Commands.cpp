@@ -428,29 +428,20 @@ const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> List = {
       {QStringLiteral("render"), QStringLiteral("draw a chart document as a picture"),
        QStringLiteral("CHART"),
-       Joined({OutputOption,
-               {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
-               {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")},
-               StrictOption},
+       Joined({OutputOption, {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
+               {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")}, StrictOption},
               PictureOptionDefs()),
        QString(), RunRender},
-      {QStringLiteral("convert"),
-       QStringLiteral("rewrite a chart document in another form"),
+      {QStringLiteral("convert"), QStringLiteral("rewrite a chart document in another form"),
        QStringLiteral("CHART"),
        {OutputOption,
         {QStringLiteral("--form"), QString(), QStringLiteral("binary|text|xml")},
         {QStringLiteral("--no-data")},
         StrictOption},
-       QString(),
-       RunConvert},
-      {QStringLiteral("info"),
-       QStringLiteral("describe a chart document"),
-       QStringLiteral("CHART"),
-       {{QStringLiteral("--json")}, StrictOption},
-       QString(),
-       RunInfo},
-      {QStringLiteral("data"),
-       QStringLiteral("export the series data of a chart"),
+       QString(), RunConvert},
+      {QStringLiteral("info"), QStringLiteral("describe a chart document"), QStringLiteral("CHART"),
+       {{QStringLiteral("--json")}, StrictOption}, QString(), RunInfo},
+      {QStringLiteral("data"), QStringLiteral("export the series data of a chart"),
        QStringLiteral("CHART"),
        {{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("OUT|-"), true},
         {QStringLiteral("--format"), QString(), QStringLiteral("text|xml|html|xls")},
@@ -482,8 +473,7 @@ const std::vector<TCommand>& Commands() {
                {QStringLiteral("--detail"), QString(), QStringLiteral("N")}},
               NewChartOptionDefs()),
        QStringLiteral("either -o OUT.pdf or --printer NAME"), RunPrint},
-      {QStringLiteral("gallery"),
-       QStringLiteral("show every registered type with its sub-styles"),
+      {QStringLiteral("gallery"), QStringLiteral("show every registered type with its sub-styles"),
        QString(),
        {{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("SHEET.png")},
         {QStringLiteral("--list")},
@@ -494,8 +484,7 @@ const std::vector<TCommand>& Commands() {
         {QStringLiteral("--themes")},
         {QStringLiteral("--palette"), QString(), QStringLiteral("INDEX|NAME")},
         {QStringLiteral("--cell"), QString(), QStringLiteral("WxH")}},
-       QStringLiteral("either -o SHEET.png or --list [--json]"),
-       RunGallery},
+       QStringLiteral("either -o SHEET.png or --list [--json]"), RunGallery},
       {QStringLiteral("import"), QStringLiteral("fill a chart from a text file or a web address"),
        QStringLiteral("SOURCE"),
        Joined({{QStringLiteral("--output"), QStringLiteral("-o"), QStringLiteral("OUT.kel|png")},
@@ -507,15 +496,14 @@ const std::vector<TCommand>& Commands() {
                {QStringLiteral("--link")},
                {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
                {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")}},
-              Joined(Joined(SourceImportOptionDefs(), DatabaseImportOptionDefs()),
-                     PictureOptionDefs())),
-       QStringLiteral(
-           "SOURCE a file or an http, https or ftp address; the table's layout is "
-           "proposed from its first 64 KiB and last lines (--describe prints it as JSON); "
-           "one series per numeric column; an XML document fills the chart with its "
-           "series; --expression FORMULA instead of SOURCE; SOURCE sqlite:FILE or "
-           "postgresql://[USER@][HOST][:PORT]/DB with --query or --table, and --value "
-           "(--label) or --cross-tab"),
+               Joined(Joined(SourceImportOptionDefs(), DatabaseImportOptionDefs()),
+                      PictureOptionDefs())),
+       QStringLiteral("SOURCE a file or an http, https or ftp address; the table's layout is "
+                      "proposed from its first 64 KiB and last lines (--describe prints it as JSON); "
+                      "one series per numeric column; an XML document fills the chart with its "
+                      "series; --expression FORMULA instead of SOURCE; SOURCE sqlite:FILE or "
+                      "postgresql://[USER@][HOST][:PORT]/DB with --query or --table, and --value "
+                      "(--label) or --cross-tab"),
        RunImport},
   };
   return List;

@@ -10,11 +10,11 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
 #include "functions/Registration.h"
+#include "tools/Registration.h"
 #include "io/ChartFile.h"
 #include "io/DataExport.h"
-#include "io/Registration.h"
 #include "io/SpreadsheetExport.h"
-#include "tools/Registration.h"
+#include "io/Registration.h"
 
 #include <QFile>
 #include <QFileInfo>
