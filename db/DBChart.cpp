@@ -1,6 +1,8 @@
 #include "db/DBChart.h"
 
 #include "db/DBGrouping.h"
+#include "db/ServerGrouping.h"
+#include "db/SqlDataSet.h"
 #include "engine/Series.h"
 
 #include <QHash>
@@ -116,6 +118,7 @@ const TClassInfo& TDBChart::StaticClassInfo() {
           .Boolean("AutoRefresh", &X::AutoRefresh, &X::SetAutoRefresh, true)
           .Integer("RefreshInterval", &X::RefreshInterval, &X::SetRefreshInterval, 0)
           .Boolean("ShowGlassCursor", &X::ShowGlassCursor, &X::SetShowGlassCursor, true)
+          .Boolean("ServerGrouping", &X::ServerGrouping, &X::SetServerGrouping, true)
           .Event("OnProcessRecord", &X::OnProcessRecord)
           .Creatable()
           .Build();
@@ -341,9 +344,11 @@ void TDBChart::RefreshDataSet(TKelDataSet& DataSet, TChartSeries* Series) {
   if (Entries.empty()) return;
   for (TEntry& E : Entries)
     E.Series->Clear();
-  std::vector<TEntry*> Walked, Current;
+  std::vector<TEntry*> Walked, Current, OnServer;
   for (TEntry& E : Entries)
-    (E.AllRecords ? Walked : Current).push_back(&E);
+    (!E.AllRecords ? Current : CanGroupOnServer(DataSet, E) ? OnServer : Walked).push_back(&E);
+  for (TEntry* E : OnServer)
+    GroupOnServer(DataSet, *E);
   if (!Current.empty()) {
     if (OnProcessRecord) OnProcessRecord(*this, DataSet);
     for (TEntry* E : Current)
@@ -384,17 +389,22 @@ void TDBChart::WalkRecords(TKelDataSet& DataSet, std::vector<TEntry*>& Entries) 
   EndUpdates();
 }
 
+void TDBChart::LabelOf(const TEntry& E, const TKelField* Field, QString& Label,
+                       double& Date) const {
+  if (!Field) return;
+  if (E.DateGroup == TDBDateGroup::None) {
+    Label = Field->DisplayText();
+    return;
+  }
+  TDatePeriod Period = DatePeriodOf(E.DateGroup, Field->AsDateTime());
+  Label = std::move(Period.Label);
+  Date = Period.X;
+}
+
 void TDBChart::ProcessRecord(TEntry& E, bool AllRecords) {
   QString Label;
   double Date = 0;
-  if (E.DateGroup == TDBDateGroup::None) {
-    if (E.LabelField) Label = E.LabelField->DisplayText();
-  } else if (E.LabelField) {
-    Date = E.LabelField->AsDateTime();
-    TDatePeriod Period = DatePeriodOf(E.DateGroup, Date);
-    Label = std::move(Period.Label);
-    Date = Period.X;
-  }
+  LabelOf(E, E.LabelField, Label, Date);
   if (!E.ValueFields.empty()) {
     for (qsizetype k = 0; k < E.ValueNames.size(); ++k) {
       const TKelField* Field = E.ValueFields[std::size_t(k)];
@@ -468,6 +478,76 @@ void TDBChart::AddPoint(TEntry& E, const QString& Label, double X, double Date, 
   } else {
     S.AddX(Value, Label, Color);
   }
+}
+
+std::optional<QString> TDBChart::ServerStatement(TKelDataSet& DataSet, const TEntry& E) {
+  auto& Source = static_cast<TKelSQLDataSet&>(DataSet);
+  TServerGroupRequest Request;
+  Request.Driver = Source.Connection()->Driver();
+  Request.Select = Source.SelectText();
+  Request.LabelField = E.LabelField->FieldName();
+  Request.LabelType = Source.FieldType(Request.LabelField);
+  Request.DateGroup = E.DateGroup;
+  if (E.ValueField) {
+    Request.ValueField = E.ValueField->FieldName();
+    Request.ValueType = Source.FieldType(Request.ValueField);
+  }
+  return ServerGroupStatement(Request);
+}
+
+bool TDBChart::CanGroupOnServer(TKelDataSet& DataSet, const TEntry& E) const {
+  return FServerGrouping && !OnProcessRecord && E.Group != TDBGroupFunction::None && E.LabelField &&
+         E.ValueFields.empty() && dynamic_cast<TKelSQLDataSet*>(&DataSet) &&
+         static_cast<TKelSQLDataSet&>(DataSet).Connection() && ServerStatement(DataSet, E);
+}
+
+void TDBChart::GroupOnServer(TKelDataSet& DataSet, TEntry& E) {
+  auto& Source = static_cast<TKelSQLDataSet&>(DataSet);
+  TKelQuery Groups;
+  Groups.SetConnection(Source.Connection());
+  Groups.SetSQL(*ServerStatement(DataSet, E));
+  Groups.Open();
+  const TKelField& Key = Groups.FieldByName(QLatin1StringView(GroupKeyColumn));
+  const TKelField& First = Groups.FieldByName(QLatin1StringView(GroupDateColumn));
+  const TKelField& Sum = Groups.FieldByName(QLatin1StringView(GroupSumColumn));
+  const TKelField& Count = Groups.FieldByName(QLatin1StringView(GroupCountColumn));
+  const TKelField& High = Groups.FieldByName(QLatin1StringView(GroupHighColumn));
+  const TKelField& Low = Groups.FieldByName(QLatin1StringView(GroupLowColumn));
+  for (; !Groups.Eof(); Groups.Next()) {
+    QString Label;
+    double Date = 0;
+    // A day's X is its first record's date; other periods' follow from the key.
+    LabelOf(E, E.DateGroup == TDBDateGroup::Day ? &First : &Key, Label, Date);
+    const qint64 Records = qint64(Count.AsFloat());
+    const auto Found = E.GroupIndex.constFind(Label);
+    if (Found == E.GroupIndex.cend()) {
+      E.GroupIndex.insert(Label, int(E.Groups.size()));
+      const double Value = E.Group == TDBGroupFunction::Count  ? double(Records)
+                           : E.Group == TDBGroupFunction::High ? High.AsFloat()
+                           : E.Group == TDBGroupFunction::Low  ? Low.AsFloat()
+                                                               : Sum.AsFloat();
+      E.Groups.push_back({Label, Date, Value, Records});
+      continue;
+    }
+    // Keys finer than their labels merge as their records would have.
+    TDBGroup& G = E.Groups[std::size_t(*Found)];
+    G.Count += Records;
+    switch (E.Group) {
+    case TDBGroupFunction::Count:
+      G.Value += double(Records);
+      break;
+    case TDBGroupFunction::High:
+      G.Value = std::max(G.Value, High.AsFloat());
+      break;
+    case TDBGroupFunction::Low:
+      G.Value = std::min(G.Value, Low.AsFloat());
+      break;
+    default:
+      G.Value += Sum.AsFloat();
+      break;
+    }
+  }
+  FServerGroupRows += Groups.FetchedRecords();
 }
 
 // The groups become points in the order of their first record, averages divided

@@ -68,6 +68,13 @@ public:
   void SetRefreshInterval(int Value);
   bool ShowGlassCursor() const { return FShowGlassCursor; }
   void SetShowGlassCursor(bool Value) { FShowGlassCursor = Value; }
+  // Series that group every record of a query or table by one label with one
+  // value field, and no record handler, are grouped by the database: one row per
+  // group comes back instead of one per record. The same groups either way.
+  bool ServerGrouping() const { return FServerGrouping; }
+  void SetServerGrouping(bool Value) { FServerGrouping = Value; }
+  // Rows the grouping statements returned since the chart was made.
+  qint64 ServerGroupRows() const { return FServerGroupRows; }
   // Called for each record before the series take it; raising EAbort ends the walk.
   std::function<void(TDBChart& Sender, TKelDataSet& DataSet)> OnProcessRecord;
   // May refuse a data set or link as a series' source.
@@ -93,6 +100,12 @@ private:
   TEntry MakeEntry(TChartSeries& Series, TKelDataSet& DataSet, bool AllRecords) const;
   void WalkRecords(TKelDataSet& DataSet, std::vector<TEntry*>& Entries);
   void ProcessRecord(TEntry& Entry, bool AllRecords);
+  // The label of a record and the X of a new group point, from its label field.
+  void LabelOf(const TEntry& Entry, const TKelField* Field, QString& Label, double& Date) const;
+  bool CanGroupOnServer(TKelDataSet& DataSet, const TEntry& Entry) const;
+  // The GROUP BY statement that groups Entry on the server, when there is one.
+  static std::optional<QString> ServerStatement(TKelDataSet& DataSet, const TEntry& Entry);
+  void GroupOnServer(TKelDataSet& DataSet, TEntry& Entry);
   void AddPoint(TEntry& Entry, const QString& Label, double X, double Date, double Value,
                 TColor Color);
   void FinishGroups(TEntry& Entry);
@@ -105,6 +118,8 @@ private:
   bool FAutoRefresh = true;
   int FRefreshInterval = 0;
   bool FShowGlassCursor = true;
+  bool FServerGrouping = true;
+  qint64 FServerGroupRows = 0;
   bool IUpdating = false;
   std::unique_ptr<QTimer> ITimer;
   TListOfDataSources IDataSources;

@@ -17,20 +17,52 @@ double DateTimeValue(const QDateTime& Value) {
          KelEncodeTime(T.hour(), T.minute(), T.second(), T.msec());
 }
 
-// ISO date texts as SQLite keeps them; "T" or a blank between date and time.
-std::optional<double> IsoDateTime(const QString& Text) {
-  const QString Trimmed = Text.trimmed();
-  if (Trimmed.size() < 10 || Trimmed[4] != u'-' || Trimmed[7] != u'-') return std::nullopt;
-  QString Iso = Trimmed;
-  if (Iso.size() > 10 && Iso[10] == u' ') Iso[10] = u'T';
-  for (const Qt::DateFormat Format : {Qt::ISODateWithMs, Qt::ISODate}) {
-    const QDateTime Value = QDateTime::fromString(Iso, Format);
-    if (Value.isValid()) return DateTimeValue(Value);
+// Digits at Text[At, At + Count) as a number; -1 when any is not a digit.
+int Digits(QStringView Text, qsizetype At, int Count) {
+  if (At + Count > Text.size()) return -1;
+  int Value = 0;
+  for (int i = 0; i < Count; ++i) {
+    const char16_t C = Text[At + i].unicode();
+    if (C < u'0' || C > u'9') return -1;
+    Value = Value * 10 + (C - u'0');
   }
-  const QDate Date = QDate::fromString(Trimmed.left(10), Qt::ISODate);
-  if (Date.isValid() && Trimmed.size() == 10)
-    return KelEncodeDate(Date.year(), Date.month(), Date.day());
-  return std::nullopt;
+  return Value;
+}
+
+// ISO date texts as SQLite keeps them: "yyyy-mm-dd", then optionally "T" or a
+// blank and "hh:nn", ":ss" and ".zzz". Read by hand: a table of millions of
+// rows passes through here once per row.
+std::optional<double> IsoDateTime(const QString& Source) {
+  const QStringView Text = QStringView(Source).trimmed();
+  const int Year = Digits(Text, 0, 4), Month = Digits(Text, 5, 2), Day = Digits(Text, 8, 2);
+  if (Year < 0 || Month < 0 || Day < 0 || Text[4] != u'-' || Text[7] != u'-' ||
+      !QDate::isValid(Year, Month, Day))
+    return std::nullopt;
+  const double Date = KelEncodeDate(Year, Month, Day);
+  if (Text.size() == 10) return Date;
+  if (Text[10] != u'T' && Text[10] != u' ') return std::nullopt;
+  const int Hour = Digits(Text, 11, 2), Minute = Digits(Text, 14, 2);
+  if (Hour < 0 || Minute < 0 || Text[13] != u':' || Hour > 23 || Minute > 59) return std::nullopt;
+  int Second = 0, Milli = 0;
+  qsizetype At = 16;
+  if (At < Text.size() && Text[At] == u':') {
+    Second = Digits(Text, At + 1, 2);
+    if (Second < 0 || Second > 59) return std::nullopt;
+    At += 3;
+    if (At < Text.size() && Text[At] == u'.') {
+      // Fractions beyond milliseconds are cut.
+      qsizetype End = At + 1;
+      while (End < Text.size() && Text[End].isDigit())
+        ++End;
+      const QString Fraction =
+          (Text.sliced(At + 1, End - At - 1).toString() + QStringLiteral("000")).left(3);
+      Milli = Digits(Fraction, 0, 3);
+      if (End == At + 1 || Milli < 0) return std::nullopt;
+      At = End;
+    }
+  }
+  if (At != Text.size()) return std::nullopt;
+  return Date + KelEncodeTime(Hour, Minute, Second, Milli);
 }
 
 bool IsDateType(const QVariant& Value) {

@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
@@ -22,15 +23,14 @@ QString DriverName(TKelSQLDriver Driver) {
   return Driver == TKelSQLDriver::sdSQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
 }
 
-// A statement without the semicolons and blanks a user may end it with.
-QString WithoutTrailingSemicolons(QString Text) {
+} // namespace
+
+QString StatementText(QString Text) {
   Text = Text.trimmed();
   while (Text.endsWith(u';'))
     Text = Text.chopped(1).trimmed();
   return Text;
 }
-
-} // namespace
 
 const TEnumInfo SQLDriverInfo{QStringLiteral("TKelSQLDriver"), {"sdSQLite", "sdPostgreSQL"}};
 
@@ -187,17 +187,19 @@ void TKelSQLDataSet::Execute() {
   if (!FConnection) throw EDatabaseError(QStringLiteral("No database connection"));
   TKelSQLConnection& Connection = *FConnection;
   QSqlDatabase& Database = Connection.Database();
-  const QString Text = WithoutTrailingSemicolons(SelectText());
+  const QString Text = StatementText(SelectText());
   if (Text.isEmpty()) throw EDatabaseError(QStringLiteral("No SQL statement"));
   FQuery = std::make_unique<QSqlQuery>(Database);
   FQuery->setForwardOnly(true);
   FQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   // On the server the user's text runs as a subquery: one statement, and only one
   // that reads.
-  const QString Statement = Connection.Driver() == TKelSQLDriver::sdPostgreSQL
-                                ? QStringLiteral("SELECT * FROM (%1) AS kel_rows").arg(Text)
-                                : Text;
-  if (!FQuery->exec(Statement)) {
+  const QString Statement =
+      Connection.Driver() == TKelSQLDriver::sdPostgreSQL
+          ? QStringLiteral("SELECT * FROM (") + Text + QStringLiteral(") AS kel_rows")
+          : Text;
+  // Prepared: a text that holds more than one statement is refused.
+  if (!FQuery->prepare(Statement) || !FQuery->exec()) {
     const QString Error = ErrorText(FQuery->lastError());
     FQuery.reset();
     throw EDatabaseError(Error);
@@ -213,9 +215,18 @@ QStringList TKelSQLDataSet::InternalOpen() {
   Execute();
   QStringList Names;
   const QSqlRecord Record = FQuery->record();
-  for (int i = 0; i < Record.count(); ++i)
+  FTypes.clear();
+  for (int i = 0; i < Record.count(); ++i) {
     Names << Record.fieldName(i);
+    FTypes.emplace_back(Record.fieldName(i), Record.field(i).metaType());
+  }
   return Names;
+}
+
+QMetaType TKelSQLDataSet::FieldType(const QString& Name) const {
+  for (const auto& [Field, Type] : FTypes)
+    if (Field.compare(Name, Qt::CaseInsensitive) == 0) return Type;
+  return QMetaType();
 }
 
 void TKelSQLDataSet::InternalClose() {

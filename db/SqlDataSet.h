@@ -50,6 +50,9 @@ private:
   QSqlDatabase FDatabase;
 };
 
+// A statement without the blanks and semicolons a user may end it with.
+QString StatementText(QString Text);
+
 // Name as one identifier of SQLite and PostgreSQL, whatever it holds.
 QString QuoteSQLIdentifier(const QString& Name);
 
@@ -69,6 +72,8 @@ public:
   void SetConnection(TKelSQLConnection* Value);
   // The statement the rows come from.
   virtual QString SelectText() = 0;
+  // The driver's type of a column of the open data set (invalid when unknown).
+  QMetaType FieldType(const QString& Name) const;
 
 protected:
   QStringList InternalOpen() override;
@@ -85,6 +90,7 @@ private:
   bool Fetch(std::vector<QVariant>& Record);
   TComponentRef<TKelSQLConnection> FConnection;
   std::unique_ptr<QSqlQuery> FQuery;
+  std::vector<std::pair<QString, QMetaType>> FTypes;
   bool FFresh = false;   // executed and not yet moved
   bool FRunning = false; // the statement runs and stands on the current record
 };

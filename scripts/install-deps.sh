@@ -27,6 +27,7 @@ TEST_PACKAGES=(
   librsvg2-bin mupdf-tools python3-lxml w3c-sgml-lib
   xvfb xauth xdotool
   libreoffice-calc-nogui
+  postgresql postgresql-client util-linux
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

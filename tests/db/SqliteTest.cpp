@@ -2,6 +2,7 @@
 // hand-written GROUP BY queries give through Python's sqlite3 module, read-only
 // connections, quoted table names, and the refresh timer seeing a row that
 // another connection inserted.
+#include "GroupingEquivalence.h"
 #include "db/DBChart.h"
 #include "db/SqlDataSet.h"
 #include "engine/Format.h"
@@ -48,6 +49,23 @@ public:
     QSqlDatabase Db = QSqlDatabase::database(FName);
     ExecuteSQL(Db, Statement);
   }
+  // Rows of values into Table in one transaction, through one prepared statement.
+  void Insert(const QString& Table, const QStringList& Columns,
+              const std::vector<std::vector<QVariant>>& Rows) {
+    QSqlDatabase Db = QSqlDatabase::database(FName);
+    Exec("PRAGMA synchronous = OFF");
+    Db.transaction();
+    QSqlQuery Query(Db);
+    Query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(Table, Columns.join(u','),
+                           QStringList(Columns.size(), QStringLiteral("?")).join(u',')));
+    for (const auto& Row : Rows) {
+      for (const QVariant& Value : Row)
+        Query.addBindValue(Value);
+      if (!Query.exec()) throw EKelError(QStringLiteral("insert failed"));
+    }
+    Db.commit();
+  }
   qint64 Count(const QString& Table) {
     QSqlQuery Query(QSqlDatabase::database(FName));
     Query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + Table);
@@ -64,8 +82,8 @@ void FillOrders(TWriter& W, int Rows, quint32 Seed) {
   W.Exec("CREATE TABLE orders (id INTEGER PRIMARY KEY, order_date TEXT, region TEXT, amount REAL)");
   const char* Regions[] = {"North", "north", "NORTH", "South", "East", nullptr, ""};
   QRandomGenerator Random(Seed);
-  W.Exec("BEGIN");
   const QDate Start(2019, 12, 1);
+  std::vector<std::vector<QVariant>> Values;
   for (int i = 0; i < Rows; ++i) {
     const char* Region = Regions[Random.bounded(7)];
     const QDate Day = Start.addDays(Random.bounded(460));
@@ -74,12 +92,10 @@ void FillOrders(TWriter& W, int Rows, quint32 Seed) {
                                         .arg(Random.bounded(24), 2, 10, QChar(u'0'))
                                         .arg(Random.bounded(60), 2, 10, QChar(u'0'));
     const bool NullAmount = Random.bounded(10) == 0;
-    W.Exec(QStringLiteral("INSERT INTO orders (order_date, region, amount) VALUES ('%1', %2, %3)")
-               .arg(Date, Region ? QStringLiteral("'%1'").arg(Region) : QStringLiteral("NULL"),
-                    NullAmount ? QStringLiteral("NULL")
-                               : QString::number(Random.bounded(100000) / 100.0, 'f', 2)));
+    Values.push_back({Date, Region ? QVariant(QString::fromLatin1(Region)) : QVariant(),
+                      NullAmount ? QVariant() : QVariant(Random.bounded(100000) / 100.0)});
   }
-  W.Exec("COMMIT");
+  W.Insert("orders", {"order_date", "region", "amount"}, Values);
 }
 
 struct TGroupRow {
@@ -99,7 +115,7 @@ std::vector<TGroupRow> Oracle(const QString& Path, const QString& Function, cons
   for (const QString& Line : QString::fromUtf8(Python.readAllStandardOutput()).split(u'\n')) {
     if (Line.isEmpty()) continue;
     const QStringList Parts = Line.split(u'\t');
-    TGroupRow Row{Parts[0], Parts[1].toDouble()};
+    TGroupRow Row{Parts[0], Parts[1].toDouble(), std::nullopt};
     if (!Parts[2].isEmpty()) Row.X = Parts[2].toDouble();
     Rows.push_back(Row);
   }
@@ -173,8 +189,41 @@ TEST_F(SqliteTest, GroupsMatchHandWrittenGroupByQueries) {
       delete &S;
     }
   }
-  // The rows were fetched once per refresh, one at a time.
-  EXPECT_GT(Orders.FetchedRecords(), 3000);
+  // Grouped by the database: a row per group came back, the records stayed there.
+  EXPECT_EQ(Orders.FetchedRecords(), 1);
+  EXPECT_LT(Chart->ServerGroupRows(), 25 * 3000 / 4);
+}
+
+TEST_F(SqliteTest, ServerGroupingGivesTheGroupsOfTheRecordWalk) {
+  {
+    // Amounts in quarters: their sums are exact in any order.
+    TWriter W(Path);
+    W.Exec(
+        "CREATE TABLE orders (id INTEGER PRIMARY KEY, order_date TEXT, region TEXT, amount REAL)");
+    const char* Regions[] = {"North", "north", "NORTH", "South", "East", nullptr, ""};
+    QRandomGenerator Random(4141);
+    const QDate Start(2019, 12, 1);
+    std::vector<std::vector<QVariant>> Values;
+    for (int i = 0; i < 20000; ++i) {
+      const char* Region = Regions[Random.bounded(7)];
+      // Two years around week 53 of 2020, and a few dates that are none.
+      const QString Date = Random.bounded(500) == 0
+                               ? QStringLiteral("n/a")
+                               : QStringLiteral("%1 %2:%3:00")
+                                     .arg(Start.addDays(Random.bounded(760)).toString(Qt::ISODate))
+                                     .arg(Random.bounded(24), 2, 10, QChar(u'0'))
+                                     .arg(Random.bounded(60), 2, 10, QChar(u'0'));
+      Values.push_back(
+          {Date, Region ? QVariant(QString::fromLatin1(Region)) : QVariant(),
+           Random.bounded(10) == 0 ? QVariant() : QVariant(Random.bounded(40000) / 4.0 - 2000)});
+    }
+    W.Insert("orders", {"order_date", "region", "amount"}, Values);
+  }
+  TKelQuery& Orders = Query("SELECT * FROM orders");
+  Orders.Open();
+  Bound(Orders, "region", "#SUM#amount");
+  test::ExpectSameGroupsBothWays(*Chart, Orders,
+                                 test::GroupingCases("region", "order_date", "amount"));
 }
 
 TEST_F(SqliteTest, DocumentQueriesCannotWrite) {
