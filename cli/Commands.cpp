@@ -531,14 +531,17 @@ const std::vector<TCommand>& Commands() {
                {QStringLiteral("--link")},
                {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
                {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")}},
-              Joined(SourceImportOptionDefs(), PictureOptionDefs())),
+               Joined(Joined(SourceImportOptionDefs(), DatabaseImportOptionDefs()),
+                      PictureOptionDefs())),
        QStringLiteral(
            "SOURCE a file or an http, https or ftp address; the table's layout is "
            "proposed from its first 64 KiB and last lines (--describe prints it as JSON); "
            "one series per numeric column; an XML document fills the chart with its "
            "series; a workbook fills one series from --range (labels from --labels) of "
            "--sheet (the first without), or offers the sheet's used range as a table; "
-           "--expression FORMULA instead of SOURCE"),
+           "--expression FORMULA instead of SOURCE; SOURCE sqlite:FILE or "
+           "postgresql://[USER@][HOST][:PORT]/DB with --query or --table, and --value "
+           "(--label) or --cross-tab"),
        RunImport},
   };
   return List;

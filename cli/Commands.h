@@ -14,6 +14,7 @@
 namespace plotiva {
 class TChart;
 class TChartSeries;
+class TComponent;
 struct TChartThemeClass;
 } // namespace plotiva
 
@@ -55,6 +56,20 @@ int RunImport(const TArguments& Parsed, TCommandContext& Context);
 // when the arguments ask for another kind of source.
 std::vector<TOptionDef> SourceImportOptionDefs();
 std::optional<int> RunSourceImport(const TArguments& Parsed, TCommandContext& Context);
+// import's options for database queries and tables, and their import: none when
+// SOURCE is no database address.
+std::vector<TOptionDef> DatabaseImportOptionDefs();
+std::optional<int> RunDatabaseImport(const TArguments& Parsed, TCommandContext& Context);
+// Where an import writes: a chart document or a picture of a size.
+struct TImportOutput {
+  QString Path;
+  bool Document = false;
+  TSize Size{400, 250};
+};
+TImportOutput ImportOutput(const TArguments& Parsed);
+// Writes the chart as a document (with Sources when --link asks) or a picture.
+int WriteImported(TChart& Chart, const std::vector<TComponent*>& Sources,
+                  const TImportOutput& Output, const TArguments& Parsed, TCommandContext& Context);
 // A new series of the registered series class Name in Chart, with Samples sample
 // values (0: its preferred count, -1: none); other names are user errors.
 TChartSeries& AddSeriesOfClass(TChart& Chart, const QString& Name, int Samples);

@@ -4,6 +4,8 @@
 #include "cli/PictureOutput.h"
 #include "core/Exceptions.h"
 #include "core/SaveFile.h"
+#include "db/DBChart.h"
+#include "db/Registration.h"
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
@@ -39,6 +41,7 @@ void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Cont
   StartChartLibrary();
   RegisterTools();
   RegisterDataSourceClasses();
+  RegisterDatabaseClasses();
   QFile File(Path);
   if (!File.open(QIODevice::ReadOnly))
     throw EKelError(QStringLiteral("cannot read '%1': %2").arg(Quoted(Path), File.errorString()));
@@ -57,7 +60,8 @@ int RunRender(const TArguments& Parsed, TCommandContext& Context) {
   const auto Output = Parsed.Value(QStringLiteral("--output"));
   TSize Size{400, 250};
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Size = ParseSizeOption(*Text);
-  TChart Chart;
+  // A database chart: series bound to a document's queries draw their records.
+  TDBChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
   ApplyThemeOption(Chart, Parsed, -1);
   THeadlessHost Host(Chart, Size.Width, Size.Height);

@@ -82,6 +82,7 @@ TImportedTable ReadImportTable(const QString& Input, const TTableLayoutHints& Hi
 } // namespace
 
 int RunImport(const TArguments& Parsed, TCommandContext& Context) {
+  if (const std::optional<int> Status = RunDatabaseImport(Parsed, Context)) return *Status;
   if (const std::optional<int> Status = RunSourceImport(Parsed, Context)) return *Status;
   if (Parsed.Positional().size() != 1)
     throw EUsageError(

@@ -69,50 +69,6 @@ double ParseNumberOption(const QString& Option, const QString& Text) {
   return *Value;
 }
 
-struct TImportOutput {
-  QString Path;
-  bool Document = false;
-  TSize Size{400, 250};
-};
-
-TImportOutput ImportOutput(const TArguments& Parsed) {
-  TImportOutput Output;
-  const auto Path = Parsed.Value(QStringLiteral("--output"));
-  if (!Path) throw EUsageError(QStringLiteral("missing -o OUT"));
-  Output.Path = *Path;
-  const QString Suffix = QFileInfo(Output.Path).suffix();
-  Output.Document = Suffix.compare(u"kel", Qt::CaseInsensitive) == 0;
-  if (!Output.Document && Suffix.compare(u"png", Qt::CaseInsensitive) != 0)
-    throw EUsageError(QStringLiteral("-o takes a .kel or .png file"));
-  if (const auto Text = Parsed.Value(QStringLiteral("--size")))
-    Output.Size = ParseSizeOption(*Text);
-  return Output;
-}
-
-// Writes the chart as a document (with Source when --link asks) or a picture.
-int WriteImported(TChart& Chart, TComponent* Source, const TImportOutput& Output,
-                  const TArguments& Parsed, TCommandContext& Context) {
-  ApplyThemeOption(Chart, Parsed, -1);
-  int Points = 0;
-  for (const TChartSeries* S : Chart.SeriesList())
-    Points += S->Count();
-  const QString Where = QFileInfo(Output.Path).absoluteFilePath();
-  if (Output.Document) {
-    std::vector<TComponent*> Sources;
-    if (Parsed.Has(QStringLiteral("--link"))) Sources.push_back(Source);
-    SaveFile(Output.Path, [&](QIODevice& Device) { StoreChartDocument(Chart, Sources, Device); });
-    Context.Out << "Wrote " << Where << " (" << Chart.SeriesCount() << " series, " << Points
-                << " points)\n";
-    return 0;
-  }
-  THeadlessHost Host(Chart, Output.Size.Width, Output.Size.Height);
-  Host.Render();
-  SavePicture(Chart, Output.Path, Output.Size.Width, Output.Size.Height, Parsed);
-  Context.Out << "Wrote " << Where << " (" << Output.Size.Width << "x" << Output.Size.Height << ", "
-              << Chart.SeriesCount() << " series, " << Points << " points)\n";
-  return 0;
-}
-
 void StartLibrary() {
   StartChartLibrary();
   RegisterTools();
@@ -134,7 +90,7 @@ int RunXmlImport(const QString& Input, const TArguments& Parsed, TCommandContext
   else
     Source->SetChart(&Chart);
   Source->SetActive(true);
-  return WriteImported(Chart, Source, Output, Parsed, Context);
+  return WriteImported(Chart, {Source}, Output, Parsed, Context);
 }
 
 // Without --range the sheet's used range, as a table; with it one series.
@@ -167,7 +123,7 @@ int RunWorkbookImport(const QString& Input, const TArguments& Parsed, TCommandCo
     Chart.SetBounds(Output.Size.Width, Output.Size.Height);
     FillChartFromTable(Chart, Table.Layout, Table.Data,
                        [&]() -> TChartSeries& { return AddSeriesOfClass(Chart, SeriesClass, -1); });
-    return WriteImported(Chart, nullptr, Output, Parsed, Context);
+    return WriteImported(Chart, {}, Output, Parsed, Context);
   }
   const auto [From, To] = ParseRangeOption(QStringLiteral("--range"), *Range);
   std::pair<QString, QString> Labels;
@@ -189,7 +145,7 @@ int RunWorkbookImport(const QString& Input, const TArguments& Parsed, TCommandCo
   Source->SetLabelsTo(Labels.second);
   Source->SetSeries(&Series);
   Source->SetActive(true);
-  return WriteImported(Chart, Source, Output, Parsed, Context);
+  return WriteImported(Chart, {Source}, Output, Parsed, Context);
 }
 
 int RunExpressionImport(const TArguments& Parsed, TCommandContext& Context) {
@@ -226,10 +182,47 @@ int RunExpressionImport(const TArguments& Parsed, TCommandContext& Context) {
   Source->SetVariables(Variables);
   Source->SetSeries(&Series);
   Source->SetActive(true);
-  return WriteImported(Chart, Source, Output, Parsed, Context);
+  return WriteImported(Chart, {Source}, Output, Parsed, Context);
 }
 
 } // namespace
+
+TImportOutput ImportOutput(const TArguments& Parsed) {
+  TImportOutput Output;
+  const auto Path = Parsed.Value(QStringLiteral("--output"));
+  if (!Path) throw EUsageError(QStringLiteral("missing -o OUT"));
+  Output.Path = *Path;
+  const QString Suffix = QFileInfo(Output.Path).suffix();
+  Output.Document = Suffix.compare(u"kel", Qt::CaseInsensitive) == 0;
+  if (!Output.Document && Suffix.compare(u"png", Qt::CaseInsensitive) != 0)
+    throw EUsageError(QStringLiteral("-o takes a .kel or .png file"));
+  if (const auto Text = Parsed.Value(QStringLiteral("--size")))
+    Output.Size = ParseSizeOption(*Text);
+  return Output;
+}
+
+int WriteImported(TChart& Chart, const std::vector<TComponent*>& Sources,
+                  const TImportOutput& Output, const TArguments& Parsed, TCommandContext& Context) {
+  ApplyThemeOption(Chart, Parsed, -1);
+  int Points = 0;
+  for (const TChartSeries* S : Chart.SeriesList())
+    Points += S->Count();
+  const QString Where = QFileInfo(Output.Path).absoluteFilePath();
+  if (Output.Document) {
+    const std::vector<TComponent*> Linked =
+        Parsed.Has(QStringLiteral("--link")) ? Sources : std::vector<TComponent*>();
+    SaveFile(Output.Path, [&](QIODevice& Device) { StoreChartDocument(Chart, Linked, Device); });
+    Context.Out << "Wrote " << Where << " (" << Chart.SeriesCount() << " series, " << Points
+                << " points)\n";
+    return 0;
+  }
+  THeadlessHost Host(Chart, Output.Size.Width, Output.Size.Height);
+  Host.Render();
+  SavePicture(Chart, Output.Path, Output.Size.Width, Output.Size.Height, Parsed);
+  Context.Out << "Wrote " << Where << " (" << Output.Size.Width << "x" << Output.Size.Height << ", "
+              << Chart.SeriesCount() << " series, " << Points << " points)\n";
+  return 0;
+}
 
 std::vector<TOptionDef> SourceImportOptionDefs() {
   return {{QStringLiteral("--node"), QString(), QStringLiteral("TITLE")},

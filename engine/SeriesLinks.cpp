@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "engine/AxisPanel.h"
 #include "engine/Chart.h"
+#include "engine/DataBinding.h"
 #include "engine/Series.h"
 #include "engine/SeriesData.h"
 #include "engine/SeriesSource.h"
@@ -267,7 +268,9 @@ void TChartSeries::ValidateDataSource(TComponent* Source) const {
                         IsValidSeriesSource(*SourceSeries);
   if (const TCustomAxisPanel* Chart = ParentChart()) {
     const auto* Other = dynamic_cast<TKelSeriesSource*>(Source);
-    if (!SeriesOk && !(Other && Other->Available(Chart)))
+    const auto* Binding = dynamic_cast<const IKelDataBindingChart*>(Chart);
+    if (!SeriesOk && !(Other && Other->Available(Chart)) &&
+        !(Binding && Binding->IsValidDataSource(*this, Source)))
       throw EChartException(FormatMsg(TMsg::NoValidDataSource, {SourceName(*Source)}));
   } else if (!SeriesOk) {
     throw EChartException(MsgText(TMsg::NoParentToValidateSource));
@@ -384,6 +387,9 @@ void TChartSeries::CheckDataSource() {
     RecalcFromSource(*S);
   } else if (auto* Other = dynamic_cast<TKelSeriesSource*>(DataSource())) {
     Other->Refresh();
+  } else if (DataSource()) {
+    // Any other source is the chart's to read.
+    ParentChart()->CheckDatasource(*this);
   } else if (!DataSource() && FKelFunction && FKelFunction->NoSourceRequired) {
     TRefillScope Refill(IRefilling);
     TSeriesUpdate Update(*this);
@@ -392,6 +398,8 @@ void TChartSeries::CheckDataSource() {
   } else if (!DataSource() && !ManualData && (ComponentState() & csDesigning)) {
     FillSampleValues(NumSampleValues());
   }
+  // Charts that keep state per source hear that this series has none.
+  if (!DataSource()) ParentChart()->CheckDatasource(*this);
 }
 
 void TChartSeries::SetColorSource(const QString& Value) {

@@ -511,7 +511,8 @@ void TChartReader::ReadRootInto(TComponent& Root) {
   R.ReadByte();
 }
 
-TComponent* TChartReader::ReadObject(TComponent* Parent, const TClassInfo* Base) {
+TComponent* TChartReader::ReadObject(TComponent* Parent,
+                                     const std::function<bool(const TClassInfo&)>& Accepts) {
   TStreamReader& R = S->R;
   if (int(S->Loaded.size()) > 0 && S->Depth > TStreamReader::MaxDepth) ThrowReadError();
   ReadPrefix(R);
@@ -519,7 +520,7 @@ TComponent* TChartReader::ReadObject(TComponent* Parent, const TClassInfo* Base)
   const QString Name = R.ReadShortString();
   const TClassInfo* Class = TClassRegistry::Instance().Find(ClassName);
   if (!Class || Class->IsAbstract() || !Class->InheritsFrom(TComponent::StaticClassInfo()) ||
-      (Base && !Class->InheritsFrom(*Base))) {
+      (Accepts && !Accepts(*Class))) {
     SkipObjectRest(R, 0);
     Error(FormatMsg(TMsg::ClassNotFound, {ClassName}));
     return nullptr;
@@ -644,6 +645,17 @@ void CopyRest(QIODevice& Input, QIODevice& Output) {
   }
 }
 
+std::vector<const TClassInfo*>& DocumentSourceBases() {
+  static std::vector<const TClassInfo*> Bases{&TKelSeriesSource::StaticClassInfo()};
+  return Bases;
+}
+
+bool IsDocumentSourceClass(const TClassInfo& Class) {
+  const auto& Bases = DocumentSourceBases();
+  return std::any_of(Bases.begin(), Bases.end(),
+                     [&](const TClassInfo* Base) { return Class.InheritsFrom(*Base); });
+}
+
 void ReadChart(TCustomChart& Chart, QIODevice& Binary, bool ReadTrailing, const TReadErrorHook& Hook,
                TComponent* SourceOwner) {
   // Nothing is touched until the object stream is known to begin.
@@ -670,7 +682,7 @@ void ReadChart(TCustomChart& Chart, QIODevice& Binary, bool ReadTrailing, const 
     while (!R.AtEnd()) {
       CheckSignature(R);
       TChartReader Sources(R, *SourceOwner, Hook);
-      Sources.ReadObject(nullptr, &TKelSeriesSource::StaticClassInfo());
+      Sources.ReadObject(nullptr, IsDocumentSourceClass);
       Sources.Finish();
     }
   }
@@ -801,6 +813,11 @@ void StoreChartDocument(TCustomChart& Chart, const std::vector<TComponent*>& Dat
     TObjectWriter(W, Root).WriteObject(*Source, Source->Name());
   }
   W.Flush();
+}
+
+void AddDocumentSourceClass(const TClassInfo& Base) {
+  auto& Bases = DocumentSourceBases();
+  if (std::find(Bases.begin(), Bases.end(), &Base) == Bases.end()) Bases.push_back(&Base);
 }
 
 void RestoreChartDocument(TCustomChart& Chart, TComponent& SourceOwner, QIODevice& Stream,

@@ -18,6 +18,7 @@ class TCustomChart;
 class TPersistent;
 class TStreamReader;
 struct TPropInfo;
+struct TClassInfo;
 
 inline constexpr const char* ChartFileExtension = "kel";
 
@@ -37,9 +38,10 @@ public:
 
   // The next record into an existing object; its stored class and name are not used.
   void ReadRootInto(TComponent& Root);
-  // The next record as a new object of a registered class derived from Base
-  // (any component class without Base); null when it was skipped.
-  TComponent* ReadObject(TComponent* Parent, const struct TClassInfo* Base = nullptr);
+  // The next record as a new object of a registered component class that Accepts
+  // takes (any without Accepts); null when it was skipped.
+  TComponent* ReadObject(TComponent* Parent,
+                         const std::function<bool(const struct TClassInfo&)>& Accepts = {});
   // Tells every object read that loading ended, in reading order, then resolves
   // references stored as names.
   void Finish();
@@ -79,6 +81,10 @@ void RestoreChartFromStream(TCustomChart& Chart, QIODevice& Stream, bool ReadTra
                             const TReadErrorHook& Hook = {});
 void RestoreChartFromFile(TCustomChart& Chart, const QString& FileName,
                           const TReadErrorHook& Hook = {});
+
+// Classes an application document may carry after the chart besides series
+// sources: the database layer adds its connections, data sets and links.
+void AddDocumentSourceClass(const TClassInfo& Base);
 
 // An application document: the chart with its data, then one object stream per
 // data source, read into SourceOwner; references are resolved after the last.

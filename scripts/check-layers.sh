@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source folder includes from a folder to its right in the layer
-# order: core, canvas, engine, series/functions/tools, io/export/print/themes/
+# order: core, canvas, engine, series/functions/tools, io/db/export/print/themes/
 # translations, editors, app, cli. Folders of one tier may include each other.
 # Usage: scripts/check-layers.sh [CHECKOUT]
 set -euo pipefail
@@ -10,7 +10,7 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 declare -A tier=(
   [core]=0 [canvas]=1 [engine]=2
   [series]=3 [functions]=3 [tools]=3
-  [io]=4 [export]=4 [print]=4 [themes]=4 [translations]=4
+  [io]=4 [db]=4 [export]=4 [print]=4 [themes]=4 [translations]=4
   [editors]=5 [app]=6 [cli]=7
 )
 

@@ -30,6 +30,7 @@ TEST_PACKAGES=(
   xvfb xauth xdotool
   libreoffice-calc-nogui
   libxlsxwriter-dev
+  postgresql postgresql-client util-linux
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

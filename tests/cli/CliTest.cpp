@@ -1086,3 +1086,45 @@ TEST(Cli, ImportReadsWorkbookRanges) {
     EXPECT_TRUE(Bad.Err.startsWith("plotiva import: ")) << Bad.Err.toStdString();
   }
 }
+
+TEST(Cli, ImportReadsDatabasesAndNeverWritesThem) {
+  QTemporaryDir Dir;
+  const QString Db = Dir.filePath("orders.db");
+  // The file is written by Python's sqlite3 module, not by the program.
+  QProcess Python;
+  Python.start("/usr/bin/python3",
+               {"-c",
+                "import sqlite3, sys; d = sqlite3.connect(sys.argv[1]); "
+                "d.execute('CREATE TABLE orders (region TEXT, month TEXT, amount REAL)'); "
+                "d.executemany('INSERT INTO orders VALUES (?, ?, ?)', [('North', 'Jan', 10), "
+                "('South', 'Jan', 5), ('North', 'Feb', 7)]); d.commit()",
+                Db});
+  ASSERT_TRUE(Python.waitForFinished(30000));
+  ASSERT_EQ(Python.exitCode(), 0);
+  const QString Source = "sqlite:" + Db;
+  const TRun Sum = RunPlotiva({"import", Source, "--query", "SELECT * FROM orders", "--label",
+                               "region", "--value", "#SUM#amount", "-o", Dir.filePath("sum.kel")});
+  EXPECT_EQ(Sum.Status, 0) << Sum.Err.toStdString();
+  EXPECT_TRUE(Sum.Out.endsWith("(1 series, 2 points)\n")) << Sum.Out.toStdString();
+  const TRun Cross = RunPlotiva({"import", Source, "--table", "orders", "--cross-tab",
+                                 "region,month,amount", "-o", Dir.filePath("cross.png")});
+  EXPECT_EQ(Cross.Status, 0) << Cross.Err.toStdString();
+  EXPECT_TRUE(Cross.Out.endsWith("2 series, 4 points)\n")) << Cross.Out.toStdString();
+  const TRun Delete = RunPlotiva({"import", Source, "--query", "DELETE FROM orders", "--value",
+                                  "amount", "-o", Dir.filePath("x.png")});
+  EXPECT_EQ(Delete.Status, 1);
+  EXPECT_EQ(Delete.Err, "plotiva import: attempt to write a readonly database\n");
+  const TRun Missing = RunPlotiva({"import", Source, "--query", "SELECT * FROM orders", "--value",
+                                   "#SUM#nothing", "-o", Dir.filePath("x.png")});
+  EXPECT_EQ(Missing.Status, 1);
+  EXPECT_EQ(Missing.Err, "plotiva import: Field 'nothing' not found\n");
+  EXPECT_EQ(RunPlotiva({"import", Source, "--value", "amount", "-o", Dir.filePath("x.png")}).Status,
+            2);
+  Python.start("/usr/bin/python3",
+               {"-c",
+                "import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("
+                "'SELECT COUNT(*) FROM orders').fetchone()[0])",
+                Db});
+  ASSERT_TRUE(Python.waitForFinished(30000));
+  EXPECT_EQ(Python.readAllStandardOutput().trimmed(), "3");
+}
