@@ -102,6 +102,8 @@ public:
   QUndoStack* UndoStack() const;
   TDocumentUndo& Undo() const { return *FUndo; }
   TProgressPanel* ProgressPanel() const { return FProgress; }
+  // Translates the window into the current language, the user's data left as it is.
+  void TranslateTexts();
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -194,6 +196,9 @@ private:
   // A command that waits for a piece of the program not built yet: disabled, with a tip.
   QAction* AddHook(QMenu* Menu, const QString& Text, const QString& Missing);
   void FillPartMenu(QMenu* Menu, const std::vector<TPartMenuItem>& Items, TPersistent* Object);
+
+  // ---- language (MainFormLanguage.cpp) -------------------------------------------------------
+  void ChooseInterfaceLanguage();
 
   // ---- undo and redo (MainFormUndo.cpp) ------------------------------------------------------
   void CreateUndo();
