@@ -98,9 +98,14 @@ private:
     if (Shown != Current) Apply(Shown);
   }
 
-  // Items of a list: each translated, the list's selection kept by its owner.
+  // Items of a list: each from its own English original (the program may have
+  // replaced some since), the list's selection kept by its owner.
   QStringList Items(QObject* O, const QStringList& Current) {
-    const QStringList English = Original(O, "items", Current);
+    const QStringList LastEnglish = O->property(OriginalName("items")).toStringList();
+    const QStringList LastShown = O->property(ShownName("items")).toStringList();
+    QStringList English = Current;
+    for (qsizetype i = 0; i < English.size() && i < LastShown.size() && i < LastEnglish.size(); ++i)
+      if (Current[i] == LastShown[i]) English[i] = LastEnglish[i];
     QStringList Shown = English;
     for (QString& Item : Shown)
       FSink.Caption(Item);

@@ -17,6 +17,7 @@ RUN_PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libcurl4-openssl-dev
   xdg-utils
   desktop-file-utils shared-mime-info libx11-dev
+  qt6-translations-l10n
 )
 
 # The test suite, the benchmarks and the independent readers the tests check with.
@@ -27,6 +28,7 @@ TEST_PACKAGES=(
   librsvg2-bin mupdf-tools python3-lxml w3c-sgml-lib
   xvfb xauth xdotool
   libreoffice-calc-nogui
+  fonts-noto-core fonts-noto-cjk
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

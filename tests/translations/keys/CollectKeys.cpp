@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cstdio>
 #include <set>
@@ -27,10 +28,20 @@ using namespace plotiva;
 
 namespace {
 
+// Program identifiers that forms show as values (enumeration names such as
+// "bsArrow", class names such as "TBarSeries", component names such as "Series1",
+// colours, sets) are no captions: they stay as they are in every language.
+bool IsIdentifier(const QString& Text) {
+  static const QRegularExpression Identifier(QStringLiteral(
+      R"(^([a-z]{1,4}[A-Z]\w*|T[A-Z]\w+|#[0-9A-Fa-f]{6}|\[.*\]|\w+: T\w+|[A-Za-z]+\d+)$)"));
+  return Identifier.match(Text.trimmed()).hasMatch();
+}
+
 class TKeyCollector : public ICaptionSink {
 public:
   explicit TKeyCollector(std::set<QString>& Keys) : FKeys(Keys) {}
   bool Caption(QString& Text) override {
+    if (IsIdentifier(Text)) return false;
     const QString Key = CaptionKey(Text);
     // Texts without a letter (numbers, symbols) have nothing to translate.
     if (std::any_of(Key.begin(), Key.end(), [](QChar C) { return C.isLetter(); }))
