@@ -68,12 +68,15 @@ int main(int argc, char** argv) {
   QStringList Args = App.arguments().mid(1);
   // The language comes first: the window is built and translated in it.
   std::optional<int> Language;
-  if (const qsizetype At = Args.indexOf(QStringLiteral("--language")); At >= 0 && At + 1 < Args.size()) {
+  if (const qsizetype At = Args.indexOf(QStringLiteral("--language"));
+      At >= 0 && At + 1 < Args.size()) {
     Language = plotiva::ParseLanguage(Args.at(At + 1));
     Args.remove(At, 2);
   }
-  if (Language) plotiva::ApplyLanguage(*Language);
-  else plotiva::ApplyLanguageSetting(plotiva::SettingsStore());
+  if (Language)
+    plotiva::ApplyLanguage(*Language);
+  else
+    plotiva::ApplyLanguageSetting(plotiva::SettingsStore());
   plotiva::InstallFormTranslation();
   plotiva::TMainForm Form(plotiva::SettingsStore());
   Form.TranslateTexts();
