@@ -18,7 +18,9 @@
 #include "translations/TranslationTable.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cstdio>
@@ -102,7 +104,9 @@ int main(int argc, char** argv) {
   TLanguageDialog Languages(Settings, &Main);
   Collect(QStringLiteral("language"), &Languages);
 
-  QSaveFile Out(QString::fromLocal8Bit(argv[1]));
+  const QString OutName = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(QFileInfo(OutName).absolutePath());
+  QSaveFile Out(OutName);
   if (!Out.open(QIODevice::WriteOnly)) return 1;
   for (const auto& [Form, Keys] : Forms)
     for (const QString& Key : Keys)
