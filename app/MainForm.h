@@ -108,6 +108,8 @@ public:
   TKelCommander* Commander() const { return FCommander; }
   TKelInspector* Inspector() const { return FInspector; }
   QDockWidget* InspectorDock() const { return FInspectorDock; }
+  // Translates the window into the current language, the user's data left as it is.
+  void TranslateTexts();
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -208,6 +210,8 @@ private:
   TKelCommander* FCommander = nullptr;
   TKelInspector* FInspector = nullptr;
   QDockWidget* FInspectorDock = nullptr;
+  // ---- language (MainFormLanguage.cpp) -------------------------------------------------------
+  void ChooseInterfaceLanguage();
 
   // ---- undo and redo (MainFormUndo.cpp) ------------------------------------------------------
   void CreateUndo();

@@ -236,7 +236,7 @@ void TMainForm::SetDataPlacement(int Mode) {
 void TMainForm::CreateToolsMenu() {
   QMenu* M = menuBar()->addMenu(QStringLiteral("&Tools"));
   AddHook(M, QStringLiteral("&Options..."), QStringLiteral("the editor options dialog"));
-  AddHook(M, QStringLiteral("&Language..."), QStringLiteral("the translations"));
+  AddCommand(M, QStringLiteral("&Language..."), [this] { ChooseInterfaceLanguage(); });
   AddCommand(M, QStringLiteral("&Web Charts Gallery..."), [this] { OpenWebGallery(); });
   AddCommand(M, QStringLiteral("&Update version..."), [this] { CheckVersion(); });
   FTextMode = AddCheck(M, QStringLiteral("&Text mode"), false, [this](bool On) {

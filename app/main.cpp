@@ -1,15 +1,18 @@
 // plotiva-office: the desktop application. An optional first argument names a
 // chart file to open; "--screenshot FOLDER" first saves a picture of each main tab,
 // of the commander bar and the inspector, and of each page of the chart editor there
-// and quits (how the program's look is checked without a person).
+// and quits (how the program's look is checked without a person). "--language CODE|NAME"
+// shows this run in that language without storing the choice.
 #include "app/MainForm.h"
 #include "app/Recovery.h"
 #include "core/Settings.h"
 #include "editors/ChartEditor.h"
+#include "editors/FormTranslation.h"
 #include "editors/KelCommander.h"
 #include "functions/Registration.h"
 #include "io/Registration.h"
 #include "tools/Registration.h"
+#include "translations/Languages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,8 +74,21 @@ int main(int argc, char** argv) {
   plotiva::RegisterTools();
   plotiva::RegisterDataSourceClasses();
   plotiva::SetSettingsStore(std::make_unique<plotiva::TFileSettings>());
-  plotiva::TMainForm Form(plotiva::SettingsStore());
   QStringList Args = App.arguments().mid(1);
+  // The language comes first: the window is built and translated in it.
+  std::optional<int> Language;
+  if (const qsizetype At = Args.indexOf(QStringLiteral("--language"));
+      At >= 0 && At + 1 < Args.size()) {
+    Language = plotiva::ParseLanguage(Args.at(At + 1));
+    Args.remove(At, 2);
+  }
+  if (Language)
+    plotiva::ApplyLanguage(*Language);
+  else
+    plotiva::ApplyLanguageSetting(plotiva::SettingsStore());
+  plotiva::InstallFormTranslation();
+  plotiva::TMainForm Form(plotiva::SettingsStore());
+  Form.TranslateTexts();
   QString ShotFolder;
   if (Args.size() >= 2 && Args.first() == u"--screenshot") {
     ShotFolder = Args.at(1);

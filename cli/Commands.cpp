@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/LanguageOption.h"
 
 #include "cli/Arguments.h"
 #include "cli/PictureOutput.h"
@@ -398,7 +399,8 @@ void PrintGeneralHelp(QTextStream& Out) {
     Out << "  " << C.Name.leftJustified(9) << C.Summary << (C.Run ? "" : " (not available yet)")
         << "\n";
   Out << "\nOptions:\n  --help     show this help (also after a command)\n"
-         "  --version  show the version\n";
+         "  --version  show the version\n"
+         "  --language CODE|NAME  the program's own texts in that language (after a command)\n";
 }
 
 } // namespace
@@ -565,7 +567,7 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
                 << "' (see plotiva --help)\n";
     return ExitUsage;
   }
-  const QStringList Rest = Args.mid(1);
+  QStringList Rest = Args.mid(1);
   if (Rest.contains(QStringLiteral("--help")) || Rest.contains(QStringLiteral("-h"))) {
     Context.Out << "Usage: " << CommandUsage(*Command) << "\n\n" << Command->Summary << "\n";
     return ExitOk;
@@ -575,6 +577,7 @@ int RunCommandLine(const QStringList& Args, TCommandContext& Context) {
     return ExitUsage;
   }
   try {
+    Rest = TakeLanguageOption(Rest);
     return Command->Run(TArguments(Rest, Command->Options), Context);
   } catch (const EUsageError& E) {
     Context.Err << "plotiva " << Command->Name << ": " << E.what()

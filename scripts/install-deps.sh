@@ -18,6 +18,7 @@ RUN_PACKAGES=(
   xdg-utils
   libzip-dev libfreexl-dev
   desktop-file-utils shared-mime-info libx11-dev
+  qt6-translations-l10n
 )
 
 # The test suite, the benchmarks and the independent readers the tests check with.
@@ -31,6 +32,7 @@ TEST_PACKAGES=(
   libreoffice-calc-nogui
   libxlsxwriter-dev
   postgresql postgresql-client util-linux
+  fonts-noto-core fonts-noto-cjk
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

@@ -1128,3 +1128,36 @@ TEST(Cli, ImportReadsDatabasesAndNeverWritesThem) {
   ASSERT_TRUE(Python.waitForFinished(30000));
   EXPECT_EQ(Python.readAllStandardOutput().trimmed(), "3");
 }
+}
+
+TEST(Cli, LanguageOptionTranslatesTheProgramsOwnTexts) {
+  QTemporaryDir Dir;
+  const QString Empty = Dir.filePath(QStringLiteral("empty.kel"));
+  QFile(Empty).open(QIODevice::WriteOnly);
+  const struct {
+    const char* Language;
+    const char* Message;
+  } Cases[] = {
+      {"German", "plotiva info: Leere *.kel-Datei\n"},
+      {"de", "plotiva info: Leere *.kel-Datei\n"},
+      {"21", "plotiva info: ملف *.kel فارغ\n"},
+      {"36", "plotiva info: Empty *.kel file\n"}, // no texts: English
+      {"English", "plotiva info: Empty *.kel file\n"},
+  };
+  for (const auto& C : Cases) {
+    const TRun Run = RunPlotiva({"info", Empty, "--language", QString::fromUtf8(C.Language)});
+    EXPECT_EQ(Run.Status, 1) << C.Language;
+    EXPECT_EQ(Run.Err, QString::fromUtf8(C.Message)) << C.Language;
+  }
+  const TRun Gallery = RunPlotiva({"gallery", "--list", "--language", "Japanese"});
+  EXPECT_TRUE(Gallery.Out.contains(QStringLiteral("\t折れ線\tTLineSeries")))
+      << Gallery.Out.left(300).toStdString();
+
+  for (const QStringList& Bad : {QStringList{"info", Empty, "--language", "Klingon"},
+                                 QStringList{"info", Empty, "--language"}}) {
+    const TRun Run = RunPlotiva(Bad);
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_TRUE(Run.Err.startsWith(QStringLiteral("plotiva info: --language")))
+        << Run.Err.toStdString();
+  }
+}

@@ -191,7 +191,6 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
   const QStringList Hooks[] = {{"&File", "New using &Wizard..."},
                                {"&View", "&Open GL"},
                                {"&Tools", "&Options..."},
-                               {"&Tools", "&Language..."},
                                {"&Help", "&Help Index..."}};
   for (const QStringList& Path : Hooks) {
     QAction* A = Form->MenuAction(Path);
@@ -207,7 +206,7 @@ TEST_F(MainFormTest, CommandsWaitingForOtherPartsAreDisabledWithATip) {
        {QStringList{"&View", "&Legend"}, QStringList{"&Tools", "&Text mode"},
         QStringList{"&Help", "&About..."}, QStringList{"&Edit", "&Copy"},
         QStringList{"&Tools", "&Web Charts Gallery..."},
-        QStringList{"&Tools", "&Update version..."}})
+        QStringList{"&Tools", "&Language..."}, QStringList{"&Tools", "&Update version..."}})
     EXPECT_TRUE(Form->MenuAction(Path) && Form->MenuAction(Path)->isEnabled())
         << Path.join(" > ").toStdString();
   // The theme menu lists the platform's styles, sorted.
