@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -232,6 +233,9 @@ TEST(Cli, NewRefusesBadFunctions) {
       {"TAddKelFunction:Period=-1", "Function Period should be >= 0"},
       {"TAddKelFunction:Sources=Series9", "no series named 'Series9'"},
       {"TAddKelFunction,TAddKelFunction,TAddKelFunction", "3 functions for 2 series"},
+      {"TRSIFunction", "TRSIFunction needs a source series with Open, High, Low and Close values"},
+      {"TCLVFunction:Volume=Series9", "no series named 'Series9' for TCLVFunction.Volume"},
+      {"TMACDFunction:Pane=middle", "bad Pane 'middle', expected lower or upper"},
   };
   for (const auto& C : Cases) {
     const TRun Run = RunPlotiva(QStringList{"new", "-o", Out, "--function", C.Function} + Lines);
@@ -240,6 +244,32 @@ TEST(Cli, NewRefusesBadFunctions) {
     EXPECT_TRUE(Run.Err.contains(C.Message)) << Run.Err.toStdString();
     EXPECT_EQ(Run.Err.count('\n'), 1) << Run.Err.toStdString();
   }
+}
+
+// An oscillator in the lower pane keeps its signal line and histogram beside it:
+// info lists them with their parent and the data export writes their points.
+TEST(Cli, FunctionCompanionsAreListedAndExported) {
+  const QString Chart = plotiva::test::TestOutputPath("cli-macd-lower.kel");
+  const TRun New = RunPlotiva({"new", "-o", Chart, "--series", "TLineSeries,TLineSeries",
+                               "--samples", "40", "--seed", "2", "--function",
+                               "TMACDFunction:Period=12;Period2=5;Period3=4;Pane=lower"});
+  ASSERT_EQ(New.Status, 0) << New.Err.toStdString();
+  const TRun Info = RunPlotiva({"info", Chart, "--json"});
+  ASSERT_EQ(Info.Status, 0) << Info.Err.toStdString();
+  const QJsonArray Series = QJsonDocument::fromJson(Info.Out.toUtf8()).object()["series"].toArray();
+  QStringList Companions;
+  for (const auto& Entry : Series)
+    if (Entry.toObject()["companionOf"].toString() == "Series2")
+      Companions << Entry.toObject()["title"].toString();
+  EXPECT_EQ(Companions, QStringList({"Signal", "Histogram"}));
+  const QString Data = plotiva::test::TestOutputPath("cli-macd-lower.xml");
+  const TRun Export = RunPlotiva({"data", Chart, "-o", Data});
+  ASSERT_EQ(Export.Status, 0) << Export.Err.toStdString();
+  QFile File(Data);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QString Text = QTextStream(&File).readAll(); // UTF-16 with a byte order mark
+  EXPECT_TRUE(Text.contains("Signal")) << Text.left(300).toStdString();
+  EXPECT_TRUE(Text.contains("Histogram")) << Text.left(300).toStdString();
 }
 
 TEST(Cli, NewDrawsBothBarClassesWithAStyle) {
@@ -389,11 +419,11 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
   EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 9 * 120));
-  // Eighteen function types, each one sample of the function alone.
+  // Fifty-two function types, each one sample of the function alone.
   const QString Functions = plotiva::test::TestOutputPath("cli-gallery-functions.png");
   const TRun FunctionSheet = RunPlotiva({"gallery", "-o", Functions, "--functions"});
   ASSERT_EQ(FunctionSheet.Status, 0) << FunctionSheet.Err.toStdString();
-  EXPECT_EQ(QImage(Functions).size(), QSize(150 + 160, 18 * 120));
+  EXPECT_EQ(QImage(Functions).size(), QSize(150 + 160, 52 * 120));
   const TRun BadPalette = RunPlotiva({"gallery", "-o", Sheet, "--palette", "99"});
   EXPECT_EQ(BadPalette.Status, 1);
   EXPECT_EQ(RunPlotiva({"gallery"}).Status, 2) << "neither -o nor --list";
@@ -405,7 +435,8 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
   // Registration order: the smoothing function first of all, the standard page's
-  // series, its functions, then the extended page's functions.
+  // series, its functions, the extended page's functions, then the financial,
+  // math and statistics pages' functions.
   const QStringList Classes = {
       "TSmoothingFunction",    "TLineSeries",          "TBarSeries",
       "THorizBarSeries",       "TAreaSeries",          "TPointSeries",
@@ -414,8 +445,20 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
       "TMultiplyKelFunction",  "TDivideKelFunction",   "THighKelFunction",
       "TLowKelFunction",       "TAverageKelFunction",  "TCustomKelFunction",
       "TMedianKelFunction",    "TModeKelFunction",     "TSubsetKelFunction",
-      "TCountKelFunction",     "TCurveFittingFunction", "TTrendFunction",
-      "TExpTrendFunction",     "TCorrelationFunction", "TCumulative"};
+      "TCountKelFunction",     "TCrossPointsFunction", "TPerimeterFunction",
+      "TCurveFittingFunction", "TTrendFunction",       "TExpTrendFunction",
+      "TCorrelationFunction",  "TCumulative",          "TOBVFunction",
+      "TSARFunction",          "TADXFunction",         "TATRFunction",
+      "TRSIFunction",          "TCompressFunction",    "TMACDFunction",
+      "TMoneyFlowFunction",    "TRVIFunction",         "TAOFunction",
+      "TACFunction",           "TAlligatorFunction",   "TGatorFunction",
+      "TStochasticFunction",   "TBollingerFunction",   "TCLVFunction",
+      "TPVOFunction",          "TCCIFunction",         "TMovingAverageFunction",
+      "TExpMovAveFunction",    "TExpAverageFunction",  "TSmoothedMovAvgFunction",
+      "TMomentumFunction",     "TMomentumDivFunction", "TStdDeviationFunction",
+      "TRMSFunction",          "TSkewnessFunction",    "TKurtosisFunction",
+      "TPerformanceFunction",  "TVarianceFunction",    "TPercentChangeFunction",
+      "TSlopeFunction"};
   ASSERT_EQ(Lines.size(), Classes.size());
   for (int i = 0; i < Lines.size(); ++i) {
     const QStringList Fields = Lines[i].split('\t');
@@ -436,8 +479,12 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_TRUE(
       Lines[8].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
   EXPECT_EQ(Lines[17], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
-  EXPECT_EQ(Lines[24], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
-  EXPECT_EQ(Lines[26], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
+  EXPECT_EQ(Lines[22], "function\tExtended\tCross Points\t-\tTCrossPointsFunction\t1\t0\t");
+  EXPECT_EQ(Lines[26], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
+  EXPECT_EQ(Lines[28], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
+  EXPECT_EQ(Lines[29], "function\tFinancial\tOn Balance Volume\t-\tTOBVFunction\t1\t0\t");
+  EXPECT_EQ(Lines[47], "function\tMath\tMoving Average\t-\tTMovingAverageFunction\t1\t0\t");
+  EXPECT_EQ(Lines[53], "function\tStats\tStandard Deviation\t-\tTStdDeviationFunction\t1\t0\t");
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
@@ -449,7 +496,7 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
   EXPECT_EQ(List[9].toObject()["description"].toString(), "Horizontal\rArea");
-  const QJsonObject Trend = List[24].toObject();
+  const QJsonObject Trend = List[26].toObject();
   EXPECT_TRUE(Trend["seriesClass"].isNull());
   EXPECT_EQ(Trend["functionClass"].toString(), "TExpTrendFunction");
   EXPECT_EQ(Trend["description"].toString(), "Exponential\rTrend");
