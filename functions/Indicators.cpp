@@ -935,7 +935,7 @@ void TMACDFunction::SetPeriod3(int Value) {
 }
 
 TChartPen& TMACDFunction::MACDPen() const {
-  return ParentSeries() ? ParentSeries()->Pen() : FSignal->Pen();
+  return ParentSeries() ? ParentSeries()->Pen() : *FDetachedPen;
 }
 
 TChartPen& TMACDFunction::MACDExpPen() const {
@@ -990,7 +990,7 @@ TBollingerFunction::TBollingerFunction(TComponent* AOwner) : TKelFunction(AOwner
 }
 
 TChartPen& TBollingerFunction::UpperBandPen() const {
-  return ParentSeries() ? ParentSeries()->Pen() : FLower->Pen();
+  return ParentSeries() ? ParentSeries()->Pen() : *FDetachedPen;
 }
 
 TChartPen& TBollingerFunction::LowBandPen() const {
@@ -1261,7 +1261,10 @@ const TClassInfo& TMACDFunction::StaticClassInfo() {
           .Creatable()
           .Float("Period2", &K::Period2, &K::SetPeriod2, 12)
           .Integer("Period3", &K::Period3, &K::SetPeriod3, 9)
+          // The parent series stores its own pen.
           .KEL_PEN(MACDPen, K)
+          .NotCopied()
+          .Stored([](const K&) { return false; })
           .KEL_PEN(MACDExpPen, K)
           .KEL_PEN(HistogramPen, K)
           .Build();
@@ -1276,6 +1279,8 @@ const TClassInfo& TBollingerFunction::StaticClassInfo() {
           .Float("Deviation", &K::Deviation, &K::SetDeviation, 2)
           .Boolean("Exponential", &K::Exponential, &K::SetExponential, true)
           .KEL_PEN(UpperBandPen, K)
+          .NotCopied()
+          .Stored([](const K&) { return false; })
           .KEL_PEN(LowBandPen, K)
           .Build();
   return Info;

@@ -346,6 +346,8 @@ private:
   TChartSeries* FSignal;
   TChartSeries* FHistogram;
   double FPeriod2 = 12;
+  // Stands for the parent's pen while there is no parent.
+  std::unique_ptr<TChartPen> FDetachedPen = std::make_unique<TChartPen>();
 };
 
 // Bands a number of standard deviations above (the parent) and below (the lower
@@ -374,6 +376,8 @@ private:
   bool FExponential = true;
   TCompanionList FCompanions;
   TChartSeries* FLower;
+  // Stands for the parent's pen while there is no parent.
+  std::unique_ptr<TChartPen> FDetachedPen = std::make_unique<TChartPen>();
 };
 
 } // namespace plotiva

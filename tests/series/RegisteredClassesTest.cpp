@@ -57,6 +57,13 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       {"TFastLineSeries", SeriesLists},
       // The positions have no name; the values are named "Pie".
       {"TPieSeries", {"Marks.Callout.Arrow.Visible", "YValues.Name"}},
+      // The lines functions draw beside their series are never in files themselves:
+      // their pens, coloured apart from the series', are written with the function.
+      {"TADXFunction", {"UpLinePen.Color", "DownLinePen.Color"}},
+      {"TMACDFunction", {"MACDExpPen.Color"}},
+      {"TRVIFunction", {"SignalPen.Color"}},
+      {"TAlligatorFunction", {"TeethPen.Color", "LipsPen.Color"}},
+      {"TBollingerFunction", {"LowBandPen.Color"}},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);
