@@ -4,8 +4,10 @@
 #include "core/ClassRegistry.h"
 #include "engine/Chart.h"
 #include "engine/Series.h"
+#include "functions/Indicators.h"
 #include "functions/Registration.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <memory>
@@ -97,5 +99,103 @@ KEL_FUNCTION_BENCH(ExpTrend_Whole, "TExpTrendFunction", Whole);
 KEL_FUNCTION_BENCH(Correlation_Whole, "TCorrelationFunction", Whole);
 KEL_FUNCTION_BENCH(CurveFitting_Whole, "TCurveFittingFunction", Whole);
 KEL_FUNCTION_BENCH(Smoothing_Whole, "TSmoothingFunction", Whole);
+
+// Price bars with volumes, the source of the statistical and financial functions.
+class TBenchBars : public TChartSeries {
+public:
+  TBenchBars()
+      : Open(NewValueList(QStringLiteral("Open"))), High(NewValueList(QStringLiteral("High"))),
+        Low(NewValueList(QStringLiteral("Low"))) {
+    YValues().SetName(QStringLiteral("Close"));
+  }
+  TChartValueList& Open;
+  TChartValueList& High;
+  TChartValueList& Low;
+};
+
+// Class over N bars (a random walk) with its window Period (0: the class's own).
+void BM_Indicator(benchmark::State& State, const char* Class, double Period) {
+  RegisterFunctionClasses();
+  const int N = int(State.range(0));
+  TChart Chart;
+  TBenchBars Bars, Result; // a result with price lists takes compressed bars
+  TChartSeries Volume;
+  Chart.AddSeries(&Bars);
+  Chart.AddSeries(&Volume);
+  Chart.AddSeries(&Result);
+  Bars.BeginUpdate();
+  Volume.BeginUpdate();
+  double Close = 1000;
+  for (int i = 0; i < N; ++i) {
+    const double Step = double((std::int64_t(i) * 7919) % 1009 - 504) / 100;
+    const double Open = Close;
+    Close = std::max(1.0, Close + Step);
+    Bars.Open.SetTempValue(Open);
+    Bars.High.SetTempValue(std::max(Open, Close) + 1 + (i % 7) * 0.1);
+    Bars.Low.SetTempValue(std::min(Open, Close) - 1 - (i % 5) * 0.1);
+    Bars.AddXY(i, Close);
+    Volume.AddXY(i, 1000 + (std::int64_t(i) * 31) % 977);
+  }
+  Bars.EndUpdate();
+  Volume.EndUpdate();
+  auto Object = TClassRegistry::Instance().Create(QString::fromLatin1(Class));
+  auto* Function = static_cast<TKelFunction*>(Object.release());
+  Function->BeginUpdate();
+  if (Period > 0) Function->SetPeriod(Period);
+  if (auto* V = dynamic_cast<TVolumeFunction*>(Function)) V->SetVolume(&Volume);
+  Result.SetFunction(std::unique_ptr<TKelFunction>(Function));
+  Result.AddDataSource(&Bars);
+  // Cross points need a second line.
+  if (QLatin1String(Class) == QLatin1String("TCrossPointsFunction")) Result.AddDataSource(&Volume);
+  for (auto _ : State) {
+    Function->EndUpdate();
+    Function->BeginUpdate();
+    benchmark::DoNotOptimize(Result.Count());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+  State.counters["points"] = Result.Count();
+}
+
+#define KEL_INDICATOR_BENCH(Name, Class, Period)                                                   \
+  BENCHMARK_CAPTURE(BM_Indicator, Name, Class, Period)                                             \
+      ->Arg(1000000)                                                                               \
+      ->Unit(benchmark::kMillisecond)                                                              \
+      ->Iterations(3)
+
+// Windows of 200 points: a calculation that re-sums each window shows at once.
+KEL_INDICATOR_BENCH(MovingAverage, "TMovingAverageFunction", 200);
+KEL_INDICATOR_BENCH(ExpAverage, "TExpAverageFunction", 200);
+KEL_INDICATOR_BENCH(SmoothedMovAvg, "TSmoothedMovAvgFunction", 200);
+KEL_INDICATOR_BENCH(ExpMovAve, "TExpMovAveFunction", 200);
+KEL_INDICATOR_BENCH(Momentum, "TMomentumFunction", 200);
+KEL_INDICATOR_BENCH(MomentumDiv, "TMomentumDivFunction", 200);
+KEL_INDICATOR_BENCH(StdDeviation, "TStdDeviationFunction", 200);
+KEL_INDICATOR_BENCH(RMS, "TRMSFunction", 200);
+KEL_INDICATOR_BENCH(Variance, "TVarianceFunction", 200);
+KEL_INDICATOR_BENCH(Skewness, "TSkewnessFunction", 200);
+KEL_INDICATOR_BENCH(Kurtosis, "TKurtosisFunction", 200);
+KEL_INDICATOR_BENCH(Performance, "TPerformanceFunction", 200);
+KEL_INDICATOR_BENCH(PercentChange, "TPercentChangeFunction", 200);
+KEL_INDICATOR_BENCH(Slope, "TSlopeFunction", 200);
+KEL_INDICATOR_BENCH(Stochastic, "TStochasticFunction", 200);
+KEL_INDICATOR_BENCH(RSI, "TRSIFunction", 200);
+KEL_INDICATOR_BENCH(ATR, "TATRFunction", 200);
+KEL_INDICATOR_BENCH(ADX, "TADXFunction", 200);
+KEL_INDICATOR_BENCH(OBV, "TOBVFunction", 0);
+KEL_INDICATOR_BENCH(SAR, "TSARFunction", 0);
+KEL_INDICATOR_BENCH(CLV, "TCLVFunction", 0);
+KEL_INDICATOR_BENCH(MoneyFlow, "TMoneyFlowFunction", 200);
+KEL_INDICATOR_BENCH(RVI, "TRVIFunction", 200);
+KEL_INDICATOR_BENCH(AO, "TAOFunction", 0);
+KEL_INDICATOR_BENCH(AC, "TACFunction", 0);
+KEL_INDICATOR_BENCH(Alligator, "TAlligatorFunction", 0);
+KEL_INDICATOR_BENCH(Gator, "TGatorFunction", 0);
+KEL_INDICATOR_BENCH(PVO, "TPVOFunction", 200);
+KEL_INDICATOR_BENCH(CCI, "TCCIFunction", 200);
+KEL_INDICATOR_BENCH(MACD, "TMACDFunction", 200);
+KEL_INDICATOR_BENCH(Bollinger, "TBollingerFunction", 200);
+KEL_INDICATOR_BENCH(Compress, "TCompressFunction", 0);
+KEL_INDICATOR_BENCH(CrossPoints, "TCrossPointsFunction", 0);
+KEL_INDICATOR_BENCH(Perimeter, "TPerimeterFunction", 0);
 
 } // namespace

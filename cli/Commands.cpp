@@ -15,6 +15,8 @@
 #include "engine/Series.h"
 #include "engine/SeriesTypes.h"
 #include "engine/ToolSeries.h"
+#include "functions/FunctionSupport.h"
+#include "functions/LowerPane.h"
 #include "functions/Registration.h"
 #include "io/ChartFile.h"
 #include "print/ChartPrinting.h"
@@ -140,7 +142,10 @@ void ApplySubStyle(TChartSeries& Series, const QString& Style) {
 }
 
 // Gives Target the function Entry names (CLASS[:Name=Value;...]), computed from
-// the series Sources=Series1+Series2 names, else from Default.
+// the series Sources=Series1+Series2 names, else from Default. A property that
+// references a series (Volume=Series2) takes it by name; ValueSource=High makes
+// the function read the sources' list of that name; Pane=lower puts Target and
+// its companions on an axis of their own below the others.
 void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Entry,
                     TChartSeries* Default) {
   const QString Name = Entry.section(u':', 0, 0);
@@ -151,6 +156,7 @@ void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Entry,
   std::unique_ptr<TPersistent> Object = TClassRegistry::Instance().Create(Name);
   auto& Function = static_cast<TKelFunction&>(*Object);
   std::vector<TChartSeries*> Sources;
+  bool LowerPane = false;
   Function.BeginUpdate();
   for (const QString& Pair : Entry.section(u':', 1).split(u';', Qt::SkipEmptyParts)) {
     const QString Key = Pair.section(u'=', 0, 0).trimmed(), Text = Pair.section(u'=', 1).trimmed();
@@ -163,16 +169,42 @@ void AttachFunction(TChart& Chart, TChartSeries& Target, const QString& Entry,
       }
       continue;
     }
+    if (Key.compare(u"ValueSource", Qt::CaseInsensitive) == 0) {
+      Target.MandatoryValueList().SetValueSource(Text);
+      continue;
+    }
+    if (Key.compare(u"Pane", Qt::CaseInsensitive) == 0) {
+      if (Text.compare(u"lower", Qt::CaseInsensitive) != 0 &&
+          Text.compare(u"upper", Qt::CaseInsensitive) != 0)
+        throw EKelError(
+            QStringLiteral("--function: bad Pane '%1', expected lower or upper").arg(Text));
+      LowerPane = Text.compare(u"lower", Qt::CaseInsensitive) == 0;
+      continue;
+    }
     const TPropInfo* Prop = Class->FindProperty(Key);
     if (!Prop || Prop->IsReadOnly())
       throw EKelError(QStringLiteral("--function: %1 has no property '%2'").arg(Name, Key));
+    if (Prop->Kind == TPropKind::Reference) {
+      auto* Referenced = dynamic_cast<TChartSeries*>(Chart.FindComponent(Text));
+      if (!Referenced)
+        throw EKelError(QStringLiteral("--function: no series named '%1' for %2.%3")
+                            .arg(Text, Name, Prop->Name));
+      Prop->SetValue(Function, static_cast<TPersistent*>(Referenced));
+      continue;
+    }
     Prop->SetValue(Function, PropertyValueFromText(QStringLiteral("--function"), *Prop, Text));
   }
   if (Sources.empty() && Default) Sources.push_back(Default);
+  for (const TChartSeries* Source : Sources)
+    if (!Function.AcceptsSource(*Source))
+      throw EKelError(QStringLiteral("--function: %1 needs a source series with Open, High, Low "
+                                     "and Close values; %2 (%3) has none")
+                          .arg(Name, Source->Name(), Source->ClassName()));
   Target.SetFunction(std::unique_ptr<TKelFunction>(static_cast<TKelFunction*>(Object.release())));
   for (TChartSeries* Source : Sources)
     Target.AddDataSource(Source);
   Function.EndUpdate();
+  if (LowerPane) PutInLowerPane(Target);
 }
 
 // Gives Chart the tool Entry names (CLASS[:Name=Value;...]); Series=NAME names its

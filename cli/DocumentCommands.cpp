@@ -9,6 +9,7 @@
 #include "engine/Chart.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Series.h"
+#include "functions/FunctionSupport.h"
 #include "functions/Registration.h"
 #include "tools/Registration.h"
 #include "io/ChartFile.h"
@@ -17,6 +18,7 @@
 #include "io/Registration.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,6 +97,13 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
   TChart Chart;
   Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
   QJsonArray Series, Functions, Tools, Sources;
+  // The series functions keep beside their parents, with those parents.
+  QHash<const TChartSeries*, const TChartSeries*> CompanionParents;
+  for (const TChartSeries* S : Chart.SeriesList())
+    if (const TCompanionList* Companions =
+            S->FunctionType() ? CompanionsOf(*S->FunctionType()) : nullptr)
+      for (int k = 0; k < Companions->Count(); ++k)
+        CompanionParents.insert(&(*Companions)[k], S);
   for (const TChartSeries* S : Chart.SeriesList()) {
     if (const TComponent* Source = S->DataSource(); dynamic_cast<const TKelSeriesSource*>(Source))
       Sources.append(QJsonObject{
@@ -106,6 +115,8 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
                       {"count", S->Count()},
                       {"valueLists", Lists}};
     if (!S->Title().isEmpty()) Entry.insert("title", S->Title());
+    if (const TChartSeries* Parent = CompanionParents.value(S))
+      Entry.insert("companionOf", Parent->Name());
     if (const TKelFunction* F = S->FunctionType()) {
       Entry.insert("function", F->ClassName());
       Functions.append(QJsonObject{{"class", F->ClassName()}, {"series", S->Name()}});
@@ -130,6 +141,8 @@ int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
     Context.Out << "Series: " << S->ClassName() << " " << (S->Name().isEmpty() ? "-" : S->Name())
                 << ", " << S->Count() << " points (" << Lists.join(", ") << ")";
     if (const TKelFunction* F = S->FunctionType()) Context.Out << ", function " << F->ClassName();
+    if (const TChartSeries* Parent = CompanionParents.value(S))
+      Context.Out << ", " << S->Title() << " of " << Parent->Name();
     Context.Out << "\n";
   }
   for (const TKelCustomTool* T : Chart.Tools())

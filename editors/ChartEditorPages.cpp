@@ -5,7 +5,9 @@
 #include "engine/KelFunction.h"
 #include "engine/SeriesSource.h"
 #include "engine/SeriesTypes.h"
+#include "functions/LowerPane.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -410,6 +412,22 @@ QWidget* TSeriesEditor::MakeSourcePage(TChartSeries& S) {
     if (TChartSeries* Now = Series()) ChooseSource(*Now, Index);
   });
   Layout->addWidget(FSources, 0, Qt::AlignLeft);
+  if (S.FunctionType()) {
+    // Oscillators have a scale of their own: they read best in a pane below the prices.
+    auto* Pane = new QCheckBox(QStringLiteral("Own pane below the chart"), Page);
+    Pane->setObjectName(QStringLiteral("LowerPane"));
+    Pane->setChecked(InLowerPane(S));
+    connect(Pane, &QCheckBox::toggled, this, [this](bool Checked) {
+      if (TChartSeries* Now = Series()) {
+        if (Checked)
+          PutInLowerPane(*Now);
+        else
+          LeaveLowerPane(*Now);
+        Notify(FContext);
+      }
+    });
+    Layout->addWidget(Pane, 0, Qt::AlignLeft);
+  }
   if (Current) Layout->addWidget(MakeObjectEditor(*Current, FContext, Page), 1);
   // The series' own link to its source, and the rest of the list of sources.
   Layout->addWidget(MakeObjectEditor(

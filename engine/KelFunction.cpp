@@ -435,7 +435,9 @@ TKelMovingFunction::TKelMovingFunction(TComponent* AOwner) : TKelFunction(AOwner
 void TKelMovingFunction::EmitPoints(TChartSeries& Source, const TChartValueList& Positions) {
   const std::span<const double> X = Positions.Values();
   const int Count = std::min(Source.Count(), int(X.size()));
-  const int P = PeriodPoints();
+  // A period that rounds to no points has no window at all.
+  const int P = KelRound(Period());
+  if (P < 1) return;
   // One point per window: room for all of them at once.
   if (Count >= P && ParentSeries()) ParentSeries()->ReservePoints(Count - P + 1);
   for (int i = P - 1; i < Count; ++i) {

@@ -4,12 +4,67 @@
 #include "engine/Registration.h"
 #include "engine/SeriesTypes.h"
 #include "functions/BasicFunctions.h"
+#include "functions/Compress.h"
 #include "functions/CurveFitting.h"
+#include "functions/Geometry.h"
+#include "functions/Indicators.h"
+#include "functions/MovingAverages.h"
 #include "functions/Smoothing.h"
+#include "functions/Statistics.h"
 #include "functions/Trend.h"
 #include "series/Registration.h"
 
 namespace plotiva {
+
+namespace {
+
+struct TFunctionEntry {
+  const TClassInfo* Class;
+  TMsg Description;
+  TMsg Page;
+};
+
+// The statistical, geometric and financial functions in gallery order.
+const std::vector<TFunctionEntry>& StatisticalFunctions() {
+  static const std::vector<TFunctionEntry> Entries = {
+      {&TCrossPointsFunction::StaticClassInfo(), TMsg::GalleryCrossPoints, TMsg::GalleryExtended},
+      {&TPerimeterFunction::StaticClassInfo(), TMsg::GalleryPerimeter, TMsg::GalleryExtended},
+      {&TOBVFunction::StaticClassInfo(), TMsg::GalleryOBV, TMsg::GalleryFinancial},
+      {&TSARFunction::StaticClassInfo(), TMsg::GallerySAR, TMsg::GalleryFinancial},
+      {&TADXFunction::StaticClassInfo(), TMsg::GalleryADX, TMsg::GalleryFinancial},
+      {&TATRFunction::StaticClassInfo(), TMsg::GalleryATR, TMsg::GalleryFinancial},
+      {&TRSIFunction::StaticClassInfo(), TMsg::GalleryRSI, TMsg::GalleryFinancial},
+      {&TCompressFunction::StaticClassInfo(), TMsg::GalleryCompression, TMsg::GalleryFinancial},
+      {&TMACDFunction::StaticClassInfo(), TMsg::GalleryMACD, TMsg::GalleryFinancial},
+      {&TMoneyFlowFunction::StaticClassInfo(), TMsg::GalleryMoneyFlow, TMsg::GalleryFinancial},
+      {&TRVIFunction::StaticClassInfo(), TMsg::GalleryRVI, TMsg::GalleryFinancial},
+      {&TAOFunction::StaticClassInfo(), TMsg::GalleryAO, TMsg::GalleryFinancial},
+      {&TACFunction::StaticClassInfo(), TMsg::GalleryAC, TMsg::GalleryFinancial},
+      {&TAlligatorFunction::StaticClassInfo(), TMsg::GalleryAlligator, TMsg::GalleryFinancial},
+      {&TGatorFunction::StaticClassInfo(), TMsg::GalleryGator, TMsg::GalleryFinancial},
+      {&TStochasticFunction::StaticClassInfo(), TMsg::GalleryStochastic, TMsg::GalleryFinancial},
+      {&TBollingerFunction::StaticClassInfo(), TMsg::GalleryBollinger, TMsg::GalleryFinancial},
+      {&TCLVFunction::StaticClassInfo(), TMsg::GalleryCLV, TMsg::GalleryFinancial},
+      {&TPVOFunction::StaticClassInfo(), TMsg::GalleryPVO, TMsg::GalleryFinancial},
+      {&TCCIFunction::StaticClassInfo(), TMsg::GalleryCCI, TMsg::GalleryFinancial},
+      {&TMovingAverageFunction::StaticClassInfo(), TMsg::GalleryMovingAverage, TMsg::GalleryMath},
+      {&TExpMovAveFunction::StaticClassInfo(), TMsg::GalleryExpMovAve, TMsg::GalleryMath},
+      {&TExpAverageFunction::StaticClassInfo(), TMsg::GalleryExpAverage, TMsg::GalleryMath},
+      {&TSmoothedMovAvgFunction::StaticClassInfo(), TMsg::GallerySmoothedMovAvg, TMsg::GalleryMath},
+      {&TMomentumFunction::StaticClassInfo(), TMsg::GalleryMomentum, TMsg::GalleryMath},
+      {&TMomentumDivFunction::StaticClassInfo(), TMsg::GalleryMomentumDiv, TMsg::GalleryMath},
+      {&TStdDeviationFunction::StaticClassInfo(), TMsg::GalleryStdDeviation, TMsg::GalleryStats},
+      {&TRMSFunction::StaticClassInfo(), TMsg::GalleryRMS, TMsg::GalleryStats},
+      {&TSkewnessFunction::StaticClassInfo(), TMsg::GallerySkewness, TMsg::GalleryStats},
+      {&TKurtosisFunction::StaticClassInfo(), TMsg::GalleryKurtosis, TMsg::GalleryStats},
+      {&TPerformanceFunction::StaticClassInfo(), TMsg::GalleryPerformance, TMsg::GalleryStats},
+      {&TVarianceFunction::StaticClassInfo(), TMsg::GalleryVariance, TMsg::GalleryStats},
+      {&TPercentChangeFunction::StaticClassInfo(), TMsg::GalleryPercentChange, TMsg::GalleryStats},
+      {&TSlopeFunction::StaticClassInfo(), TMsg::GallerySlope, TMsg::GalleryStats}};
+  return Entries;
+}
+
+} // namespace
 
 void RegisterFunctionClasses() {
   RegisterEngineClasses();
@@ -26,6 +81,8 @@ void RegisterFunctionClasses() {
         &TCustomFittingFunction::StaticClassInfo(), &TCurveFittingFunction::StaticClassInfo(),
         &TCustomTrendFunction::StaticClassInfo(),   &TTrendFunction::StaticClassInfo(),
         &TExpTrendFunction::StaticClassInfo(),      &TCorrelationFunction::StaticClassInfo()})
+    R.Register(*Class);
+  for (const auto& [Class, Description, Page] : StatisticalFunctions())
     R.Register(*Class);
 }
 
@@ -48,6 +105,9 @@ void RegisterFunctionTypes() {
         {&TSubsetKelFunction::StaticClassInfo(), TMsg::GallerySubset},
         {&TCountKelFunction::StaticClassInfo(), TMsg::GalleryCount}})
     RegisterStandardFunctionType(*Class, Description);
+  // Cross points and perimeter come before the curve fitting on the extended page.
+  for (const auto& [Class, Description, Page] : StatisticalFunctions())
+    if (Page == TMsg::GalleryExtended) RegisterFunctionType(*Class, Description, Page, 1);
   for (const auto& [Class, Description, NumGallerySeries] :
        {std::tuple{&TCurveFittingFunction::StaticClassInfo(), TMsg::GalleryCurveFitting, 1},
         {&TTrendFunction::StaticClassInfo(), TMsg::GalleryTrend, 1},
@@ -55,6 +115,8 @@ void RegisterFunctionTypes() {
         {&TCorrelationFunction::StaticClassInfo(), TMsg::GalleryCorrelation, 1},
         {&TCumulative::StaticClassInfo(), TMsg::GalleryCumulative, 2}})
     RegisterFunctionType(*Class, Description, TMsg::GalleryExtended, NumGallerySeries);
+  for (const auto& [Class, Description, Page] : StatisticalFunctions())
+    if (Page != TMsg::GalleryExtended) RegisterFunctionType(*Class, Description, Page, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -233,6 +234,9 @@ TEST(Cli, NewRefusesBadFunctions) {
       {"TAddKelFunction:Period=-1", "Function Period should be >= 0"},
       {"TAddKelFunction:Sources=Series9", "no series named 'Series9'"},
       {"TAddKelFunction,TAddKelFunction,TAddKelFunction", "3 functions for 2 series"},
+      {"TRSIFunction", "TRSIFunction needs a source series with Open, High, Low and Close values"},
+      {"TCLVFunction:Volume=Series9", "no series named 'Series9' for TCLVFunction.Volume"},
+      {"TMACDFunction:Pane=middle", "bad Pane 'middle', expected lower or upper"},
   };
   for (const auto& C : Cases) {
     const TRun Run = RunPlotiva(QStringList{"new", "-o", Out, "--function", C.Function} + Lines);
@@ -241,6 +245,32 @@ TEST(Cli, NewRefusesBadFunctions) {
     EXPECT_TRUE(Run.Err.contains(C.Message)) << Run.Err.toStdString();
     EXPECT_EQ(Run.Err.count('\n'), 1) << Run.Err.toStdString();
   }
+}
+
+// An oscillator in the lower pane keeps its signal line and histogram beside it:
+// info lists them with their parent and the data export writes their points.
+TEST(Cli, FunctionCompanionsAreListedAndExported) {
+  const QString Chart = plotiva::test::TestOutputPath("cli-macd-lower.kel");
+  const TRun New = RunPlotiva({"new", "-o", Chart, "--series", "TLineSeries,TLineSeries",
+                               "--samples", "40", "--seed", "2", "--function",
+                               "TMACDFunction:Period=12;Period2=5;Period3=4;Pane=lower"});
+  ASSERT_EQ(New.Status, 0) << New.Err.toStdString();
+  const TRun Info = RunPlotiva({"info", Chart, "--json"});
+  ASSERT_EQ(Info.Status, 0) << Info.Err.toStdString();
+  const QJsonArray Series = QJsonDocument::fromJson(Info.Out.toUtf8()).object()["series"].toArray();
+  QStringList Companions;
+  for (const auto& Entry : Series)
+    if (Entry.toObject()["companionOf"].toString() == "Series2")
+      Companions << Entry.toObject()["title"].toString();
+  EXPECT_EQ(Companions, QStringList({"Signal", "Histogram"}));
+  const QString Data = plotiva::test::TestOutputPath("cli-macd-lower.xml");
+  const TRun Export = RunPlotiva({"data", Chart, "-o", Data});
+  ASSERT_EQ(Export.Status, 0) << Export.Err.toStdString();
+  QFile File(Data);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QString Text = QTextStream(&File).readAll(); // UTF-16 with a byte order mark
+  EXPECT_TRUE(Text.contains("Signal")) << Text.left(300).toStdString();
+  EXPECT_TRUE(Text.contains("Histogram")) << Text.left(300).toStdString();
 }
 
 TEST(Cli, NewDrawsBothBarClassesWithAStyle) {
@@ -403,11 +433,11 @@ TEST(Cli, GallerySheetHasOneRowPerTypeWithItsSubStylesAcross) {
   const QString Deep = plotiva::test::TestOutputPath("cli-gallery-3d-smooth.png");
   ASSERT_EQ(RunPlotiva({"gallery", "-o", Deep, "--3d", "--smooth", "--palette", "Cool"}).Status, 0);
   EXPECT_EQ(QImage(Deep).size(), QSize(150 + 14 * 160, 15 * 120));
-  // Eighteen function types, each one sample of the function alone.
+  // Fifty-two function types, each one sample of the function alone.
   const QString Functions = plotiva::test::TestOutputPath("cli-gallery-functions.png");
   const TRun FunctionSheet = RunPlotiva({"gallery", "-o", Functions, "--functions"});
   ASSERT_EQ(FunctionSheet.Status, 0) << FunctionSheet.Err.toStdString();
-  EXPECT_EQ(QImage(Functions).size(), QSize(150 + 160, 18 * 120));
+  EXPECT_EQ(QImage(Functions).size(), QSize(150 + 160, 52 * 120));
   const TRun BadPalette = RunPlotiva({"gallery", "-o", Sheet, "--palette", "99"});
   EXPECT_EQ(BadPalette.Status, 1);
   EXPECT_EQ(RunPlotiva({"gallery"}).Status, 2) << "neither -o nor --list";
@@ -419,20 +449,32 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
   // Registration order: the smoothing function first of all, the standard page's
-  // series, the financial series, the standard page's functions, then the
-  // extended page's functions.
+  // series, the financial series, the standard page's functions, the extended
+  // page's functions, then the financial, math and statistics pages' functions.
   const QStringList Classes = {
-      "TSmoothingFunction",   "TLineSeries",           "TBarSeries",
-      "THorizBarSeries",      "TAreaSeries",           "TPointSeries",
-      "TPieSeries",           "TFastLineSeries",       "THorizLineSeries",
-      "THorizAreaSeries",     "TPointFigureSeries",    "TCandleSeries",
-      "TVolumeSeries",        "TDarvasSeries",         "TRenkoSeries",
-      "TKagiSeries",          "TAddKelFunction",       "TSubtractKelFunction",
-      "TMultiplyKelFunction", "TDivideKelFunction",    "THighKelFunction",
-      "TLowKelFunction",      "TAverageKelFunction",   "TCustomKelFunction",
-      "TMedianKelFunction",   "TModeKelFunction",      "TSubsetKelFunction",
-      "TCountKelFunction",    "TCurveFittingFunction", "TTrendFunction",
-      "TExpTrendFunction",    "TCorrelationFunction",  "TCumulative"};
+      "TSmoothingFunction", "TLineSeries", "TBarSeries",
+      "THorizBarSeries", "TAreaSeries", "TPointSeries",
+      "TPieSeries", "TFastLineSeries", "THorizLineSeries",
+      "THorizAreaSeries", "TPointFigureSeries", "TCandleSeries",
+      "TVolumeSeries", "TDarvasSeries", "TRenkoSeries",
+      "TKagiSeries", "TAddKelFunction", "TSubtractKelFunction",
+      "TMultiplyKelFunction", "TDivideKelFunction", "THighKelFunction",
+      "TLowKelFunction", "TAverageKelFunction", "TCustomKelFunction",
+      "TMedianKelFunction", "TModeKelFunction", "TSubsetKelFunction",
+      "TCountKelFunction", "TCrossPointsFunction", "TPerimeterFunction",
+      "TCurveFittingFunction", "TTrendFunction", "TExpTrendFunction",
+      "TCorrelationFunction", "TCumulative", "TOBVFunction",
+      "TSARFunction", "TADXFunction", "TATRFunction",
+      "TRSIFunction", "TCompressFunction", "TMACDFunction",
+      "TMoneyFlowFunction", "TRVIFunction", "TAOFunction",
+      "TACFunction", "TAlligatorFunction", "TGatorFunction",
+      "TStochasticFunction", "TBollingerFunction", "TCLVFunction",
+      "TPVOFunction", "TCCIFunction", "TMovingAverageFunction",
+      "TExpMovAveFunction", "TExpAverageFunction", "TSmoothedMovAvgFunction",
+      "TMomentumFunction", "TMomentumDivFunction", "TStdDeviationFunction",
+      "TRMSFunction", "TSkewnessFunction", "TKurtosisFunction",
+      "TPerformanceFunction", "TVarianceFunction", "TPercentChangeFunction",
+      "TSlopeFunction"};
   ASSERT_EQ(Lines.size(), Classes.size());
   for (int i = 0; i < Lines.size(); ++i) {
     const QStringList Fields = Lines[i].split('\t');
@@ -455,8 +497,12 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Lines[11], "series\tFinancial\tCandle\tTCandleSeries\t-\t1\t0\tNormal, Bar, No "
                        "Open, No Close, No Border, Line");
   EXPECT_EQ(Lines[23], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
-  EXPECT_EQ(Lines[30], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
-  EXPECT_EQ(Lines[32], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
+  EXPECT_EQ(Lines[28], "function\tExtended\tCross Points\t-\tTCrossPointsFunction\t1\t0\t");
+  EXPECT_EQ(Lines[32], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
+  EXPECT_EQ(Lines[34], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
+  EXPECT_EQ(Lines[35], "function\tFinancial\tOn Balance Volume\t-\tTOBVFunction\t1\t0\t");
+  EXPECT_EQ(Lines[53], "function\tMath\tMoving Average\t-\tTMovingAverageFunction\t1\t0\t");
+  EXPECT_EQ(Lines[59], "function\tStats\tStandard Deviation\t-\tTStdDeviationFunction\t1\t0\t");
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
   ASSERT_EQ(Json.Status, 0);
   const QJsonArray List = QJsonDocument::fromJson(Json.Out.toUtf8()).array();
@@ -468,7 +514,7 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
   EXPECT_EQ(List[9].toObject()["description"].toString(), "Horizontal\rArea");
-  const QJsonObject Trend = List[30].toObject();
+  const QJsonObject Trend = List[32].toObject();
   EXPECT_TRUE(Trend["seriesClass"].isNull());
   EXPECT_EQ(Trend["functionClass"].toString(), "TExpTrendFunction");
   EXPECT_EQ(Trend["description"].toString(), "Exponential\rTrend");

@@ -69,18 +69,21 @@ TEST_F(ChartParts, FunctionsOfEveryClassRoundTripWithTheirSource) {
       ASSERT_NE(Function, nullptr);
       Target->SetFunction(std::unique_ptr<TKelFunction>(Function));
       ChangeEverything(*Function);
-      Target->SetDataSource(Source);
+      // Functions of price bars refuse a line: they keep their settings alone.
+      const bool Accepted = Function->AcceptsSource(*Source);
+      if (Accepted) Target->SetDataSource(Source);
       const QByteArray Bytes = Store(Chart, Text);
 
       TChart Loaded;
       EXPECT_EQ(Restore(Loaded, Bytes).join("; ").toStdString(), "");
-      ASSERT_EQ(Loaded.SeriesCount(), 2);
+      // Series a function keeps beside its own are never in the file.
+      ASSERT_EQ(Loaded.SeriesList().WrittenSeries().size(), 2u);
       TKelFunction* Back = Loaded.Series(1)->FunctionType();
       ASSERT_NE(Back, nullptr);
       EXPECT_EQ(Back->ClassName(), Class->Name);
       EXPECT_TRUE(SameProperties(*Function, *Back));
       // The source is named in the file and found again after the tree.
-      EXPECT_EQ(Loaded.Series(1)->DataSource(), Loaded.Series(0));
+      EXPECT_EQ(Loaded.Series(1)->DataSource(), Accepted ? Loaded.Series(0) : nullptr);
       EXPECT_EQ(Loaded.Series(1)->Count(), Target->Count());
       EXPECT_TRUE(Store(Loaded, Text) == Bytes);
     }

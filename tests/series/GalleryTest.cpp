@@ -241,8 +241,8 @@ int CountNearNavy(const QImage& Image, const TChartGalleryPanel& Panel) {
 TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   const TKelSeriesTypes& Types = SeriesTypeRegistry();
   // The line family, two bars, the pie, the fast line, the six financial series
-  // and the 18 functions built so far.
-  ASSERT_EQ(Types.Count(), 33);
+  // and the 52 functions built so far.
+  ASSERT_EQ(Types.Count(), 67);
   ASSERT_EQ(Types.Get(0).FunctionClass, &TSmoothingFunction::StaticClassInfo()) << "first of all";
   // Position in the table of the last entry seen per page and kind.
   std::map<QString, int> LastRow;
@@ -321,8 +321,9 @@ TEST_F(TGalleryTest, FunctionPagesShowLineSamplesComputedByEachFunction) {
         "Mode", "Subset", "Count"},
        std::vector<int>(12, 2)},
       {"Extended",
-       {"Smoothing", "Curve Fitting", "Trend", "Exponential|Trend", "Correlation", "Cumulative"},
-       {1, 1, 1, 1, 1, 2}},
+       {"Smoothing", "Cross Points", "Perimeter", "Curve Fitting", "Trend", "Exponential|Trend",
+        "Correlation", "Cumulative"},
+       {1, 1, 1, 1, 1, 1, 1, 2}},
   };
   for (const auto& P : Pages) {
     TChartGalleryPanel Panel(nullptr, &Settings);
@@ -331,7 +332,7 @@ TEST_F(TGalleryTest, FunctionPagesShowLineSamplesComputedByEachFunction) {
     Panel.CreateGalleryPage(P.Page);
     EXPECT_EQ(Titles(Panel), P.Titles) << P.Page;
     ASSERT_EQ(Panel.ChartCount(), int(P.SeriesCounts.size())) << P.Page;
-    EXPECT_EQ(Panel.NumRows(), 3) << P.Page << ": 12 and 6 samples at 4 a row";
+    EXPECT_EQ(Panel.NumRows(), 3) << P.Page << ": 12 and 8 samples at 4 a row, 3 rows at least";
     for (int i = 0; i < Panel.ChartCount(); ++i) {
       const TGalleryChart& Chart = *Panel.GetChart(i);
       EXPECT_EQ(Chart.SeriesCount(), P.SeriesCounts[std::size_t(i)]) << P.Page << " " << i;

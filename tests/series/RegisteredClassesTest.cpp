@@ -70,6 +70,13 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       {"TDarvasSeries", QStringList{"XValues.Name", "YValues.Name", "Transparency"} + PriceLists},
       {"TRenkoSeries", SeriesLists},
       {"TKagiSeries", SeriesLists + QStringList{"BuySymbol.Style", "SellSymbol.Style"}},
+      // The lines functions draw beside their series are never in files themselves:
+      // their pens, coloured apart from the series', are written with the function.
+      {"TADXFunction", {"UpLinePen.Color", "DownLinePen.Color"}},
+      {"TMACDFunction", {"MACDExpPen.Color"}},
+      {"TRVIFunction", {"SignalPen.Color"}},
+      {"TAlligatorFunction", {"TeethPen.Color", "LipsPen.Color"}},
+      {"TBollingerFunction", {"LowBandPen.Color"}},
   };
   for (const TClassInfo* Class : ConcreteClasses()) {
     const auto Object = Fresh(*Class);

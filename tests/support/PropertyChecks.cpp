@@ -57,8 +57,11 @@ TPropValue OtherValue(const TPropInfo& P, const TPropValue& Current) {
     return std::get<std::int64_t>(Current) ^ 1;
   case TPropKind::Color:
     return std::int64_t((std::get<std::int64_t>(Current) ^ 0x123456) & 0xFFFFFF);
-  case TPropKind::Float:
-    return std::get<double>(Current) + 2.5;
+  case TPropKind::Float: {
+    // Fractions (weights, factors) stay fractions: their setters refuse more than 1.
+    const double V = std::get<double>(Current);
+    return V > 0 && V <= 1 ? V / 2 : V + 2.5;
+  }
   case TPropKind::String:
     return std::get<QString>(Current) + QStringLiteral("X");
   case TPropKind::StringList:

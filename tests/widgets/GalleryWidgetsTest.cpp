@@ -145,10 +145,11 @@ TEST_F(TGalleryWidgets, TheDialogTabsSearchesAndReturnsTheChoice) {
 
   Dialog.KindTabs().setCurrentIndex(1);
   // The smoothing function's page comes first in the registry; standard is moved first.
-  EXPECT_EQ(TabTexts(Dialog.PageTabs()), QStringList({"Standard", "Extended"}));
+  EXPECT_EQ(TabTexts(Dialog.PageTabs()),
+            QStringList({"Standard", "Extended", "Financial", "Math", "Stats"}));
   EXPECT_EQ(Dialog.Panel().ChartCount(), 12) << "Add to Count";
   Dialog.PageTabs().setCurrentIndex(1);
-  EXPECT_EQ(Dialog.Panel().ChartCount(), 6) << "Smoothing to Cumulative";
+  EXPECT_EQ(Dialog.Panel().ChartCount(), 8) << "Smoothing to Cumulative";
   Dialog.KindTabs().setCurrentIndex(0);
 
   QTest::keyClicks(&Dialog.SearchBox(), "are");
@@ -201,7 +202,7 @@ TEST_F(TGalleryWidgets, TheRememberedSizeIsAtLeast100AndFitsTheScreen) {
 TEST_F(TGalleryWidgets, TheListStyleGalleryGivesTheSameResults) {
   TKelGalleryForm Form(nullptr, true, 5);
   Form.show();
-  ASSERT_EQ(Form.List().count(), 33) << "15 series and 18 function types";
+  ASSERT_EQ(Form.List().count(), 67) << "15 series and 52 function types";
   Form.List().setCurrentRow(0);
   EXPECT_EQ(Form.List().currentItem()->text(), "Functions / Extended / Smoothing");
   EXPECT_EQ(Form.Choice().SeriesClass, &TLineSeries::StaticClassInfo());

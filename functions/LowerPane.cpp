@@ -1,0 +1,59 @@
+#include "functions/LowerPane.h"
+
+#include "engine/Axis.h"
+#include "engine/AxisPanel.h"
+#include "engine/KelFunction.h"
+#include "engine/Series.h"
+
+namespace plotiva {
+
+namespace {
+
+// The gap between the panes, in percent of the chart's height.
+constexpr double PaneGap = 4;
+
+} // namespace
+
+bool InLowerPane(const TChartSeries& Series) {
+  const TChartAxis* Axis = Series.CustomVertAxis();
+  return Axis && Series.VertAxis() == TVertAxis::aCustomVertAxis &&
+         Axis->StartPosition() >= 100 - LowerPaneShare && Axis->EndPosition() == 100;
+}
+
+TChartAxis* PutInLowerPane(TChartSeries& Series) {
+  TCustomAxisPanel* Chart = Series.ParentChart();
+  if (!Chart) return nullptr;
+  if (InLowerPane(Series)) return Series.CustomVertAxis();
+  // Another series may have opened the pane already: share its axis.
+  TChartAxis* Axis = nullptr;
+  for (TChartSeries* Other : Chart->SeriesList())
+    if (Other != &Series && InLowerPane(*Other)) Axis = Other->CustomVertAxis();
+  if (!Axis) {
+    Axis = Chart->Axes().CustomAxes().AddAxis();
+    Axis->SetHorizontal(false);
+    Axis->SetStartPosition(100 - LowerPaneShare + PaneGap / 2);
+    Axis->SetEndPosition(100);
+    for (TChartAxis* Upper : {Chart->Axes().Left(), Chart->Axes().Right()})
+      Upper->SetEndPosition(100 - LowerPaneShare - PaneGap / 2);
+  }
+  Series.SetCustomVertAxis(Axis);
+  // Companions take the parent's axes at every calculation.
+  if (TKelFunction* Function = Series.FunctionType()) Function->ReCalculate();
+  return Axis;
+}
+
+void LeaveLowerPane(TChartSeries& Series) {
+  if (!InLowerPane(Series)) return;
+  TChartAxis* Axis = Series.CustomVertAxis();
+  TCustomAxisPanel* Chart = Series.ParentChart();
+  Series.SetCustomVertAxis(nullptr);
+  if (TKelFunction* Function = Series.FunctionType()) Function->ReCalculate();
+  if (!Chart) return;
+  for (TChartSeries* Other : Chart->SeriesList())
+    if (Other->CustomVertAxis() == Axis) return;
+  Chart->Axes().CustomAxes().Delete(Axis->Index());
+  for (TChartAxis* Upper : {Chart->Axes().Left(), Chart->Axes().Right()})
+    Upper->SetEndPosition(100);
+}
+
+} // namespace plotiva
