@@ -1174,7 +1174,6 @@ TEST(Cli, ImportReadsDatabasesAndNeverWritesThem) {
   ASSERT_TRUE(Python.waitForFinished(30000));
   EXPECT_EQ(Python.readAllStandardOutput().trimmed(), "3");
 }
-}
 
 TEST(Cli, LanguageOptionTranslatesTheProgramsOwnTexts) {
   QTemporaryDir Dir;

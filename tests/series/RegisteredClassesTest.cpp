@@ -73,7 +73,7 @@ TEST(RegisteredClasses, FreshInstancesWriteNothingTheirDefaultsCover) {
       // The lines functions draw beside their series are never in files themselves:
       // their pens, coloured apart from the series', are written with the function.
       {"TADXFunction", {"UpLinePen.Color", "DownLinePen.Color"}},
-      {"TMACDFunction", {"MACDExpPen.Color"}},
+      {"TMACDFunction", {"MACDExpPen.Color", "HistogramPen.Color"}},
       {"TRVIFunction", {"SignalPen.Color"}},
       {"TAlligatorFunction", {"TeethPen.Color", "LipsPen.Color"}},
       {"TBollingerFunction", {"LowBandPen.Color"}},

@@ -45,8 +45,10 @@ public:
   bool Caption(QString& Text) override {
     if (IsIdentifier(Text)) return false;
     const QString Key = CaptionKey(Text);
-    // Texts without a letter (numbers, symbols) have nothing to translate.
-    if (std::any_of(Key.begin(), Key.end(), [](QChar C) { return C.isLetter(); }))
+    // Texts without a letter (numbers, symbols) have nothing to translate, nor
+    // has one letter alone: buttons show one in place of a missing icon.
+    if (Key.size() > 1 &&
+        std::any_of(Key.begin(), Key.end(), [](QChar C) { return C.isLetter(); }))
       FKeys.insert(Key);
     return false;
   }
