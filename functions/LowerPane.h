@@ -11,7 +11,7 @@ class TChartSeries;
 inline constexpr double LowerPaneShare = 30;
 
 // Puts Series, and the companions of its function, on a vertical axis of its own
-// at the bottom of its chart; the standard vertical axes keep the part above. The
+// at the bottom of its chart; the standard vertical axes keep the area above. The
 // axis of a series already in the lower pane is kept. Null without a chart.
 TChartAxis* PutInLowerPane(TChartSeries& Series);
 

@@ -89,13 +89,13 @@ private:
 
 // A stream reader over one part that refuses document type declarations (no
 // workbook part has one; entities are a way to blow a small part up) and raises
-// on broken XML, naming the part.
+// on broken XML, naming the archive member.
 class TPartReader : public QXmlStreamReader {
 public:
   TPartReader(const QByteArray& Bytes, QString Book, QString Part)
       : QXmlStreamReader(Bytes), FBook(std::move(Book)), FPart(std::move(Part)) {}
 
-  // The next token; false at the end of the part.
+  // The next token; false at the end of the member.
   bool Next() {
     const TokenType Token = readNext();
     if (Token == DTD) Fail(QStringLiteral("document type declarations are not allowed"));

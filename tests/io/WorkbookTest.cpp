@@ -229,7 +229,7 @@ TEST(WorkbookReaders, CellKinds) {
       {"styles.xlsx", "Styles", "F1", K::wcDate, 45352, ""},
       {"styles.xlsx", "Styles", "G1", K::wcNumber, 7, ""},
       {"small-bomb.xlsx", "Blanks", "A1", K::wcNumber, 4, ""},
-      // Sizes the archive claims are not believed: the part is read as it unpacks.
+      // Sizes the archive claims are not believed: the member is read as it unpacks.
       {"claims-gigabytes.xlsx", "Claims", "A1", K::wcNumber, 1, ""},
       {"records.xls", "Sheet1", "B1", K::wcNumber, 2.5, ""},
       {"records.xls", "Sheet1", "A2", K::wcText, 0, "Z\xc3\xbcrich"},
