@@ -4,10 +4,9 @@ worked out by hand below.
 
 Usage: check_spreadsheet.py OUTPUT_DIR   (the folder holding io/readback.xls)
 """
-import os
-import subprocess
 import sys
-import tempfile
+
+from office_csv import check_office_reading
 
 # Index column, then per series a label and a value column. Series A has 3 points
 # (the second one null: a blank cell), series B 5 points without labels (empty
@@ -21,33 +20,6 @@ EXPECTED = [
     "4,,,,1234.568",
 ]
 
-
-def main():
-    source = os.path.join(sys.argv[1], "io", "readback.xls")
-    if not os.path.exists(source):
-        print(f"missing {source}: test_io writes it")
-        return 1
-    with tempfile.TemporaryDirectory() as work:
-        env = dict(os.environ, HOME=work)
-        profile = "file://" + os.path.join(work, "profile")
-        result = subprocess.run(
-            ["soffice", f"-env:UserInstallation={profile}", "--headless",
-             "--infilter=MS Excel 95", "--convert-to", "csv", "--outdir", work, source],
-            env=env, capture_output=True, text=True, timeout=300)
-        target = os.path.join(work, "readback.csv")
-        if result.returncode != 0 or not os.path.exists(target):
-            print("conversion failed:", result.returncode, result.stdout, result.stderr)
-            return 1
-        with open(target, encoding="utf-8") as f:
-            lines = f.read().splitlines()
-    if lines != EXPECTED:
-        print("cells differ")
-        print("expected:", *EXPECTED, sep="\n  ")
-        print("read:", *lines, sep="\n  ")
-        return 1
-    print("spreadsheet reads back as expected")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(check_office_reading(sys.argv[1], "readback.xls", EXPECTED,
+                                  "spreadsheet reads back as expected"))
