@@ -313,8 +313,21 @@ void TStateChange::Close(TChartPaths& Paths) {
     const auto It = Other.constFind(Key(E));
     return It == Other.constEnd() || !(**It == E.Value);
   };
-  std::erase_if(After.Entries, [&](const auto& E) { return !Differs(Was, E); });
-  std::erase_if(FBefore.Entries, [&](const auto& E) { return !Differs(Is, E); });
+  // Both sides are judged before either shrinks: the maps point into the entries.
+  std::vector<bool> KeepAfter, KeepBefore;
+  for (const auto& E : After.Entries)
+    KeepAfter.push_back(Differs(Was, E));
+  for (const auto& E : FBefore.Entries)
+    KeepBefore.push_back(Differs(Is, E));
+  const auto KeepOnly = [](std::vector<TObjectState::TEntry>& Entries,
+                           const std::vector<bool>& Keep) {
+    std::size_t Kept = 0;
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+      if (Keep[i]) Entries[Kept++] = std::move(Entries[i]);
+    Entries.erase(Entries.begin() + std::ptrdiff_t(Kept), Entries.end());
+  };
+  KeepOnly(After.Entries, KeepAfter);
+  KeepOnly(FBefore.Entries, KeepBefore);
   FAfter = std::move(After);
 }
 

@@ -88,10 +88,10 @@ std::vector<TChartSeries*> TDBCrossTabSource::GeneratedSeries() const {
 }
 
 void TDBCrossTabSource::JoinChart(TCustomAxisPanel* Chart) {
-  if (Chart == FJoinedChart) return;
+  if (Chart == FJoinedChart.Get()) return;
   if (FJoinedChart) FJoinedChart->RemoveListener(this);
   FJoinedChart = Chart;
-  if (FJoinedChart) FJoinedChart->AddListener(this);
+  if (Chart) Chart->AddListener(this);
 }
 
 void TDBCrossTabSource::HandleEvent(TKelEvent& Event) {

@@ -63,7 +63,8 @@ private:
   bool FCaseSensitive = true;
   bool FHideSeries = true;
   bool FFilling = false;
-  TCustomAxisPanel* FJoinedChart = nullptr;
+  // Clears itself when the chart goes first, so the destructor never reaches into it.
+  TComponentRef<TCustomAxisPanel> FJoinedChart;
   std::unique_ptr<TDBChartDataSource> FLink;
   std::vector<std::unique_ptr<TComponentRef<TChartSeries>>> FGenerated;
 };

@@ -99,6 +99,10 @@ TExcelSourceForm::TExcelSourceForm(TChartSeries& Series, TKelSeriesSource* Sourc
     connect(Edit, &QLineEdit::textChanged, this, [this] { Changed(); });
 }
 
+// The file edit loses its focus while the child widgets go, after this form's own
+// members: it must not reach the form then.
+TExcelSourceForm::~TExcelSourceForm() { FFileEdit->disconnect(this); }
+
 TKelExcelSource& TExcelSourceForm::Source() const {
   return static_cast<TKelExcelSource&>(EditedSource());
 }

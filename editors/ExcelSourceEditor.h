@@ -16,6 +16,7 @@ class TExcelSourceForm : public TSourceEditorPage {
 public:
   TExcelSourceForm(TChartSeries& Series, TKelSeriesSource* Source = nullptr,
                    QWidget* Parent = nullptr);
+  ~TExcelSourceForm() override;
 
   TKelExcelSource& Source() const;
   QLineEdit* FileEdit() const { return FFileEdit; }

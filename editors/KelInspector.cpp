@@ -174,7 +174,11 @@ void TKelInspector::SetProperties(QMenu* Menu) {
     setEnabled(false);
     return;
   }
-  connect(Menu, &QObject::destroyed, this, [this] { SetProperties(nullptr); });
+  // A menu being destroyed is no QMenu any more: forget it before anything looks at it.
+  connect(Menu, &QObject::destroyed, this, [this] {
+    FMenu.clear();
+    SetProperties(nullptr);
+  });
   // Check marks and enabling as the menu would show them.
   emit Menu->aboutToShow();
   if (FMenu != Menu) return; // the pop-up event replaced the menu

@@ -183,7 +183,9 @@ TChartThemeSelector::TChartThemeSelector(TCustomChart& Chart, bool Embedded, QWi
   connect(Buttons, &QDialogButtonBox::rejected, this, &TChartThemeSelector::reject);
 }
 
-TChartThemeSelector::~TChartThemeSelector() = default;
+// The preview widget draws the selection's chart: it goes before the chart does
+// (child widgets would otherwise outlive the members they show).
+TChartThemeSelector::~TChartThemeSelector() { delete FPreviewWidget; }
 
 void TChartThemeSelector::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
