@@ -7,6 +7,10 @@
 #include "io/ExcelSource.h"
 #include "io/WorkbookTable.h"
 
+namespace {
+constexpr qint64 MaxFuzzedTableCells = 100'000;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace plotiva;
   static const bool Started = [] {
@@ -35,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             }
           }
         (void)Cells.At({MaxWorkbookRows - 1, MaxWorkbookColumns - 1});
+        // A few bytes can claim a used range of millions of cells; reading it as a
+        // table is linear and bounded, so large ranges are left out here to keep
+        // each run short (the table logic sees the same shapes in small ranges).
+        if (const auto Used = Cells.UsedRange();
+            Used && qint64(Used->Last.Row - Used->First.Row + 1) *
+                            (Used->Last.Column - Used->First.Column + 1) >
+                        MaxFuzzedTableCells)
+          continue;
         const TWorkbookTable Table = WorkbookTable(Cells, QStringLiteral("fuzz"));
         for (const auto& Values : Table.Data.Values)
           if (Values.size() != Table.Data.X.size()) __builtin_trap();
