@@ -9,6 +9,7 @@
 #include "io/DataExport.h"
 #include "io/Registration.h"
 #include "series/BarSeries.h"
+#include "series/FinancialSeries.h"
 #include "series/LineSeries.h"
 #include "series/Registration.h"
 
@@ -491,6 +492,44 @@ TEST_F(XMLSource, RoundTripsOfTheDataExport) {
     EXPECT_TRUE(
         SamePoints({{5, 0.5, "first", false, 0x112233}, {7.75, 2, "second", false, 0x445566}}, B))
         << Name;
+  }
+}
+
+TEST_F(XMLSource, CandlesRoundTripWithTheirFourPrices) {
+  // Two dated candles (one rising, one falling) with a label; every price list
+  // comes back by its name, in either encoding.
+  TChart Original;
+  auto* Candles = new TCandleSeries(&Original);
+  Original.AddSeries(Candles);
+  Candles->SetTitle(QStringLiteral("ACME"));
+  Candles->AddCandle(45000, 10.5, 12.25, 9.75, 11, QStringLiteral("Mon"));
+  Candles->AddCandle(45001, 11, 11.5, 8.125, 8.5, QStringLiteral("Tue"));
+  for (const TKelTextEncoding Encoding : {TKelTextEncoding::teUTF8, TKelTextEncoding::teDefault}) {
+    TSeriesDataXML Export(&Original, nullptr);
+    Export.FileEncoding = Encoding;
+    QBuffer Buffer;
+    Buffer.open(QIODevice::ReadWrite);
+    Export.SaveToStream(Buffer);
+    Buffer.seek(0);
+    Source->SetChart(&Chart);
+    Source->LoadFromStream(Buffer);
+    const std::string Name = XmlEncodingName(Encoding).toStdString();
+    ASSERT_EQ(Chart.SeriesCount(), 1) << Name;
+    const auto* Got = dynamic_cast<const TCandleSeries*>(Chart.Series(0));
+    ASSERT_NE(Got, nullptr) << Name;
+    EXPECT_EQ(Got->Title(), "ACME") << Name;
+    ASSERT_EQ(Got->Count(), 2) << Name;
+    const double Expected[2][5] = {{45000, 10.5, 12.25, 9.75, 11}, {45001, 11, 11.5, 8.125, 8.5}};
+    for (int i = 0; i < 2; ++i) {
+      const auto& E = Expected[i];
+      EXPECT_EQ(Got->DateValues().Value(i), E[0]) << Name << " bar " << i;
+      EXPECT_EQ(Got->OpenValues().Value(i), E[1]) << Name << " bar " << i;
+      EXPECT_EQ(Got->HighValues().Value(i), E[2]) << Name << " bar " << i;
+      EXPECT_EQ(Got->LowValues().Value(i), E[3]) << Name << " bar " << i;
+      EXPECT_EQ(Got->CloseValues().Value(i), E[4]) << Name << " bar " << i;
+    }
+    EXPECT_EQ(Got->XLabel(0), "Mon") << Name;
+    EXPECT_EQ(Got->XLabel(1), "Tue") << Name;
   }
 }
 
