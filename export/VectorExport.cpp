@@ -11,6 +11,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -24,10 +25,22 @@ void PaintThroughCanvas(TCustomKelPanel& Panel, TCanvas3D& Canvas, int Width, in
   Panel.Draw(nullptr, MakeRect(0, 0, Width, Height));
 }
 
+// Long drawings are mostly ASCII lines: those are copied char by char into one
+// buffer sized up front, the others encoded on their own.
 QByteArray JoinLinesCrLf(const QStringList& Lines) {
+  qsizetype Size = 0;
+  for (const QString& Line : Lines) Size += Line.size() + 2;
   QByteArray Result;
+  Result.reserve(Size);
   for (const QString& Line : Lines) {
-    Result += Line.toUtf8();
+    if (std::all_of(Line.cbegin(), Line.cend(), [](QChar C) { return C.unicode() < 0x80; })) {
+      const qsizetype At = Result.size();
+      Result.resize(At + Line.size());
+      std::transform(Line.cbegin(), Line.cend(), Result.data() + At,
+                     [](QChar C) { return char(C.unicode()); });
+    } else {
+      Result += Line.toUtf8();
+    }
     Result += "\r\n";
   }
   return Result;
@@ -45,6 +58,17 @@ QString ShortNumber(double Value) {
 QByteArray FixedNumber(double Value, int Decimals) {
   if (!std::isfinite(Value)) Value = 0;
   char Text[400];
+  // Whole numbers (the pixel positions of most drawings) need no rounding: the
+  // integer's digits, then zeros (and no sign for zero).
+  if (constexpr double Exact = 9007199254740992.0;
+      std::abs(Value) < Exact && Value == std::trunc(Value) && Decimals >= 0 && Decimals < 300) {
+    char* End = std::to_chars(Text, Text + 32, std::int64_t(Value)).ptr;
+    if (Decimals > 0) {
+      *End++ = '.';
+      End = std::fill_n(End, Decimals, '0');
+    }
+    return QByteArray(Text, End - Text);
+  }
   const auto End =
       std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, Decimals).ptr;
   QByteArray Result(Text, End - Text);
@@ -99,9 +123,14 @@ QString BasicColorName(TColor Color) {
 }
 
 QByteArray UnitRGBText(TColor Color) {
+  // Every channel's text, made once: colours are written for each shape.
+  static const std::array<QByteArray, 256> Channels = [] {
+    std::array<QByteArray, 256> Texts;
+    for (int i = 0; i < 256; ++i) Texts[i] = FixedNumber(i / 255.0, 2);
+    return Texts;
+  }();
   const TColor C = PlainRGB(Color);
-  return FixedNumber(RedOf(C) / 255.0, 2) + ' ' + FixedNumber(GreenOf(C) / 255.0, 2) + ' ' +
-         FixedNumber(BlueOf(C) / 255.0, 2);
+  return Channels[RedOf(C)] + ' ' + Channels[GreenOf(C)] + ' ' + Channels[BlueOf(C)];
 }
 
 // XML 1.0 holds tab, line feed, carriage return and everything from the space on,
