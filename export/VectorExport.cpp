@@ -88,9 +88,17 @@ TColor PlainRGB(TColor Color) {
   return ColorToRGB(Color) & 0xFFFFFF;
 }
 
+// Written for every shape of a drawing: made in place rather than by arg().
 QString RGBFunctionText(TColor Color) {
   const TColor C = PlainRGB(Color);
-  return QStringLiteral("rgb(%1,%2,%3)").arg(RedOf(C)).arg(GreenOf(C)).arg(BlueOf(C));
+  char Text[20] = "rgb(";
+  char* End = Text + 4;
+  for (const int Channel : {RedOf(C), GreenOf(C), BlueOf(C)}) {
+    End = std::to_chars(End, Text + sizeof Text, Channel).ptr;
+    *End++ = ',';
+  }
+  End[-1] = ')';
+  return QString::fromLatin1(Text, End - Text);
 }
 
 QString HexColorText(TColor Color) {
