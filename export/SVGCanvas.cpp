@@ -9,7 +9,6 @@
 #include "core/Math.h"
 #include "engine/Panel.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -18,13 +17,6 @@ namespace plotiva {
 namespace {
 
 const QString Quote = QStringLiteral("\"");
-
-// Appends the digits of Value without a text of their own: long drawings write
-// millions of coordinates.
-void AppendNumber(QString& Text, std::int64_t Value) {
-  char Digits[24];
-  Text += QLatin1StringView(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
-}
 
 bool KeptInText(char32_t C) {
   return C == '!' || (C >= '#' && C <= '%') || (C >= '(' && C <= ';') || C == '=' ||
@@ -176,9 +168,9 @@ QString PointText(std::span<const TPoint> Points) {
   QString Result = QStringLiteral("points=\"");
   Result.reserve(Result.size() + 24 * qsizetype(Points.size()) + 3);
   for (const TPoint& P : Points) {
-    AppendNumber(Result, P.X);
+    AppendInteger(Result, P.X);
     Result += u',';
-    AppendNumber(Result, P.Y);
+    AppendInteger(Result, P.Y);
     Result += u' ';
   }
   Result += QLatin1StringView("\"/>");
@@ -194,13 +186,13 @@ QString PointText(std::span<const TPoint> Points) {
 void TSVGCanvas::LineTo(int X, int Y) {
   QString Line = QStringLiteral("<line x1=\"");
   Line.reserve(192);
-  AppendNumber(Line, FX);
+  AppendInteger(Line, FX);
   Line += QLatin1StringView("\" y1=\"");
-  AppendNumber(Line, FY);
+  AppendInteger(Line, FY);
   Line += QLatin1StringView("\" x2=\"");
-  AppendNumber(Line, X);
+  AppendInteger(Line, X);
   Line += QLatin1StringView("\" y2=\"");
-  AppendNumber(Line, Y);
+  AppendInteger(Line, Y);
   Line += QLatin1StringView("\" fill=\"none\" ");
   Line += StrokeAttributes();
   Line += QLatin1StringView("/>");

@@ -55,6 +55,11 @@ QString ShortNumber(double Value) {
   return QString::fromLatin1(Text, KelFloatChars(Text, Value, '.'));
 }
 
+void AppendInteger(QString& Text, std::int64_t Value) {
+  char Digits[24];
+  Text += QLatin1StringView(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
+}
+
 QByteArray FixedNumber(double Value, int Decimals) {
   if (!std::isfinite(Value)) Value = 0;
   char Text[400];
