@@ -129,7 +129,12 @@ void TEPSCanvas::ShowImage(TDeviceContext* DestCanvas, TDeviceContext* DefaultCa
 // ---- texts of numbers, pens and boxes -----------------------------------------------
 
 QString TEPSCanvas::Point(int X, int Y) const {
-  return Int(X) + u' ' + Int(std::int64_t(IHeight) - Y);
+  QString Text;
+  Text.reserve(24);
+  AppendInteger(Text, X);
+  Text += u' ';
+  AppendInteger(Text, std::int64_t(IHeight) - Y);
+  return Text;
 }
 
 QString TEPSCanvas::Box(int X0, int Y0, int X1, int Y1) const {

@@ -67,7 +67,8 @@ QString JavascriptIdentifier(const QString& Name, const QString& Fallback);
 // Numbers in their shortest form with "." ("1.5", "NaN", "-Infinity").
 QString JavascriptNumber(double Value);
 
-// The two scripts the page loads.
+// The two scripts the page loads: the copies installed beside the program (in
+// its data folder), else those compiled in.
 QByteArray PlotivaScript();
 QByteArray PlotivaExtrasScript();
 

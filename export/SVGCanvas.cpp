@@ -18,10 +18,6 @@ namespace {
 
 const QString Quote = QStringLiteral("\"");
 
-QString Num(std::int64_t Value) {
-  return QString::number(Value);
-}
-
 bool KeptInText(char32_t C) {
   return C == '!' || (C >= '#' && C <= '%') || (C >= '(' && C <= ';') || C == '=' ||
          (C >= '?' && C <= 'z');
@@ -167,11 +163,18 @@ QString EllipseText(int X1, int Y1, int X2, int Y2) {
       .arg(std::abs(std::int64_t(Y2) - Y1) / 2);
 }
 
+// points="x,y x,y " and the element's end.
 QString PointText(std::span<const TPoint> Points) {
   QString Result = QStringLiteral("points=\"");
-  for (const TPoint& P : Points)
-    Result += Num(P.X) + u',' + Num(P.Y) + u' ';
-  return Result + Quote;
+  Result.reserve(Result.size() + 24 * qsizetype(Points.size()) + 3);
+  for (const TPoint& P : Points) {
+    AppendInteger(Result, P.X);
+    Result += u',';
+    AppendInteger(Result, P.Y);
+    Result += u' ';
+  }
+  Result += QLatin1StringView("\"/>");
+  return Result;
 }
 
 } // namespace
@@ -182,9 +185,17 @@ QString PointText(std::span<const TPoint> Points) {
 // parsing of a format string.
 void TSVGCanvas::LineTo(int X, int Y) {
   QString Line = QStringLiteral("<line x1=\"");
-  Line += Num(FX) + QStringLiteral("\" y1=\"") + Num(FY) + QStringLiteral("\" x2=\"") + Num(X) +
-          QStringLiteral("\" y2=\"") + Num(Y) + QStringLiteral("\" fill=\"none\" ") +
-          StrokeAttributes() + QStringLiteral("/>");
+  Line.reserve(192);
+  AppendInteger(Line, FX);
+  Line += QLatin1StringView("\" y1=\"");
+  AppendInteger(Line, FY);
+  Line += QLatin1StringView("\" x2=\"");
+  AppendInteger(Line, X);
+  Line += QLatin1StringView("\" y2=\"");
+  AppendInteger(Line, Y);
+  Line += QLatin1StringView("\" fill=\"none\" ");
+  Line += StrokeAttributes();
+  Line += QLatin1StringView("/>");
   FStrings.append(Line);
   FX = X;
   FY = Y;
@@ -218,13 +229,13 @@ void TSVGCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
 void TSVGCanvas::Polygon(std::span<const TPoint> Points) {
   if (Points.empty() || (BrushClear() && PenClear())) return;
   FStrings.append(QStringLiteral("<polygon") + FillAttributes(true));
-  FStrings.append(PointText(Points) + QStringLiteral("/>"));
+  FStrings.append(PointText(Points));
 }
 
 void TSVGCanvas::Polyline(std::span<const TPoint> Points) {
   if (Points.empty() || PenClear()) return;
   FStrings.append(QStringLiteral("<polyline fill=\"none\" ") + StrokeAttributes());
-  FStrings.append(PointText(Points) + QStringLiteral("/>"));
+  FStrings.append(PointText(Points));
 }
 
 void TSVGCanvas::Arc(int Left, int Top, int Right, int Bottom, int StartX, int StartY, int EndX,
@@ -365,7 +376,7 @@ void TSVGCanvas::ClipEllipse(const TRect& Rect, bool) {
 }
 
 void TSVGCanvas::ClipPolygon(std::span<const TPoint> Points, bool) {
-  BeginClip(QStringLiteral("<polygon ") + PointText(Points) + QStringLiteral("/>"));
+  BeginClip(QStringLiteral("<polygon ") + PointText(Points));
 }
 
 void TSVGCanvas::UnClipRectangle() {

@@ -11,6 +11,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -24,10 +25,22 @@ void PaintThroughCanvas(TCustomKelPanel& Panel, TCanvas3D& Canvas, int Width, in
   Panel.Draw(nullptr, MakeRect(0, 0, Width, Height));
 }
 
+// Long drawings are mostly ASCII lines: those are copied char by char into one
+// buffer sized up front, the others encoded on their own.
 QByteArray JoinLinesCrLf(const QStringList& Lines) {
+  qsizetype Size = 0;
+  for (const QString& Line : Lines) Size += Line.size() + 2;
   QByteArray Result;
+  Result.reserve(Size);
   for (const QString& Line : Lines) {
-    Result += Line.toUtf8();
+    if (std::all_of(Line.cbegin(), Line.cend(), [](QChar C) { return C.unicode() < 0x80; })) {
+      const qsizetype At = Result.size();
+      Result.resize(At + Line.size());
+      std::transform(Line.cbegin(), Line.cend(), Result.data() + At,
+                     [](QChar C) { return char(C.unicode()); });
+    } else {
+      Result += Line.toUtf8();
+    }
     Result += "\r\n";
   }
   return Result;
@@ -42,9 +55,25 @@ QString ShortNumber(double Value) {
   return QString::fromLatin1(Text, KelFloatChars(Text, Value, '.'));
 }
 
+void AppendInteger(QString& Text, std::int64_t Value) {
+  char Digits[24];
+  Text += QLatin1StringView(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
+}
+
 QByteArray FixedNumber(double Value, int Decimals) {
   if (!std::isfinite(Value)) Value = 0;
   char Text[400];
+  // Whole numbers (the pixel positions of most drawings) need no rounding: the
+  // integer's digits, then zeros (and no sign for zero).
+  if (constexpr double Exact = 9007199254740992.0;
+      std::abs(Value) < Exact && Value == std::trunc(Value) && Decimals >= 0 && Decimals < 300) {
+    char* End = std::to_chars(Text, Text + 32, std::int64_t(Value)).ptr;
+    if (Decimals > 0) {
+      *End++ = '.';
+      End = std::fill_n(End, Decimals, '0');
+    }
+    return QByteArray(Text, End - Text);
+  }
   const auto End =
       std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, Decimals).ptr;
   QByteArray Result(Text, End - Text);
@@ -64,9 +93,17 @@ TColor PlainRGB(TColor Color) {
   return ColorToRGB(Color) & 0xFFFFFF;
 }
 
+// Written for every shape of a drawing: made in place rather than by arg().
 QString RGBFunctionText(TColor Color) {
   const TColor C = PlainRGB(Color);
-  return QStringLiteral("rgb(%1,%2,%3)").arg(RedOf(C)).arg(GreenOf(C)).arg(BlueOf(C));
+  char Text[20] = "rgb(";
+  char* End = Text + 4;
+  for (const int Channel : {RedOf(C), GreenOf(C), BlueOf(C)}) {
+    End = std::to_chars(End, Text + sizeof Text, Channel).ptr;
+    *End++ = ',';
+  }
+  End[-1] = ')';
+  return QString::fromLatin1(Text, End - Text);
 }
 
 QString HexColorText(TColor Color) {
@@ -99,9 +136,14 @@ QString BasicColorName(TColor Color) {
 }
 
 QByteArray UnitRGBText(TColor Color) {
+  // Every channel's text, made once: colours are written for each shape.
+  static const std::array<QByteArray, 256> Channels = [] {
+    std::array<QByteArray, 256> Texts;
+    for (int i = 0; i < 256; ++i) Texts[i] = FixedNumber(i / 255.0, 2);
+    return Texts;
+  }();
   const TColor C = PlainRGB(Color);
-  return FixedNumber(RedOf(C) / 255.0, 2) + ' ' + FixedNumber(GreenOf(C) / 255.0, 2) + ' ' +
-         FixedNumber(BlueOf(C) / 255.0, 2);
+  return Channels[RedOf(C)] + ' ' + Channels[GreenOf(C)] + ' ' + Channels[BlueOf(C)];
 }
 
 // XML 1.0 holds tab, line feed, carriage return and everything from the space on,

@@ -36,6 +36,9 @@ void WriteAllBytes(QIODevice& Stream, const QByteArray& Bytes);
 
 // Shortest general form with at most 15 significant digits ("0.5", "12", "1E-5").
 QString ShortNumber(double Value);
+// Appends the digits of Value without a text of their own: long drawings write
+// millions of coordinates.
+void AppendInteger(QString& Text, std::int64_t Value);
 // Exactly Decimals digits after the point ("10.000", "0.50"); "-0.000" is written
 // "0.000" and values that are not finite as 0.
 QByteArray FixedNumber(double Value, int Decimals);

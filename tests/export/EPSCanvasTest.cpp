@@ -15,30 +15,9 @@ namespace plotiva {
 namespace {
 
 // A 400 x 300 canvas after InitWindow; Drawn gives what Body wrote.
-struct TEPSFixture {
-  TEPSFixture() : Canvas(Lines) {
-    Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(0, 0, 400, 300));
-    Lines.clear();
-  }
-  template <class F> QStringList Drawn(F Body) {
-    Lines.clear();
-    Body(Canvas);
-    return Lines;
-  }
-  QStringList Lines;
-  TEPSCanvas Canvas;
-};
-
-void SetPen(TEPSCanvas& C, TColor Color, TPenStyle Style, int Width) {
-  C.Pen().SetColor(Color);
-  C.Pen().SetStyle(Style);
-  C.Pen().SetWidth(Width);
-}
-
-void SetBrush(TEPSCanvas& C, TColor Color, TBrushStyle Style) {
-  C.Brush().SetColor(Color);
-  C.Brush().SetStyle(Style);
-}
+using TEPSFixture = test::TCanvasLines<TEPSCanvas>;
+using test::SetBrush;
+using test::SetPen;
 
 TEST(EPSCanvas, PrologLineByLine) {
   QStringList Lines;

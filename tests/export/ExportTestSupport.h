@@ -1,4 +1,5 @@
-// A small chart to export, and the folder the independent picture check reads.
+// A small chart to export, a canvas recording its drawing into lines, and the
+// folder the independent picture check reads.
 #pragma once
 
 #include "engine/Chart.h"
@@ -8,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <memory>
+#include <utility>
 
 namespace plotiva::test {
 
@@ -26,6 +29,37 @@ public:
   }
   TChart Chart;
 };
+
+// A canvas writing into Lines, after InitWindow on a white Area, with the lines
+// written before the drawing dropped. Args after the line list go to the
+// canvas's constructor.
+template <class TCanvas> struct TCanvasLines {
+  template <class... TArgs>
+  explicit TCanvasLines(const TRect& Area = MakeRect(0, 0, 400, 300), TArgs&&... Args)
+      : Canvas(Lines, std::forward<TArgs>(Args)...) {
+    Canvas.InitWindow(nullptr, nullptr, clWhite, false, Area);
+    Lines.clear();
+  }
+  // The lines the drawing in Body wrote.
+  template <class F> QStringList Drawn(F Body) {
+    Lines.clear();
+    Body(Canvas);
+    return Lines;
+  }
+  QStringList Lines;
+  TCanvas Canvas;
+};
+
+template <class TCanvas> void SetPen(TCanvas& C, TColor Color, TPenStyle Style, int Width) {
+  C.Pen().SetColor(Color);
+  C.Pen().SetStyle(Style);
+  C.Pen().SetWidth(Width);
+}
+
+template <class TCanvas> void SetBrush(TCanvas& C, TColor Color, TBrushStyle Style) {
+  C.Brush().SetColor(Color);
+  C.Brush().SetStyle(Style);
+}
 
 // Files the Python reader checks, in test-output/export.
 inline QString ExportOutput(const QString& FileName) {

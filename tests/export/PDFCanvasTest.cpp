@@ -42,11 +42,7 @@ struct TPDFFixture {
   TPDFCanvas Canvas;
 };
 
-void SetPen(TPDFCanvas& C, TColor Color, TPenStyle Style, int Width) {
-  C.Pen().SetColor(Color);
-  C.Pen().SetStyle(Style);
-  C.Pen().SetWidth(Width);
-}
+using test::SetPen;
 
 TEST(PDFCanvas, RectangleLineAndPolygonOperators) {
   TPDFFixture F;

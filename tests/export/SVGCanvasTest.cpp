@@ -21,20 +21,8 @@
 namespace plotiva {
 namespace {
 
-// A canvas after InitWindow, with the lines written before the drawing dropped.
-struct TSVGFixture {
-  explicit TSVGFixture(int Height = 100) : Canvas(Lines) {
-    Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(0, 0, 200, Height));
-    Lines.clear();
-  }
-  // The lines the drawing in Body wrote.
-  template <class F> QStringList Drawn(F Body) {
-    Lines.clear();
-    Body(Canvas);
-    return Lines;
-  }
-  QStringList Lines;
-  TSVGCanvas Canvas;
+struct TSVGFixture : test::TCanvasLines<TSVGCanvas> {
+  explicit TSVGFixture(int Height = 100) : TCanvasLines(MakeRect(0, 0, 200, Height)) {}
 };
 
 TEST(SVGCanvas, DocumentFrame) {

@@ -11,30 +11,9 @@
 namespace plotiva {
 namespace {
 
-struct TVMLFixture {
-  TVMLFixture() : Canvas(Lines) {
-    Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(0, 0, 400, 300));
-    Lines.clear();
-  }
-  template <class F> QStringList Drawn(F Body) {
-    Lines.clear();
-    Body(Canvas);
-    return Lines;
-  }
-  QStringList Lines;
-  TVMLCanvas Canvas;
-};
-
-void SetPen(TVMLCanvas& C, TColor Color, TPenStyle Style, int Width) {
-  C.Pen().SetColor(Color);
-  C.Pen().SetStyle(Style);
-  C.Pen().SetWidth(Width);
-}
-
-void SetBrush(TVMLCanvas& C, TColor Color, TBrushStyle Style) {
-  C.Brush().SetColor(Color);
-  C.Brush().SetStyle(Style);
-}
+using TVMLFixture = test::TCanvasLines<TVMLCanvas>;
+using test::SetBrush;
+using test::SetPen;
 
 TEST(VMLCanvas, DocumentFrame) {
   QStringList Lines;

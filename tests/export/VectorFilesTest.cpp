@@ -171,6 +171,29 @@ TEST(VectorFiles, ChartsBesideTheirPNG) {
          const double Values[] = {12, 30, 21, 8, 17};
          Bar->AddArray(std::span<const double>(Values));
        }},
+      // Turned in perspective: every face, cap and rim comes from the projection.
+      {"bars-3d-turned", 400, 300,
+       [](TChart& C) {
+         C.SetView3D(true);
+         C.View3DOptions().SetOrthogonal(false);
+         C.View3DOptions().SetRotation(340);
+         C.View3DOptions().SetElevation(345);
+         C.View3DOptions().SetPerspective(30);
+         auto* Bar = new TBarSeries(&C);
+         C.AddSeries(Bar);
+         const double Values[] = {12, 30, 21, 8, 17};
+         Bar->AddArray(std::span<const double>(Values));
+       }},
+      {"pie-3d", 360, 300,
+       [](TChart& C) {
+         C.SetView3D(true);
+         C.Legend().SetVisible(false);
+         auto* Pie = new TPieSeries(&C);
+         C.AddSeries(Pie);
+         Pie->AddPie(45, QStringLiteral("East"), clAutoColor);
+         Pie->AddPie(30, QStringLiteral("West"), clAutoColor);
+         Pie->AddPie(25, QStringLiteral("North"), clAutoColor);
+       }},
       {"lines", 400, 300,
        [](TChart& C) {
          C.SetView3D(false);

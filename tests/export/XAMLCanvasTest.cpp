@@ -16,30 +16,11 @@
 namespace plotiva {
 namespace {
 
-struct TXAMLFixture {
-  TXAMLFixture() : Canvas(Lines, QStringLiteral("Chart1"), {}) {
-    Canvas.InitWindow(nullptr, nullptr, clWhite, false, MakeRect(0, 0, 400, 300));
-    Lines.clear();
-  }
-  template <class F> QStringList Drawn(F Body) {
-    Lines.clear();
-    Body(Canvas);
-    return Lines;
-  }
-  QStringList Lines;
-  TXAMLCanvas Canvas;
+struct TXAMLFixture : test::TCanvasLines<TXAMLCanvas> {
+  TXAMLFixture() : TCanvasLines(MakeRect(0, 0, 400, 300), QStringLiteral("Chart1"), TXAMLPictureFolder()) {}
 };
-
-void SetPen(TXAMLCanvas& C, TColor Color, TPenStyle Style, int Width) {
-  C.Pen().SetColor(Color);
-  C.Pen().SetStyle(Style);
-  C.Pen().SetWidth(Width);
-}
-
-void SetBrush(TXAMLCanvas& C, TColor Color, TBrushStyle Style) {
-  C.Brush().SetColor(Color);
-  C.Brush().SetStyle(Style);
-}
+using test::SetBrush;
+using test::SetPen;
 
 TEST(XAMLCanvas, CanvasElementAndName) {
   QStringList Lines;

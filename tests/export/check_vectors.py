@@ -1,7 +1,8 @@
 """Reads the SVG, PDF, EPS, VML, XAML and JavaScript files the vector export tests
 wrote with independent tools (xmllint, lxml, html5lib, qpdf, pdffonts, pdftotext,
 pdfimages, Ghostscript, node, Chromium) and compares each chart, as rsvg-convert, pdftoppm, mutool and
-Ghostscript rasterise it, with the engine's own PNG of the same chart. The VML
+Ghostscript rasterise it (and rsvg-convert the XAML drawing, read into SVG by the
+toolkit's layout rules), with the engine's own PNG of the same chart. The VML
 page's shapes and texts must be those of the SVG drawing of the same chart. Text boxes are masked; every other pixel must find a pixel within 40
 levels in a 2-pixel neighbourhood of the other picture (at most 0.5 % may not, in
 no blob over 25 pixels), and probes inside series shapes must match within 12
@@ -313,6 +314,109 @@ def check_pictures_xaml(folder):
             fail("pictures.xaml: picture %r does not open" % source)
 
 
+XAML_NS = "{http://schemas.microsoft.com/winfx/2006/xaml/presentation}"
+# The toolkit's colour names the export uses, and its dash patterns in multiples of
+# the stroke's thickness.
+XAML_NAMED = {"Black": "000000", "Maroon": "800000", "Red": "FF0000", "Green": "008000",
+              "Olive": "808000", "Lime": "00FF00", "Yellow": "FFFF00", "Navy": "000080",
+              "Purple": "800080", "Teal": "008080", "Gray": "808080", "Silver": "C0C0C0",
+              "Blue": "0000FF", "Fuchsia": "FF00FF", "White": "FFFFFF"}
+XAML_DASHES = {"Dash": [2, 2], "Dot": [0, 2], "DashDot": [2, 2, 0, 2], "DashDotDot": [2, 2, 0, 2, 0, 2]}
+
+
+def xaml_paint(value):
+    """An SVG colour and opacity for a XAML colour text."""
+    if value in XAML_NAMED:
+        return "#" + XAML_NAMED[value], 1.0
+    if len(value) == 9:
+        return "#" + value[3:], int(value[1:3], 16) / 255
+    return value, 1.0
+
+
+def xaml_as_svg(path, svg_path):
+    """The XAML drawing as the toolkit lays it out, written as SVG for a rasteriser:
+    rectangles and ellipses keep their strokes inside their bounds, polygons and
+    paths fill even-odd, dashes scale with the thickness, pictures stretch to their
+    rectangles. Text is left out (its boxes are masked in the comparison)."""
+    tree = etree.parse(path, etree.XMLParser(no_network=True, resolve_entities=False))
+    root = tree.getroot()
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+           'shape-rendering="crispEdges" width="%s" height="%s">' % (root.get("Width"), root.get("Height"))]
+    colour, opacity = xaml_paint(root.get("Background"))
+    out.append('<rect width="100%%" height="100%%" fill="%s" fill-opacity="%g"/>' % (colour, opacity))
+    folder = os.path.dirname(os.path.abspath(path))
+    for n, e in enumerate(root):
+        local = etree.QName(e).localname
+        if local == "TextBlock":
+            continue
+        attributes = []
+        thickness = float(e.get("StrokeThickness", "1"))
+        stroke = e.get("Stroke")
+        if stroke:
+            colour, opacity = xaml_paint(stroke)
+            attributes.append('stroke="%s" stroke-opacity="%g" stroke-width="%g"' % (colour, opacity, thickness))
+            binding = re.search(r"DashStyles\.(\w+)", e.get("StrokeDashArray", ""))
+            if binding:
+                dashes = " ".join("%g" % (d * thickness) for d in XAML_DASHES[binding.group(1)])
+                attributes.append('stroke-dasharray="%s" stroke-linecap="round"' % dashes)
+        else:
+            thickness = 0
+        fill = e.get("Fill")
+        brush = e.find(XAML_NS + local + ".Fill")
+        if brush is not None:
+            attributes.append(xaml_brush(brush[0], "b%d" % n, folder, out))
+        elif fill:
+            colour, opacity = xaml_paint(fill)
+            attributes.append('fill="%s" fill-opacity="%g"' % (colour, opacity))
+        else:
+            attributes.append('fill="none"')
+        a = " ".join(attributes)
+        if local == "Line":
+            out.append('<line x1="%s" y1="%s" x2="%s" y2="%s" %s/>' %
+                       (e.get("X1"), e.get("Y1"), e.get("X2"), e.get("Y2"), a))
+        elif local in ("Rectangle", "Ellipse"):
+            x, y = float(e.get("Canvas.Left")), float(e.get("Canvas.Top"))
+            w, h = float(e.get("Width")), float(e.get("Height"))
+            t = min(thickness, w, h)
+            x, y, w, h = x + t / 2, y + t / 2, w - t, h - t
+            if local == "Rectangle":
+                out.append('<rect x="%g" y="%g" width="%g" height="%g" rx="%s" ry="%s" %s/>' %
+                           (x, y, w, h, e.get("RadiusX", "0"), e.get("RadiusY", "0"), a))
+            else:
+                out.append('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" %s/>' %
+                           (x + w / 2, y + h / 2, w / 2, h / 2, a))
+        elif local in ("Polygon", "Polyline"):
+            out.append('<%s points="%s" fill-rule="evenodd" %s/>' % (local.lower(), e.get("Points"), a))
+        elif local == "Path":
+            out.append('<path d="%s" fill-rule="evenodd" %s/>' % (e.get("Data"), a))
+    out.append("</svg>")
+    with open(svg_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out))
+
+
+def xaml_brush(brush, name, folder, out):
+    """The fill attribute for a gradient or picture brush, its definition added to out."""
+    local = etree.QName(brush).localname
+    if local == "ImageBrush":
+        out.append('<defs><pattern id="%s" width="1" height="1" patternContentUnits="objectBoundingBox">'
+                   '<image width="1" height="1" preserveAspectRatio="none" xlink:href="%s"/>'
+                   '</pattern></defs>' % (name, os.path.join(folder, brush.get("ImageSource"))))
+        return 'fill="url(#%s)"' % name
+    stops = []
+    for stop in brush.iter(XAML_NS + "GradientStop"):
+        colour, opacity = xaml_paint(stop.get("Color"))
+        stops.append('<stop offset="%s" stop-color="%s" stop-opacity="%g"/>' %
+                     (stop.get("Offset"), colour, opacity))
+    if local == "RadialGradientBrush":
+        out.append('<defs><radialGradient id="%s">%s</radialGradient></defs>' % (name, "".join(stops)))
+    else:
+        (x1, y1), (x2, y2) = (brush.get(k, d).split(",") for k, d in
+                              (("StartPoint", "0,0"), ("EndPoint", "1,1")))
+        out.append('<defs><linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient></defs>' %
+                   (name, x1, y1, x2, y2, "".join(stops)))
+    return 'fill="url(#%s)"' % name
+
+
 CHROMIUM = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
             "--no-first-run", "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1"]
@@ -342,6 +446,11 @@ def check_javascript_syntax(path):
             fail("%s: node --check: %s" % (source, result.stderr.strip()[:500]))
 
 
+# Charts in perspective, which the page's script draws flat: their pages are run
+# and screenshot, their pixels compared only for the other formats.
+TURNED_3D = {"bars-3d-turned", "pie-3d"}
+
+
 def check_javascript_page(folder, name, facts, reference):
     """The page drawn by Chromium with our script looks like the chart. The script
     draws the chart's model, not the chart's pixels (its own axis labels, marks
@@ -365,6 +474,8 @@ def check_javascript_page(folder, name, facts, reference):
         mask[max(0, top):max(0, min(h, bottom)), max(0, left):max(0, min(w, right))] = True
     if raster.shape != reference.shape:
         fail("%s: screenshot %s, expected %s" % (path, raster.shape[:2], reference.shape[:2]))
+        return
+    if name in TURNED_3D:
         return
     bad = (unmatched(raster, reference, 3, 60) | unmatched(reference, raster, 3, 60)) & ~mask
     share = bad.sum() / max(1, (~mask).sum())
@@ -465,8 +576,12 @@ def check_chart(folder, name):
         markup = f.read()
     with open(crisp, "w", encoding="utf-8") as f:
         f.write(markup.replace("<svg ", '<svg shape-rendering="crispEdges" ', 1))
+    xaml_as_svg(base + ".xaml", base + "-xaml.svg")
     rasters = [("rsvg", base + "-rsvg.png",
                 ["rsvg-convert", "-w", str(w), "-h", str(h), "-b", "white", "-o", base + "-rsvg.png", crisp]),
+               ("xaml", base + "-xaml.png",
+                ["rsvg-convert", "-w", str(w), "-h", str(h), "-b", "white", "-o", base + "-xaml.png",
+                 base + "-xaml.svg"]),
                ("pdftoppm", base + "-pdftoppm.png",
                 ["pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf,
                  base + "-pdftoppm"]),
