@@ -429,7 +429,7 @@ std::shared_ptr<const TAxisUnits> TChartAxis::FindUnits() const {
   if (!FChart || IsDepthAxis()) return nullptr;
   for (const TChartSeries* S : FChart->SeriesList())
     if (S->Active() && S->AssociatedToAxis(*this))
-      if (auto Units = S->AxisUnits(*this)) return Units;
+      if (auto Units = S->AxisUnits(*this); Units && !Units->Empty()) return Units;
   return nullptr;
 }
 
