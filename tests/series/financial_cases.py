@@ -199,7 +199,8 @@ def candle_probes(bars, width, chart_w, chart_h):
                 out.append((x, round((Y(end) + Y(body)) / 2), 'K'))
             else:
                 out.append((x, Y(body) + (-4 if end == h else 4), 'B'))
-        out.append((x + (X(1) - X(0)) // 2, round((Y(o) + Y(c)) / 2), 'B'))
+        if i + 1 < n:  # halfway to the next bar
+            out.append((x + (X(1) - X(0)) // 2, round((Y(o) + Y(c)) / 2), 'B'))
     return out
 
 
