@@ -754,6 +754,16 @@ int TVolumeSeries::Clicked(int X, int Y) {
   return -1;
 }
 
+double TVolumeSeries::MaxYValue() const {
+  const double Max = TCustomSeries::MaxYValue();
+  return FUseYOrigin && Count() > 0 ? std::max(Max, FYOrigin) : Max;
+}
+
+double TVolumeSeries::MinYValue() const {
+  const double Min = TCustomSeries::MinYValue();
+  return FUseYOrigin && Count() > 0 ? std::min(Min, FYOrigin) : Min;
+}
+
 void TVolumeSeries::GetHorizMargins(int& Left, int& Right) {
   TCustomSeries::GetHorizMargins(Left, Right);
   Left += LinePen().Width();

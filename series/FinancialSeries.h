@@ -206,6 +206,10 @@ public:
 
   // The pixel every line reaches down (or up) to.
   int OriginPixel() const;
+  // With UseYOrigin the range takes the origin in, as bars and areas do, so that
+  // the lines stand on it (an oscillator's histogram keeps its zero line).
+  double MaxYValue() const override;
+  double MinYValue() const override;
   int NumSampleValues() const override { return 40; }
   void SetSeriesColor(TColor Value) override;
   void PaintAllValues() override;

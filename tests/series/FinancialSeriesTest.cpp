@@ -400,6 +400,24 @@ TEST(VolumeSeries, LinesDownToTheOrigin) {
   EXPECT_EQ(Moves[1].Points[0], (TPoint{T.X(1), T.Y(4)}));
 }
 
+// The range of a volume series with its origin in use takes the origin in:
+// lines of an oscillator all below 0 still hang from a visible zero line.
+TEST(VolumeSeries, RangeTakesTheOriginIn) {
+  const struct {
+    bool UseOrigin;
+    double Origin, Min, Max;
+  } Cases[] = {{false, 0, -7, -2}, {true, 0, -7, 0}, {true, -9, -9, -2}, {true, -4, -7, -2}};
+  for (const auto& C : Cases) {
+    TVolumeSeries S;
+    S.SetUseYOrigin(C.UseOrigin);
+    S.SetYOrigin(C.Origin);
+    S.AddXY(0, -2);
+    S.AddXY(1, -7);
+    EXPECT_EQ(S.MinYValue(), C.Min) << C.UseOrigin << " " << C.Origin;
+    EXPECT_EQ(S.MaxYValue(), C.Max) << C.UseOrigin << " " << C.Origin;
+  }
+}
+
 TEST(FinancialSeries, CreatedByNameOnTheFinancialPage) {
   RegisterSeriesClasses();
   RegisterPriceSeriesTypes();
