@@ -42,8 +42,8 @@ TEST(AxisUnits, StepsBetweenKnotsAndBack) {
   const TAxisUnits Units(std::vector<double>{11, 10, std::nan(""), 14, 11, 15});
   const struct {
     double Value, Units;
-  } Cases[] = {{10, 0},   {11, 1},    {12.5, 1.5}, {13, 1 + 2.0 / 3}, {14, 2},
-               {15, 3},   {16.5, 4.5}, {9, -1},    {7.5, -2.5}};
+  } Cases[] = {{10, 0}, {11, 1},     {12.5, 1.5}, {13, 1 + 2.0 / 3}, {14, 2},
+               {15, 3}, {16.5, 4.5}, {9, -1},     {7.5, -2.5}};
   for (const auto& C : Cases) {
     EXPECT_DOUBLE_EQ(Units.ToUnits(C.Value), C.Units) << C.Value;
     EXPECT_DOUBLE_EQ(Units.FromUnits(C.Units), C.Value) << C.Value;

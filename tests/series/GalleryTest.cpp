@@ -377,8 +377,7 @@ TEST_F(TGalleryTest, PriceFunctionSamplesOnTheSeriesTheyDrawOn) {
       const TChartSeries& Sample = *Chart.Series(0);
       const QString Expected =
           Found != OwnClass.end() ? Found->second : QStringLiteral("TLineSeries");
-      EXPECT_EQ(Sample.ClassInfo().Name, Expected)
-          << Title.toStdString();
+      EXPECT_EQ(Sample.ClassInfo().Name, Expected) << Title.toStdString();
       ASSERT_NE(Sample.FunctionType(), nullptr) << Title.toStdString();
       EXPECT_GT(Sample.Count(), 0) << Title.toStdString() << " shows sample values";
       EXPECT_EQ(Chart.View3D(), In3D) << Title.toStdString();
