@@ -563,6 +563,7 @@ const std::vector<TCommand>& Commands() {
                {QStringLiteral("--header")},
                {QStringLiteral("--field"), QString(), QStringLiteral("NAME:COLUMN"), false, true},
                {QStringLiteral("--link")},
+               {QStringLiteral("--gapless")},
                {QStringLiteral("--size"), QString(), QStringLiteral("WxH")},
                {QStringLiteral("--theme"), QString(), QStringLiteral("NAME|INDEX")}},
                Joined(Joined(SourceImportOptionDefs(), DatabaseImportOptionDefs()),
@@ -575,7 +576,8 @@ const std::vector<TCommand>& Commands() {
            "--sheet (the first without), or offers the sheet's used range as a table; "
            "--expression FORMULA instead of SOURCE; SOURCE sqlite:FILE or "
            "postgresql://[USER@][HOST][:PORT]/DB with --query or --table, and --value "
-           "(--label) or --cross-tab"),
+           "(--label) or --cross-tab; --gapless lays price bars out one trading day "
+           "apart, without the weekends and holidays between them"),
        RunImport},
   };
   return List;

@@ -161,6 +161,10 @@ int RunImport(const TArguments& Parsed, TCommandContext& Context) {
                   << " skipped: they do not fit the table\n";
   }
   ApplyThemeOption(Chart, Parsed, -1);
+  if (Parsed.Has(QStringLiteral("--gapless")))
+    for (TChartSeries* Series : Chart.SeriesList())
+      if (const TPropInfo* Gaps = Series->ClassInfo().FindProperty(QStringLiteral("HideDateGaps")))
+        Gaps->SetValue(*Series, true);
   int Points = 0;
   for (int i = 0; i < Chart.SeriesCount(); ++i)
     Points += Chart.Series(i)->Count();

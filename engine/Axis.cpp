@@ -4,6 +4,7 @@
 #include "core/Math.h"
 #include "core/Messages.h"
 #include "engine/AxisPanel.h"
+#include "engine/AxisUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -415,11 +416,31 @@ void TChartAxis::RecalcRanges() {
   } else {
     ILogMin = ILogMax = IRangeLog = IAxisLogSizeRange = 0;
   }
+  IUnitsSizeRange = 0;
+  if (IUnits && Finite && !FLogarithmic) {
+    IUnitsMin = IUnits->ToUnits(IMinimum);
+    IUnitsMax = IUnits->ToUnits(IMaximum);
+    if (IUnitsMax > IUnitsMin) IUnitsSizeRange = IAxisSize / (IUnitsMax - IUnitsMin);
+  }
   IZPos = KelRound(FZPosition * 0.01 * ChartDepth());
+}
+
+std::shared_ptr<const TAxisUnits> TChartAxis::FindUnits() const {
+  if (!FChart || IsDepthAxis()) return nullptr;
+  for (const TChartSeries* S : FChart->SeriesList())
+    if (S->Active() && S->AssociatedToAxis(*this))
+      if (auto Units = S->AxisUnits(*this); Units && !Units->Empty()) return Units;
+  return nullptr;
+}
+
+double TChartAxis::LinearOffset(double Value) const {
+  if (IUnitsSizeRange > 0) return (IUnits->ToUnits(Value) - IUnitsMin) * IUnitsSizeRange;
+  return (Value - IMinimum) * IAxisSizeRange;
 }
 
 void TChartAxis::AdjustMaxMin() {
   IAxisDateTime = IsDateTime();
+  IUnits = FindUnits();
   double Min, Max;
   CalcMinMax(Min, Max);
   if (FAutomatic || FAutomaticMaximum) FMaximumValue = Max;
@@ -611,7 +632,7 @@ int TChartAxis::CalcXPosValue(double Value) const {
                      Clip);
   }
   if (IRangeZero) return ICenterPos;
-  const double A = (Value - IMinimum) * IAxisSizeRange;
+  const double A = LinearOffset(Value);
   // The offset is rounded on its own, as the pixel grid expects.
   return FInverted ? ClipRound(IEndPos - double(KelRound(A)), Clip)
                    : ClipRound(IStartPos + double(KelRound(A)), Clip);
@@ -630,7 +651,7 @@ int TChartAxis::CalcYPosValue(double Value) const {
                      Clip);
   }
   if (IRangeZero) return ICenterPos;
-  const double A = (Value - IMinimum) * IAxisSizeRange;
+  const double A = LinearOffset(Value);
   return FInverted ? ClipRound(IStartPos + double(KelRound(A)), Clip)
                    : ClipRound(IEndPos - double(KelRound(A)), Clip);
 }
@@ -647,8 +668,12 @@ double TChartAxis::InternalCalcPosPoint(int Pixel) const {
     return AlongX ? std::exp(ILogMin + C) : std::exp(ILogMax - C);
   }
   if (IAxisSize < 1) return 0;
-  const double A =
-      (FInverted ? double(IEndPos) - Pixel : double(Pixel) - IStartPos) * IRange / IAxisSize;
+  const double Offset = FInverted ? double(IEndPos) - Pixel : double(Pixel) - IStartPos;
+  if (IUnitsSizeRange > 0) {
+    const double U = Offset / IUnitsSizeRange;
+    return IUnits->FromUnits(AlongX ? IUnitsMin + U : IUnitsMax - U);
+  }
+  const double A = Offset * IRange / IAxisSize;
   return AlongX ? IMinimum + A : IMaximum - A;
 }
 

@@ -18,6 +18,7 @@
 
 namespace plotiva {
 
+class TAxisUnits;
 class TCustomAxisPanel;
 class TChartSeries;
 class TChartAxis;
@@ -413,6 +414,12 @@ public:
   std::function<void(double& Value)> NextLabelHook;
   // The increment of the current paint.
   double IIncrement = 0;
+  // Units a series of the axis asked for at the last range calculation (see
+  // TChartSeries::AxisUnits): pixels then follow units, labels still values.
+  std::shared_ptr<const TAxisUnits> IUnits;
+  double IUnitsMin = 0;
+  double IUnitsMax = 0;
+  double IUnitsSizeRange = 0;
 
 protected:
   void InitVisible(bool Value) { FVisible = FDefaultVisible = Value; }
@@ -443,6 +450,11 @@ private:
   void AddDepthTitles();
   void AddUserItems();
   void AddLabel(double Value, int Pixel, const QString& Text);
+  void AddValueLabels();
+  // The units of the first active series of the axis that asks for some.
+  std::shared_ptr<const TAxisUnits> FindUnits() const;
+  // Pixels from the minimum's end of a linear axis to Value, unrounded.
+  double LinearOffset(double Value) const;
   void AddTick(int Pixel);
   // Drawing.
   void DrawParts();

@@ -2,6 +2,7 @@
 #include "core/Math.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
+#include "engine/AxisUnits.h"
 #include "engine/Format.h"
 
 #include <QDate>
@@ -497,8 +498,7 @@ void TChartAxis::CalcLabels() {
   const TAxisLabelStyle Style = CalcLabelStyle();
   if (Style == TAxisLabelStyle::talNone) return;
   if (Style == TAxisLabelStyle::talValue) {
-    for (const double V : LabelValues())
-      AddLabel(V, CalcPosValue(V), LabelValue(V));
+    AddValueLabels();
     return;
   }
   if (IsDepthAxis() && Style == TAxisLabelStyle::talText &&
@@ -506,6 +506,30 @@ void TChartAxis::CalcLabels() {
     AddDepthTitles();
   else
     AddSeriesLabels(Style);
+}
+
+void TChartAxis::AddValueLabels() {
+  if (!IUnits) {
+    for (const double V : LabelValues())
+      AddLabel(V, CalcPosValue(V), LabelValue(V));
+    return;
+  }
+  // With units a label value in a hole (a weekend) names the first value after
+  // it, and labels that the closed holes crowd together give way.
+  bool HasLast = false;
+  int Last = 0, LastHalf = 0;
+  for (const double V : LabelValues()) {
+    const double Value = IUnits->NextKnot(V);
+    if (Value > IMaximum) continue;
+    const int P = CalcPosValue(Value);
+    const QString Text = LabelValue(Value);
+    const int Half = KelDiv(LabelSizeAlong(Text), 2);
+    if (HasLast && std::abs(P - Last) < Half + LastHalf) continue;
+    HasLast = true;
+    Last = P;
+    LastHalf = Half;
+    AddLabel(Value, P, Text);
+  }
 }
 
 void TChartAxis::AddUserItems() {

@@ -24,6 +24,7 @@
 
 namespace plotiva {
 
+class TAxisUnits;
 class TChartAxis;
 class TChartSeries;
 class TCustomChartLegend;
@@ -283,6 +284,11 @@ public:
   virtual bool AssociatedToAxis(const TChartAxis& Axis) const;
   // The list shown on Axis: X for a horizontal axis, Y otherwise; null when not associated.
   virtual TChartValueList* AxisValueList(const TChartAxis& Axis) const;
+  // Units Axis lays every series out in instead of plain values (trading days
+  // one step apart); null keeps plain values.
+  virtual std::shared_ptr<const TAxisUnits> AxisUnits(const TChartAxis& Axis) const {
+    return nullptr;
+  }
 
   // ---- position mapping (through the series' axes; 0 without them) ------------------
   virtual int CalcXPos(int ValueIndex) const { return CalcXPosValue(GetxValue(ValueIndex)); }

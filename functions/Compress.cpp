@@ -93,6 +93,10 @@ TCompressFunction::TCompressFunction(TComponent* AOwner) : TKelFunction(AOwner) 
   HideSourceList = true;
 }
 
+void TCompressFunction::DressGalleryChart(TCustomChart& Chart) {
+  DressGalleryWith(Chart, *this, "TCandleSeries");
+}
+
 void TCompressFunction::AddPoints(TChartSeries* Source) {
   if (Updating() || !Source || !ParentSeries() || !HasPriceLists(*ParentSeries())) return;
   CompressInto(*Source, *ParentSeries(), nullptr, nullptr);

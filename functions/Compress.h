@@ -57,6 +57,8 @@ public:
   void CompressInto(TChartSeries& Source, TChartSeries& Dest, TChartSeries* DestVolume,
                     TChartSeries* SourceVolume);
   QString EditorClassName() const override { return QStringLiteral("TCompressFuncEditor"); }
+  // A candle series shows the sample.
+  void DressGalleryChart(TCustomChart& Chart) override;
 
 private:
   TCompressionPeriod FCompress = TCompressionPeriod::ocWeek;

@@ -2,8 +2,10 @@
 
 #include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
+#include "engine/Chart.h"
 #include "engine/Marks.h"
 #include "engine/Series.h"
+#include "engine/SeriesTypes.h"
 #include "engine/ValueList.h"
 
 #include <algorithm>
@@ -55,6 +57,18 @@ std::unique_ptr<TChartSeries> SeriesOfClass(const char* ClassName) {
   std::unique_ptr<TPersistent> Object = Registry.Create(QString::fromLatin1(ClassName));
   if (!dynamic_cast<TChartSeries*>(Object.get())) return nullptr;
   return std::unique_ptr<TChartSeries>(static_cast<TChartSeries*>(Object.release()));
+}
+
+void DressGalleryWith(TCustomChart& Chart, const TKelFunction& Function, const char* ClassName) {
+  const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromLatin1(ClassName));
+  if (Class && Class->InheritsFrom(TChartSeries::StaticClassInfo())) {
+    while (Chart.SeriesCount() > 0)
+      delete Chart.Series(0);
+    CreateSeriesOfClass(&Chart, &Chart, *Class, &Function.ClassInfo())
+        ->SetGallery3D(Chart.View3D());
+  }
+  for (TChartSeries* Series : Chart.SeriesList())
+    Series->DressForGallery(true);
 }
 
 std::unique_ptr<TChartSeries> NewCompanion(std::unique_ptr<TChartSeries> Companion,

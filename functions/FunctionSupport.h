@@ -41,6 +41,11 @@ std::unique_ptr<TChartSeries> NewCompanion(std::unique_ptr<TChartSeries> Series,
 // A series of the registered class ClassName, else null (a series type of another
 // module that may not be there).
 std::unique_ptr<TChartSeries> SeriesOfClass(const char* ClassName);
+// The gallery sample of a function shown on one series of the registered class
+// ClassName: Chart's series give way to one such series carrying a function of
+// Function's class, dressed as a sample (the series stay while that class is not
+// registered).
+void DressGalleryWith(TCustomChart& Chart, const TKelFunction& Function, const char* ClassName);
 // Joins Companion to Parent's chart, vertical axes (and horizontal ones when
 // WithHorizAxes), X date-time flag and drawing events.
 void LinkCompanion(TChartSeries& Companion, const TChartSeries& Parent, bool WithHorizAxes = false);

@@ -662,10 +662,18 @@ void TAOFunction::AddPoints(TChartSeries* Source) {
   AddDifferences(Parent, P.X, Fast, Slow);
 }
 
+void TAOFunction::DressGalleryChart(TCustomChart& Chart) {
+  DressGalleryWith(Chart, *this, VolumeClass);
+}
+
 TACFunction::TACFunction(TComponent* AOwner) : TKelFunction(AOwner) {
   SetPeriod(1);
   SingleSource = true;
   HideSourceList = true;
+}
+
+void TACFunction::DressGalleryChart(TCustomChart& Chart) {
+  DressGalleryWith(Chart, *this, VolumeClass);
 }
 
 void TACFunction::AddPoints(TChartSeries* Source) {
@@ -730,6 +738,10 @@ TGatorFunction::TGatorFunction(TComponent* AOwner) : TKelFunction(AOwner) {
   SingleSource = true;
   HideSourceList = true;
   FLower = &FCompanions.Add(NewVolumeCompanion("Lower", Green));
+}
+
+void TGatorFunction::DressGalleryChart(TCustomChart& Chart) {
+  DressGalleryWith(Chart, *this, VolumeClass);
 }
 
 // The lines are paired by position: jaw, teeth and lips are shifted by different

@@ -220,6 +220,8 @@ public:
   KEL_PRICE_SOURCE
   double DefaultPeriod() const override { return 1; }
   void AddPoints(TChartSeries* Source) override;
+  // A volume series shows the sample.
+  void DressGalleryChart(TCustomChart& Chart) override;
   QString EditorClassName() const override { return QStringLiteral("TRMSFuncEditor"); }
 };
 
@@ -231,6 +233,8 @@ public:
   KEL_PRICE_SOURCE
   double DefaultPeriod() const override { return 1; }
   void AddPoints(TChartSeries* Source) override;
+  // A volume series shows the sample.
+  void DressGalleryChart(TCustomChart& Chart) override;
   QString EditorClassName() const override { return QStringLiteral("TRMSFuncEditor"); }
 };
 
@@ -267,6 +271,8 @@ public:
   KEL_PRICE_SOURCE
   TChartSeries& LowerHistogram() const { return *FLower; }
   void AddPoints(TChartSeries* Source) override;
+  // A volume series shows the sample.
+  void DressGalleryChart(TCustomChart& Chart) override;
 
   const TCompanionList& Companions() const override { return FCompanions; }
   void ClearState() override { FCompanions.Clear(); }

@@ -88,8 +88,9 @@ void RegisterFunctionClasses() {
 
 namespace {
 
-// The function types' gallery entries after the series types, in gallery order;
-// the smoothing function comes before all others (see StartChartLibrary).
+// The function types' gallery entries after the standard series types, in
+// gallery order, with the financial series in their places on that page; the
+// smoothing function comes before all others (see StartChartLibrary).
 void RegisterFunctionTypes() {
   for (const auto& [Class, Description] :
        {std::pair{&TAddKelFunction::StaticClassInfo(), TMsg::GalleryAdd},
@@ -115,8 +116,12 @@ void RegisterFunctionTypes() {
         {&TCorrelationFunction::StaticClassInfo(), TMsg::GalleryCorrelation, 1},
         {&TCumulative::StaticClassInfo(), TMsg::GalleryCumulative, 2}})
     RegisterFunctionType(*Class, Description, TMsg::GalleryExtended, NumGallerySeries);
-  for (const auto& [Class, Description, Page] : StatisticalFunctions())
-    if (Page != TMsg::GalleryExtended) RegisterFunctionType(*Class, Description, Page, 1);
+  for (const auto& [Class, Description, Page] : StatisticalFunctions()) {
+    if (Page == TMsg::GalleryExtended) continue;
+    if (Class == &TADXFunction::StaticClassInfo()) RegisterPriceSeriesTypes();
+    RegisterFunctionType(*Class, Description, Page, 1);
+    if (Class == &TCCIFunction::StaticClassInfo()) RegisterBrickSeriesTypes();
+  }
 }
 
 } // namespace

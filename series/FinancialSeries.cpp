@@ -5,6 +5,7 @@
 #include "core/Random.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
+#include "engine/AxisUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,7 @@ const TClassInfo& TOHLCSeries::StaticClassInfo() {
               "LowValues", [](S& Self) { return &Self.LowValues(); }, nullptr)
           .Object<TChartValueList>(
               "OpenValues", [](S& Self) { return &Self.OpenValues(); }, nullptr)
+          .Boolean("HideDateGaps", &S::HideDateGaps, &S::SetHideDateGaps, false)
           .Build();
   return Info;
 }
@@ -99,6 +101,11 @@ TOHLCSeries::TOHLCSeries(TComponent* AOwner)
   XValues().InitDateTime(true);
   YValues().SetName(QStringLiteral("Close"));
   ClearPending();
+}
+
+std::shared_ptr<const TAxisUnits> TOHLCSeries::AxisUnits(const TChartAxis& Axis) const {
+  if (!FHideDateGaps || Count() == 0 || AxisValueList(Axis) != &DateValues()) return nullptr;
+  return std::make_shared<TAxisUnits>(DateValues().Values());
 }
 
 void TOHLCSeries::ClearPending() {
@@ -325,9 +332,14 @@ bool TCandleSeries::ValueInChartRect(int ValueIndex) const {
 void TCandleSeries::GetHorizMargins(int& Left, int& Right) {
   TOHLCSeries::GetHorizMargins(Left, Right);
   if (FCandleStyle == TCandleStyle::csLine) return;
+  // Half a bar's room beside the first and the last bar, so that neither touches
+  // the axis; then each bar lies in the middle of an equal share of the width.
+  const TCustomAxisPanel* Chart = ParentChart();
+  const int Room =
+      Chart && Count() > 0 ? int(Chart->ChartWidth() / (2 * std::int64_t(Count()))) : 0;
   const int Half = KelDiv(FCandleWidth, 2);
-  Left = std::max(Left, Half + 1);
-  Right = std::max(Right, FCandleWidth - Half + 1);
+  Left = std::max({Left, Half + 1, Room});
+  Right = std::max({Right, FCandleWidth - Half + 1, Room});
 }
 
 void TCandleSeries::PrepareWickPen() {
@@ -740,6 +752,16 @@ int TVolumeSeries::Clicked(int X, int Y) {
       return i;
   }
   return -1;
+}
+
+double TVolumeSeries::MaxYValue() const {
+  const double Max = TCustomSeries::MaxYValue();
+  return FUseYOrigin && Count() > 0 ? std::max(Max, FYOrigin) : Max;
+}
+
+double TVolumeSeries::MinYValue() const {
+  const double Min = TCustomSeries::MinYValue();
+  return FUseYOrigin && Count() > 0 ? std::min(Min, FYOrigin) : Min;
 }
 
 void TVolumeSeries::GetHorizMargins(int& Left, int& Right) {

@@ -53,6 +53,12 @@ public:
   double MinYValue() const override;
   int NumSampleValues() const override { return 40; }
   bool IsValidSourceOf(const TChartSeries& Series) const override;
+  // Lays the bars one step apart on the axis of their dates, so that the days
+  // without trading (weekends, holidays) leave no holes; every series on that
+  // axis follows.
+  bool HideDateGaps() const { return FHideDateGaps; }
+  void SetHideDateGaps(bool Value) { Change(FHideDateGaps, Value); }
+  std::shared_ptr<const TAxisUnits> AxisUnits(const TChartAxis& Axis) const override;
 
   // One bar of a random price walk around AOpen.
   static void GetRandomOHLC(double AOpen, double& AClose, double& AHigh, double& ALow,
@@ -68,6 +74,7 @@ private:
   TChartValueList* FHighValues;
   TChartValueList* FLowValues;
   TChartValueList* FOpenValues;
+  bool FHideDateGaps = false;
 };
 
 class TCandleSeries : public TOHLCSeries {
@@ -128,7 +135,7 @@ public:
   void PaintAllValues() override;
   void PaintValue(int ValueIndex) override;
   bool ValueInChartRect(int ValueIndex) const override;
-  // Room for whole candles at both ends of the axis.
+  // Room for whole candles at both ends of the axis, half a bar's share at least.
   void GetHorizMargins(int& Left, int& Right) override;
   TColor LegendItemColor(int ValueIndex) const override;
   using TOHLCSeries::Clicked;
@@ -199,6 +206,10 @@ public:
 
   // The pixel every line reaches down (or up) to.
   int OriginPixel() const;
+  // With UseYOrigin the range takes the origin in, as bars and areas do, so that
+  // the lines stand on it (an oscillator's histogram keeps its zero line).
+  double MaxYValue() const override;
+  double MinYValue() const override;
   int NumSampleValues() const override { return 40; }
   void SetSeriesColor(TColor Value) override;
   void PaintAllValues() override;

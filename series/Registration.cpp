@@ -30,8 +30,8 @@ void RegisterSeriesClasses() {
 }
 
 void RegisterSeriesTypes() {
-  // The gallery shows the entries of a page in this order; each series family
-  // takes its place in this list.
+  // The gallery shows the entries of a page in this order; each standard series
+  // family takes its place in this list.
   RegisterStandardSeriesType(TLineSeries::StaticClassInfo(), TMsg::GalleryLine);
   RegisterStandardSeriesType(TBarSeries::StaticClassInfo(), TMsg::GalleryBar);
   RegisterStandardSeriesType(THorizBarSeries::StaticClassInfo(), TMsg::GalleryHorizBar);
@@ -43,13 +43,20 @@ void RegisterSeriesTypes() {
                      TMsg::GalleryStandard, 1);
   RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
                      TMsg::GalleryStandard, 1);
-  // The financial page's texts stay here until the shared message table takes them.
+}
+
+// The financial page's texts stay here until the shared message table takes them.
+void RegisterPriceSeriesTypes() {
   const QString Financial = QStringLiteral("Financial");
   RegisterSeriesType(TPointFigureSeries::StaticClassInfo(), QStringLiteral("Point & Figure"),
                      Financial, 1);
   RegisterSeriesType(TCandleSeries::StaticClassInfo(), QStringLiteral("Candle"), Financial, 1);
   RegisterSeriesType(TVolumeSeries::StaticClassInfo(), QStringLiteral("Volume"), Financial, 1);
   RegisterSeriesType(TDarvasSeries::StaticClassInfo(), QStringLiteral("Darvas"), Financial, 1);
+}
+
+void RegisterBrickSeriesTypes() {
+  const QString Financial = QStringLiteral("Financial");
   RegisterSeriesType(TRenkoSeries::StaticClassInfo(), QStringLiteral("Renko"), Financial, 1);
   RegisterSeriesType(TKagiSeries::StaticClassInfo(), QStringLiteral("Kagi"), Financial, 1);
 }

@@ -449,31 +449,32 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   ASSERT_EQ(Text.Status, 0) << Text.Err.toStdString();
   const QStringList Lines = Text.Out.split('\n', Qt::SkipEmptyParts);
   // Registration order: the smoothing function first of all, the standard page's
-  // series, the financial series, the standard page's functions, the extended
-  // page's functions, then the financial, math and statistics pages' functions.
+  // series, the standard page's and the extended page's functions, the financial
+  // page with its series in their places among its functions, then the math and
+  // statistics pages' functions.
   const QStringList Classes = {
-      "TSmoothingFunction", "TLineSeries", "TBarSeries",
-      "THorizBarSeries", "TAreaSeries", "TPointSeries",
-      "TPieSeries", "TFastLineSeries", "THorizLineSeries",
-      "THorizAreaSeries", "TPointFigureSeries", "TCandleSeries",
-      "TVolumeSeries", "TDarvasSeries", "TRenkoSeries",
-      "TKagiSeries", "TAddKelFunction", "TSubtractKelFunction",
-      "TMultiplyKelFunction", "TDivideKelFunction", "THighKelFunction",
-      "TLowKelFunction", "TAverageKelFunction", "TCustomKelFunction",
-      "TMedianKelFunction", "TModeKelFunction", "TSubsetKelFunction",
-      "TCountKelFunction", "TCrossPointsFunction", "TPerimeterFunction",
-      "TCurveFittingFunction", "TTrendFunction", "TExpTrendFunction",
-      "TCorrelationFunction", "TCumulative", "TOBVFunction",
-      "TSARFunction", "TADXFunction", "TATRFunction",
-      "TRSIFunction", "TCompressFunction", "TMACDFunction",
-      "TMoneyFlowFunction", "TRVIFunction", "TAOFunction",
-      "TACFunction", "TAlligatorFunction", "TGatorFunction",
-      "TStochasticFunction", "TBollingerFunction", "TCLVFunction",
-      "TPVOFunction", "TCCIFunction", "TMovingAverageFunction",
-      "TExpMovAveFunction", "TExpAverageFunction", "TSmoothedMovAvgFunction",
-      "TMomentumFunction", "TMomentumDivFunction", "TStdDeviationFunction",
-      "TRMSFunction", "TSkewnessFunction", "TKurtosisFunction",
-      "TPerformanceFunction", "TVarianceFunction", "TPercentChangeFunction",
+      "TSmoothingFunction",    "TLineSeries",          "TBarSeries",
+      "THorizBarSeries",       "TAreaSeries",          "TPointSeries",
+      "TPieSeries",            "TFastLineSeries",      "THorizLineSeries",
+      "THorizAreaSeries",      "TAddKelFunction",      "TSubtractKelFunction",
+      "TMultiplyKelFunction",  "TDivideKelFunction",   "THighKelFunction",
+      "TLowKelFunction",       "TAverageKelFunction",  "TCustomKelFunction",
+      "TMedianKelFunction",    "TModeKelFunction",     "TSubsetKelFunction",
+      "TCountKelFunction",     "TCrossPointsFunction", "TPerimeterFunction",
+      "TCurveFittingFunction", "TTrendFunction",       "TExpTrendFunction",
+      "TCorrelationFunction",  "TCumulative",          "TOBVFunction",
+      "TSARFunction",          "TPointFigureSeries",   "TCandleSeries",
+      "TVolumeSeries",         "TDarvasSeries",        "TADXFunction",
+      "TATRFunction",          "TRSIFunction",         "TCompressFunction",
+      "TMACDFunction",         "TMoneyFlowFunction",   "TRVIFunction",
+      "TAOFunction",           "TACFunction",          "TAlligatorFunction",
+      "TGatorFunction",        "TStochasticFunction",  "TBollingerFunction",
+      "TCLVFunction",          "TPVOFunction",         "TCCIFunction",
+      "TRenkoSeries",          "TKagiSeries",          "TMovingAverageFunction",
+      "TExpMovAveFunction",    "TExpAverageFunction",  "TSmoothedMovAvgFunction",
+      "TMomentumFunction",     "TMomentumDivFunction", "TStdDeviationFunction",
+      "TRMSFunction",          "TSkewnessFunction",    "TKurtosisFunction",
+      "TPerformanceFunction",  "TVarianceFunction",    "TPercentChangeFunction",
       "TSlopeFunction"};
   ASSERT_EQ(Lines.size(), Classes.size());
   for (int i = 0; i < Lines.size(); ++i) {
@@ -494,13 +495,13 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
             "series\tStandard\tFast Line\tTFastLineSeries\t-\t2\t0\tNormal, Marks, Dotted, Stairs");
   EXPECT_TRUE(
       Lines[8].startsWith("series\tStandard\tHorizontal Line\tTHorizLineSeries\t-\t1\t0\t"));
-  EXPECT_EQ(Lines[11], "series\tFinancial\tCandle\tTCandleSeries\t-\t1\t0\tNormal, Bar, No "
+  EXPECT_EQ(Lines[32], "series\tFinancial\tCandle\tTCandleSeries\t-\t1\t0\tNormal, Bar, No "
                        "Open, No Close, No Border, Line");
-  EXPECT_EQ(Lines[23], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
-  EXPECT_EQ(Lines[28], "function\tExtended\tCross Points\t-\tTCrossPointsFunction\t1\t0\t");
-  EXPECT_EQ(Lines[32], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
-  EXPECT_EQ(Lines[34], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
-  EXPECT_EQ(Lines[35], "function\tFinancial\tOn Balance Volume\t-\tTOBVFunction\t1\t0\t");
+  EXPECT_EQ(Lines[17], "function\tStandard\ty = f(x)\t-\tTCustomKelFunction\t2\t0\t");
+  EXPECT_EQ(Lines[22], "function\tExtended\tCross Points\t-\tTCrossPointsFunction\t1\t0\t");
+  EXPECT_EQ(Lines[26], "function\tExtended\tExponential Trend\t-\tTExpTrendFunction\t1\t0\t");
+  EXPECT_EQ(Lines[28], "function\tExtended\tCumulative\t-\tTCumulative\t2\t0\t");
+  EXPECT_EQ(Lines[29], "function\tFinancial\tOn Balance Volume\t-\tTOBVFunction\t1\t0\t");
   EXPECT_EQ(Lines[53], "function\tMath\tMoving Average\t-\tTMovingAverageFunction\t1\t0\t");
   EXPECT_EQ(Lines[59], "function\tStats\tStandard Deviation\t-\tTStdDeviationFunction\t1\t0\t");
   const TRun Json = RunPlotiva({"gallery", "--list", "--json"});
@@ -514,7 +515,7 @@ TEST(Cli, GalleryListsTypesAsTextOrJson) {
   EXPECT_EQ(Area["numGallerySeries"].toInt(), 2);
   EXPECT_EQ(Area["subStyles"].toArray().size(), 10);
   EXPECT_EQ(List[9].toObject()["description"].toString(), "Horizontal\rArea");
-  const QJsonObject Trend = List[32].toObject();
+  const QJsonObject Trend = List[26].toObject();
   EXPECT_TRUE(Trend["seriesClass"].isNull());
   EXPECT_EQ(Trend["functionClass"].toString(), "TExpTrendFunction");
   EXPECT_EQ(Trend["description"].toString(), "Exponential\rTrend");
@@ -800,6 +801,15 @@ TEST(Cli, ImportMakesTheChartATableHolds) {
   EXPECT_EQ(Series[0].toObject()["class"].toString(), "TCandleSeries");
   EXPECT_EQ(Series[1].toObject()["class"].toString(), "TVolumeSeries");
   EXPECT_EQ(Series[2].toObject()["title"].toString(), "Adj. Close");
+  // Asked for, the bars lie one trading day apart, and the document keeps that.
+  const QString Gapless = Dir.filePath("gapless.kel"), Text = Dir.filePath("gapless.txt");
+  for (const bool Asked : {false, true}) {
+    QStringList Args = {"import", Prices, "-o", Gapless};
+    if (Asked) Args << "--gapless";
+    ASSERT_EQ(RunPlotiva(Args).Status, 0);
+    ASSERT_EQ(RunPlotiva({"convert", Gapless, "-o", Text, "--form", "text"}).Status, 0);
+    EXPECT_EQ(ReadAll(Text).count("HideDateGaps = True"), Asked ? 1 : 0) << Asked;
+  }
 
   const TRun Describe = RunPlotiva({"import", Prices, "--describe"});
   ASSERT_EQ(Describe.Status, 0) << Describe.Err.toStdString();

@@ -3,6 +3,7 @@
 // transcribing the formulas (label width = 6 pixels per character, line height 12).
 #include "AxisTestSupport.h"
 #include "core/Exceptions.h"
+#include "engine/AxisUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,66 @@ TChartSeries& AddSeries(TChart& Chart, std::initializer_list<std::pair<double, d
   return *S;
 }
 
+// A series that lays its horizontal axis out in steps between knots.
+class TKnotSeries : public TChartSeries {
+public:
+  using TChartSeries::TChartSeries;
+  std::vector<double> Knots;
+  std::shared_ptr<const TAxisUnits> AxisUnits(const TChartAxis& Axis) const override {
+    return Axis.Horizontal() ? std::make_shared<TAxisUnits>(Knots) : nullptr;
+  }
+};
+
 } // namespace
+
+TEST(AxisUnits, StepsBetweenKnotsAndBack) {
+  // Knots given out of order, repeated and with a NaN: 10, 11, 14, 15 remain, a
+  // gap of three days after the second.
+  const TAxisUnits Units(std::vector<double>{11, 10, std::nan(""), 14, 11, 15});
+  const struct {
+    double Value, Units;
+  } Cases[] = {{10, 0}, {11, 1},     {12.5, 1.5}, {13, 1 + 2.0 / 3}, {14, 2},
+               {15, 3}, {16.5, 4.5}, {9, -1},     {7.5, -2.5}};
+  for (const auto& C : Cases) {
+    EXPECT_DOUBLE_EQ(Units.ToUnits(C.Value), C.Units) << C.Value;
+    EXPECT_DOUBLE_EQ(Units.FromUnits(C.Units), C.Value) << C.Value;
+  }
+  EXPECT_EQ(Units.NextKnot(12), 14);
+  EXPECT_EQ(Units.NextKnot(11), 11);
+  EXPECT_EQ(Units.NextKnot(16), 16) << "beyond the last knot";
+  EXPECT_EQ(Units.NextKnot(3), 10);
+  // One knot: steps of one value each way.
+  const TAxisUnits Single(std::vector<double>{5});
+  EXPECT_EQ(Single.ToUnits(7), 2);
+  EXPECT_EQ(Single.FromUnits(-1), 4);
+  EXPECT_TRUE(TAxisUnits(std::vector<double>{HUGE_VAL}).Empty());
+}
+
+// The axis maps through the units a series asks for: the three days between
+// knots 1 and 4 take one step, as wide as a day elsewhere.
+TEST(AxisUnits, PixelsFollowUnitsValuesStayValues) {
+  TAxisChart T;
+  auto* S = new TKnotSeries(&T.Chart);
+  S->SetParentChart(&T.Chart);
+  S->Knots = {0, 1, 4, 5, 6};
+  for (const double X : S->Knots)
+    S->AddXY(X, X);
+  // Pixels 10..110 for 0..6: four steps of 25 pixels.
+  TChartAxis& B = T.Place(*T.Chart.BottomAxis(), MakeRect(10, 20, 110, 120), 0, 6);
+  const struct {
+    double Value;
+    int Pixel;
+  } Cases[] = {{0, 10}, {1, 35}, {2.5, 48}, {4, 60}, {5, 85}, {6, 110}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(B.CalcXPosValue(C.Value), C.Pixel) << C.Value;
+  for (const double Knot : S->Knots)
+    EXPECT_DOUBLE_EQ(B.CalcPosPoint(B.CalcXPosValue(Knot)), Knot);
+  EXPECT_DOUBLE_EQ(B.IMaximum - B.IMinimum, 6) << "the range is in values";
+  // Without the series the axis maps values again: 0..6 over 100 pixels.
+  S->SetActive(false);
+  B.AdjustMaxMin();
+  EXPECT_EQ(B.CalcXPosValue(4), 10 + 67);
+}
 
 TEST(AxisIncrement, NumericRangesAndSizes) {
   struct TCase {

@@ -7,6 +7,7 @@
 #include "engine/KelFunction.h"
 #include "engine/Series.h"
 #include "functions/Registration.h"
+#include "series/Registration.h"
 
 #include <QStringList>
 #include <cmath>
@@ -21,7 +22,12 @@ inline std::vector<double> Values(const TChartValueList& List) {
 }
 
 struct TFunctionChart {
-  TFunctionChart() { RegisterFunctionClasses(); }
+  // The series classes too, so that companions are of the classes a running
+  // program gives them.
+  TFunctionChart() {
+    RegisterSeriesClasses();
+    RegisterFunctionClasses();
+  }
 
   TChart Chart;
   std::vector<std::unique_ptr<TChartSeries>> Series;

@@ -12,6 +12,7 @@
 #include "functions/LowerPane.h"
 #include "functions/MovingAverages.h"
 #include "functions/Statistics.h"
+#include "series/FinancialSeries.h"
 #include "series/LineSeries.h"
 #include "support/TestSupport.h"
 
@@ -516,6 +517,47 @@ TEST(Companions, StayOutOfLegendFilesAndEditors) {
   C.Parent->Clear();
   EXPECT_EQ(F.SignalLine().Count(), 0);
   EXPECT_EQ(F.Histogram().Count(), 0);
+}
+
+// The histogram companions are volume series whose lines stand on 0, in the
+// colours the functions give them: MACD's red, the gator's lower bars in the
+// parent's green, the money flow's volumes a colour per point.
+TEST(Companions, HistogramsAreVolumeSeriesStandingOnZero) {
+  using TPick = TChartSeries& (*)(TKelFunction&);
+  const struct {
+    const char* Class;
+    const char* Properties;
+    bool Long;
+    TPick Companion;
+    TColor Color;
+    bool EachPoint;
+  } Cases[] = {
+      {"TMACDFunction", "Period=6;Period2=3;Period3=3", false,
+       [](TKelFunction& F) -> TChartSeries& { return static_cast<TMACDFunction&>(F).Histogram(); },
+       0x0000FF, false},
+      {"TGatorFunction", "", true,
+       [](TKelFunction& F) -> TChartSeries& {
+         return static_cast<TGatorFunction&>(F).LowerHistogram();
+       },
+       0x008000, false},
+      {"TMoneyFlowFunction", "Period=3;CMFStyle=cmfVolume", false,
+       [](TKelFunction& F) -> TChartSeries& {
+         return static_cast<TMoneyFlowFunction&>(F).VolumeCompanion();
+       },
+       0x008000, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Class);
+    TBarsChart C(Case.Long);
+    TKelFunction& F = C.Compute(Case.Class, QString::fromLatin1(Case.Properties));
+    const auto* Volume = dynamic_cast<TVolumeSeries*>(&Case.Companion(F));
+    ASSERT_NE(Volume, nullptr);
+    EXPECT_TRUE(Volume->UseYOrigin());
+    EXPECT_EQ(Volume->YOrigin(), 0);
+    EXPECT_EQ(Volume->SeriesColor(), Case.Color);
+    EXPECT_EQ(Volume->ColorEachPoint(), Case.EachPoint);
+    EXPECT_GT(Volume->Count(), 0);
+  }
 }
 
 TEST(Companions, FollowTheParentsVerticalAxis) {

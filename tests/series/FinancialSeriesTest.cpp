@@ -17,80 +17,16 @@
 #include "series/Registration.h"
 #include "support/TestSupport.h"
 
+#include "PriceBarsFixture.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 using namespace plotiva;
+using namespace plotiva::test;
 
 namespace {
-
-struct TBar {
-  double O, H, L, C;
-};
-
-// The 12-bar fixture of financial_cases.py; the last bar opens above its high.
-const std::vector<TBar> Bars12 = {
-    {10, 12, 9, 11},        {11, 11.5, 10, 10.5}, {10.5, 11, 10, 10.5}, {10.5, 13, 10.4, 12.8},
-    {12.8, 13.5, 12, 12.8}, {13, 14, 12.5, 13.9}, {14, 14.2, 11, 11.2}, {11.2, 11.5, 9.8, 10},
-    {10, 10.6, 9.5, 10.4},  {10.4, 10.5, 8, 8.2}, {8.2, 9.9, 8.1, 9.8}, {20, 19, 8, 7}};
-
-// The 40-bar fixture of financial_cases.py: halves only, exact in both languages.
-std::vector<TBar> Bars40() {
-  std::vector<TBar> Bars;
-  double Close = 50;
-  for (int i = 0; i < 40; ++i) {
-    const double O = Close + ((i * 7) % 5 - 2) * 0.5;
-    const double C = O + ((i * 11) % 9 - 4) * 0.5;
-    Bars.push_back({O, std::max(O, C) + (i % 3) * 0.5, std::min(O, C) - (i % 4) * 0.5, C});
-    Close = C;
-  }
-  return Bars;
-}
-
-template <class T> void Fill(T& Series, const std::vector<TBar>& Bars) {
-  for (std::size_t i = 0; i < Bars.size(); ++i)
-    Series.AddOHLC(double(i), Bars[i].O, Bars[i].H, Bars[i].L, Bars[i].C);
-}
-
-// A 600 x 400 chart without margins, axes or legend on the recording canvas.
-struct TPriceChart {
-  TChart Chart;
-  TRecordingCanvas* Canvas;
-
-  explicit TPriceChart(bool In3D = false) {
-    auto Owned = std::make_unique<TRecordingCanvas>();
-    Canvas = Owned.get();
-    Canvas->SupportsID = true;
-    Chart.SetCanvas(std::move(Owned));
-    Chart.SetView3D(In3D);
-    Chart.SetBevelOuter(TPanelBevel::bvNone);
-    Chart.SetAxisVisible(false);
-    Chart.Legend().SetVisible(false);
-    for (auto Margin : {&TChart::SetMarginLeft, &TChart::SetMarginTop, &TChart::SetMarginRight,
-                        &TChart::SetMarginBottom})
-      (Chart.*Margin)(0);
-  }
-  template <class T> T& Add() {
-    auto* S = new T(&Chart);
-    S->Marks().SetVisible(false);
-    Chart.AddSeries(S);
-    return *S;
-  }
-  void Paint() {
-    Canvas->Clear();
-    Chart.Draw(nullptr, MakeRect(0, 0, 600, 400));
-  }
-  int X(double V) const { return Chart.BottomAxis()->CalcXPosValue(V); }
-  int Y(double V) const { return Chart.LeftAxis()->CalcYPosValue(V); }
-  // The calls of one primitive the series made (walls and frames left out).
-  std::vector<TCanvasCall> Calls(const QString& Op) const {
-    std::vector<TCanvasCall> Result;
-    for (const TCanvasCall& C : Canvas->CallsOf(Op))
-      if (C.Elements.contains(u"Series1")) Result.push_back(C);
-    return Result;
-  }
-};
 
 std::string Decisions(const TCandleSeries& S) {
   std::string Text;
@@ -138,7 +74,7 @@ TEST(OHLCSeries, ExtremesOverAllFourPrices) {
   TOHLCSeries Empty;
   EXPECT_EQ(Empty.MaxYValue(), 0);
   TCandleSeries Twelve;
-  Fill(Twelve, Bars12);
+  FillBars(Twelve, Bars12);
   EXPECT_EQ(Twelve.MaxYValue(), 20);
   EXPECT_EQ(Twelve.MinYValue(), 7);
   // A line through the closes ignores highs and lows.
@@ -198,7 +134,7 @@ TEST(CandleSeries, UpAndDownDecisions) {
   };
   for (const TCase& Case : Cases) {
     TCandleSeries S;
-    Fill(S, Case.Bars);
+    FillBars(S, Case.Bars);
     S.SetColorStyle(Case.Style);
     EXPECT_EQ(Decisions(S), Case.Expected) << Case.Name;
   }
@@ -464,9 +400,27 @@ TEST(VolumeSeries, LinesDownToTheOrigin) {
   EXPECT_EQ(Moves[1].Points[0], (TPoint{T.X(1), T.Y(4)}));
 }
 
+// The range of a volume series with its origin in use takes the origin in:
+// lines of an oscillator all below 0 still hang from a visible zero line.
+TEST(VolumeSeries, RangeTakesTheOriginIn) {
+  const struct {
+    bool UseOrigin;
+    double Origin, Min, Max;
+  } Cases[] = {{false, 0, -7, -2}, {true, 0, -7, 0}, {true, -9, -9, -2}, {true, -4, -7, -2}};
+  for (const auto& C : Cases) {
+    TVolumeSeries S;
+    S.SetUseYOrigin(C.UseOrigin);
+    S.SetYOrigin(C.Origin);
+    S.AddXY(0, -2);
+    S.AddXY(1, -7);
+    EXPECT_EQ(S.MinYValue(), C.Min) << C.UseOrigin << " " << C.Origin;
+    EXPECT_EQ(S.MaxYValue(), C.Max) << C.UseOrigin << " " << C.Origin;
+  }
+}
+
 TEST(FinancialSeries, CreatedByNameOnTheFinancialPage) {
   RegisterSeriesClasses();
-  RegisterSeriesTypes();
+  RegisterPriceSeriesTypes();
   for (const char* Name : {"TCandleSeries", "TVolumeSeries"}) {
     const TClassInfo* Class = TClassRegistry::Instance().Find(QString::fromUtf8(Name));
     ASSERT_NE(Class, nullptr) << Name;
@@ -567,4 +521,157 @@ TEST(CandleSeries, BodyColoursOnThePicture) {
   EXPECT_EQ(Body(1, 18), clRed);
   const int Left = S->CalcXPos(1) - 10;
   EXPECT_EQ(test::PixelColor(Image, Left, S->CalcYPosValue(18)), clBlack) << "outline";
+}
+
+namespace {
+
+// Weekdays from Monday 1 January 2024 (serial date 45292) for Weeks weeks.
+std::vector<double> TradingDays(int Weeks) {
+  std::vector<double> Days;
+  for (int d = 0; d < 7 * Weeks; ++d)
+    if (d % 7 < 5) Days.push_back(45292 + d);
+  return Days;
+}
+
+} // namespace
+
+// Hidden date gaps put the bars one step apart, the weekend between a Friday and
+// a Monday too, and a volume series on the same axis follows; shown, a weekend
+// takes three days' room. The steps: half a bar's room at each end of 600
+// pixels, 600 div 20 = 30, and the 540 pixels between over 9 steps (or 11 days).
+TEST(OHLCSeries, HiddenDateGapsPutTradingDaysOneStepApart) {
+  const std::vector<double> Days = TradingDays(2);
+  for (const bool Hidden : {true, false}) {
+    SCOPED_TRACE(Hidden);
+    TPriceChart T;
+    auto& S = T.Add<TCandleSeries>();
+    auto& V = T.Add<TVolumeSeries>();
+    for (const double Day : Days) {
+      S.AddOHLC(Day, 10, 12, 9, 11);
+      V.AddXY(Day, 100);
+    }
+    S.SetHideDateGaps(Hidden);
+    T.Paint();
+    for (std::size_t i = 0; i < Days.size(); ++i) {
+      const double Steps = Hidden ? double(i) : Days[i] - Days[0];
+      EXPECT_NEAR(S.CalcXPos(int(i)), 30 + Steps * 540 / (Hidden ? 9 : 11), 1) << i;
+      EXPECT_EQ(V.CalcXPos(int(i)), S.CalcXPos(int(i))) << i;
+    }
+  }
+}
+
+// The bottom axis under hidden date gaps names trading days only, and its
+// labels keep apart as far as their texts need.
+TEST(OHLCSeries, HiddenDateGapsLabelTradingDaysOnly) {
+  TChart Chart;
+  Chart.SetView3D(false);
+  Chart.Legend().SetVisible(false);
+  auto* S = new TCandleSeries(&Chart);
+  Chart.AddSeries(S);
+  S->SetHideDateGaps(true);
+  const std::vector<double> Days = TradingDays(6);
+  for (const double Day : Days)
+    S->AddOHLC(Day, 10, 12, 9, 11);
+  for (const int Width : {300, 600, 1200}) {
+    THeadlessHost Host(Chart, Width, 300);
+    Host.Render();
+    const TChartAxis& Bottom = *Chart.BottomAxis();
+    const TAxisItems& Items = Bottom.Items();
+    ASSERT_GE(Items.Count(), 3) << Width;
+    for (int i = 0; i < Items.Count(); ++i) {
+      const TAxisItem& Item = Items.Item(i);
+      EXPECT_TRUE(std::binary_search(Days.begin(), Days.end(), Item.Value))
+          << Width << ": " << Item.Text.toStdString();
+      EXPECT_EQ(Item.LabelPos, S->CalcXPosValue(Item.Value));
+      if (i == 0) continue;
+      const TAxisItem& Before = Items.Item(i - 1);
+      const int Apart = std::abs(Item.LabelPos - Before.LabelPos);
+      EXPECT_GE(2 * Apart, Bottom.LabelWidth(Item.Value) + Bottom.LabelWidth(Before.Value) - 1)
+          << Width << ": " << Item.Text.toStdString() << " and " << Before.Text.toStdString();
+    }
+  }
+}
+
+// An imported week and a half of prices: the first and the last candle stand
+// half a bar's share of the width inside the axes, whole, with plain back wall
+// between them and the axes.
+TEST(CandleSeries, FirstAndLastBarsClearOfTheAxes) {
+  TChart Chart;
+  Chart.SetView3D(false);
+  Chart.Legend().SetVisible(false);
+  auto* S = new TCandleSeries(&Chart);
+  Chart.AddSeries(S);
+  const std::vector<double> Days = TradingDays(2);
+  for (const double Day : Days)
+    S->AddOHLC(Day, 25, 26, 24, 25.5);
+  THeadlessHost Host(Chart, 900, 560);
+  const QImage& Image = Host.Render();
+  Image.save(test::TestOutputPath(QStringLiteral("candle_ends.png")));
+  const TRect& R = Chart.ChartRect;
+  const int Room = (R.Right - R.Left) / 20, Row = S->CalcYPosValue(25.25);
+  EXPECT_NEAR(S->CalcXPos(0), R.Left + Room, 1);
+  EXPECT_NEAR(S->CalcXPos(9), R.Right - Room, 1);
+  // The 4-pixel body spans X - 2 .. X + 2 with its outline; the wall before it.
+  const TColor Wall = test::PixelColor(Image, R.Left + Room / 2, Row);
+  for (const int Bar : {0, 9}) {
+    const int X = S->CalcXPos(Bar);
+    EXPECT_EQ(test::PixelColor(Image, X - 2, Row), clBlack) << Bar << ": left outline";
+    EXPECT_EQ(test::PixelColor(Image, X, Row), clWhite) << Bar << ": rising body";
+    EXPECT_EQ(test::PixelColor(Image, X + 1, Row), clWhite) << Bar;
+    EXPECT_EQ(test::PixelColor(Image, X + 2, Row), clBlack) << Bar << ": right outline";
+  }
+  for (int x = R.Left + 3; x < S->CalcXPos(0) - 3; ++x)
+    EXPECT_EQ(test::PixelColor(Image, x, Row), Wall) << x;
+  for (int x = S->CalcXPos(9) + 4; x < R.Right - 3; ++x)
+    EXPECT_EQ(test::PixelColor(Image, x, Row), Wall) << x;
+}
+
+// The 40-bar fixture as a person sees it: each body in its up or down colour,
+// wicks where the high or low lies beyond the body and the back wall where it
+// does not, and between neighbours. Probes from financial_cases.py
+// (candle_probes: 8-pixel candles on 600 x 400 without axes).
+TEST(CandleSeries, FortyBarsOnThePicture) {
+  struct TProbe {
+    int X, Y;
+    char What;
+  };
+  const TProbe Probes[] = {
+#include "CandleProbes40.inc"
+  };
+  TChart Chart;
+  Chart.SetView3D(false);
+  Chart.Legend().SetVisible(false);
+  Chart.SetAxisVisible(false);
+  Chart.SetBevelOuter(TPanelBevel::bvNone);
+  for (auto Margin : {&TChart::SetMarginLeft, &TChart::SetMarginTop, &TChart::SetMarginRight,
+                      &TChart::SetMarginBottom})
+    (Chart.*Margin)(0);
+  auto* S = new TCandleSeries(&Chart);
+  Chart.AddSeries(S);
+  S->SetCandleWidth(8);
+  FillBars(*S, Bars40());
+  THeadlessHost Host(Chart, 600, 400);
+  const QImage& Image = Host.Render();
+  Image.save(test::TestOutputPath(QStringLiteral("candles_40.png")));
+  const TColor Wall = test::PixelColor(Image, 300, 2);
+  for (const TProbe& P : Probes) {
+    const TColor Seen = test::PixelColor(Image, P.X, P.Y);
+    switch (P.What) {
+    case 'U':
+      EXPECT_EQ(Seen, clWhite) << P.X << "," << P.Y << " rising body";
+      break;
+    case 'D':
+      EXPECT_EQ(Seen, clRed) << P.X << "," << P.Y << " falling body";
+      break;
+    case 'B':
+      EXPECT_EQ(Seen, Wall) << P.X << "," << P.Y << " back wall";
+      break;
+    default: {
+      int Black = 0;
+      for (int dx = -1; dx <= 1; ++dx)
+        Black += test::PixelColor(Image, P.X + dx, P.Y) == clBlack;
+      EXPECT_EQ(Black, 1) << P.X << "," << P.Y << " one wick pixel";
+    }
+    }
+  }
 }

@@ -244,7 +244,8 @@ TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
   // and the 52 functions built so far.
   ASSERT_EQ(Types.Count(), 67);
   ASSERT_EQ(Types.Get(0).FunctionClass, &TSmoothingFunction::StaticClassInfo()) << "first of all";
-  // Position in the table of the last entry seen per page and kind.
+  // Position in the table of the last entry seen per page: series and functions
+  // of a page keep the table's order among one another too.
   std::map<QString, int> LastRow;
   for (int i = 0; i < Types.Count(); ++i) {
     const TKelSeriesType& E = Types.Get(i);
@@ -258,7 +259,7 @@ TEST_F(TGalleryTest, StartUpRegistersTheTableRowsOfTheBuiltTypes) {
     EXPECT_EQ(E.Description(), QString::fromLatin1(Row->Description)) << Row->Class;
     EXPECT_EQ(E.GalleryPage(), QString::fromLatin1(Row->Page)) << Row->Class;
     EXPECT_EQ(E.NumGallerySeries, Row->N) << Row->Class;
-    const QString Key = E.GalleryPage() + (Row->Function ? "/F" : "/S");
+    const QString Key = E.GalleryPage();
     const int Position = int(Row - std::begin(TypeTable));
     if (LastRow.count(Key)) EXPECT_GT(Position, LastRow[Key]) << Row->Class << " out of order";
     LastRow[Key] = Position;
@@ -349,6 +350,41 @@ TEST_F(TGalleryTest, FunctionPagesShowLineSamplesComputedByEachFunction) {
                                  : &TSmoothingFunction::StaticClassInfo());
     ASSERT_TRUE(Panel.Render().save(
         test::TestOutputPath(QStringLiteral("gallery-functions-%1.png").arg(P.Page))));
+  }
+}
+
+// The oscillators drawn as histograms show their samples on a volume series and
+// the compression on candles; the other price functions on lines.
+TEST_F(TGalleryTest, PriceFunctionSamplesOnTheSeriesTheyDrawOn) {
+  const std::map<QString, QString> OwnClass = {{"Awesome|Oscillator", "TVolumeSeries"},
+                                               {"Accelerator|Decelerator", "TVolumeSeries"},
+                                               {"Gator|Oscillator", "TVolumeSeries"},
+                                               {"Compression", "TCandleSeries"}};
+  for (const bool In3D : {false, true}) {
+    TChartGalleryPanel Panel(nullptr, &Settings);
+    Layout(Panel);
+    Panel.SetView3D(In3D);
+    Panel.FunctionsOnly = true;
+    Panel.CreateGalleryPage("Financial");
+    ASSERT_EQ(Panel.ChartCount(), 18);
+    int Own = 0;
+    for (int i = 0; i < Panel.ChartCount(); ++i) {
+      const TGalleryChart& Chart = *Panel.GetChart(i);
+      const QString Title = Chart.Title().Text().join(u'|');
+      const auto Found = OwnClass.find(Title);
+      Own += Found != OwnClass.end();
+      ASSERT_EQ(Chart.SeriesCount(), 1) << Title.toStdString();
+      const TChartSeries& Sample = *Chart.Series(0);
+      const QString Expected =
+          Found != OwnClass.end() ? Found->second : QStringLiteral("TLineSeries");
+      EXPECT_EQ(Sample.ClassInfo().Name, Expected) << Title.toStdString();
+      ASSERT_NE(Sample.FunctionType(), nullptr) << Title.toStdString();
+      EXPECT_GT(Sample.Count(), 0) << Title.toStdString() << " shows sample values";
+      EXPECT_EQ(Chart.View3D(), In3D) << Title.toStdString();
+    }
+    EXPECT_EQ(Own, 4);
+    ASSERT_TRUE(Panel.Render().save(test::TestOutputPath(
+        QStringLiteral("gallery-functions-Financial-%1.png").arg(In3D ? "3d" : "2d"))));
   }
 }
 

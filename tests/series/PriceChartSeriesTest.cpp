@@ -3,10 +3,8 @@
 // fixture, worked out by hand or by tests/series/financial_cases.py from the
 // written rules, and degenerate sizes that must neither stall nor crash.
 #include "series/PriceChartSeries.h"
-#include "canvas/RecordingCanvas.h"
-#include "engine/Axis.h"
-#include "engine/Chart.h"
-#include "engine/Legend.h"
+
+#include "PriceBarsFixture.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -17,54 +15,9 @@
 #include <vector>
 
 using namespace plotiva;
+using namespace plotiva::test;
 
 namespace {
-
-struct TBar {
-  double O, H, L, C;
-};
-
-const std::vector<TBar> Bars12 = {
-    {10, 12, 9, 11},        {11, 11.5, 10, 10.5}, {10.5, 11, 10, 10.5}, {10.5, 13, 10.4, 12.8},
-    {12.8, 13.5, 12, 12.8}, {13, 14, 12.5, 13.9}, {14, 14.2, 11, 11.2}, {11.2, 11.5, 9.8, 10},
-    {10, 10.6, 9.5, 10.4},  {10.4, 10.5, 8, 8.2}, {8.2, 9.9, 8.1, 9.8}, {20, 19, 8, 7}};
-
-struct TChartOnRecorder {
-  TChart Chart;
-  TRecordingCanvas* Canvas;
-
-  TChartOnRecorder() {
-    auto Owned = std::make_unique<TRecordingCanvas>();
-    Canvas = Owned.get();
-    Canvas->SupportsID = true;
-    Chart.SetCanvas(std::move(Owned));
-    Chart.SetView3D(false);
-    Chart.SetBevelOuter(TPanelBevel::bvNone);
-    Chart.SetAxisVisible(false);
-    Chart.Legend().SetVisible(false);
-    for (auto Margin : {&TChart::SetMarginLeft, &TChart::SetMarginTop, &TChart::SetMarginRight,
-                        &TChart::SetMarginBottom})
-      (Chart.*Margin)(0);
-  }
-  template <class T> T& Add() {
-    auto* S = new T(&Chart);
-    S->Marks().SetVisible(false);
-    Chart.AddSeries(S);
-    return *S;
-  }
-  void Paint() {
-    Canvas->Clear();
-    Chart.Draw(nullptr, MakeRect(0, 0, 600, 400));
-  }
-  int X(double V) const { return Chart.BottomAxis()->CalcXPosValue(V); }
-  int Y(double V) const { return Chart.LeftAxis()->CalcYPosValue(V); }
-  std::vector<TCanvasCall> Calls(const QString& Op) const {
-    std::vector<TCanvasCall> Result;
-    for (const TCanvasCall& C : Canvas->CallsOf(Op))
-      if (C.Elements.contains(u"Series1")) Result.push_back(C);
-    return Result;
-  }
-};
 
 void FillHighLow(TPointFigureSeries& S, const std::vector<std::pair<double, double>>& HighLow) {
   for (std::size_t i = 0; i < HighLow.size(); ++i)
@@ -74,7 +27,7 @@ void FillHighLow(TPointFigureSeries& S, const std::vector<std::pair<double, doub
 using TSymbolAt = std::tuple<int, int>; // pixel centre
 
 // The centres of the symbols drawn as Op (circles: Ellipse, squares: Rectangle).
-std::multiset<TSymbolAt> Centres(const TChartOnRecorder& T, const QString& Op) {
+std::multiset<TSymbolAt> Centres(const TPriceChart& T, const QString& Op) {
   std::multiset<TSymbolAt> Result;
   for (const TCanvasCall& C : T.Calls(Op))
     Result.emplace((C.Points[0].X + C.Points[1].X - 1) / 2,
@@ -85,7 +38,7 @@ std::multiset<TSymbolAt> Centres(const TChartOnRecorder& T, const QString& Op) {
 } // namespace
 
 TEST(PointFigureSeries, ColumnsOfTheWrittenExample) {
-  TChartOnRecorder T;
+  TPriceChart T;
   auto& S = T.Add<TPointFigureSeries>();
   EXPECT_EQ(S.GetInversionColumn(0), -1) << "before any calculation";
   FillHighLow(S, {{10, 9}, {10.5, 7}, {9.5, 8}, {10.5, 9}});
@@ -130,10 +83,9 @@ TEST(PointFigureSeries, TwelveBarsAtTwoReversals) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Reversal);
-    TChartOnRecorder T;
+    TPriceChart T;
     auto& S = T.Add<TPointFigureSeries>();
-    for (std::size_t i = 0; i < Bars12.size(); ++i)
-      S.AddOHLC(double(i), Bars12[i].O, Bars12[i].H, Bars12[i].L, Bars12[i].C);
+    FillBars(S, Bars12);
     S.SetReversalAmount(Case.Reversal);
     S.UpSymbol().SetStyle(TSeriesPointerStyle::psRectangle);
     T.Paint();
@@ -155,10 +107,9 @@ TEST(PointFigureSeries, UnusableBoxSizesAreIgnoredAndTinyOnesFinish) {
     S.SetBoxSize(Bad);
     EXPECT_EQ(S.BoxSize(), 1) << Bad;
   }
-  TChartOnRecorder T;
+  TPriceChart T;
   auto& Tiny = T.Add<TPointFigureSeries>();
-  for (std::size_t i = 0; i < Bars12.size(); ++i)
-    Tiny.AddOHLC(double(i), Bars12[i].O, Bars12[i].H, Bars12[i].L, Bars12[i].C);
+  FillBars(Tiny, Bars12);
   Tiny.SetBoxSize(1e-300);
   QElapsedTimer Clock;
   Clock.start();
@@ -233,7 +184,7 @@ TEST(RenkoSeries, BricksAndRange) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TChartOnRecorder T;
+    TPriceChart T;
     auto& S = T.Add<TRenkoSeries>();
     for (const double C : Case.Closes)
       S.Add(C);
@@ -260,7 +211,7 @@ TEST(RenkoSeries, DegenerateBoxSizesFinish) {
     S.SetBoxSize(Bad);
     EXPECT_EQ(S.BoxSize(), 1) << Bad;
   }
-  TChartOnRecorder T;
+  TPriceChart T;
   auto& Tiny = T.Add<TRenkoSeries>();
   for (const TBar& B : Bars12)
     Tiny.Add(B.C);
@@ -279,7 +230,7 @@ TEST(RenkoSeries, DegenerateBoxSizesFinish) {
 // The written Kagi example: a reversal down through the first close turns the
 // line thin under a sell symbol; a further lower close extends the thin line.
 TEST(KagiSeries, SegmentsPensAndSymbols) {
-  TChartOnRecorder T;
+  TPriceChart T;
   auto& S = T.Add<TKagiSeries>();
   for (const double C : {10, 12, 11, 8, 7})
     S.Add(C);
@@ -324,7 +275,7 @@ TEST(KagiSeries, TwelveBarsColumnsAndSymbols) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Amount);
-    TChartOnRecorder T;
+    TPriceChart T;
     auto& S = T.Add<TKagiSeries>();
     for (const TBar& B : Bars12)
       S.Add(B.C);
@@ -373,7 +324,7 @@ TEST(DarvasSeries, BoxesIncludingABreakout) {
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TChartOnRecorder T;
+    TPriceChart T;
     auto& S = T.Add<TDarvasSeries>();
     for (std::size_t i = 0; i < Case.HighLow.size(); ++i)
       S.AddOHLC(double(i), Case.HighLow[i].second, Case.HighLow[i].first, Case.HighLow[i].second,
