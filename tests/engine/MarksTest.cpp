@@ -372,7 +372,7 @@ TEST(MarksOverlap, ManyMarksEndWhereTheOneByOneWalkPutsThem) {
       {"labels over one neighbour", 3000, QStringLiteral("ABCDEF")},
       {"labels over five neighbours", 3000, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD")},
       {"one height", 500, QStringLiteral("ABCDEFGHIJ"), 1, 0, 0},
-      {"every third drawn", 3000, QStringLiteral("ABCDEFGHIJ"), 3},
+      {"every third drawn", 3000, QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 3},
       {"nulls", 3000, QStringLiteral("ABCDEFGHIJ"), 1, 7},
   };
   for (const TCase& C : Cases) {
