@@ -510,8 +510,8 @@ bool TCustomSeries::LineReduces() const {
 
 bool TCustomSeries::AreaReduces() const {
   const TCustomAxisPanel* Chart = ParentChart();
-  if (!ReduceDrawing || !Chart || Chart->View3D() || !FDrawArea || FStairs ||
-      FPointer->Visible() || FOutLine->Visible() || FTransparency > 0 ||
+  if (!ReduceDrawing || !Chart || Chart->View3D() || !FDrawArea || FStairs || FPointer->Visible() ||
+      FOutLine->Visible() || FTransparency > 0 ||
       !dynamic_cast<const TKelCanvas3D*>(&Chart->Canvas()))
     return false;
   if (const TKelGradient* G = FAreaBrush->ExistingGradient(); G && G->Visible()) return false;
@@ -576,8 +576,8 @@ void TCustomSeries::PaintAllValues() {
     const TRect& B = Chart.ChartBounds();
     // Rows past the picture's edges are left out.
     const int First = std::min(0, YMandatory ? B.Top : B.Left) - 1;
-    const int Last = std::max(YMandatory ? Chart.Height() : Chart.Width(),
-                              YMandatory ? B.Bottom : B.Right);
+    const int Last =
+        std::max(YMandatory ? Chart.Height() : Chart.Width(), YMandatory ? B.Bottom : B.Right);
     TReducedArea Area(ParentChart()->Canvas(), FAreaLinesPen->Visible() ? *FAreaLinesPen : Pen(),
                       !YMandatory, First, Last);
     FReducedArea = &Area;

@@ -411,9 +411,8 @@ TEST(MarksOverlap, ManyMarksEndWhereTheOneByOneWalkPutsThem) {
         Moved += R.Top != Proposed.Bounds().Top;
         Earlier.push_back(R);
       }
-      EXPECT_EQ(int(Earlier.size()),
-                (C.Count + C.DrawEvery - 1) / C.DrawEvery -
-                    (C.NullEvery > 0 ? (C.Count - 1) / C.NullEvery : 0))
+      EXPECT_EQ(int(Earlier.size()), (C.Count + C.DrawEvery - 1) / C.DrawEvery -
+                                         (C.NullEvery > 0 ? (C.Count - 1) / C.NullEvery : 0))
           << C.Name;
       EXPECT_GT(Moved, 0) << C.Name;
     }
