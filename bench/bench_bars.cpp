@@ -71,4 +71,31 @@ void BM_BottomLegendOfValues(benchmark::State& State) {
 }
 BENCHMARK(BM_BottomLegendOfValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A new bar series shows a mark per bar, kept off the marks drawn before it:
+// a random walk of N bars, so that many marks share the same pixel columns.
+void BM_BarMarks(benchmark::State& State) {
+  BenchApp();
+  const int N = int(State.range(0));
+  TChart Chart;
+  Chart.SetView3D(false);
+  Chart.Legend().SetVisible(false);
+  TBarSeries S;
+  Chart.AddSeries(&S);
+  {
+    TSeriesUpdate Update(S);
+    double Walk = 0;
+    for (int i = 0; i < N; ++i) {
+      Walk += ((i * 7919) % 13) - 6;
+      S.Add(Walk);
+    }
+  }
+  THeadlessHost Host(Chart, 1920, 1080);
+  for (auto _ : State) {
+    Chart.Canvas().Invalidate(); // a full paint, not the buffer shown again
+    benchmark::DoNotOptimize(Host.Render().constBits());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+}
+BENCHMARK(BM_BarMarks)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 } // namespace

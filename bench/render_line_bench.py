@@ -36,13 +36,14 @@ def make_data(n, noise, seed):
 
 
 def run_once(exe, args):
-    timed = ['/usr/bin/time', '-f', 'TIME %e %M', exe] + args
+    timed = ['/usr/bin/time', '-f', 'TIME %e %M %U %S', exe] + args
     done = subprocess.run(timed, capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit('bench_render_line failed: ' + done.stderr.strip())
-    wall, rss_kb = re.search(r'TIME ([\d.]+) (\d+)', done.stderr).groups()
+    wall, rss_kb, user, system = re.search(r'TIME ([\d.]+) (\d+) ([\d.]+) ([\d.]+)',
+                                           done.stderr).groups()
     phases = dict((k, float(v)) for k, v in re.findall(r'(\w+)_ms=([\d.]+)', done.stderr))
-    return float(wall), int(rss_kb) * 1024, phases
+    return float(wall), int(rss_kb) * 1024, phases, float(user) + float(system)
 
 
 def pixel_of(values, mapping):
@@ -131,7 +132,7 @@ def main():
     tiny = os.path.join(folder, 'tiny')
     x[:2].tofile(tiny + '.x')
     y[:2].tofile(tiny + '.y')
-    _, base_rss, _ = run_once(a.exe, ['--x', tiny + '.x', '--y', tiny + '.y', '--width', str(a.width),
+    _, base_rss, _, _ = run_once(a.exe, ['--x', tiny + '.x', '--y', tiny + '.y', '--width', str(a.width),
                                       '--height', str(a.height), '--out', tiny + '.png'])
     runs = [run_once(a.exe, args) for _ in range(a.runs)]
     walls = [r[0] for r in runs]

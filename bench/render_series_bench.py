@@ -22,9 +22,10 @@ CLASSES = ['TFastLineSeries', 'TLineSeries', 'THorizLineSeries', 'TAreaSeries', 
            'TPointSeries', 'TBarSeries', 'THorizBarSeries']
 
 
-def median_run(exe, args, runs):
+def median_run(exe, args, runs, cpu=False):
+    """Median seconds (wall, or user + system with cpu) and peak RSS."""
     results = [run_once(exe, args) for _ in range(runs)]
-    return statistics.median(r[0] for r in results), max(r[1] for r in results)
+    return statistics.median(r[3 if cpu else 0] for r in results), max(r[1] for r in results)
 
 
 def main():
@@ -42,6 +43,8 @@ def main():
     parser.add_argument('--width', type=int, default=1920)
     parser.add_argument('--height', type=int, default=1080)
     parser.add_argument('--keep', help='folder to keep the data and pictures in')
+    parser.add_argument('--cpu', action='store_true',
+                        help='time user + system CPU instead of wall (on a shared machine)')
     a = parser.parse_args()
 
     folder = a.keep or tempfile.mkdtemp(prefix='render-series-')
@@ -54,21 +57,22 @@ def main():
         y.tofile(yf)
         size = ['--width', str(a.width), '--height', str(a.height)]
         line, _ = median_run(a.line_exe, ['--x', xf, '--y', yf, '--out',
-                                          os.path.join(folder, 'line.png')] + size, a.runs)
+                                          os.path.join(folder, 'line.png')] + size, a.runs, a.cpu)
         raw = 16 * n
-        print(f'{n} points, {a.width}x{a.height}, {a.runs} runs; fast line {line:.3f} s')
-        print(f'{"series":32} {"view":4} {"wall s":>8} {"x line":>7} {"RSS/raw":>8}' +
+        clock = 'cpu s' if a.cpu else 'wall s'
+        print(f'{n} points, {a.width}x{a.height}, {a.runs} runs; fast line {line:.3f} {clock}')
+        print(f'{"series":32} {"view":4} {clock:>8} {"x line":>7} {"RSS/raw":>8}' +
               (f' {"exact s":>8}' if a.exact else ''))
         for entry in a.series:
             for view in a.views:
                 name = entry.replace(':', '-').replace(' ', '_') + '-' + view
                 args = ['--x', xf, '--y', yf, '--out', os.path.join(folder, name + '.png'),
                         '--series', entry] + size + (['--3d'] if view == '3d' else [])
-                wall, rss = median_run(a.exe, args, a.runs)
+                wall, rss = median_run(a.exe, args, a.runs, a.cpu)
                 ratio = wall / line
                 row = f'{entry:32} {view:4} {wall:8.3f} {ratio:7.2f} {rss / raw:8.2f}'
                 if a.exact:
-                    exact, _ = median_run(a.exe, args + ['--exact'], 1)
+                    exact, _ = median_run(a.exe, args + ['--exact'], 1, a.cpu)
                     row += f' {exact:8.3f}'
                 print(row, flush=True)
                 if ratio > a.goal:

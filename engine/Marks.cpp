@@ -429,6 +429,7 @@ TPoint TSeriesMarks::ProjectedLeftTop(const TSeriesMarkPosition& Position) const
 
 void TSeriesMarks::PaintAll() {
   FPositions.ForgetDrawn();
+  FOverlapBoxes.Clear();
   if (!FSeries || !ParentChart()) return;
   const int First = FSeries->FirstValueIndex(), Last = FSeries->LastValueIndex();
   if (First < 0) return;
@@ -562,6 +563,69 @@ void TSeriesMarks::DrawText(const TRect& Rect, const QString& Text) {
 
 // ---- overlap and hit test ----------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t BoxFan = 16; // boxes (blocks) per block of the level above
+
+TRect Nothing() {
+  return MakeRect(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                  std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+}
+
+TRect Joined(const TRect& A, const TRect& B) {
+  return MakeRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                  std::max(A.Bottom, B.Bottom));
+}
+
+} // namespace
+
+void TMarkBoxes::Clear() {
+  FLevels.clear();
+}
+
+void TMarkBoxes::AddNothing() {
+  Add(Nothing());
+}
+
+std::vector<TRect> TMarkBoxes::Blocks(const std::vector<TRect>& Boxes) {
+  std::vector<TRect> Result((Boxes.size() + BoxFan - 1) / BoxFan, Nothing());
+  for (std::size_t i = 0; i < Boxes.size(); ++i)
+    Result[i / BoxFan] = Joined(Result[i / BoxFan], Boxes[i]);
+  return Result;
+}
+
+void TMarkBoxes::Add(const TRect& Box) {
+  std::size_t Index = std::size_t(Count());
+  for (std::size_t Level = 0;; ++Level, Index /= BoxFan) {
+    if (Level == FLevels.size())
+      FLevels.push_back(Level == 0 ? std::vector<TRect>{Box} : Blocks(FLevels[Level - 1]));
+    else if (Index == FLevels[Level].size())
+      FLevels[Level].push_back(Box);
+    else
+      FLevels[Level][Index] = Joined(FLevels[Level][Index], Box);
+    // The top level is one block over every box.
+    if (FLevels[Level].size() == 1) return;
+  }
+}
+
+// A block whose bounds miss R holds no box that overlaps R.
+int TMarkBoxes::FirstOverlap(std::size_t Level, std::size_t Node, int From, const TRect& R) const {
+  std::size_t Span = 1;
+  for (std::size_t L = 0; L < Level; ++L)
+    Span *= BoxFan;
+  if ((Node + 1) * Span <= std::size_t(From) || !Overlap(FLevels[Level][Node], R)) return -1;
+  if (Level == 0) return int(Node);
+  const std::size_t End = std::min((Node + 1) * BoxFan, FLevels[Level - 1].size());
+  for (std::size_t Child = Node * BoxFan; Child < End; ++Child)
+    if (const int Found = FirstOverlap(Level - 1, Child, From, R); Found >= 0) return Found;
+  return -1;
+}
+
+int TMarkBoxes::FirstOverlap(int From, const TRect& R) const {
+  if (From >= Count()) return -1;
+  return FirstOverlap(FLevels.size() - 1, 0, From, R);
+}
+
 TRect TSeriesMarks::OverlapRect(const TSeriesMarkPosition& Position) const {
   TRect R = Position.Bounds();
   if (Pen().Visible()) {
@@ -583,15 +647,26 @@ TRect TSeriesMarks::OverlapRect(const TSeriesMarkPosition& Position) const {
 
 void TSeriesMarks::AntiOverlap(int FirstIndex, int ValueIndex, TSeriesMarkPosition& Position) {
   if (FirstIndex >= ValueIndex) return;
+  const int First = std::max(0, FirstIndex);
+  // The boxes of the marks drawn before stay as they are for the rest of the
+  // paint; a call that is no continuation starts over.
+  if (First != FOverlapFirst || ValueIndex < First + FOverlapBoxes.Count()) {
+    FOverlapBoxes.Clear();
+    FOverlapFirst = First;
+  }
+  for (int k = First + FOverlapBoxes.Count(); k < ValueIndex; ++k)
+    if (FPositions.Drawn(k))
+      FOverlapBoxes.Add(OverlapRect(*FPositions.Position(k)));
+    else
+      FOverlapBoxes.AddNothing();
   TRect R = OverlapRect(Position);
-  for (int k = std::max(0, FirstIndex); k < ValueIndex; ++k) {
-    if (!FPositions.Drawn(k)) continue;
-    const TRect Q = OverlapRect(*FPositions.Position(k));
-    if (!Overlap(Q, R)) continue;
+  // Each mark in index order that the box meets moves it, so that a chain of
+  // marks ends up apart instead of on top of the one moved before; the box
+  // moves vertically only, so marks beside it never meet it.
+  for (int k = FOverlapBoxes.FirstOverlap(0, R); k >= 0; k = FOverlapBoxes.FirstOverlap(k + 1, R)) {
+    const TRect& Q = FOverlapBoxes.Box(k);
     // Marks at the same height go up, like every mark that starts higher.
     const int Move = R.Top <= Q.Top ? -(R.Bottom - Q.Top) : Q.Bottom - R.Top;
-    // The moved box is compared with the next marks, so that a chain of marks
-    // ends up apart instead of on top of the one moved before.
     R.Top += Move;
     R.Bottom += Move;
     Position.LeftTop.Y += Move;

@@ -120,6 +120,26 @@ private:
   std::vector<bool> FDrawn;
 };
 
+// The boxes of the marks drawn so far in a paint, in index order, with the
+// bounds of blocks of them level above level: the first box that meets a given
+// box is found without reading the boxes of blocks it does not meet.
+class TMarkBoxes {
+public:
+  void Clear();
+  int Count() const { return FLevels.empty() ? 0 : int(FLevels[0].size()); }
+  // Adds the next box; marks not drawn add an empty one that meets nothing.
+  void Add(const TRect& Box);
+  void AddNothing();
+  const TRect& Box(int Index) const { return FLevels[0][std::size_t(Index)]; }
+  // The first box of From..Count()-1 that overlaps R, or -1.
+  int FirstOverlap(int From, const TRect& R) const;
+
+private:
+  int FirstOverlap(std::size_t Level, std::size_t Node, int From, const TRect& R) const;
+  static std::vector<TRect> Blocks(const std::vector<TRect>& Boxes);
+  std::vector<std::vector<TRect>> FLevels;
+};
+
 class TSeriesMarks;
 
 // The format of one point's mark.
@@ -284,6 +304,9 @@ private:
   TLazyPart<TMarksCallout> FCallout;
   TMarksItems FItems;
   TSeriesMarksPositions FPositions;
+  // AntiOverlap's boxes of the marks from FOverlapFirst on.
+  TMarkBoxes FOverlapBoxes;
+  int FOverlapFirst = 0;
 };
 
 } // namespace plotiva

@@ -324,16 +324,12 @@ void TChartSeries::PaintAllValues() {
   if (FFirstVisibleIndex < 0) return;
   std::vector<int> Order;
   DrawOrder(FFirstVisibleIndex, FLastVisibleIndex, Order);
-  if (Order.empty())
-    for (int i = FFirstVisibleIndex; i <= FLastVisibleIndex; ++i)
-      Order.push_back(i);
-  if (!DrawValuesForward()) std::reverse(Order.begin(), Order.end());
   TCanvas3D* Canvas = ParentChart() ? &ParentChart()->Canvas() : nullptr;
   // Points get groups of their own, tied to their visual blocks, unless a
   // template that cannot be cloned draws every point.
   const TSeriesVisual* Template = FVisuals.Template();
   const bool PointGroups = Canvas && Canvas->SupportsID && !(Template && !Template->Cloneable());
-  for (int i : Order) {
+  const auto Paint = [&](int i) {
     if (PointGroups) {
       const TSeriesVisual* Visual = FVisuals.Visual(i);
       TElementScope Point(*Canvas, QString::number(i),
@@ -342,7 +338,21 @@ void TChartSeries::PaintAllValues() {
     } else {
       PaintValue(i);
     }
+  };
+  const bool Forward = DrawValuesForward();
+  if (!Order.empty()) {
+    if (!Forward) std::reverse(Order.begin(), Order.end());
+    for (int i : Order)
+      Paint(i);
+    return;
   }
+  // The visible range in order, without a list of millions of indexes.
+  if (Forward)
+    for (int i = FFirstVisibleIndex; i <= FLastVisibleIndex; ++i)
+      Paint(i);
+  else
+    for (int i = FLastVisibleIndex; i >= FFirstVisibleIndex; --i)
+      Paint(i);
 }
 
 int TChartSeries::SeriesIndex() const {

@@ -8,6 +8,7 @@
 #include "core/Math.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
+#include "series/ReducedArea.h"
 #include "series/ReducedPolyline.h"
 
 #include <QPolygon>
@@ -488,6 +489,15 @@ TPoint TCustomSeries::EdgeStart(int Previous, int ValueIndex) const {
   return {EdgeX, CalcYPosValue(V)};
 }
 
+namespace {
+
+bool OnePixelSolid(const TChartPen& P) {
+  return P.Width() <= 1 && P.Style() == TPenStyle::psSolid && !P.SmallDots() &&
+         P.Mode() == TPenMode::pmCopy;
+}
+
+} // namespace
+
 bool TCustomSeries::LineReduces() const {
   const TCustomAxisPanel* Chart = ParentChart();
   // Symbols, outlines and blends drawn between the segments must see them in order.
@@ -495,9 +505,27 @@ bool TCustomSeries::LineReduces() const {
       FPointer->Visible() || FOutLine->Visible() || FTransparency > 0 ||
       !dynamic_cast<const TKelCanvas3D*>(&Chart->Canvas()))
     return false;
-  const TChartPen& LinePen = Pen();
-  return LinePen.Visible() && LinePen.Width() <= 1 && LinePen.Style() == TPenStyle::psSolid &&
-         !LinePen.SmallDots() && LinePen.Mode() == TPenMode::pmCopy;
+  return Pen().Visible() && OnePixelSolid(Pen());
+}
+
+bool TCustomSeries::AreaReduces() const {
+  const TCustomAxisPanel* Chart = ParentChart();
+  if (!ReduceDrawing || !Chart || Chart->View3D() || !FDrawArea || FStairs || FPointer->Visible() ||
+      FOutLine->Visible() || FTransparency > 0 ||
+      !dynamic_cast<const TKelCanvas3D*>(&Chart->Canvas()))
+    return false;
+  if (const TKelGradient* G = FAreaBrush->ExistingGradient(); G && G->Visible()) return false;
+  return (!FAreaLinesPen->Visible() || OnePixelSolid(*FAreaLinesPen)) &&
+         (!FDrawLine || !Pen().Visible() || OnePixelSolid(Pen()));
+}
+
+TColor TCustomSeries::AreaOutlineColor(TColor PointColor) const {
+  if (!FAreaLinesPen->Visible()) return clNone;
+  return FAreaLinesPen->Color() == clAutoColor ? PointColor : FAreaLinesPen->Color();
+}
+
+TColor TCustomSeries::AreaLineColor(TColor PointColor) const {
+  return FDrawLine && Pen().Visible() ? LineColor(PointColor) : clNone;
 }
 
 bool TCustomSeries::PointersReduce() {
@@ -541,6 +569,22 @@ void TCustomSeries::PaintAllValues() {
     const auto Forget = [this](std::vector<bool>* Keep) { Keep->clear(); };
     const std::unique_ptr<std::vector<bool>, decltype(Forget)> Guard(&FKeepPointer, Forget);
     TCustomLineSeries::PaintAllValues();
+    return;
+  }
+  if (AreaReduces()) {
+    const TCustomAxisPanel& Chart = *ParentChart();
+    const TRect& B = Chart.ChartBounds();
+    // Rows past the picture's edges are left out.
+    const int First = std::min(0, YMandatory ? B.Top : B.Left) - 1;
+    const int Last =
+        std::max(YMandatory ? Chart.Height() : Chart.Width(), YMandatory ? B.Bottom : B.Right);
+    TReducedArea Area(ParentChart()->Canvas(), FAreaLinesPen->Visible() ? *FAreaLinesPen : Pen(),
+                      !YMandatory, First, Last);
+    FReducedArea = &Area;
+    const auto Forget = [this](TReducedArea*) { FReducedArea = nullptr; };
+    const std::unique_ptr<TReducedArea, decltype(Forget)> Guard(&Area, Forget);
+    TCustomLineSeries::PaintAllValues();
+    Area.Finish();
     return;
   }
   if (!LineReduces()) {
@@ -666,6 +710,9 @@ void TCustomSeries::DrawSegment(const TPoint& P0, const TPoint& P1, TColor Color
     if (TreatNulls() != TTreatNullsStyle::tnIgnore) return;
     Color = SeriesColor();
   }
+  if (FReducedArea && FReducedArea->Gather({P0, P1, Bottom0, Bottom1, AreaOutlineColor(Color),
+                                            AreaLineColor(Color)}))
+    return;
   if (FDrawArea) DrawAreaSegment(P0, P1, Color, Bottom0, Bottom1);
   if (!FDrawLine) return;
   if (ParentChart()->View3D())
@@ -794,8 +841,7 @@ void TCustomSeries::DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor C
   const TColor Fill = AreaFillColor(Color);
   const TColor Back = FAreaBrush->BackColor() == clAutoColor ? Color : FAreaBrush->BackColor();
   Canvas.AssignBrushColor(*FAreaBrush, Fill, Back);
-  const TColor LinesColor = FAreaLinesPen->Color() == clAutoColor ? Color : FAreaLinesPen->Color();
-  Canvas.AssignVisiblePenColor(*FAreaLinesPen, LinesColor);
+  Canvas.AssignVisiblePenColor(*FAreaLinesPen, AreaOutlineColor(Color));
   std::vector<TPoint> Area;
   if (FStairs) {
     const TPoint C = StairCorner(P0, P1);

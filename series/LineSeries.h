@@ -12,6 +12,7 @@
 
 namespace plotiva {
 
+class TReducedArea;
 class TReducedPolyline;
 
 enum class TTreatNullsStyle { tnDontPaint, tnSkip, tnIgnore };
@@ -225,6 +226,11 @@ private:
   bool IsSteep(const TPoint& P0, const TPoint& P1) const;
   void DrawBand3D(const TPoint& P0, const TPoint& P1, TColor Color);
   TColor AreaFillColor(TColor Color) const;
+  // A flat area with one-pixel solid lines on a raster picture, nothing drawn between its segments.
+  bool AreaReduces() const;
+  // The outline and line colours of an area segment; clNone for what is not drawn.
+  TColor AreaOutlineColor(TColor PointColor) const;
+  TColor AreaLineColor(TColor PointColor) const;
   void DrawAreaSegment(const TPoint& P0, const TPoint& P1, TColor Color, int Bottom0, int Bottom1);
   bool SmoothingApplies() const;
   void SetUpSmoothing();
@@ -270,6 +276,8 @@ private:
   TPending FPending;
   // Gathers the 2D line's segments per pixel column while painting.
   TReducedPolyline* FReducedLine = nullptr;
+  // Gathers the 2D area's segments inside one pixel column while painting.
+  TReducedArea* FReducedArea = nullptr;
   // While painting reduced symbols: whether a point's symbol is drawn.
   std::vector<bool> FKeepPointer;
 };

@@ -6,6 +6,7 @@
 #include "core/Properties.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace plotiva;
 using namespace plotiva::test;
@@ -353,6 +354,68 @@ TEST(MarksOverlap, ChainsOfMarksMoveApart) {
     for (size_t i = 0; i < C.Tops.size(); ++i)
       EXPECT_EQ(T.Series->Marks().Positions().Position(int(i))->LeftTop.Y, C.Tops[i])
           << C.Name << " mark " << i;
+  }
+}
+
+// Where the marks end up is what moving each proposed box off every earlier
+// drawn box in index order gives (the boxes without pen and shadow are the
+// marks' bounds); thousands of marks on a random walk, many sharing columns.
+TEST(MarksOverlap, ManyMarksEndWhereTheOneByOneWalkPutsThem) {
+  struct TCase {
+    const char* Name;
+    int Count;
+    QString Text;
+    int DrawEvery = 1;
+    int NullEvery = 0;
+    double Spread = 30; // of the walk's steps
+  } Cases[] = {
+      {"labels over one neighbour", 3000, QStringLiteral("ABCDEF")},
+      {"labels over five neighbours", 3000, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD")},
+      {"one height", 500, QStringLiteral("ABCDEFGHIJ"), 1, 0, 0},
+      {"every third drawn", 3000, QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 3},
+      {"nulls", 3000, QStringLiteral("ABCDEFGHIJ"), 1, 7},
+  };
+  for (const TCase& C : Cases) {
+    TMarksChart T;
+    T.Series->AvoidOverlap = true;
+    T.Series->Marks().Pen().Hide();
+    T.Series->Marks().Shadow().SetVisible(false);
+    T.Series->Marks().SetDrawEvery(C.DrawEvery);
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Step(-C.Spread, C.Spread);
+    double Walk = 50;
+    for (int i = 0; i < C.Count; ++i) {
+      Walk += Step(Random);
+      T.Series->Add(std::round(Walk), C.Text);
+    }
+    for (int i = C.NullEvery; C.NullEvery > 0 && i < C.Count; i += C.NullEvery)
+      T.Series->SetNull(i);
+    // The second paint starts over from its own proposals.
+    for (int PaintNo = 0; PaintNo < 2; ++PaintNo) {
+      T.Series->Proposed.clear();
+      T.Paint();
+      const TSeriesMarksPositions& Final = T.Series->Marks().Positions();
+      std::vector<TRect> Earlier;
+      int Moved = 0;
+      for (const auto& [Index, Proposed] : T.Series->Proposed) {
+        TRect R = Proposed.Bounds();
+        for (const TRect& Q : Earlier) {
+          if (!(R.Left < Q.Right && Q.Left < R.Right && R.Top < Q.Bottom && Q.Top < R.Bottom))
+            continue;
+          const int Move = R.Top <= Q.Top ? Q.Top - R.Bottom : Q.Bottom - R.Top;
+          R.Top += Move;
+          R.Bottom += Move;
+        }
+        ASSERT_NE(Final.Position(Index), nullptr) << C.Name;
+        EXPECT_EQ(Final.Position(Index)->Bounds(), R) << C.Name << " mark " << Index;
+        Moved += R.Top != Proposed.Bounds().Top;
+        Earlier.push_back(R);
+      }
+      EXPECT_EQ(int(Earlier.size()), (C.Count + C.DrawEvery - 1) / C.DrawEvery -
+                                         (C.NullEvery > 0 ? (C.Count - 1) / C.NullEvery : 0))
+          << C.Name;
+      EXPECT_GT(Moved, 0) << C.Name;
+    }
   }
 }
 

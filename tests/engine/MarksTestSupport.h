@@ -7,6 +7,8 @@
 #include "core/Math.h"
 #include "engine/Series.h"
 
+#include <map>
+
 namespace plotiva::test {
 
 class TMarkedSeries : public TChartSeries {
@@ -20,11 +22,14 @@ public:
   }
   void PaintMark(int ValueIndex, const QString& Text, TSeriesMarkPosition& Position) override {
     if (WithArrowLength) Marks().ApplyArrowLength(Position);
+    Proposed[ValueIndex] = Position;
     if (AvoidOverlap) Marks().AntiOverlap(FirstValueIndex(), ValueIndex, Position);
     TChartSeries::PaintMark(ValueIndex, Text, Position);
   }
   bool WithArrowLength = false;
   bool AvoidOverlap = false;
+  // Each drawn mark's position before it was moved off the others.
+  std::map<int, TSeriesMarkPosition> Proposed;
 };
 
 struct TMarksChart {

@@ -1,4 +1,4 @@
-// Line, point and bar series that gather what they draw per pixel draw the
+// Line, area, point and bar series that gather what they draw per pixel draw the
 // picture of drawing every point one by one: 100 000 points of a random walk
 // with single-sample spikes both ways, each case drawn with and without the
 // gathering and compared pixel for pixel; the spikes reach their pixels (the
@@ -114,6 +114,7 @@ QImage Render(const TCase& Case, const TData& D, bool Reduced, std::vector<TPoin
 TEST(ReducedDrawing, DrawsWhatEveryPointDraws) {
   using TL = TLineSeries;
   using TP = TPointSeries;
+  using TA = TAreaSeries;
   const TCase Cases[] = {
       {"line", Make<TL>()},
       {"line stairs", Make<TL>([](TL& S) { S.SetStairs(true); })},
@@ -136,6 +137,22 @@ TEST(ReducedDrawing, DrawsWhatEveryPointDraws) {
       {"bars 3D", Make<TBarSeries>(), true},
       {"horizontal bars", Make<THorizBarSeries>()},
       {"horizontal bars 3D", Make<THorizBarSeries>(), true},
+      {"area", Make<TA>()},
+      {"area colours", Make<TA>([](TA& S) { S.SetColorEachPoint(true); })},
+      {"area nulls left out", Make<TA>(), false, true, 101},
+      {"area nulls skipped", Make<TA>([](TA& S) { S.SetTreatNulls(TTreatNullsStyle::tnSkip); }),
+       false, true, 101},
+      {"area without area lines", Make<TA>([](TA& S) { S.AreaLinesPen().Hide(); })},
+      {"area without line", Make<TA>([](TA& S) { S.Pen().Hide(); })},
+      {"area hollow, own line colour", Make<TA>([](TA& S) {
+         S.SetAreaBrush(TBrushStyle::bsClear);
+         S.Pen().SetColor(0x00AA00);
+       })},
+      {"area about a middle origin", Make<TA>([](TA& S) {
+         S.SetUseYOrigin(true);
+         S.SetYOrigin(0);
+       })},
+      {"horizontal area", Make<THorizAreaSeries>()},
   };
   const TData D = Walk(5);
   for (const TCase& Case : Cases) {
