@@ -1,6 +1,7 @@
 #include "io/TableReader.h"
 
 #include "core/Exceptions.h"
+#include "core/Progress.h"
 #include "engine/Format.h"
 #include "engine/PlainDecimal.h"
 
@@ -1244,6 +1245,7 @@ TTableData ReadTable(QIODevice& Device, const TTableLayout& Layout, const QStrin
       Buffer.remove(0, Start);
       Start = 0;
       Final = !Feed.Next(Buffer);
+      ReportProgress(Device.pos(), Device.isSequential() ? 0 : Device.size());
       continue;
     }
     if (Index >= Layout.DataStart && !Final && Size - Start >= ConcurrentBytes &&
