@@ -210,9 +210,9 @@ void TImportDialog::ShowLayout() {
   }
 
   const std::vector<QStringList> Rows =
-      !FBook                      ? TableSampleRows(FSample, FLayout, PreviewRows)
+      !FBook                    ? TableSampleRows(FSample, FLayout, PreviewRows)
       : FLayout.Columns.empty() ? std::vector<QStringList>()
-                                  : WorkbookTableRows(Sheet(), FRange, FLayout, PreviewRows);
+                                : WorkbookTableRows(Sheet(), FRange, FLayout, PreviewRows);
   const auto Columns = int(FLayout.Columns.size());
   FPreview->clear();
   FPreview->setColumnCount(Columns);

@@ -11,8 +11,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -104,10 +104,10 @@ struct TTableFixture {
       const double High = std::max(Open, Next) * (1 + Spread(Random));
       const double Low = std::min(Open, Next) * (1 - Spread(Random));
       Close = Next;
-      const int Length = std::snprintf(
-          Line, sizeof Line, "%04d-%02u-%02u,%.2f,%.2f,%.2f,%.2f,%lld,%.6f\n", int(Date.year()),
-          unsigned(Date.month()), unsigned(Date.day()), Open, High, Low, Close, Volume(Random),
-          Close * 0.8125);
+      const int Length =
+          std::snprintf(Line, sizeof Line, "%04d-%02u-%02u,%.2f,%.2f,%.2f,%.2f,%lld,%.6f\n",
+                        int(Date.year()), unsigned(Date.month()), unsigned(Date.day()), Open, High,
+                        Low, Close, Volume(Random), Close * 0.8125);
       Text.append(Line, Length);
     }
     QFile File(Path);

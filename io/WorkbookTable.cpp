@@ -126,8 +126,8 @@ TTableData WorkbookTableData(const TWorksheetCells& Cells, const TWorksheetRange
 }
 
 std::vector<QStringList> WorkbookTableRows(const TWorksheetCells& Cells,
-                                           const TWorksheetRange& Range,
-                                           const TTableLayout& Layout, int Count) {
+                                           const TWorksheetRange& Range, const TTableLayout& Layout,
+                                           int Count) {
   std::vector<QStringList> Rows;
   const int FirstRow = Range.First.Row + Layout.DataStart;
   for (int Row = FirstRow; Row <= Range.Last.Row && Row - FirstRow < Count; ++Row) {

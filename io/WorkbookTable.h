@@ -34,8 +34,8 @@ TTableData WorkbookTableData(const TWorksheetCells& Cells, const TWorksheetRange
                              const TTableLayout& Layout, const QString& Name);
 // The first Count rows of Range under the header, each cell as its text, for a preview.
 std::vector<QStringList> WorkbookTableRows(const TWorksheetCells& Cells,
-                                           const TWorksheetRange& Range,
-                                           const TTableLayout& Layout, int Count);
+                                           const TWorksheetRange& Range, const TTableLayout& Layout,
+                                           int Count);
 
 // The table of the used range of Cells: both steps above.
 TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name);

@@ -11,8 +11,7 @@ namespace plotiva::test {
 
 // Calls Act once, on the first modal dialog of class T that shows while the
 // returned timer lives.
-template <class T>
-std::unique_ptr<QTimer> WhenModal(std::function<void(T&)> Act) {
+template <class T> std::unique_ptr<QTimer> WhenModal(std::function<void(T&)> Act) {
   auto Timer = std::make_unique<QTimer>();
   Timer->setInterval(20);
   QTimer* Raw = Timer.get();

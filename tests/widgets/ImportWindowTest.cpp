@@ -117,8 +117,7 @@ TEST_F(ImportWindowTest, FileImportOffersTheSheetAndARangeOfAWorkbook) {
     Cost->setCurrentIndex(Cost->findText("Ignore"));
     // A corner that names no cell: nothing to import until it does.
     TypeCorner(*Dialog.RangeFrom(), QStringLiteral("A"));
-    EXPECT_FALSE(
-        Dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_FALSE(Dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
     TypeCorner(*Dialog.RangeFrom(), QStringLiteral("A1"));
     Cost = Dialog.RoleChoice(2);
     Cost->setCurrentIndex(Cost->findText("Ignore"));
