@@ -62,6 +62,8 @@ void DropFile(TMainForm& Form, const QString& Path) {
   QMimeData Data;
   Data.setUrls({QUrl::fromLocalFile(Path)});
   const QPoint At = Form.rect().center();
+  QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Form, &Enter);
   QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&Form, &Drop);
 }
@@ -161,8 +163,8 @@ TEST_F(ImportWindowTest, ADroppedWorkbookOffersItsOtherSheets) {
     ClickOk(Dialog);
   });
   DropFile(*Form, WorkbookPath("mixed.xlsx"));
-  QTRY_VERIFY(Offered);
-  QTRY_COMPARE(Form->Document().Chart().SeriesCount(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Offered; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Document().Chart().SeriesCount() == 1; }));
   const TChartSeries& Series = *Form->Document().Chart().Series(0);
   ASSERT_EQ(Series.Count(), 2);
   EXPECT_EQ(Series.YValue(0), 100);
@@ -216,8 +218,8 @@ TEST_F(ImportWindowTest, ALongImportShowsProgressAndCancelLeavesTheChart) {
   });
   Canceller.start();
   DropFile(*Form, Path);
-  QTRY_VERIFY(Offered);
-  QTRY_VERIFY_WITH_TIMEOUT(!Canceller.isActive() && !Panel.isVisible(), 60000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Offered; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Canceller.isActive() && !Panel.isVisible(); }, 60000));
   EXPECT_TRUE(Shown);
   EXPECT_GE(BarValue, 0);
   EXPECT_LT(BarValue, 1000);
