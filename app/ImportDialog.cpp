@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -75,16 +76,12 @@ TImportDialog::TImportDialog(const QString& FileName, QWidget* Parent)
   if (!File.open(QIODevice::ReadOnly))
     throw EKelError(QStringLiteral("%1: %2").arg(FileName, File.errorString()));
   FSample = ReadTableSample(File);
-  FLayout = ProposeTableLayout(FSample, FileName);
-  KeepProposedOrder();
 
   auto* Form = new QFormLayout;
-  FSeparator = new QComboBox(this);
-  for (const TSeparatorChoice& C : SeparatorChoices)
-    FSeparator->addItem(QString::fromLatin1(C.Caption), int(C.Separator));
-  Form->addRow(QStringLiteral("&Separator:"), FSeparator);
-  FHeader = new QCheckBox(QStringLiteral("First line of the table holds the column &names"), this);
-  Form->addRow(FHeader);
+  if (HasWorkbookSignature(FSample.Head))
+    BuildWorkbookChoices(*Form);
+  else
+    BuildTextChoices(*Form);
   FSummary = new QLabel(this);
   FSummary->setWordWrap(true);
   FPreview = new QTableWidget(this);
@@ -99,13 +96,67 @@ TImportDialog::TImportDialog(const QString& FileName, QWidget* Parent)
   Layout->addWidget(FPreview, 1);
   Layout->addWidget(Buttons);
   resize(720, 480);
+  if (FBook)
+    ShowSheet();
+  else
+    ShowLayout();
+}
 
+TImportDialog::~TImportDialog() = default;
+
+void TImportDialog::BuildTextChoices(QFormLayout& Form) {
+  FLayout = ProposeTableLayout(FSample, FFileName);
+  KeepProposedOrder();
+  FSeparator = new QComboBox(this);
+  for (const TSeparatorChoice& C : SeparatorChoices)
+    FSeparator->addItem(QString::fromLatin1(C.Caption), int(C.Separator));
+  Form.addRow(QStringLiteral("&Separator:"), FSeparator);
+  FHeader = new QCheckBox(QStringLiteral("First line of the table holds the column &names"), this);
+  Form.addRow(FHeader);
   connect(FSeparator, &QComboBox::currentIndexChanged, this, [this] {
     if (!FShowing) Propose();
   });
   connect(FHeader, &QCheckBox::toggled, this, [this] {
     if (!FShowing) Propose();
   });
+}
+
+// The captions are those of the workbook source's editor page.
+void TImportDialog::BuildWorkbookChoices(QFormLayout& Form) {
+  FBook = OpenWorkbook(FFileName);
+  FSheet = new QComboBox(this);
+  FSheet->addItems(FBook->SheetNames());
+  Form.addRow(QStringLiteral("&Worksheet:"), FSheet);
+  FFrom = new QLineEdit(this);
+  FTo = new QLineEdit(this);
+  Form.addRow(QStringLiteral("&From:"), FFrom);
+  Form.addRow(QStringLiteral("&To:"), FTo);
+  connect(FSheet, &QComboBox::currentIndexChanged, this, [this] { ShowSheet(); });
+  for (QLineEdit* Corner : {FFrom, FTo})
+    connect(Corner, &QLineEdit::editingFinished, this, [this] { Propose(); });
+}
+
+const TWorksheetCells& TImportDialog::Sheet() const {
+  return FBook->Sheet(FSheet->currentText());
+}
+
+void TImportDialog::ShowSheet() {
+  try {
+    const TWorksheetRange Used = WorkbookUsedRange(Sheet(), FFileName);
+    FFrom->setText(CellName(Used.First));
+    FTo->setText(CellName(Used.Last));
+  } catch (const EKelError& Error) {
+    FFrom->clear();
+    FTo->clear();
+    ShowNothing(Error.Message());
+    return;
+  }
+  Propose();
+}
+
+void TImportDialog::ShowNothing(const QString& Reason) {
+  FLayout = TTableLayout();
+  FError = Reason;
   ShowLayout();
 }
 
@@ -114,17 +165,34 @@ QComboBox* TImportDialog::RoleChoice(int Index) const {
 }
 
 void TImportDialog::Propose() {
+  FError.clear();
+  try {
+    if (FBook)
+      ProposeRange();
+    else
+      ProposeText();
+  } catch (const EKelError& Error) {
+    // A text keeps its last proposal; a range that cannot be read offers nothing.
+    if (FBook)
+      ShowNothing(Error.Message());
+    else
+      FSummary->setText(Error.Message());
+    return;
+  }
+  KeepProposedOrder();
+  ShowLayout();
+}
+
+void TImportDialog::ProposeText() {
   TTableLayoutHints Hints;
   Hints.Separator = char16_t(FSeparator->currentData().toInt());
   Hints.Header = FHeader->isChecked();
-  try {
-    FLayout = ProposeTableLayout(FSample, FFileName, Hints);
-    KeepProposedOrder();
-  } catch (const EKelError& Error) {
-    FSummary->setText(Error.Message());
-    return;
-  }
-  ShowLayout();
+  FLayout = ProposeTableLayout(FSample, FFileName, Hints);
+}
+
+void TImportDialog::ProposeRange() {
+  FRange = ParseCellRange(FFrom->text().trimmed(), FTo->text().trimmed());
+  FLayout = WorkbookTableLayout(Sheet(), FRange, FFileName);
 }
 
 void TImportDialog::KeepProposedOrder() {
@@ -134,12 +202,17 @@ void TImportDialog::KeepProposedOrder() {
 
 void TImportDialog::ShowLayout() {
   FShowing = true;
-  for (int i = 0; i < FSeparator->count(); ++i)
-    if (char16_t(FSeparator->itemData(i).toInt()) == FLayout.Separator)
-      FSeparator->setCurrentIndex(i);
-  FHeader->setChecked(FLayout.HeaderLine >= 0);
+  if (FSeparator) {
+    for (int i = 0; i < FSeparator->count(); ++i)
+      if (char16_t(FSeparator->itemData(i).toInt()) == FLayout.Separator)
+        FSeparator->setCurrentIndex(i);
+    FHeader->setChecked(FLayout.HeaderLine >= 0);
+  }
 
-  const std::vector<QStringList> Rows = TableSampleRows(FSample, FLayout, PreviewRows);
+  const std::vector<QStringList> Rows =
+      !FBook                    ? TableSampleRows(FSample, FLayout, PreviewRows)
+      : FLayout.Columns.empty() ? std::vector<QStringList>()
+                                : WorkbookTableRows(Sheet(), FRange, FLayout, PreviewRows);
   const auto Columns = int(FLayout.Columns.size());
   FPreview->clear();
   FPreview->setColumnCount(Columns);
@@ -178,19 +251,23 @@ void TImportDialog::ShowRoles() {
     }
   const int X = FLayout.XColumn();
   const auto Series = FLayout.SeriesColumns().size();
-  QString Summary =
-      QStringLiteral("Fields split by %1, decimal mark '%2'")
-          .arg(SeparatorCaption(FLayout.Separator), QString(QChar(FLayout.DecimalMark)));
-  if (!FLayout.SkippedLines.empty())
-    Summary += QStringLiteral(", %1 line%2 skipped above the table")
-                   .arg(FLayout.SkippedLines.size())
-                   .arg(FLayout.SkippedLines.size() == 1 ? "" : "s");
-  Summary += X >= 0 ? QStringLiteral("; X: %1").arg(FLayout.ColumnTitle(X))
-                    : QStringLiteral("; X: the row number");
-  if (FLayout.Descending) Summary += QStringLiteral(" (newest rows first, read oldest first)");
-  Summary += QStringLiteral("; %1 series.").arg(Series);
-  if (Series == 0) Summary += QStringLiteral(" Choose a column of numbers as a series.");
-  FSummary->setText(Summary);
+  QStringList Summary;
+  if (!FBook) {
+    QString Fields =
+        QStringLiteral("Fields split by %1, decimal mark '%2'")
+            .arg(SeparatorCaption(FLayout.Separator), QString(QChar(FLayout.DecimalMark)));
+    if (!FLayout.SkippedLines.empty())
+      Fields += QStringLiteral(", %1 line%2 skipped above the table")
+                    .arg(FLayout.SkippedLines.size())
+                    .arg(FLayout.SkippedLines.size() == 1 ? "" : "s");
+    Summary << Fields;
+  }
+  QString XText = X >= 0 ? QStringLiteral("X: %1").arg(FLayout.ColumnTitle(X))
+                         : QStringLiteral("X: the row number");
+  if (FLayout.Descending) XText += QStringLiteral(" (newest rows first, read oldest first)");
+  Summary << XText << QStringLiteral("%1 series.").arg(Series);
+  if (Series == 0) Summary.last() += QStringLiteral(" Choose a column of numbers as a series.");
+  FSummary->setText(FError.isEmpty() ? Summary.join(QStringLiteral("; ")) : FError);
   if (auto* Buttons = findChild<QDialogButtonBox*>())
     Buttons->button(QDialogButtonBox::Ok)->setEnabled(Series > 0);
   FShowing = false;
@@ -213,12 +290,16 @@ void TImportDialog::SetRole(int Column, int RoleIndex) {
   ShowRoles();
 }
 
-void TImportDialog::FillChart(TChart& Chart, const QString& FileName, const TTableLayout& Layout) {
-  QFile File(FileName);
+TTableData TImportDialog::ReadData() const {
+  if (FBook) return WorkbookTableData(Sheet(), FRange, FLayout, FFileName);
+  QFile File(FFileName);
   if (!File.open(QIODevice::ReadOnly))
-    throw EKelError(QStringLiteral("%1: %2").arg(FileName, File.errorString()));
-  const TTableData Data = ReadTable(File, Layout, FileName);
-  FillChartFromTable(Chart, Layout, Data, [&]() -> TChartSeries& {
+    throw EKelError(QStringLiteral("%1: %2").arg(FFileName, File.errorString()));
+  return ReadTable(File, FLayout, FFileName);
+}
+
+void TImportDialog::FillChart(TChart& Chart, const TTableData& Data) const {
+  FillChartFromTable(Chart, FLayout, Data, [&]() -> TChartSeries& {
     return *CreateSeriesOfClass(&Chart, &Chart, TLineSeries::StaticClassInfo(), nullptr);
   });
 }

@@ -11,9 +11,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <random>
 
 using namespace plotiva;
 
@@ -79,7 +82,8 @@ BENCHMARK(BM_ImportNumbersCsv)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// An ISO date and six columns of prices and volumes, one row per day.
+// Daily prices as downloaded: ascending ISO dates, four prices of a random walk
+// with two decimals, a whole volume and an adjusted close with six decimals.
 struct TTableFixture {
   QTemporaryDir Dir;
   QString Path = Dir.filePath("table.csv");
@@ -88,18 +92,23 @@ struct TTableFixture {
     BenchApp();
     QByteArray Text = "Date,Open,High,Low,Close,Volume,Adjusted\n";
     Text.reserve(FileBytes + 128);
+    std::mt19937_64 Random(31);
+    std::uniform_real_distribution<double> Move(-0.02, 0.02), Spread(0, 0.015);
+    std::uniform_int_distribution<long long> Volume(10'000, 90'000'000);
+    double Close = 50;
+    std::chrono::sys_days Day = std::chrono::year(1000) / 1 / 1;
     char Line[160];
-    for (long long i = 0; Text.size() < FileBytes; ++i) {
-      const long long Day = i % 3000000; // years 1000 to 9064
-      const int Year = 1000 + int(Day / 372), Month = 1 + int(Day / 31 % 12),
-                Date = 1 + int(Day % 28);
-      char* P = Line + std::snprintf(Line, 16, "%04d-%02d-%02d", Year, Month, Date);
-      for (int k = 0; k < 6; ++k) {
-        *P++ = ',';
-        P = std::to_chars(P, P + 24, double((i * (7919 + k)) % 100000) / 16.0 + k).ptr;
-      }
-      *P++ = '\n';
-      Text.append(Line, P - Line);
+    while (Text.size() < FileBytes) {
+      const std::chrono::year_month_day Date(Day += std::chrono::days(1));
+      const double Open = Close, Next = std::max(1.0, Close * (1 + Move(Random)));
+      const double High = std::max(Open, Next) * (1 + Spread(Random));
+      const double Low = std::min(Open, Next) * (1 - Spread(Random));
+      Close = Next;
+      const int Length =
+          std::snprintf(Line, sizeof Line, "%04d-%02u-%02u,%.2f,%.2f,%.2f,%.2f,%lld,%.6f\n",
+                        int(Date.year()), unsigned(Date.month()), unsigned(Date.day()), Open, High,
+                        Low, Close, Volume(Random), Close * 0.8125);
+      Text.append(Line, Length);
     }
     QFile File(Path);
     if (!File.open(QIODevice::WriteOnly)) return;
@@ -122,6 +131,12 @@ void BM_ImportTableCsv(benchmark::State& State) {
   State.counters["rows"] = double(Rows);
   State.SetBytesProcessed(State.iterations() * F.Size);
 }
-BENCHMARK(BM_ImportTableCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// As the text source: the CPU column counts both threads, the rate is per second
+// of wall-clock time.
+BENCHMARK(BM_ImportTableCsv)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/Format.h"
 #include "engine/Series.h"
 #include "io/Download.h"
+#include "io/WorkbookTable.h"
 
 #include <QIODevice>
 
@@ -144,16 +145,8 @@ QStringList TKelExcelSource::SheetNames(const QString& FileName) {
 
 std::vector<TCellAddress> TKelExcelSource::RangeCells(const QString& From, const QString& To,
                                                       bool FirstColumn) const {
-  const auto Parse = [](const QString& Name) {
-    const auto Address = ParseCellName(Name);
-    if (!Address)
-      throw EKelError(QStringLiteral("\"%1\" is not a cell name (such as A1)").arg(Name));
-    return *Address;
-  };
-  const TCellAddress A = Parse(From), B = Parse(To);
   // A range names the rectangle between its corners, whichever way it is written.
-  const TCellAddress First{std::min(A.Row, B.Row), std::min(A.Column, B.Column)};
-  const TCellAddress Last{std::max(A.Row, B.Row), std::max(A.Column, B.Column)};
+  const auto [First, Last] = ParseCellRange(From, To);
   const bool OneColumn = FirstColumn || First.Column == Last.Column;
   const qint64 Count =
       OneColumn ? qint64(Last.Row) - First.Row + 1 : qint64(Last.Column) - First.Column + 1;

@@ -1,6 +1,7 @@
 #include "io/TableReader.h"
 
 #include "core/Exceptions.h"
+#include "core/Progress.h"
 #include "engine/Format.h"
 #include "engine/PlainDecimal.h"
 
@@ -1102,6 +1103,22 @@ private:
       FPlan.pop_back();
   }
 
+  // The yyyy-mm-dd at P. Rows of one month follow one another, so the month's
+  // first day is worked out once for all of them.
+  bool ReadIsoDay(const char* P, double& X) {
+    TCursor C{P, P + 10};
+    int Year = 0, Month = 0, Day = 0;
+    if (!C.Number(4, 4, Year) || !C.Take('-') || !C.Number(2, 2, Month) || !C.Take('-') ||
+        !C.Number(2, 2, Day) || !ValidDate(Year, Month, Day))
+      return false;
+    if (const int Key = Year * 16 + Month; Key != FMonthKey) {
+      FMonthKey = Key;
+      FMonthStart = KelEncodeDate(Year, Month, 1);
+    }
+    X = FMonthStart + (Day - 1);
+    return true;
+  }
+
   // False, with nothing added, when the record needs splitting: quotes, blanks,
   // empty or unusual cells, a different number of fields.
   bool ReadPlain(TBytes Record) {
@@ -1119,7 +1136,7 @@ private:
         const void* Next = std::memchr(P, FSeparator, std::size_t(End - P));
         P = Next ? static_cast<const char*>(Next) : End;
       } else if (Action == XIsoDate) {
-        if (End - P < 10 || !ReadDate(TBytes(P, 10), TTableDateForm::tdfIso, X)) return false;
+        if (End - P < 10 || !ReadIsoDay(P, X)) return false;
         P += 10;
       } else {
         double& V = Action == XNumber ? X : FValues[std::size_t(Action)];
@@ -1150,6 +1167,8 @@ private:
   std::vector<double> FValues;
   std::vector<int> FPlan; // empty: every record is split
   char FSeparator = 0;
+  int FMonthKey = -1; // the year and month of FMonthStart
+  double FMonthStart = 0;
 };
 
 // Reads the whole records of Text from Start on (up to Stop when given: the
@@ -1244,6 +1263,7 @@ TTableData ReadTable(QIODevice& Device, const TTableLayout& Layout, const QStrin
       Buffer.remove(0, Start);
       Start = 0;
       Final = !Feed.Next(Buffer);
+      ReportProgress(Device.pos(), Device.isSequential() ? 0 : Device.size());
       continue;
     }
     if (Index >= Layout.DataStart && !Final && Size - Start >= ConcurrentBytes &&

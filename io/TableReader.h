@@ -55,7 +55,8 @@ struct TTableData {
   qsizetype Rows() const { return qsizetype(X.size()); }
 };
 
-// Reads the whole device by the layout, in pieces of a few MiB. Raises EKelError
+// Reads the whole device by the layout, in pieces of a few MiB, reporting its
+// progress through the bytes read (core/Progress). Raises EKelError
 // naming Name when the layout has no series column ("no numeric column found in
 // NAME") or no row fits the layout ("no data rows found in NAME").
 TTableData ReadTable(QIODevice& Device, const TTableLayout& Layout, const QString& Name);

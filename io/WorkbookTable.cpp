@@ -1,7 +1,9 @@
 #include "io/WorkbookTable.h"
 
 #include "core/Exceptions.h"
+#include "engine/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plotiva {
@@ -33,36 +35,58 @@ QString CellText(const TWorkbookCell& Cell) {
   return Cell.Kind == K::wcText || Cell.Kind == K::wcError ? Cell.Text : QString();
 }
 
+// A cell as the preview shows it: numbers and dates in the engine's forms.
+QString ShownText(const TWorkbookCell& Cell) {
+  if (IsNumber(Cell)) return KelFloatToStr(Cell.Value);
+  if (Cell.Kind == K::wcDate) return KelFormatDateTime(QString(), Cell.Value);
+  return Cell.Text;
+}
+
 } // namespace
 
-TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) {
+TWorksheetRange WorkbookUsedRange(const TWorksheetCells& Cells, const QString& Name) {
   const auto Used = Cells.UsedRange();
   if (!Used) throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
-  const int Rows = Used->Last.Row - Used->First.Row + 1;
-  const int Columns = Used->Last.Column - Used->First.Column + 1;
+  return *Used;
+}
+
+TWorksheetRange ParseCellRange(const QString& From, const QString& To) {
+  const auto Parse = [](const QString& Name) {
+    const auto Address = ParseCellName(Name);
+    if (!Address)
+      throw EKelError(QStringLiteral("\"%1\" is not a cell name (such as A1)").arg(Name));
+    return *Address;
+  };
+  const TCellAddress A = Parse(From), B = Parse(To);
+  return {{std::min(A.Row, B.Row), std::min(A.Column, B.Column)},
+          {std::max(A.Row, B.Row), std::max(A.Column, B.Column)}};
+}
+
+TTableLayout WorkbookTableLayout(const TWorksheetCells& Cells, const TWorksheetRange& Range,
+                                 const QString& Name) {
+  const int Rows = Range.Last.Row - Range.First.Row + 1;
+  const int Columns = Range.Last.Column - Range.First.Column + 1;
   if (qint64(Rows) * Columns > MaxWorkbookTableCells)
     throw EKelError(
         QStringLiteral("the used range of %1 holds %2 cells; at most %3 are read as a table")
             .arg(Name)
             .arg(qint64(Rows) * Columns)
             .arg(MaxWorkbookTableCells));
-  const int Top = Used->First.Row, Left = Used->First.Column;
+  const int Top = Range.First.Row, Left = Range.First.Column;
   // A first row of texts above rows that hold something else names the columns.
   bool Header = Rows > 1;
   for (int c = 0; c < Columns && Header; ++c) {
     const K Kind = Cells.At({Top, Left + c}).Kind;
     Header = Kind == K::wcText || Kind == K::wcEmpty;
   }
-  TWorkbookTable Table;
-  TTableLayout& Layout = Table.Layout;
+  TTableLayout Layout;
   Layout.HeaderLine = Header ? 0 : -1;
   Layout.DataStart = Header ? 1 : 0;
-  const int FirstRow = Top + Layout.DataStart;
   bool HasX = false, HasLabel = false;
   for (int c = 0; c < Columns; ++c) {
     TTableColumn Column;
     Column.Name = Header ? CellText(Cells.At({Top, Left + c})) : QString();
-    Column.Kind = ColumnKind(Cells, Left + c, FirstRow, Used->Last.Row);
+    Column.Kind = ColumnKind(Cells, Left + c, Top + Layout.DataStart, Range.Last.Row);
     if (Column.Kind == TTableColumnKind::tckDateTime && !HasX) {
       Column.Role = TTableColumnRole::tcrX;
       Column.DateForm = TTableDateForm::tdfIso;
@@ -75,14 +99,20 @@ TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) 
     }
     Layout.Columns.push_back(Column);
   }
+  return Layout;
+}
+
+TTableData WorkbookTableData(const TWorksheetCells& Cells, const TWorksheetRange& Range,
+                             const TTableLayout& Layout, const QString& Name) {
   const std::vector<int> Series = Layout.SeriesColumns();
   if (Series.empty()) throw EKelError(QStringLiteral("no numeric column found in %1").arg(Name));
-  if (FirstRow > Used->Last.Row)
+  const int FirstRow = Range.First.Row + Layout.DataStart, Left = Range.First.Column;
+  if (FirstRow > Range.Last.Row)
     throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
-  TTableData& Data = Table.Data;
+  TTableData Data;
   Data.Values.resize(Series.size());
   const int XColumn = Layout.XColumn(), LabelColumn = Layout.LabelColumn();
-  for (int Row = FirstRow; Row <= Used->Last.Row; ++Row) {
+  for (int Row = FirstRow; Row <= Range.Last.Row; ++Row) {
     const auto Value = [&](int c) {
       const TWorkbookCell& Cell = Cells.At({Row, Left + c});
       return IsNumber(Cell) || Cell.Kind == K::wcDate ? Cell.Value : std::nan("");
@@ -92,6 +122,28 @@ TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) 
       Data.Values[s].push_back(Value(Series[s]));
     if (LabelColumn >= 0) Data.Labels.push_back(CellText(Cells.At({Row, Left + LabelColumn})));
   }
+  return Data;
+}
+
+std::vector<QStringList> WorkbookTableRows(const TWorksheetCells& Cells,
+                                           const TWorksheetRange& Range, const TTableLayout& Layout,
+                                           int Count) {
+  std::vector<QStringList> Rows;
+  const int FirstRow = Range.First.Row + Layout.DataStart;
+  for (int Row = FirstRow; Row <= Range.Last.Row && Row - FirstRow < Count; ++Row) {
+    QStringList Texts;
+    for (int Column = Range.First.Column; Column <= Range.Last.Column; ++Column)
+      Texts << ShownText(Cells.At({Row, Column}));
+    Rows.push_back(Texts);
+  }
+  return Rows;
+}
+
+TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) {
+  const TWorksheetRange Used = WorkbookUsedRange(Cells, Name);
+  TWorkbookTable Table;
+  Table.Layout = WorkbookTableLayout(Cells, Used, Name);
+  Table.Data = WorkbookTableData(Cells, Used, Table.Layout, Name);
   return Table;
 }
 

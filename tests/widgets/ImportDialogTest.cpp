@@ -43,7 +43,7 @@ TEST(ImportDialog, ShowsTheProposalAndBuildsTheChart) {
   EXPECT_EQ(Preview.item(1, 0)->text(), "23-Sep-03");
   EXPECT_EQ(Dialog.RoleChoice(0)->currentText(), "X");
   EXPECT_EQ(Dialog.RoleChoice(3)->currentText(), "Series");
-  EXPECT_EQ(Dialog.SeparatorChoice().currentText(), "Comma");
+  EXPECT_EQ(Dialog.SeparatorChoice()->currentText(), "Comma");
 
   // Volume is left out of the chart.
   QComboBox* Volume = Dialog.RoleChoice(3);
@@ -53,10 +53,10 @@ TEST(ImportDialog, ShowsTheProposalAndBuildsTheChart) {
 
   // Another separator makes one column of texts, with nothing to chart: OK waits.
   auto* Ok = Dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-  Dialog.SeparatorChoice().setCurrentIndex(Dialog.SeparatorChoice().findText("Semicolon"));
+  Dialog.SeparatorChoice()->setCurrentIndex(Dialog.SeparatorChoice()->findText("Semicolon"));
   EXPECT_EQ(Dialog.Layout().Separator, u';');
   EXPECT_FALSE(Ok->isEnabled());
-  Dialog.SeparatorChoice().setCurrentIndex(Dialog.SeparatorChoice().findText("Comma"));
+  Dialog.SeparatorChoice()->setCurrentIndex(Dialog.SeparatorChoice()->findText("Comma"));
   EXPECT_TRUE(Ok->isEnabled());
   // A new proposal starts over: Volume is a series again, and is left out again.
   Dialog.RoleChoice(3)->setCurrentIndex(Dialog.RoleChoice(3)->findText("Ignore"));
@@ -65,7 +65,7 @@ TEST(ImportDialog, ShowsTheProposalAndBuildsTheChart) {
   QTest::mouseClick(Ok, Qt::LeftButton);
   EXPECT_EQ(Dialog.result(), QDialog::Accepted);
   TChart Chart;
-  TImportDialog::FillChart(Chart, Path, Dialog.Layout());
+  Dialog.FillChart(Chart, Dialog.ReadData());
   ASSERT_EQ(Chart.SeriesCount(), 2);
   const TChartSeries& Open = *Chart.Series(0);
   EXPECT_EQ(Open.Title(), "Open");

@@ -1,7 +1,7 @@
 // The finished window in a real X server: an icon, a status-bar tip and the
-// standard shortcuts for the commands, tool bars that fit without overflow at
-// 1280 x 800, the first placement, the print tab's page within its area, and the
-// progress of a long load with Cancel putting the chart back as it was.
+// standard shortcuts for the commands, Find in the data, tool bars that fit
+// without overflow at 1280 x 800, the first placement, and the print tab's page
+// within its area.
 #include "app/ActionLook.h"
 #include "app/Configuration.h"
 #include "app/MainForm.h"
@@ -15,6 +15,7 @@
 #include "functions/Registration.h"
 #include "io/TextSource.h"
 #include "series/LineSeries.h"
+#include "support/ModalDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "tools/Registration.h"
@@ -151,6 +152,38 @@ TEST_F(WindowFinishTest, CtrlCCopiesExceptInTheSeriesListWhereItDuplicates) {
   QTest::keyClick(Form->ChartView(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(C.SeriesCount(), 2);
   EXPECT_FALSE(QApplication::clipboard()->image().isNull()) << "the chart copied as a picture";
+}
+
+// Find, by its standard shortcut, goes to the next cell of the data holding the
+// text, row by row from the current cell and round to the start again; a text
+// that is nowhere says so in the status bar.
+TEST_F(WindowFinishTest, FindGoesToTheNextCellHoldingTheText) {
+  auto Form = ShowForm({1280, 800});
+  TChartSeries& Series = *Form->Document().Chart().Series(0);
+  Series.Clear();
+  for (const double Value : {3.5, 42.0, 7.0, 542.0})
+    Series.AddY(Value);
+  const auto Find = [&](const QString& Text) {
+    const auto Answer = test::WhenModal<QInputDialog>([Text](QInputDialog& Dialog) {
+      Dialog.setTextValue(Text);
+      Dialog.accept();
+    });
+    // Shortcuts reach the active window only, and the dialog before took that.
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keySequence(Form.get(), QKeySequence::Find);
+    return Form->Grid()->currentIndex();
+  };
+  const QModelIndex First = Find(QStringLiteral("42"));
+  EXPECT_TRUE(Form->Grid()->isVisible()) << "the data tab is shown";
+  EXPECT_EQ(First.data().toString(), "42");
+  const QModelIndex Second = Find(QStringLiteral("42"));
+  EXPECT_EQ(Second.data().toString(), "542");
+  EXPECT_EQ(Second.column(), First.column());
+  EXPECT_GT(Second.row(), First.row());
+  EXPECT_EQ(Find(QStringLiteral("42")), First) << "round to the start";
+  EXPECT_EQ(Find(QStringLiteral("999")), First) << "the current cell stays";
+  EXPECT_TRUE(Form->StatusPanel(2)->text().contains(QStringLiteral("\"999\"")));
 }
 
 // Tool bars without overflow arrows at both sizes, with the desktop's icon theme and
