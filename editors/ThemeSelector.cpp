@@ -1,8 +1,10 @@
 #include "editors/ThemeSelector.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/ClassRegistry.h"
 #include "core/Color.h"
 #include "core/Properties.h"
+#include "editors/ChartEditor.h"
 #include "editors/ChartWidget.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Palettes.h"
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace plotiva {
@@ -103,6 +106,7 @@ void TThemeSelection::SetView3D(bool Value) {
 }
 
 void TThemeSelection::Confirm() {
+  const TChangeGroup Step(QStringLiteral("Apply Theme"));
   FChart.SetView3D(FView3D);
   if (FThemeRow > 0)
     ApplyChosenTheme(FChart);
@@ -264,6 +268,27 @@ const TChartThemeClass* TChartThemeSelector::Execute(TCustomChart& Chart, QWidge
   TThemeNames Names;
   AddThemeNames(Names);
   return Row > 0 ? Names[std::size_t(Row - 1)].second : nullptr;
+}
+
+void AddThemesEditorPage() {
+  static bool Added = false;
+  if (std::exchange(Added, true)) return;
+  static const QString PageName = QStringLiteral("Themes");
+  ChartEditorExtensions().push_back(
+      [](TChartEditForm&, TCustomChart& Chart, QWidget* Page, QTabWidget& Main) {
+        if (!Page) {
+          auto* Holder = new QWidget(&Main);
+          Holder->setObjectName(PageName);
+          new QVBoxLayout(Holder);
+          Main.addTab(Holder, QStringLiteral("Themes"));
+          return;
+        }
+        // Every page change is offered to the hooks: only the first visit of ours builds.
+        if (Page->objectName() != PageName || Page->layout()->count() > 0) return;
+        auto* Selector = new TChartThemeSelector(Chart, true, Page);
+        Selector->setWindowFlags(Qt::Widget);
+        Page->layout()->addWidget(Selector);
+      });
 }
 
 } // namespace plotiva

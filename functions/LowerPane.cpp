@@ -1,5 +1,6 @@
 #include "functions/LowerPane.h"
 
+#include "core/ChangeRecorder.h"
 #include "engine/Axis.h"
 #include "engine/AxisPanel.h"
 #include "engine/KelFunction.h"
@@ -11,6 +12,14 @@ namespace {
 
 // The gap between the panes, in percent of the chart's height.
 constexpr double PaneGap = 4;
+
+// The axes' positions and the series' axis are set directly: the recorder is told.
+// The chart first, so that undo takes the series off the pane's axis before the
+// axis goes.
+void NotePaneChanging(TCustomAxisPanel& Chart, TChartSeries& Series) {
+  NoteObjectChanging(Chart);
+  NoteObjectChanging(Series);
+}
 
 } // namespace
 
@@ -24,6 +33,7 @@ TChartAxis* PutInLowerPane(TChartSeries& Series) {
   TCustomAxisPanel* Chart = Series.ParentChart();
   if (!Chart) return nullptr;
   if (InLowerPane(Series)) return Series.CustomVertAxis();
+  NotePaneChanging(*Chart, Series);
   // Another series may have opened the pane already: share its axis.
   TChartAxis* Axis = nullptr;
   for (TChartSeries* Other : Chart->SeriesList())
@@ -46,6 +56,7 @@ void LeaveLowerPane(TChartSeries& Series) {
   if (!InLowerPane(Series)) return;
   TChartAxis* Axis = Series.CustomVertAxis();
   TCustomAxisPanel* Chart = Series.ParentChart();
+  if (Chart) NotePaneChanging(*Chart, Series);
   Series.SetCustomVertAxis(nullptr);
   if (TKelFunction* Function = Series.FunctionType()) Function->ReCalculate();
   if (!Chart) return;
