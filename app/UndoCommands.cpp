@@ -60,22 +60,19 @@ TPersistent* Walk(TPersistent* Object, const QStringList& Parts, qsizetype From,
   return Object;
 }
 
-// Calls Visit(Object, Path) for Object and every object nested in it.
+// Calls Visit(Object, Path) for Object and every object nested in it; a collection's
+// nested objects are its items.
 template <class F> void VisitNested(TPersistent& Object, const QStringList& Path, F&& Visit) {
   if (!Visit(Object, Path)) return;
-  for (const TPropInfo* Prop : Object.ClassInfo().Properties()) {
-    if (Prop->Kind == TPropKind::Object) {
+  if (auto* C = dynamic_cast<TCollection*>(&Object)) {
+    for (int i = 0; i < C->Count(); ++i)
+      VisitNested(*C->Item(i), Path + QStringList{ItemPart(i)}, Visit);
+    return;
+  }
+  for (const TPropInfo* Prop : Object.ClassInfo().Properties())
+    if (Prop->Kind == TPropKind::Object || Prop->Kind == TPropKind::Collection)
       if (TPersistent* Nested = ExistingNested(*Prop, Object))
         VisitNested(*Nested, Path + QStringList{Prop->Name}, Visit);
-    } else if (Prop->Kind == TPropKind::Collection) {
-      auto* C = dynamic_cast<TCollection*>(ExistingNested(*Prop, Object));
-      if (!C) continue;
-      const QStringList Here = Path + QStringList{Prop->Name};
-      if (!Visit(*C, Here)) continue;
-      for (int i = 0; i < C->Count(); ++i)
-        VisitNested(*C->Item(i), Here + QStringList{ItemPart(i)}, Visit);
-    }
-  }
 }
 
 TCustomChartElement* AsElement(TPersistent* Object) {

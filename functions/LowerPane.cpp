@@ -13,12 +13,32 @@ namespace {
 // The gap between the panes, in percent of the chart's height.
 constexpr double PaneGap = 4;
 
+// A series' custom vertical axis is no table property (files keep its place among
+// the custom axes): undo keeps that place.
+QVariant ReadCustomVertAxis(TPersistent& Object) {
+  const auto* Series = dynamic_cast<TChartSeries*>(&Object);
+  const TChartAxis* Axis = Series ? Series->CustomVertAxis() : nullptr;
+  return Axis ? QVariant(Axis->Index()) : QVariant();
+}
+
+void WriteCustomVertAxis(TPersistent& Object, const QVariant& Value) {
+  auto* Series = dynamic_cast<TChartSeries*>(&Object);
+  TCustomAxisPanel* Chart = Series ? Series->ParentChart() : nullptr;
+  if (!Chart) return;
+  TChartCustomAxes& Custom = Chart->Axes().CustomAxes();
+  const int Place = Value.isValid() ? Value.toInt() : -1;
+  Series->SetCustomVertAxis(Place >= 0 && Place < Custom.Count() ? Custom.Axis(Place) : nullptr);
+}
+
 // The axes' positions and the series' axis are set directly: the recorder is told.
 // The chart first, so that undo takes the series off the pane's axis before the
 // axis goes.
 void NotePaneChanging(TCustomAxisPanel& Chart, TChartSeries& Series) {
+  static const TUntabledState CustomVertAxis{QStringLiteral("CustomVertAxis"), ReadCustomVertAxis,
+                                             WriteCustomVertAxis};
   NoteObjectChanging(Chart);
   NoteObjectChanging(Series);
+  NoteUntabledChanging(Series, CustomVertAxis);
 }
 
 } // namespace
