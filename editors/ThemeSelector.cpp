@@ -68,7 +68,10 @@ void TThemeSelection::RebuildPreview() {
   while (FPreview.SeriesCount() > 0)
     delete FPreview.Series(0);
   FPreview.Tools().Clear();
+  // The preview keeps its own size (the widget showing it gives that), not the chart's.
+  const int Width = FPreview.Width(), Height = FPreview.Height();
   AssignPublishedProperties(FPreview, FChart);
+  FPreview.SetBounds(Width, Height);
   for (int i = 0; i < FChart.SeriesCount(); ++i)
     CloneSeriesInto(*FChart.Series(i), FPreview);
   FPreview.SetView3D(FView3D);
@@ -133,9 +136,14 @@ TChartThemeSelector::TChartThemeSelector(TCustomChart& Chart, bool Embedded, QWi
   FScale = new QCheckBox(QStringLiteral("&Scale"), this);
 
   auto* Choices = new QVBoxLayout;
-  Choices->addWidget(new QLabel(QStringLiteral("&Themes:"), this));
+  // The labels' hot keys go to their lists (a label without one shows the "&").
+  auto* ThemesLabel = new QLabel(QStringLiteral("&Themes:"), this);
+  ThemesLabel->setBuddy(FThemes);
+  auto* PaletteLabel = new QLabel(QStringLiteral("&Palette:"), this);
+  PaletteLabel->setBuddy(FPalettes);
+  Choices->addWidget(ThemesLabel);
   Choices->addWidget(FThemes, 3);
-  Choices->addWidget(new QLabel(QStringLiteral("&Palette:"), this));
+  Choices->addWidget(PaletteLabel);
   Choices->addWidget(FPalettes, 2);
   Choices->addWidget(FSwatches);
   Choices->addWidget(FView3D);
