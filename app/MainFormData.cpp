@@ -6,7 +6,6 @@
 #include "editors/ChartGridView.h"
 
 #include <QCheckBox>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -41,35 +40,7 @@ QWidget* TMainForm::CreateDataPage() {
 }
 
 void TMainForm::CreateDataMenu() {
-  FDataMenu = NewContextMenu(FGrid);
-  TCustomChartGrid& G = FGrid->Grid();
-  QAction* EditColor =
-      AddCommand(FDataMenu, QStringLiteral("&Edit Color..."), [&G] { G.EditCellColor(); });
-  QAction* DefaultColor =
-      AddCommand(FDataMenu, QStringLiteral("Default &Color"), [&G] { G.ChangeColor(clAutoColor); });
-  // An empty value cell is a null point: the grid's own rule for cleared cells.
-  QAction* MakeNull = AddCommand(FDataMenu, QStringLiteral("Make &null point"),
-                                 [&G] { G.SetEditText(G.Col(), G.Row(), QString()); });
-  FDataMenu->addSeparator();
-  QAction* Append = AddCommand(FDataMenu, QStringLiteral("&Append row"), [&G] { G.AppendRow(); });
-  QAction* Delete = AddCommand(FDataMenu, QStringLiteral("&Delete row"), [&G] { G.Delete(); });
-  FDataMenu->addSeparator();
-  AddCommand(FDataMenu, QStringLiteral("&Text font..."), [this] {
-    bool Ok = false;
-    const QFont Font = QFontDialog::getFont(&Ok, FGrid->font(), this);
-    if (Ok) FGrid->setFont(Font);
-  });
-  connect(FDataMenu, &QMenu::aboutToShow, this,
-          [&G, EditColor, DefaultColor, MakeNull, Append, Delete] {
-            // Colours go to the current row's point, also from the colours and labels columns.
-            EditColor->setEnabled(G.CanInsert());
-            DefaultColor->setEnabled(G.CanInsert());
-            MakeNull->setEnabled(G.ColumnTarget(G.Col()).List &&
-                                 G.PointIndex(G.Col(), G.Row()) >= 0 &&
-                                 G.CellWritable(G.Col(), G.Row()));
-            Append->setEnabled(G.CanInsert());
-            Delete->setEnabled(G.CanDelete());
-          });
+  FDataMenu = FGrid->CreatePointMenu();
 }
 
 } // namespace plotiva

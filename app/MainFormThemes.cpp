@@ -12,6 +12,7 @@ namespace plotiva {
 
 void TMainForm::SetUpChartThemes() {
   RegisterThemes();
+  AddThemesEditorPage();
   // A stored index outside the registry means the default theme.
   FDocument->DefaultTheme = ClampedThemeIndex(FDocument->DefaultTheme);
   FDocument->ApplyTheme = [](TCustomChart& Chart, int Theme, int Palette) {

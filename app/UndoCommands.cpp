@@ -2,7 +2,6 @@
 
 #include "core/ChangeRecorder.h"
 #include "core/Exceptions.h"
-#include "core/Messages.h"
 #include "engine/Chart.h"
 #include "engine/Series.h"
 #include "engine/SeriesData.h"
@@ -10,7 +9,6 @@
 #include "io/ChartFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace plotiva {
@@ -62,22 +60,19 @@ TPersistent* Walk(TPersistent* Object, const QStringList& Parts, qsizetype From,
   return Object;
 }
 
-// Calls Visit(Object, Path) for Object and every object nested in it.
+// Calls Visit(Object, Path) for Object and every object nested in it; a collection's
+// nested objects are its items.
 template <class F> void VisitNested(TPersistent& Object, const QStringList& Path, F&& Visit) {
   if (!Visit(Object, Path)) return;
-  for (const TPropInfo* Prop : Object.ClassInfo().Properties()) {
-    if (Prop->Kind == TPropKind::Object) {
+  if (auto* C = dynamic_cast<TCollection*>(&Object)) {
+    for (int i = 0; i < C->Count(); ++i)
+      VisitNested(*C->Item(i), Path + QStringList{ItemPart(i)}, Visit);
+    return;
+  }
+  for (const TPropInfo* Prop : Object.ClassInfo().Properties())
+    if (Prop->Kind == TPropKind::Object || Prop->Kind == TPropKind::Collection)
       if (TPersistent* Nested = ExistingNested(*Prop, Object))
         VisitNested(*Nested, Path + QStringList{Prop->Name}, Visit);
-    } else if (Prop->Kind == TPropKind::Collection) {
-      auto* C = dynamic_cast<TCollection*>(ExistingNested(*Prop, Object));
-      if (!C) continue;
-      const QStringList Here = Path + QStringList{Prop->Name};
-      if (!Visit(*C, Here)) continue;
-      for (int i = 0; i < C->Count(); ++i)
-        VisitNested(*C->Item(i), Here + QStringList{ItemPart(i)}, Visit);
-    }
-  }
 }
 
 TCustomChartElement* AsElement(TPersistent* Object) {
@@ -230,6 +225,12 @@ bool TPropertyChange::Locate(TChartPaths& Paths) {
 
 void TPropertyChange::Apply(TChartPaths& Paths, const TKeptValue& Value) {
   TPersistent* Object = Paths.Resolve(FPath);
+  // A renamed element goes by the name the other end of the step gave it.
+  if (FProperty == u"Name" && FPath.size() == 1 && !FPath.front().isEmpty()) {
+    const TKeptValue& Other = &Value == &FNew ? FOld : FNew;
+    if (const auto* Name = std::get_if<QString>(&Other.Plain); Name && !Name->isEmpty())
+      Object = Paths.ElementAt(*Name);
+  }
   const TPropInfo* Prop = Object ? Object->ClassInfo().FindProperty(FProperty) : nullptr;
   if (Prop) SetQuietly(*Prop, *Object, Value.Value(Paths));
 }
@@ -362,54 +363,9 @@ void TUntabledChange::Apply(TChartPaths& Paths, const QVariant& Value) {
 
 // ---- series data ----------------------------------------------------------------------------
 
-namespace {
-
-class TBytesWriter final : public IDefinedWriter {
-public:
-  QByteArray Bytes;
-  void WriteBytes(const void* Data, std::size_t Size) override {
-    Bytes.append(static_cast<const char*>(Data), qsizetype(Size));
-  }
-  void WriteTag(std::uint8_t Tag) override { Bytes.append(char(Tag)); }
-  void WriteStringProperty(const QString&, const QString&) override {}
-  void WriteProperties(const TPersistent&) override {}
-};
-
-class TBytesReader final : public IDefinedReader {
-public:
-  explicit TBytesReader(const QByteArray& Bytes) : FBytes(Bytes) {}
-  void ReadBytes(void* Data, std::size_t Size) override {
-    if (Size > BytesLeft()) throw EReadError(MsgText(TMsg::StreamReadError));
-    std::memcpy(Data, FBytes.constData() + FAt, Size);
-    FAt += qsizetype(Size);
-  }
-  std::uint64_t BytesLeft() const override { return std::uint64_t(FBytes.size() - FAt); }
-  std::uint8_t ReadTag() override {
-    std::uint8_t Tag;
-    ReadBytes(&Tag, 1);
-    return Tag;
-  }
-  std::uint8_t PeekTag() override {
-    if (!BytesLeft()) throw EReadError(MsgText(TMsg::StreamReadError));
-    return std::uint8_t(FBytes[FAt]);
-  }
-  QString ReadStringProperty(const QString&) override {
-    throw EReadError(MsgText(TMsg::StreamReadError));
-  }
-  void ReadProperties(TPersistent&) override { throw EReadError(MsgText(TMsg::StreamReadError)); }
-  void SkipProperties() override { throw EReadError(MsgText(TMsg::StreamReadError)); }
-
-private:
-  const QByteArray& FBytes;
-  qsizetype FAt = 0;
-};
-
-} // namespace
-
 QByteArray TDataChange::SeriesBytes(TPersistent& Series) {
-  TBytesWriter Writer;
-  if (auto* S = dynamic_cast<TChartSeries*>(&Series)) TSeriesDataBlock(*S).Write(Writer);
-  return Writer.Bytes;
+  const auto* S = dynamic_cast<const TChartSeries*>(&Series);
+  return S ? SeriesDataBytes(*S) : QByteArray();
 }
 
 TDataChange::TDataChange(QString Series, const QByteArray& Before)
@@ -437,9 +393,8 @@ void TDataChange::Apply(TChartPaths& Paths, const QByteArray& Middle, qsizetype 
   // Points that no longer are as the step left them are not overwritten.
   if (Current.size() != CurrentSize) return;
   const QByteArray Target = Current.left(FPrefix) + Middle + Current.right(FSuffix);
-  TBytesReader Reader(Target);
   try {
-    ReadSeriesData(*Series, Reader);
+    ReadSeriesDataBytes(*Series, Target);
   } catch (const EKelError&) {
     return;
   }
@@ -490,7 +445,8 @@ QString TElementsChange::Text() const {
   if (!FJoined.empty() && !FLeft.empty()) return QStringLiteral("Change") + What;
   if (!FJoined.empty()) return QStringLiteral("Add") + What;
   if (!FLeft.empty()) return QStringLiteral("Delete") + What;
-  return QStringLiteral("Move Series");
+  return FBefore.Series != FAfter.Series ? QStringLiteral("Move Series")
+                                         : QStringLiteral("Move Tool");
 }
 
 void TElementsChange::Undo(TChartPaths& Paths) {

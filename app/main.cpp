@@ -62,6 +62,13 @@ void SaveEditorPictures(plotiva::TMainForm& Form, const QString& Folder) {
          QStringLiteral("chart-") + SubPageCaption(TChartSubPage(i)));
   for (int i = int(TChartMainPage::Series); i < ChartMainPageCount; ++i)
     Save({TChartMainPage(i), std::nullopt}, MainPageCaption(TChartMainPage(i)));
+  // The pages of the extensions (themes), named by their tabs.
+  for (int i = ChartMainPageCount; i < Dialog->MainPages()->count(); ++i) {
+    Dialog->MainPages()->setCurrentIndex(i);
+    QApplication::processEvents();
+    Dialog->grab().save(QDir(Folder).filePath(
+        QStringLiteral("office-editor-%1.png").arg(Dialog->MainPages()->tabText(i).toLower())));
+  }
   Dialog->accept();
 }
 

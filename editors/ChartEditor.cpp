@@ -1,5 +1,6 @@
 #include "editors/ChartEditor.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/Color.h"
 #include "core/Settings.h"
 #include "editors/ChartEditorPages.h"
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -248,7 +250,7 @@ void TChartEditForm::ChartEdited() {
       auto* S = static_cast<TChartSeries*>(FSeriesList->item(i)->data(Qt::UserRole).value<void*>());
       if (!S) continue;
       FFilling = true;
-      FSeriesList->item(i)->setText(SeriesTitle(*S));
+      FSeriesList->item(i)->setText(ListText(*S));
       FSeriesList->item(i)->setIcon(SeriesSwatch(*S));
       FSeriesList->item(i)->setCheckState(S->Active() ? Qt::Checked : Qt::Unchecked);
       FFilling = false;
@@ -285,6 +287,7 @@ void TChartEditForm::Prepare() {
                                  AnimationTypeRegistry().Count() > 0);
   if (windowTitle().isEmpty()) setWindowTitle(QStringLiteral("Editing %1").arg(C->Name()));
   FHelp->setVisible(FOptions.Contains(TChartEditorOption::ceHelp));
+  FSeriesView->setVisible(SeriesViewShown(FOptions, false));
   ApplyHiddenTabs();
   for (const TChartEditorExtension& Hook : ChartEditorExtensions())
     Hook(*this, *C, nullptr, *FMain);
@@ -369,6 +372,7 @@ void TChartEditForm::BuildMainPage(TChartMainPage Page) {
     FGrid->Grid().SetChart(C);
     FGrid->Grid().SetAllowInsertSeries(true);
     FGrid->Grid().SetShowColors(true);
+    FGrid->CreatePointMenu();
     Navigator->SetGrid(FGrid);
     Holder->layout()->addWidget(Navigator);
     Holder->layout()->addWidget(FGrid);
@@ -464,6 +468,11 @@ void TChartEditForm::BuildSeriesListPage(QWidget* Page) {
   }
   FButtons[sbUp]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   FButtons[sbDown]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  FSeriesView = new QToolButton(Page);
+  FSeriesView->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  FSeriesView->setCheckable(true);
+  FSeriesView->hide();
+  Buttons->addWidget(FSeriesView, 0, Qt::AlignRight);
   Buttons->addStretch(1);
   Row->addLayout(Buttons);
   static_cast<QVBoxLayout*>(Page->layout())->addLayout(Row, 1);
@@ -475,6 +484,7 @@ void TChartEditForm::BuildSeriesListPage(QWidget* Page) {
   connect(FButtons[sbClone], &QPushButton::clicked, this, [this] { CloneSeries(); });
   connect(FButtons[sbChange], &QPushButton::clicked, this, [this] { ChangeSeries(); });
   connect(FButtons[sbUp], &QPushButton::clicked, this, [this] { MoveSeries(-1); });
+  connect(FSeriesView, &QToolButton::toggled, this, [this](bool Names) { SetSeriesView(Names); });
   connect(FButtons[sbDown], &QPushButton::clicked, this, [this] { MoveSeries(1); });
   connect(FSeriesList, &QListWidget::itemSelectionChanged, this, [this] {
     if (!FFilling) UpdateSeriesButtons();
@@ -537,7 +547,11 @@ void TChartEditForm::BuildGroupPanel(QWidget* Page) {
   connect(FGroupList, &QListWidget::itemChanged, this, [this](QListWidgetItem* Item) {
     if (FFilling || !Chart()) return;
     auto* Group = static_cast<TSeriesGroup*>(Item->data(Qt::UserRole).value<void*>());
-    ApplyGroupCheck(*Chart(), Group, Item->checkState());
+    {
+      const TChangeGroup Step(Item->checkState() == Qt::Unchecked ? QStringLiteral("Hide Group")
+                                                                  : QStringLiteral("Show Group"));
+      ApplyGroupCheck(*Chart(), Group, Item->checkState());
+    }
     FEdited = true;
     Chart()->Invalidate();
     FillGroups();
@@ -576,7 +590,7 @@ void TChartEditForm::FillSeriesList() {
   FSeriesList->clear();
   if (TCustomChart* C = Chart()) {
     for (TChartSeries* S : SeriesOfGroup(*C, SelectedGroup())) {
-      auto* Item = new QListWidgetItem(SeriesSwatch(*S), SeriesTitle(*S), FSeriesList);
+      auto* Item = new QListWidgetItem(SeriesSwatch(*S), ListText(*S), FSeriesList);
       Item->setData(Qt::UserRole, QVariant::fromValue<void*>(S));
       Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
       Item->setCheckState(S->Active() ? Qt::Checked : Qt::Unchecked);
@@ -585,6 +599,17 @@ void TChartEditForm::FillSeriesList() {
   }
   FFilling = false;
   UpdateSeriesButtons();
+}
+
+QString TChartEditForm::ListText(const TChartSeries& Series) const {
+  return FShowNames ? Series.Name() : SeriesTitle(Series);
+}
+
+void TChartEditForm::SetSeriesView(bool Names) {
+  FShowNames = Names;
+  FButtons[sbTitle]->setText(Names ? QStringLiteral("&Name...") : QStringLiteral("&Title..."));
+  if (FOptions.Contains(TChartEditorOption::ceGroups)) FGroupPanel->setVisible(!Names);
+  FillSeriesList();
 }
 
 void TChartEditForm::UpdateSeriesButtons() {
@@ -620,9 +645,16 @@ void TChartEditForm::SeriesListChanged() {
 void TChartEditForm::AddSeries() {
   TCustomChart* C = Chart();
   if (!C || !FButtons[sbAdd]->isEnabled()) return;
-  TChartSeries* S = FPrompts->Gallery(this, *C, nullptr);
-  if (!S) return;
-  if (TSeriesGroup* Group = SelectedGroup()) Group->Series().Add(S);
+  TChartSeries* S = nullptr;
+  {
+    const TChangeGroup Step(QStringLiteral("Add Series"));
+    S = FPrompts->Gallery(this, *C, nullptr);
+    if (!S) return;
+    if (TSeriesGroup* Group = SelectedGroup()) {
+      NoteGroupsChanging(*C);
+      Group->Series().Add(S);
+    }
+  }
   SeriesListChanged();
   SelectSeries(S);
   // A series computed by a function is set up on its data source page.
@@ -638,7 +670,12 @@ void TChartEditForm::DeleteSeries() {
     return;
   const int Row = FSeriesList->currentRow();
   if (FSeriesEditor && FSeriesEditor->Series() == S) FSeriesEditor->SetSeries(nullptr);
-  delete S;
+  {
+    const TChangeGroup Step(QStringLiteral("Delete Series"));
+    if (Chart()) NoteGroupsChanging(*Chart()); // the series leaves its groups
+    S->SetParentChart(nullptr);                // out of the chart whole, so that undo keeps it
+    delete S;
+  }
   SeriesListChanged();
   if (FSeriesList->count() > 0) {
     const int Next = std::clamp(Row, 0, FSeriesList->count() - 1);
@@ -651,10 +688,18 @@ void TChartEditForm::RenameSeries() {
   const auto Selected = SelectedSeries();
   if (Selected.size() != 1 || !FButtons[sbTitle]->isEnabled()) return;
   TChartSeries* S = Selected.front();
-  const auto Text = FPrompts->AskText(this, QStringLiteral("Change Series Title"),
-                                      QStringLiteral("&Series Title:"), SeriesTitle(*S));
-  if (!Text) return;
-  SetTitleProperty(EditContext(), *S, *Text);
+  if (FShowNames) {
+    const auto Name =
+        FPrompts->AskText(this, QStringLiteral("Name"), QStringLiteral("&Name:"), S->Name());
+    if (!Name) return;
+    if (const TPropInfo* P = S->ClassInfo().FindProperty(QStringLiteral("Name")))
+      EditProperty(EditContext(), *S, *P, *Name); // a name already taken keeps the old one
+  } else {
+    const auto Text = FPrompts->AskText(this, QStringLiteral("Change Series Title"),
+                                        QStringLiteral("&Series Title:"), SeriesTitle(*S));
+    if (!Text) return;
+    SetTitleProperty(EditContext(), *S, *Text);
+  }
   SeriesListChanged();
   SelectSeries(S);
 }
@@ -662,8 +707,15 @@ void TChartEditForm::RenameSeries() {
 void TChartEditForm::CloneSeries() {
   const auto Selected = SelectedSeries();
   if (Selected.size() != 1 || !FButtons[sbClone]->isEnabled()) return;
-  TChartSeries* Copy = DuplicateSeries(*Selected.front());
-  if (TSeriesGroup* Group = SelectedGroup()) Group->Series().Add(Copy);
+  TChartSeries* Copy = nullptr;
+  {
+    const TChangeGroup Step(QStringLiteral("Duplicate Series"));
+    Copy = DuplicateSeries(*Selected.front());
+    if (TSeriesGroup* Group = SelectedGroup(); Group && Chart()) {
+      NoteGroupsChanging(*Chart());
+      Group->Series().Add(Copy);
+    }
+  }
   SeriesListChanged();
   SelectSeries(Copy);
 }
@@ -673,7 +725,12 @@ void TChartEditForm::ChangeSeries() {
   if (Selected.size() != 1 || !FButtons[sbChange]->isEnabled() || !Chart()) return;
   if (FSeriesEditor && FSeriesEditor->Series() == Selected.front())
     FSeriesEditor->SetSeries(nullptr);
-  TChartSeries* Changed = FPrompts->Gallery(this, *Chart(), Selected.front());
+  TChartSeries* Changed = nullptr;
+  {
+    const TChangeGroup Step(QStringLiteral("Change Series Style"));
+    NoteGroupsChanging(*Chart()); // the new series takes the old one's place in its groups
+    Changed = FPrompts->Gallery(this, *Chart(), Selected.front());
+  }
   SeriesListChanged();
   if (Changed) SelectSeries(Changed);
 }
@@ -685,7 +742,10 @@ void TChartEditForm::MoveSeries(int Delta) {
   const int From = C->SeriesList().IndexOf(Selected.front());
   const int To = From + Delta;
   if (From < 0 || To < 0 || To >= C->SeriesCount()) return;
-  C->ExchangeSeries(From, To);
+  {
+    const TChangeGroup Step(QStringLiteral("Move Series"));
+    C->ExchangeSeries(From, To);
+  }
   SeriesListChanged();
   SelectSeries(Selected.front());
   if (OnChangeSeriesOrder) OnChangeSeriesOrder();
@@ -728,7 +788,12 @@ void TChartEditForm::AddGroup() {
                              QString());
   } while (Name && Name->trimmed().isEmpty());
   if (!Name) return;
-  TSeriesGroup* Group = C->SeriesGroups().AddGroup(*Name);
+  TSeriesGroup* Group = nullptr;
+  {
+    const TChangeGroup Step(QStringLiteral("Add Group"));
+    NoteGroupsChanging(*C);
+    Group = C->SeriesGroups().AddGroup(*Name);
+  }
   FEdited = true;
   FillGroups();
   for (int i = 0; i < FGroupList->count(); ++i)
@@ -752,7 +817,11 @@ void TChartEditForm::DeleteGroup() {
   if (!Group || !Chart()) return;
   if (!FPrompts->Confirm(this, QStringLiteral("Delete %1 ?").arg(Group->Name()))) return;
   FGroupList->setCurrentRow(-1);
-  Chart()->SeriesGroups().Delete(Group->Index());
+  {
+    const TChangeGroup Step(QStringLiteral("Delete Group"));
+    NoteGroupsChanging(*Chart());
+    Chart()->SeriesGroups().Delete(Group->Index());
+  }
   FEdited = true;
   FillGroups();
   FillSeriesList();
@@ -764,8 +833,11 @@ void TChartEditForm::DropOnGroup(int GroupRow) {
   auto* Target =
       static_cast<TSeriesGroup*>(FGroupList->item(GroupRow)->data(Qt::UserRole).value<void*>());
   TSeriesGroup* Selected = SelectedGroup();
-  for (TChartSeries* S : SelectedSeries())
-    DropSeriesOnGroup(*S, Selected, Target);
+  {
+    const TChangeGroup Step(QStringLiteral("Change Group"));
+    for (TChartSeries* S : SelectedSeries())
+      DropSeriesOnGroup(*S, Selected, Target);
+  }
   FEdited = true;
   FillGroups();
   FillSeriesList();
@@ -803,6 +875,9 @@ void TChartEditForm::BuildTree() {
       };
   for (const TEditorTreeNode& Root : BuildEditorTree(Content, FPages))
     Add(nullptr, Root);
+  // Pages the extensions added follow the standard ones.
+  for (int i = ChartMainPageCount; i < FMain->count(); ++i)
+    Add(nullptr, {FMain->tabText(i), TEditorNodeKind::MainPage, i, false, {}});
   // A tree without a current node takes its first one when it gets the focus, which
   // would leave the page the dialog opened on.
   FTree->setCurrentItem(FTree->topLevelItem(0));
@@ -858,7 +933,10 @@ void TChartEditForm::TreeNodeChosen(QTreeWidgetItem* Item) {
       FToolsPage->Select(Chart()->Tools().Item(Index));
     break;
   default:
-    ShowPage({TChartMainPage(Index), std::nullopt});
+    if (Index >= ChartMainPageCount)
+      FMain->setCurrentIndex(Index); // a page of an extension
+    else
+      ShowPage({TChartMainPage(Index), std::nullopt});
   }
   if (Kind != TEditorNodeKind::ChartRoot) FChartPages->tabBar()->hide();
 }

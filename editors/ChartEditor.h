@@ -110,6 +110,10 @@ public:
     SeriesButtonCount
   };
   QPushButton* SeriesButton(TSeriesButton B) const { return FButtons[size_t(B)]; }
+  // Switches the list between series names and titles ("&Title..." then renames
+  // the name), and the group panel off and on.
+  QToolButton* SeriesViewButton() const { return FSeriesView; }
+  bool ShowsNames() const { return FShowNames; }
   // The series selected in the list, in list order.
   std::vector<TChartSeries*> SelectedSeries() const;
   void SelectSeries(TChartSeries* Series);
@@ -129,6 +133,8 @@ public:
   void DropOnGroup(int GroupRow);
   // The series shown in the list again, and the buttons.
   void FillSeriesList();
+  // The groups shown again (after an undo, say).
+  void FillGroups();
 
   TSeriesEditor* SeriesEditor() const { return FSeriesEditor; }
   TToolsPage* ToolsPage() const { return FToolsPage; }
@@ -148,8 +154,9 @@ private:
   void MainPageChanged(int Index);
   void ApplyHiddenTabs();
   void UpdateSeriesButtons();
-  void FillGroups();
   TSeriesGroup* SelectedGroup() const;
+  void SetSeriesView(bool Names);
+  QString ListText(const TChartSeries& Series) const;
   void BuildTree();
   void TreeNodeChosen(QTreeWidgetItem* Item);
   void Highlight();
@@ -180,6 +187,7 @@ private:
   bool FPrepared = false;
   bool FFilling = false;
   bool FEdited = false;
+  bool FShowNames = false;
   int FWidthWithoutTree = 0;
 
   QSplitter* FSplitter = nullptr;
@@ -193,6 +201,7 @@ private:
   QListWidget* FGroupList = nullptr;
   QWidget* FGroupPanel = nullptr;
   std::array<QPushButton*, SeriesButtonCount> FButtons{};
+  QToolButton* FSeriesView = nullptr;
   QPushButton* FHelp = nullptr;
   TSeriesEditor* FSeriesEditor = nullptr;
   TToolsPage* FToolsPage = nullptr;

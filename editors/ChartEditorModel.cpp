@@ -1,5 +1,6 @@
 #include "editors/ChartEditorModel.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/Color.h"
 #include "core/Settings.h"
 #include "engine/AxisPanel.h"
@@ -203,6 +204,15 @@ TSeriesListButtons SeriesListButtons(const TChartEditorOptions& Options,
   return B;
 }
 
+bool& SeriesViewAllowed() {
+  static bool Allowed = false;
+  return Allowed;
+}
+
+bool SeriesViewShown(const TChartEditorOptions& Options, bool Designing) {
+  return Designing || SeriesViewAllowed() || Options.Contains(TChartEditorOption::ceGroups);
+}
+
 namespace {
 
 Qt::CheckState CheckOf(TSeriesGroupActive Active) {
@@ -239,17 +249,58 @@ std::vector<TGroupRow> GroupRows(TCustomAxisPanel& Chart, bool GroupAll) {
 void ApplyGroupCheck(TCustomAxisPanel& Chart, TSeriesGroup* Group, Qt::CheckState Check) {
   if (Check == Qt::PartiallyChecked) return;
   const bool On = Check == Qt::Checked;
-  if (Group)
-    Group->SetActive(On ? TSeriesGroupActive::gaYes : TSeriesGroupActive::gaNo);
-  else
-    for (int i = 0; i < Chart.SeriesCount(); ++i)
-      Chart.Series(i)->SetActive(On);
+  for (TChartSeries* S : SeriesOfGroup(Chart, Group))
+    if (const TPropInfo* Active = S->ClassInfo().FindProperty(QStringLiteral("Active")))
+      Active->SetValue(*S, On);
 }
 
 void DropSeriesOnGroup(TChartSeries& Series, TSeriesGroup* Selected, TSeriesGroup* Target) {
   if (Target == Selected) return;
+  if (TCustomAxisPanel* Chart = Series.ParentChart()) NoteGroupsChanging(*Chart);
   if (Target) Target->Series().Add(&Series);
   if (Selected) Selected->Series().Remove(&Series);
+}
+
+namespace {
+
+// Each group's members by series name, in group order.
+const TUntabledState& GroupMembers() {
+  static const TUntabledState State{
+      QStringLiteral("Members"),
+      [](TPersistent& Object) {
+        QVariantList Groups;
+        if (auto* G = dynamic_cast<TSeriesGroups*>(&Object))
+          for (int i = 0; i < G->Count(); ++i) {
+            QStringList Names;
+            for (const TChartSeries* S : G->Group(i)->Series())
+              Names << S->Name();
+            Groups << Names;
+          }
+        return QVariant(Groups);
+      },
+      [](TPersistent& Object, const QVariant& Value) {
+        auto* G = dynamic_cast<TSeriesGroups*>(&Object);
+        auto* Chart = G ? dynamic_cast<TCustomAxisPanel*>(G->GetOwner()) : nullptr;
+        if (!Chart) return;
+        const QVariantList Groups = Value.toList();
+        for (int i = 0; i < G->Count(); ++i) {
+          TCustomSeriesList& Members = G->Group(i)->Series();
+          Members.Clear();
+          if (i >= Groups.size()) continue;
+          for (const QString& Name : Groups[i].toStringList())
+            for (TChartSeries* S : Chart->SeriesList())
+              if (S->Name() == Name) Members.Add(S);
+        }
+      }};
+  return State;
+}
+
+} // namespace
+
+// Members first: undo puts the groups' number back before their members.
+void NoteGroupsChanging(TCustomAxisPanel& Chart) {
+  NoteUntabledChanging(Chart.SeriesGroups(), GroupMembers());
+  NoteObjectChanging(Chart.SeriesGroups());
 }
 
 std::vector<TChartSeries*> SeriesOfGroup(const TCustomAxisPanel& Chart, const TSeriesGroup* Group) {

@@ -214,6 +214,12 @@ struct TSeriesListButtons {
 TSeriesListButtons SeriesListButtons(const TChartEditorOptions& Options,
                                      const TSeriesListSelection& Selection);
 
+// The switch that offers the series-view button everywhere (off by default).
+bool& SeriesViewAllowed();
+// The series-view button (series names or titles in the list) shows while the chart
+// is being designed, when the switch allows it, or with groups.
+bool SeriesViewShown(const TChartEditorOptions& Options, bool Designing);
+
 // One row of the group list: "(all)" (no group) or a series group.
 struct TGroupRow {
   QString Text;
@@ -225,11 +231,15 @@ inline constexpr char AllGroupsText[] = "(all)";
 
 std::vector<TGroupRow> GroupRows(TCustomAxisPanel& Chart, bool GroupAll);
 // The group check: checked makes every member active, unchecked inactive, partly
-// checked leaves them. Group null is "(all)", every series of the chart.
+// checked leaves them. Group null is "(all)", every series of the chart. Each
+// series is switched through its table, so that undo hears of it.
 void ApplyGroupCheck(TCustomAxisPanel& Chart, TSeriesGroup* Group, Qt::CheckState Check);
 // A series dragged from the list filtered by Selected onto Target: it joins Target
 // (not twice) and leaves Selected. Target null ("(all)") only removes it.
 void DropSeriesOnGroup(TChartSeries& Series, TSeriesGroup* Selected, TSeriesGroup* Target);
+// Tells the change recorder that the chart's groups (their number, names and
+// members) are about to change: members lie outside the tables.
+void NoteGroupsChanging(TCustomAxisPanel& Chart);
 // The series the list shows for a group; every series for "(all)" or none.
 std::vector<TChartSeries*> SeriesOfGroup(const TCustomAxisPanel& Chart, const TSeriesGroup* Group);
 

@@ -1,5 +1,6 @@
 #include "editors/ChartEditorPages.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/ClassRegistry.h"
 #include "engine/Chart.h"
 #include "engine/KelFunction.h"
@@ -351,7 +352,11 @@ QWidget* TSeriesEditor::MakeGeneralPage(TChartSeries& S) {
     FSubStyles->setCurrentIndex(-1);
     connect(FSubStyles, &QComboBox::activated, this, [this](int Index) {
       if (TChartSeries* Now = Series()) {
-        Now->ApplySubStyle(Index);
+        {
+          const TChangeGroup Step(QStringLiteral("Change Series Style"));
+          NoteObjectChanging(*Now); // sub-styles set their values directly
+          Now->ApplySubStyle(Index);
+        }
         Notify(FContext);
         Build();
       }
@@ -395,6 +400,15 @@ TPersistent* CurrentSource(TChartSeries& S) {
   return dynamic_cast<TKelSeriesSource*>(S.DataSource());
 }
 
+// A series whose function or source changes is kept whole by undo, as if it left
+// its chart and joined it again: its function lies outside the tables.
+void NoteSeriesRemade(TChartSeries& S) {
+  if (TCustomAxisPanel* Chart = S.ParentChart()) {
+    NoteElementsChanging(*Chart, nullptr, &S);
+    NoteElementsChanging(*Chart, &S, nullptr);
+  }
+}
+
 } // namespace
 
 QWidget* TSeriesEditor::MakeSourcePage(TChartSeries& S) {
@@ -419,10 +433,13 @@ QWidget* TSeriesEditor::MakeSourcePage(TChartSeries& S) {
     Pane->setChecked(InLowerPane(S));
     connect(Pane, &QCheckBox::toggled, this, [this](bool Checked) {
       if (TChartSeries* Now = Series()) {
-        if (Checked)
-          PutInLowerPane(*Now);
-        else
-          LeaveLowerPane(*Now);
+        {
+          const TChangeGroup Step(QStringLiteral("Change Pane"));
+          if (Checked)
+            PutInLowerPane(*Now);
+          else
+            LeaveLowerPane(*Now);
+        }
         Notify(FContext);
       }
     });
@@ -441,6 +458,8 @@ void TSeriesEditor::ChooseSource(TChartSeries& S, int Index) {
       ClassName.isEmpty() ? nullptr : TClassRegistry::Instance().Find(ClassName);
   TPersistent* Current = CurrentSource(S);
   if (Current && Class && &Current->ClassInfo() == Class) return;
+  const TChangeGroup Step(QStringLiteral("Change Data Source"));
+  NoteSeriesRemade(S);
   if (S.FunctionType()) S.SetFunction(nullptr);
   if (auto* Old = dynamic_cast<TKelSeriesSource*>(S.DataSource())) delete Old;
   if (Class && Class->InheritsFrom(TKelFunction::StaticClassInfo())) {
@@ -549,7 +568,11 @@ void TToolsPage::ShowSelected() {
 }
 
 void TToolsPage::AddTool(const TClassInfo& ToolClass) {
-  TKelCustomTool* Tool = FChart.Tools().Add(ToolClass);
+  TKelCustomTool* Tool = nullptr;
+  {
+    const TChangeGroup Step(QStringLiteral("Add Tool"));
+    Tool = FChart.Tools().Add(ToolClass);
+  }
   Notify(FContext);
   Fill();
   Select(Tool);
@@ -560,7 +583,11 @@ void TToolsPage::DeleteSelected() {
   if (!Tool) return;
   delete FEditor;
   FEditor = nullptr;
-  delete Tool;
+  {
+    const TChangeGroup Step(QStringLiteral("Delete Tool"));
+    Tool->SetParentChart(nullptr); // out of the chart whole, so that undo keeps it
+    delete Tool;
+  }
   Notify(FContext);
   Fill();
 }
@@ -569,7 +596,11 @@ void TToolsPage::MoveSelected(int Delta) {
   const int Row = FList->currentRow();
   const int To = Row + Delta;
   if (Row < 0 || To < 0 || To >= FChart.Tools().Count()) return;
-  FChart.Tools().Exchange(Row, To);
+  {
+    const TChangeGroup Step(QStringLiteral("Move Tool"));
+    NoteElementsChanging(FChart, nullptr, nullptr); // the list's order changes
+    FChart.Tools().Exchange(Row, To);
+  }
   Notify(FContext);
   Fill();
   FList->setCurrentRow(To);

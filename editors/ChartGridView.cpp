@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -341,6 +342,40 @@ QWidget* TChartGridDelegate::createEditor(QWidget* Parent, const QStyleOptionVie
 }
 
 // ---- view ---------------------------------------------------------------------------------
+
+QMenu* TChartGrid::CreatePointMenu() {
+  auto* Menu = new QMenu(this);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, Menu,
+          [this, Menu](const QPoint& At) { Menu->popup(viewport()->mapToGlobal(At)); });
+  TCustomChartGrid& G = FGrid;
+  QAction* EditColor =
+      Menu->addAction(QStringLiteral("&Edit Color..."), this, [&G] { G.EditCellColor(); });
+  QAction* DefaultColor =
+      Menu->addAction(QStringLiteral("Default &Color"), this, [&G] { G.ChangeColor(clAutoColor); });
+  // An empty value cell is a null point: the grid's own rule for cleared cells.
+  QAction* MakeNull = Menu->addAction(QStringLiteral("Make &null point"), this,
+                                      [&G] { G.SetEditText(G.Col(), G.Row(), QString()); });
+  Menu->addSeparator();
+  QAction* Append = Menu->addAction(QStringLiteral("&Append row"), this, [&G] { G.AppendRow(); });
+  QAction* Delete = Menu->addAction(QStringLiteral("&Delete row"), this, [&G] { G.Delete(); });
+  Menu->addSeparator();
+  Menu->addAction(QStringLiteral("&Text font..."), this, [this] {
+    bool Ok = false;
+    const QFont Chosen = QFontDialog::getFont(&Ok, font(), this);
+    if (Ok) setFont(Chosen);
+  });
+  connect(Menu, &QMenu::aboutToShow, this, [&G, EditColor, DefaultColor, MakeNull, Append, Delete] {
+    // Colours go to the current row's point, also from the colours and labels columns.
+    EditColor->setEnabled(G.CanInsert());
+    DefaultColor->setEnabled(G.CanInsert());
+    MakeNull->setEnabled(G.ColumnTarget(G.Col()).List && G.PointIndex(G.Col(), G.Row()) >= 0 &&
+                         G.CellWritable(G.Col(), G.Row()));
+    Append->setEnabled(G.CanInsert());
+    Delete->setEnabled(G.CanDelete());
+  });
+  return Menu;
+}
 
 TChartGrid::TChartGrid(QWidget* Parent) : QTableView(Parent) {
   FModel = new TChartGridModel(FGrid, this);

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
+
 namespace plotiva {
 
 class TChartGrid;
@@ -114,6 +116,10 @@ public:
   static void PaintSeriesSymbol(QPainter& Painter, TChartSeries& Series, const QPoint& Origin,
                                 const QColor& Back);
   static constexpr int SymbolBox = 12;
+  // The grid's context menu, shown where it is asked for: the current point's
+  // colour, its default colour, a null point, appending and deleting rows and the
+  // grid's font, each enabled when it can act.
+  QMenu* CreatePointMenu();
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -2,6 +2,7 @@
 
 #include "canvas/KelFont.h"
 #include "canvas/Picture.h"
+#include "core/ChangeRecorder.h"
 #include "core/Color.h"
 #include "core/Component.h"
 #include "core/Exceptions.h"
@@ -551,7 +552,11 @@ QWidget* CollectionEditor(TCollection& Items, const TPropertyEditContext& Contex
                      Holder->addWidget(*Page);
                    });
   QObject::connect(Add, &QPushButton::clicked, Box, [&Items, Context, List, Fill] {
-    Items.Add();
+    {
+      const TChangeGroup Step(QStringLiteral("Add Item"));
+      NoteObjectChanging(Items);
+      Items.Add();
+    }
     Fill();
     List->setCurrentRow(Items.Count() - 1);
     if (Context.Chart) Context.Chart->Invalidate();
@@ -561,7 +566,11 @@ QWidget* CollectionEditor(TCollection& Items, const TPropertyEditContext& Contex
     const int Row = List->currentRow();
     if (Row < 0 || Row >= Items.Count()) return;
     List->setCurrentRow(-1);
-    Items.Delete(Row);
+    {
+      const TChangeGroup Step(QStringLiteral("Delete Item"));
+      NoteObjectChanging(Items);
+      Items.Delete(Row);
+    }
     Fill();
     if (Context.Chart) Context.Chart->Invalidate();
     if (Context.Changed) Context.Changed();
@@ -569,6 +578,29 @@ QWidget* CollectionEditor(TCollection& Items, const TPropertyEditContext& Contex
   Fill();
   if (Items.Count() > 0) List->setCurrentRow(0);
   return Box;
+}
+
+// A picture's image lies outside the tables: undo keeps its encoded bytes.
+QVariant ReadPicture(TPersistent& Object) {
+  auto* Picture = dynamic_cast<TPicture*>(&Object);
+  if (!Picture || Picture->Empty()) return {};
+  const TPicture::TEncoded& Encoded = Picture->Encoded();
+  return QVariantList{Encoded.Format, Encoded.Bytes};
+}
+
+void WritePicture(TPersistent& Object, const QVariant& Value) {
+  auto* Picture = dynamic_cast<TPicture*>(&Object);
+  if (!Picture) return;
+  const QVariantList Parts = Value.toList();
+  if (Parts.size() == 2)
+    Picture->LoadFromBytes(Parts[1].toByteArray(), Parts[0].toByteArray());
+  else
+    Picture->Clear();
+}
+
+const TUntabledState& PictureContent() {
+  static const TUntabledState State{QStringLiteral("Picture"), ReadPicture, WritePicture};
+  return State;
 }
 
 QWidget* PictureButtons(TPicture& Picture, const TPropertyEditContext& Context, QWidget* Parent) {
@@ -588,10 +620,17 @@ QWidget* PictureButtons(TPicture& Picture, const TPropertyEditContext& Context, 
     const QString File = QFileDialog::getOpenFileName(
         Row, QStringLiteral("Open picture"), QString(),
         QStringLiteral("Pictures (*.png *.bmp *.jpg *.jpeg *.gif);;All files (*)"));
-    if (!File.isEmpty() && Picture.LoadFromFile(File)) Done();
+    if (File.isEmpty()) return;
+    const TChangeGroup Step(QStringLiteral("Load Picture"));
+    NoteUntabledChanging(Picture, PictureContent());
+    if (Picture.LoadFromFile(File)) Done();
   });
   QObject::connect(Clear, &QPushButton::clicked, Row, [&Picture, Done] {
-    Picture.Clear();
+    {
+      const TChangeGroup Step(QStringLiteral("Clear Picture"));
+      NoteUntabledChanging(Picture, PictureContent());
+      Picture.Clear();
+    }
     Done();
   });
   return Row;

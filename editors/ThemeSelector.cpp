@@ -1,8 +1,10 @@
 #include "editors/ThemeSelector.h"
 
+#include "core/ChangeRecorder.h"
 #include "core/ClassRegistry.h"
 #include "core/Color.h"
 #include "core/Properties.h"
+#include "editors/ChartEditor.h"
 #include "editors/ChartWidget.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Palettes.h"
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace plotiva {
@@ -65,7 +68,10 @@ void TThemeSelection::RebuildPreview() {
   while (FPreview.SeriesCount() > 0)
     delete FPreview.Series(0);
   FPreview.Tools().Clear();
+  // The preview keeps its own size (the widget showing it gives that), not the chart's.
+  const int Width = FPreview.Width(), Height = FPreview.Height();
   AssignPublishedProperties(FPreview, FChart);
+  FPreview.SetBounds(Width, Height);
   for (int i = 0; i < FChart.SeriesCount(); ++i)
     CloneSeriesInto(*FChart.Series(i), FPreview);
   FPreview.SetView3D(FView3D);
@@ -103,6 +109,7 @@ void TThemeSelection::SetView3D(bool Value) {
 }
 
 void TThemeSelection::Confirm() {
+  const TChangeGroup Step(QStringLiteral("Apply Theme"));
   FChart.SetView3D(FView3D);
   if (FThemeRow > 0)
     ApplyChosenTheme(FChart);
@@ -129,9 +136,14 @@ TChartThemeSelector::TChartThemeSelector(TCustomChart& Chart, bool Embedded, QWi
   FScale = new QCheckBox(QStringLiteral("&Scale"), this);
 
   auto* Choices = new QVBoxLayout;
-  Choices->addWidget(new QLabel(QStringLiteral("&Themes:"), this));
+  // The labels' hot keys go to their lists (a label without one shows the "&").
+  auto* ThemesLabel = new QLabel(QStringLiteral("&Themes:"), this);
+  ThemesLabel->setBuddy(FThemes);
+  auto* PaletteLabel = new QLabel(QStringLiteral("&Palette:"), this);
+  PaletteLabel->setBuddy(FPalettes);
+  Choices->addWidget(ThemesLabel);
   Choices->addWidget(FThemes, 3);
-  Choices->addWidget(new QLabel(QStringLiteral("&Palette:"), this));
+  Choices->addWidget(PaletteLabel);
   Choices->addWidget(FPalettes, 2);
   Choices->addWidget(FSwatches);
   Choices->addWidget(FView3D);
@@ -266,6 +278,27 @@ const TChartThemeClass* TChartThemeSelector::Execute(TCustomChart& Chart, QWidge
   TThemeNames Names;
   AddThemeNames(Names);
   return Row > 0 ? Names[std::size_t(Row - 1)].second : nullptr;
+}
+
+void AddThemesEditorPage() {
+  static bool Added = false;
+  if (std::exchange(Added, true)) return;
+  static const QString PageName = QStringLiteral("Themes");
+  ChartEditorExtensions().push_back(
+      [](TChartEditForm&, TCustomChart& Chart, QWidget* Page, QTabWidget& Main) {
+        if (!Page) {
+          auto* Holder = new QWidget(&Main);
+          Holder->setObjectName(PageName);
+          new QVBoxLayout(Holder);
+          Main.addTab(Holder, QStringLiteral("Themes"));
+          return;
+        }
+        // Every page change is offered to the hooks: only the first visit of ours builds.
+        if (Page->objectName() != PageName || Page->layout()->count() > 0) return;
+        auto* Selector = new TChartThemeSelector(Chart, true, Page);
+        Selector->setWindowFlags(Qt::Widget);
+        Page->layout()->addWidget(Selector);
+      });
 }
 
 } // namespace plotiva

@@ -108,4 +108,8 @@ private:
   bool FConfirmed = false;
 };
 
+// Offers the dialog in its embedded form as the chart editor's "Themes" page (an
+// editor extension), built on the page's first visit. Adding it again does nothing.
+void AddThemesEditorPage();
+
 } // namespace plotiva

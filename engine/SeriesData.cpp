@@ -345,4 +345,65 @@ void ReadSeriesData(TChartSeries& Series, IDefinedReader& Reader) {
   Series.ManualData = true;
 }
 
+// ---- blocks in memory ----------------------------------------------------------------
+
+namespace {
+
+class TBytesWriter final : public IDefinedWriter {
+public:
+  explicit TBytesWriter(QByteArray& Bytes) : FBytes(Bytes) {}
+  void WriteBytes(const void* Data, std::size_t Size) override {
+    FBytes.append(static_cast<const char*>(Data), qsizetype(Size));
+  }
+  void WriteTag(std::uint8_t Tag) override { FBytes.append(char(Tag)); }
+  // A data block holds no property records.
+  void WriteStringProperty(const QString&, const QString&) override {}
+  void WriteProperties(const TPersistent&) override {}
+
+private:
+  QByteArray& FBytes;
+};
+
+class TBytesReader final : public IDefinedReader {
+public:
+  explicit TBytesReader(const QByteArray& Bytes) : FBytes(Bytes) {}
+  void ReadBytes(void* Data, std::size_t Size) override {
+    if (Size > BytesLeft()) Fail();
+    std::memcpy(Data, FBytes.constData() + FAt, Size);
+    FAt += qsizetype(Size);
+  }
+  std::uint64_t BytesLeft() const override { return std::uint64_t(FBytes.size() - FAt); }
+  std::uint8_t ReadTag() override {
+    std::uint8_t Tag;
+    ReadBytes(&Tag, 1);
+    return Tag;
+  }
+  std::uint8_t PeekTag() override {
+    if (!BytesLeft()) Fail();
+    return std::uint8_t(FBytes[FAt]);
+  }
+  QString ReadStringProperty(const QString&) override { Fail(); }
+  void ReadProperties(TPersistent&) override { Fail(); }
+  void SkipProperties() override { Fail(); }
+
+private:
+  [[noreturn]] static void Fail() { throw EReadError(MsgText(TMsg::StreamReadError)); }
+  const QByteArray& FBytes;
+  qsizetype FAt = 0;
+};
+
+} // namespace
+
+QByteArray SeriesDataBytes(const TChartSeries& Series) {
+  QByteArray Bytes;
+  TBytesWriter Writer(Bytes);
+  TSeriesDataBlock(Series).Write(Writer);
+  return Bytes;
+}
+
+void ReadSeriesDataBytes(TChartSeries& Series, const QByteArray& Bytes) {
+  TBytesReader Reader(Bytes);
+  ReadSeriesData(Series, Reader);
+}
+
 } // namespace plotiva

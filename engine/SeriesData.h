@@ -51,6 +51,11 @@ private:
 // Replaces the series' points by the block's and sets ManualData.
 void ReadSeriesData(TChartSeries& Series, IDefinedReader& Reader);
 
+// The block in memory (points kept aside, as undo keeps them), and the points
+// read back from such bytes; bytes that end early raise "Stream read error".
+QByteArray SeriesDataBytes(const TChartSeries& Series);
+void ReadSeriesDataBytes(TChartSeries& Series, const QByteArray& Bytes);
+
 // A label's bytes: the 8-bit code page, or the UTF-8 mark and UTF-8 when the code
 // page cannot hold it.
 QByteArray LabelToBytes(const QString& Label);

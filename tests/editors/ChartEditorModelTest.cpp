@@ -268,6 +268,25 @@ TEST(ChartEditorSeriesList, DefaultOptionsAreAllButGroups) {
         << i;
 }
 
+TEST(ChartEditorSeriesList, SeriesViewButtonWhenDesigningAllowedOrGrouped) {
+  struct TCase {
+    bool Designing, Allowed, Groups, Shown;
+  };
+  const TCase Cases[] = {{false, false, false, false},
+                         {true, false, false, true},
+                         {false, true, false, true},
+                         {false, false, true, true},
+                         {true, true, true, true}};
+  for (const TCase& C : Cases) {
+    TChartEditorOptions Options = TChartEditorOptions::Defaults();
+    if (C.Groups) Options.Include(TChartEditorOption::ceGroups);
+    SeriesViewAllowed() = C.Allowed;
+    EXPECT_EQ(SeriesViewShown(Options, C.Designing), C.Shown)
+        << C.Designing << C.Allowed << C.Groups;
+  }
+  SeriesViewAllowed() = false;
+}
+
 TEST(ChartEditorGroups, RowsChecksAndDragging) {
   TChart Chart;
   TChartSeries& A = AddBar(Chart);

@@ -22,42 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace plotiva;
 using namespace plotiva::test;
 
 namespace {
-
-class TBytesWriter final : public IDefinedWriter {
-public:
-  QByteArray Bytes;
-  void WriteBytes(const void* Data, std::size_t Size) override {
-    Bytes.append(static_cast<const char*>(Data), qsizetype(Size));
-  }
-  void WriteTag(std::uint8_t Tag) override { Bytes.append(char(Tag)); }
-  void WriteStringProperty(const QString&, const QString&) override {}
-  void WriteProperties(const TPersistent&) override {}
-};
-
-class TBytesReader final : public IDefinedReader {
-public:
-  explicit TBytesReader(QByteArray B) : Bytes(std::move(B)) {}
-  QByteArray Bytes;
-  qsizetype Pos = 0;
-  void ReadBytes(void* Data, std::size_t Size) override {
-    if (Size > BytesLeft()) throw EReadError("Stream read error");
-    std::memcpy(Data, Bytes.constData() + Pos, Size);
-    Pos += qsizetype(Size);
-  }
-  std::uint64_t BytesLeft() const override { return std::uint64_t(Bytes.size() - Pos); }
-  std::uint8_t ReadTag() override { return 0; }
-  std::uint8_t PeekTag() override { return 0; }
-  QString ReadStringProperty(const QString&) override { return {}; }
-  void ReadProperties(TPersistent&) override {}
-  void SkipProperties() override {}
-};
 
 QByteArray Doubles(std::initializer_list<double> Values) {
   QByteArray B;
@@ -68,11 +38,9 @@ QByteArray Doubles(std::initializer_list<double> Values) {
 QByteArray Int32(std::int32_t V) { return QByteArray(reinterpret_cast<const char*>(&V), 4); }
 
 QByteArray DataBlock(const TChartSeries& S) {
-  TBytesWriter W;
-  const TSeriesDataBlock Block(S);
-  Block.Write(W);
-  EXPECT_EQ(std::uint64_t(W.Bytes.size()), Block.Size());
-  return W.Bytes;
+  const QByteArray Bytes = SeriesDataBytes(S);
+  EXPECT_EQ(std::uint64_t(Bytes.size()), TSeriesDataBlock(S).Size());
+  return Bytes;
 }
 
 QByteArray Store(TCustomChart& Chart, bool Text = false, bool Data = true) {
@@ -187,8 +155,7 @@ TEST_F(ChartFile, LabelsLongShortAndBeyondTheCodePage) {
   };
   for (const Case& C : Cases) {
     TLineSeries R;
-    TBytesReader Reader(QByteArray(1, 4) + Int32(1) + Doubles({7}) + C.Label);
-    ReadSeriesData(R, Reader);
+    ReadSeriesDataBytes(R, QByteArray(1, 4) + Int32(1) + Doubles({7}) + C.Label);
     ASSERT_EQ(R.Count(), 1) << C.Name;
     EXPECT_EQ(R.XLabel(0), C.Expected) << C.Name;
   }
@@ -206,8 +173,7 @@ TEST_F(ChartFile, HorizontalSeriesStoreYFirst) {
   EXPECT_EQ(DataBlock(*S).toHex(),
             (QByteArray(1, 1) + Int32(2) + Doubles({0, 4, 3, 6})).toHex());
   THorizBarSeries R;
-  TBytesReader Reader(DataBlock(*S));
-  ReadSeriesData(R, Reader);
+  ReadSeriesDataBytes(R, DataBlock(*S));
   ASSERT_EQ(R.Count(), 2);
   EXPECT_EQ(R.XValue(1), 6);
   EXPECT_EQ(R.YValue(1), 3);

@@ -260,6 +260,8 @@ TEST_F(ChartEditorWindow, DefaultTabAndHiddenTabsChooseTheFirstPage) {
 }
 
 TEST_F(ChartEditorWindow, ExtensionsAddPagesAndHearOfThem) {
+  // Only this test's hook: others (the themes page) may be registered already.
+  const std::vector<TChartEditorExtension> Registered = std::exchange(ChartEditorExtensions(), {});
   QStringList Heard;
   ChartEditorExtensions().push_back(
       [&Heard](TChartEditForm&, TCustomChart& C, QWidget* Page, QTabWidget& Main) {
@@ -277,7 +279,7 @@ TEST_F(ChartEditorWindow, ExtensionsAddPagesAndHearOfThem) {
     Form->MainPages()->setCurrentIndex(ChartMainPageCount);
     Form->ShowPage({TChartMainPage::Tools, std::nullopt});
   }
-  ChartEditorExtensions().pop_back();
+  ChartEditorExtensions() = Registered;
   EXPECT_EQ(Heard, (QStringList{"shown Chart1", "page Extra", "page Tools"}));
 }
 

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <cstdio>
 #include <set>
 
@@ -75,6 +76,9 @@ void CollectEditor(TMainForm& Main, ISettingsStore& Settings) {
   for (int i = int(TChartMainPage::Series); i < ChartMainPageCount; ++i)
     if (Dialog->VisiblePages().Shows(TChartMainPage(i)))
       Dialog->ShowPage({TChartMainPage(i), std::nullopt});
+  // The pages of the extensions (themes).
+  for (int i = ChartMainPageCount; i < Dialog->MainPages()->count(); ++i)
+    Dialog->MainPages()->setCurrentIndex(i);
   QApplication::processEvents();
   Collect(QStringLiteral("editor"), Dialog.get());
   Dialog->hide();
