@@ -312,7 +312,7 @@ TEST_F(MainFormTest, ADroppedFileLoads) {
   EXPECT_TRUE(Enter.isAccepted());
   QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(Form.get(), &Drop);
-  QTRY_COMPARE(Form->Document().CurrentFile(), File);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Document().CurrentFile() == File; }));
   EXPECT_NE(dynamic_cast<TLineSeries*>(Form->Document().Chart().SeriesList().Item(0)), nullptr);
 }
 
@@ -327,7 +327,7 @@ TEST_F(MainFormTest, PlacementAndOptionsSurviveARestart) {
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     Form.setGeometry(Placed);
-    QTRY_COMPARE(Form.geometry(), Placed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.geometry() == Placed; }));
     Form.MenuAction({"&View", "Status &Bar"})->setChecked(false);
     EXPECT_TRUE(Form.close());
     Store.Sync();
@@ -484,7 +484,8 @@ TEST_F(MainFormTest, TheGalleryStripsMenuAndASampleDroppedOnTheChart) {
 
   EXPECT_LT(Strip.x(), Form->ChartView()->mapTo(Form.get(), QPoint()).x());
   ItemOf(*Menu, "&Right side")->trigger();
-  QTRY_VERIFY(Strip.x() > Form->ChartView()->mapTo(Form.get(), QPoint()).x());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Strip.x() > Form->ChartView()->mapTo(Form.get(), QPoint()).x(); }));
   ItemOf(*Menu, "&Right side")->trigger();
 
   ItemOf(*Menu, "Border")->trigger();
@@ -548,21 +549,21 @@ TEST_F(MainFormTest, FullScreenShowsTheChartAloneUntilEscape) {
   QAction* Full = Form->MenuAction({"&View", "&Full Screen"});
   ASSERT_TRUE(Full && Full->isEnabled());
   Full->trigger();
-  QTRY_VERIFY(Form->ChartView()->isFullScreen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ChartView()->isFullScreen(); }));
   ASSERT_NE(Form->Document().FullScreen(), nullptr);
   EXPECT_TRUE(Form->Document().FullScreen()->Shown());
-  QTRY_VERIFY(Form->ChartView()->isActiveWindow());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ChartView()->isActiveWindow(); }));
   Form->ChartView()->grab().save(test::TestOutputPath(QStringLiteral("office-full-screen.png")));
   QTest::keyClick(Form->ChartView(), Qt::Key_Escape);
-  QTRY_VERIFY(!Form->ChartView()->isFullScreen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->ChartView()->isFullScreen(); }));
   EXPECT_EQ(Form->ChartView()->parentWidget(), Place);
   EXPECT_EQ(static_cast<QSplitter*>(Place)->indexOf(Form->ChartView()), 0);
   EXPECT_FALSE(Form->Document().Modified());
   // The item again brings it back too.
   Full->trigger();
-  QTRY_VERIFY(Form->ChartView()->isFullScreen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ChartView()->isFullScreen(); }));
   Full->trigger();
-  QTRY_VERIFY(!Form->ChartView()->isFullScreen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->ChartView()->isFullScreen(); }));
 }
 
 TEST_F(MainFormTest, TheWebGalleryLoadsTheChartAtThePickedAddress) {
@@ -917,7 +918,8 @@ TEST_F(MainFormTest, TheTextTabHighlightsTheTextForm) {
       if (At >= Range.start && At < Range.start + Range.length) return Range.format;
     return QTextCharFormat();
   };
-  QTRY_COMPARE(FormatAt(Document.firstBlock(), 0).fontWeight(), int(QFont::Bold));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FormatAt(Document.firstBlock(), 0).fontWeight() == int(QFont::Bold); }));
   const QTextCursor Data = Document.find(QStringLiteral("{"));
   ASSERT_FALSE(Data.isNull());
   const QTextCharFormat Brace = FormatAt(Data.block(), Data.positionInBlock() - 1);

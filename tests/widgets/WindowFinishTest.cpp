@@ -94,7 +94,7 @@ TEST_F(WindowFinishTest, EveryCommandHasAnIconATipAndItsStandardShortcut) {
   auto Form = ShowForm({1280, 800});
   // Away from the series list, where Ctrl+C is the list's own key.
   Form->ChartView()->setFocus();
-  QTRY_VERIFY(Form->ChartView()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ChartView()->hasFocus(); }));
   std::vector<std::pair<QString, QAction*>> Commands;
   CollectCommands(Form->menuBar()->actions(), QStringLiteral("menu"), Commands);
   ASSERT_GT(Commands.size(), 20u);
@@ -143,11 +143,11 @@ TEST_F(WindowFinishTest, CtrlCCopiesExceptInTheSeriesListWhereItDuplicates) {
   ASSERT_EQ(C.SeriesCount(), 1);
   Form->SeriesList()->setCurrentRow(0);
   Form->SeriesList()->setFocus();
-  QTRY_VERIFY(Form->SeriesList()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->SeriesList()->hasFocus(); }));
   QTest::keyClick(Form->SeriesList(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(C.SeriesCount(), 2) << "duplicated in the list";
   Form->ChartView()->setFocus();
-  QTRY_VERIFY(Form->ChartView()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ChartView()->hasFocus(); }));
   QApplication::clipboard()->clear();
   QTest::keyClick(Form->ChartView(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(C.SeriesCount(), 2);
@@ -194,7 +194,7 @@ TEST_F(WindowFinishTest, ToolBarsFitWithAndWithoutAnIconTheme) {
     QIcon::setThemeName(QString::fromLatin1(Theme));
     for (const QSize Size : {QSize(1280, 800), QSize(1920, 1080)}) {
       auto Form = ShowForm(Size);
-      QTRY_COMPARE(Form->size(), Size);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == Size; }));
       QTest::qWait(50);
       const QString Name = QStringLiteral("office-%1x%2-%3.png")
                                .arg(Size.width())
@@ -214,7 +214,7 @@ TEST_F(WindowFinishTest, ToolBarsFitWithAndWithoutAnIconTheme) {
 TEST_F(WindowFinishTest, ThePrintTabShowsTheWholePage) {
   for (const QSize Size : {QSize(900, 640), QSize(800, 600), QSize(1280, 800)}) {
     auto Form = ShowForm(Size);
-    QTRY_COMPARE(Form->size(), Size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == Size; }));
     Form->MainTabs()->setCurrentIndex(Form->MainTabs()->count() - 1);
     QTest::qWait(50);
     auto* Preview = Form->findChild<TChartPreview*>();
