@@ -56,8 +56,9 @@ QString ServerOrdersAddress() {
     QSqlDatabase Db = Server.Writer();
     ExecuteSQL(Db, "DROP TABLE IF EXISTS orders");
     ExecuteSQL(Db, "CREATE TABLE orders (id integer, order_date date, amount double precision)");
-    ExecuteSQL(Db, QStringLiteral("INSERT INTO orders SELECT i, date '2020-01-01' + i * 7919 % 1461, "
-                                  "(i * 37 % 40000) / 4.0 FROM generate_series(0, %1) AS i")
+    ExecuteSQL(Db, QStringLiteral("INSERT INTO orders SELECT i, date '2020-01-01' + "
+                                  "(i * 7919 % 1461)::integer, (i * 37 % 40000) / 4.0 "
+                                  "FROM generate_series(0::bigint, %1) AS i")
                        .arg(ServerOrders - 1));
     ExecuteSQL(Db, "VACUUM ANALYZE orders");
     return QStringLiteral("postgresql://%1@/%2?host=%3")
