@@ -5,6 +5,7 @@
 #include "core/Progress.h"
 #include "core/Properties.h"
 #include "core/SaveFile.h"
+#include "db/DBChart.h"
 #include "engine/SeriesSource.h"
 #include "engine/SeriesTypes.h"
 #include "io/ChartFile.h"
@@ -57,7 +58,8 @@ private:
 } // namespace
 
 TDocumentController::TDocumentController(IDocumentPrompts& Prompts) : FPrompts(Prompts) {
-  FChart = new TChart(&FOwner);
+  // Series bound to the document's database queries take their records.
+  FChart = new TDBChart(&FOwner);
   FChart->AddListener(this);
   const QScopedValueRollback Replacing(FReplacing, true);
   ClearChart();
@@ -136,7 +138,7 @@ bool TDocumentController::CloseQuery() {
 }
 
 void TDocumentController::ClearDataSources() {
-  for (TKelSeriesSource* Source : DataSources())
+  for (TComponent* Source : DocumentSources(FOwner))
     delete Source;
 }
 
@@ -149,7 +151,7 @@ void TDocumentController::ClearChart() {
   FreeElements(std::vector<TChartSeries*>(C.SeriesList().begin(), C.SeriesList().end()));
   FreeElements(std::vector<TKelCustomTool*>(C.Tools().begin(), C.Tools().end()));
   // The properties of a fresh chart, then the application's look of a new one.
-  const TChart Fresh;
+  const TDBChart Fresh;
   AssignPublishedProperties(C, Fresh);
   C.Title().SetText({QString::fromLatin1(NewChartName)});
   C.SetAllowZoom(false);
@@ -285,9 +287,7 @@ QByteArray TDocumentController::Snapshot() {
   QByteArray Bytes;
   QBuffer Buffer(&Bytes);
   Buffer.open(QIODevice::WriteOnly);
-  const std::vector<TKelSeriesSource*> Sources = DataSources();
-  const std::vector<TComponent*> Components(Sources.begin(), Sources.end());
-  WithoutWindowParts([&] { StoreChartDocument(*FChart, Components, Buffer); });
+  WithoutWindowParts([&] { StoreChartDocument(*FChart, DocumentSources(FOwner), Buffer); });
   return Bytes;
 }
 
@@ -359,9 +359,7 @@ QString TDocumentController::ChartText() {
 }
 
 void TDocumentController::WriteDocument(QIODevice& Device) {
-  const std::vector<TKelSeriesSource*> Sources = DataSources();
-  const std::vector<TComponent*> Components(Sources.begin(), Sources.end());
-  WithoutWindowParts([&] { StoreChartDocument(*FChart, Components, Device); });
+  WithoutWindowParts([&] { StoreChartDocument(*FChart, DocumentSources(FOwner), Device); });
 }
 
 bool TDocumentController::WriteTo(const QString& FileName) {

@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/Recovery.h"
 #include "core/Settings.h"
+#include "db/Registration.h"
 #include "editors/ChartEditor.h"
 #include "editors/FormTranslation.h"
 #include "editors/KelCommander.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   plotiva::StartChartLibrary();
   plotiva::RegisterTools();
   plotiva::RegisterDataSourceClasses();
+  plotiva::RegisterDatabaseClasses();
   plotiva::SetSettingsStore(std::make_unique<plotiva::TFileSettings>());
   QStringList Args = App.arguments().mid(1);
   // The language comes first: the window is built and translated in it.

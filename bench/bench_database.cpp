@@ -1,7 +1,10 @@
-// The database chart over a SQLite table of 1,000,000 orders: a series of
-// monthly sums grouped by the database and by walking the records, and every
-// record loaded as a point. The table is written once into a temporary file.
+// The database chart over orders in SQLite (1,000,000) and PostgreSQL (10,000,000):
+// a series of monthly sums grouped by the database and by walking the records, and
+// every record loaded as a point. The SQLite table is written once into a
+// temporary file; the PostgreSQL one into a throwaway server of the benchmark's
+// own, started as the tests start theirs (a socket in a temporary folder).
 #include "BenchApp.h"
+#include "PostgresServer.h"
 #include "db/DBChart.h"
 #include "db/SqlDataSet.h"
 #include "series/BarSeries.h"
@@ -42,20 +45,49 @@ const QString& Database() {
   return Path;
 }
 
+constexpr int ServerOrders = 10000000;
+
+// The server's address, with its orders table filled on first use by the server
+// itself (generate_series).
+QString ServerOrdersAddress() {
+  static const QString Address = [] {
+    BenchApp();
+    test::TPostgresServer& Server = test::TPostgresServer::Instance();
+    QSqlDatabase Db = Server.Writer();
+    ExecuteSQL(Db, "DROP TABLE IF EXISTS orders");
+    ExecuteSQL(Db, "CREATE TABLE orders (id integer, order_date date, amount double precision)");
+    ExecuteSQL(Db, QStringLiteral("INSERT INTO orders SELECT i, date '2020-01-01' + "
+                                  "(i * 7919 % 1461)::integer, (i * 37 % 40000) / 4.0 "
+                                  "FROM generate_series(0::bigint, %1) AS i")
+                       .arg(ServerOrders - 1));
+    ExecuteSQL(Db, "VACUUM ANALYZE orders");
+    return QStringLiteral("postgresql://%1@/%2?host=%3")
+        .arg(Server.UserName(), Server.DatabaseName(), Server.SocketDir());
+  }();
+  return Address;
+}
+
+enum TDatabase { SQLite, PostgreSQL };
+
 struct TBench {
   TDBChart Chart;
   TKelSQLConnection* Connection = new TKelSQLConnection(&Chart);
   TKelQuery* Query = new TKelQuery(&Chart);
-  TBench() {
-    Connection->SetDatabaseName(Database());
+  explicit TBench(TDatabase Kind = SQLite) {
+    if (Kind == SQLite)
+      Connection->SetDatabaseName(Database());
+    else
+      SetConnectionFromURL(*Connection, ServerOrdersAddress());
     Query->SetConnection(Connection);
     Query->SetSQL(QStringLiteral("SELECT * FROM orders"));
     Query->Open();
   }
 };
 
+// Argument 0: grouped by the database (1) or by walking the records (0);
+// argument 1: SQLite (0) or PostgreSQL (1).
 void BM_MonthlySum(benchmark::State& State) {
-  TBench B;
+  TBench B(State.range(1) == 0 ? SQLite : PostgreSQL);
   B.Chart.SetServerGrouping(State.range(0) != 0);
   auto* S = new TBarSeries(&B.Chart);
   B.Chart.AddSeries(S);
@@ -71,7 +103,18 @@ void BM_MonthlySum(benchmark::State& State) {
       double(B.Query->FetchedRecords()) / double(State.iterations() + 1);
   State.counters["group_rows"] = double(B.Chart.ServerGroupRows()) / double(State.iterations() + 1);
 }
-BENCHMARK(BM_MonthlySum)->ArgName("server")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthlySum)
+    ->ArgNames({"server", "postgresql"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
+// Ten million rows: one round each is minutes of work already.
+BENCHMARK(BM_MonthlySum)
+    ->ArgNames({"server", "postgresql"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadEveryRecord(benchmark::State& State) {
   TBench B;

@@ -13,6 +13,8 @@
 #include "io/Registration.h"
 #include "tools/Registration.h"
 
+#include <QFileInfo>
+
 namespace plotiva::cli {
 
 namespace {
@@ -78,6 +80,9 @@ std::optional<int> RunDatabaseImport(const TArguments& Parsed, TCommandContext& 
   if (!SetConnectionFromURL(*Connection, Parsed.Positional().first()))
     throw EUsageError(
         QStringLiteral("bad database address '%1'").arg(Quoted(Parsed.Positional().first())));
+  // A linked document finds its file from any folder.
+  if (Connection->Driver() == TKelSQLDriver::sdSQLite && QFileInfo::exists(Connection->DatabaseName()))
+    Connection->SetDatabaseName(QFileInfo(Connection->DatabaseName()).absoluteFilePath());
   TKelSQLDataSet* Data = nullptr;
   if (const auto SQL = Parsed.Value(QStringLiteral("--query"))) {
     auto* Query = new TKelQuery(&Chart);

@@ -2,6 +2,7 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/PictureOutput.h"
+#include "core/ClassRegistry.h"
 #include "core/Exceptions.h"
 #include "core/SaveFile.h"
 #include "db/DBChart.h"
@@ -37,9 +38,19 @@ QString OnlyChart(const TArguments& Parsed) {
   return Parsed.Positional().first();
 }
 
-// Reads CHART into Chart. Recoverable problems are warnings, one line each, or
-// with --strict the first one fails.
-void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Context) {
+// The chart a document names: a plain chart stays plain, and a database chart
+// (also for a document that names no chart class known here) runs its bindings.
+std::unique_ptr<TChart> ChartNamedBy(QIODevice& Document) {
+  const TClassInfo* Class = TClassRegistry::Instance().Find(StoredChartClass(Document));
+  if (Class && !Class->IsAbstract() && Class->InheritsFrom(TChart::StaticClassInfo()))
+    if (std::unique_ptr<TPersistent> Made = Class->Factory(nullptr))
+      return std::unique_ptr<TChart>(static_cast<TChart*>(Made.release()));
+  return std::make_unique<TDBChart>();
+}
+
+// Reads CHART, with its data sources owned by the chart. Recoverable problems are
+// warnings, one line each, or with --strict the first one fails.
+std::unique_ptr<TChart> Load(const QString& Path, bool Strict, TCommandContext& Context) {
   StartChartLibrary();
   RegisterTools();
   RegisterDataSourceClasses();
@@ -47,12 +58,13 @@ void Load(TChart& Chart, const QString& Path, bool Strict, TCommandContext& Cont
   QFile File(Path);
   if (!File.open(QIODevice::ReadOnly))
     throw EKelError(QStringLiteral("cannot read '%1': %2").arg(Quoted(Path), File.errorString()));
-  // Documents may carry data sources after the chart; linked ones load again.
-  RestoreChartDocument(Chart, Chart, File, [&](const QString& Message) {
+  std::unique_ptr<TChart> Chart = ChartNamedBy(File);
+  RestoreChartDocument(*Chart, *Chart, File, [&](const QString& Message) {
     if (Strict) return false;
     Context.Err << "plotiva: warning: " << Quoted(Message, 1000) << "\n";
     return true;
   });
+  return Chart;
 }
 
 } // namespace
@@ -62,9 +74,8 @@ int RunRender(const TArguments& Parsed, TCommandContext& Context) {
   const auto Output = Parsed.Value(QStringLiteral("--output"));
   TSize Size{400, 250};
   if (const auto Text = Parsed.Value(QStringLiteral("--size"))) Size = ParseSizeOption(*Text);
-  // A database chart: series bound to a document's queries draw their records.
-  TDBChart Chart;
-  Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  const std::unique_ptr<TChart> Loaded = Load(Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  TChart& Chart = *Loaded;
   ApplyThemeOption(Chart, Parsed, -1);
   THeadlessHost Host(Chart, Size.Width, Size.Height);
   Host.Render();
@@ -81,21 +92,24 @@ int RunConvert(const TArguments& Parsed, TCommandContext& Context) {
   if (Form != u"binary" && Form != u"text" && Form != u"xml")
     throw EUsageError(QStringLiteral("bad --form '%1', expected binary, text or xml").arg(Quoted(Form)));
   const bool Data = !Parsed.Has(QStringLiteral("--no-data"));
-  TChart Chart;
-  Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  const std::unique_ptr<TChart> Loaded = Load(Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  TChart& Chart = *Loaded;
+  // A document keeps the data sources it carries (the XML form has no place for them).
+  const std::vector<TComponent*> Sources = DocumentSources(Chart);
   if (Form == u"xml")
     SaveFile(*Output, [&](QIODevice& Device) { StoreChartToXMLStream(Chart, Device, Data, true); });
   else
-    SaveFile(*Output,
-             [&](QIODevice& Device) { StoreChartToStream(Chart, Device, Data, Form == u"text"); });
+    SaveFile(*Output, [&](QIODevice& Device) {
+      StoreChartDocument(Chart, Sources, Device, Form == u"text", Data);
+    });
   Context.Out << "Wrote " << QFileInfo(*Output).absoluteFilePath() << " (" << Form << ")\n";
   return 0;
 }
 
 int RunInfo(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
-  TChart Chart;
-  Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  const std::unique_ptr<TChart> Loaded = Load(Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  const TChart& Chart = *Loaded;
   QJsonArray Series, Functions, Tools, Sources;
   // The series functions keep beside their parents, with those parents.
   QHash<const TChartSeries*, const TChartSeries*> CompanionParents;
@@ -161,7 +175,7 @@ namespace {
 
 // The exporter of a --format name, or of OUT's extension when it is not given.
 std::unique_ptr<TSeriesData> MakeDataExporter(const TArguments& Parsed, const QString& Output,
-                                              TChart& Chart, TChartSeries* Series) {
+                                              TChart* Chart, TChartSeries* Series) {
   QString Format = Parsed.Value(QStringLiteral("--format")).value_or(QString());
   const QString Suffix = QFileInfo(Output).suffix().toLower();
   if (Format.isEmpty()) {
@@ -175,13 +189,13 @@ std::unique_ptr<TSeriesData> MakeDataExporter(const TArguments& Parsed, const QS
       Format = QStringLiteral("text");
   }
   if (Format == u"text") {
-    auto Text = std::make_unique<TSeriesDataText>(&Chart, Series);
+    auto Text = std::make_unique<TSeriesDataText>(Chart, Series);
     if (Suffix == u"csv") Text->SetTextDelimiter(u',');
     return Text;
   }
-  if (Format == u"xml") return std::make_unique<TSeriesDataXML>(&Chart, Series);
-  if (Format == u"html") return std::make_unique<TSeriesDataHTML>(&Chart, Series);
-  if (Format == u"xls") return std::make_unique<TSeriesDataXLS>(&Chart, Series);
+  if (Format == u"xml") return std::make_unique<TSeriesDataXML>(Chart, Series);
+  if (Format == u"html") return std::make_unique<TSeriesDataHTML>(Chart, Series);
+  if (Format == u"xls") return std::make_unique<TSeriesDataXLS>(Chart, Series);
   throw EUsageError(
       QStringLiteral("bad --format '%1', expected text, xml, html or xls").arg(Quoted(Format)));
 }
@@ -235,18 +249,18 @@ void ApplyDataOptions(TSeriesData& Data, const TArguments& Parsed) {
 int RunData(const TArguments& Parsed, TCommandContext& Context) {
   const QString Input = OnlyChart(Parsed);
   const auto Output = Parsed.Value(QStringLiteral("--output"));
-  TChart Chart;
   TChartSeries* Series = nullptr;
   const auto SeriesName = Parsed.Value(QStringLiteral("--series"));
   // Options are checked before the chart is read.
-  MakeDataExporter(Parsed, *Output, Chart, nullptr);
-  Load(Chart, Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  MakeDataExporter(Parsed, *Output, nullptr, nullptr);
+  const std::unique_ptr<TChart> Loaded = Load(Input, Parsed.Has(QStringLiteral("--strict")), Context);
+  TChart& Chart = *Loaded;
   if (SeriesName) {
     Series = dynamic_cast<TChartSeries*>(Chart.FindComponent(*SeriesName));
     if (!Series)
       throw EKelError(QStringLiteral("--series: no series named '%1'").arg(Quoted(*SeriesName)));
   }
-  const auto Data = MakeDataExporter(Parsed, *Output, Chart, Series);
+  const auto Data = MakeDataExporter(Parsed, *Output, &Chart, Series);
   ApplyDataOptions(*Data, Parsed);
   if (*Output == u"-") {
     Context.Out.flush();

@@ -2,6 +2,7 @@
 
 #include "core/ChangeRecorder.h"
 #include "core/ClassRegistry.h"
+#include "editors/SourceEditors.h"
 #include "engine/Chart.h"
 #include "engine/KelFunction.h"
 #include "engine/SeriesSource.h"
@@ -299,6 +300,7 @@ TSeriesEditor::~TSeriesEditor() {
 void TSeriesEditor::SetSeries(TChartSeries* Value) {
   if (Value == FSeries.Get()) return;
   FSeries = Value;
+  FChosenSource = nullptr;
   RefreshChooser();
   Build();
 }
@@ -377,13 +379,22 @@ QWidget* TSeriesEditor::MakeGeneralPage(TChartSeries& S) {
 
 namespace {
 
-// Function classes, then data-source classes, as the registry knows them.
-std::vector<const TClassInfo*> SourceClasses() {
+// Whether a kind of data source serves Chart (database sources need a database chart).
+bool SourceAvailable(const TClassInfo& C, const TCustomAxisPanel& Chart) {
+  const std::unique_ptr<TPersistent> Probe = C.Factory(nullptr);
+  const auto* Source = dynamic_cast<const TKelSeriesSource*>(Probe.get());
+  return Source && Source->Available(&Chart);
+}
+
+// Function classes, then the data-source classes that serve Chart, as the registry
+// knows them.
+std::vector<const TClassInfo*> SourceClasses(const TCustomAxisPanel& Chart) {
   std::vector<const TClassInfo*> Functions, Sources;
   for (const TClassInfo* C : TClassRegistry::Instance().Classes()) {
     if (C->IsAbstract()) continue;
     if (C->InheritsFrom(TKelFunction::StaticClassInfo())) Functions.push_back(C);
-    if (C->InheritsFrom(TKelSeriesSource::StaticClassInfo())) Sources.push_back(C);
+    if (C->InheritsFrom(TKelSeriesSource::StaticClassInfo()) && SourceAvailable(*C, Chart))
+      Sources.push_back(C);
   }
   Functions.insert(Functions.end(), Sources.begin(), Sources.end());
   return Functions;
@@ -416,11 +427,17 @@ QWidget* TSeriesEditor::MakeSourcePage(TChartSeries& S) {
   auto* Layout = new QVBoxLayout(Page);
   FSources = new QComboBox(Page);
   FSources->addItem(QStringLiteral("(none)"));
-  const auto Classes = SourceClasses();
+  const auto Classes = SourceClasses(FChart);
   TPersistent* Current = CurrentSource(S);
+  // A kind chosen but not applied yet, the series' source, or the kind of source
+  // its binding strings describe (the database sources).
+  const TClassInfo* Shown = FChosenSource         ? FChosenSource
+                            : Current             ? &Current->ClassInfo()
+                            : S.DataSource()      ? CurrentSeriesSourceClass(S)
+                                                  : nullptr;
   for (const TClassInfo* C : Classes) {
     FSources->addItem(SourceCaption(*C), C->Name);
-    if (Current && &Current->ClassInfo() == C) FSources->setCurrentIndex(FSources->count() - 1);
+    if (Shown == C) FSources->setCurrentIndex(FSources->count() - 1);
   }
   connect(FSources, &QComboBox::activated, this, [this](int Index) {
     if (TChartSeries* Now = Series()) ChooseSource(*Now, Index);
@@ -445,7 +462,19 @@ QWidget* TSeriesEditor::MakeSourcePage(TChartSeries& S) {
     });
     Layout->addWidget(Pane, 0, Qt::AlignLeft);
   }
-  if (Current) Layout->addWidget(MakeObjectEditor(*Current, FContext, Page), 1);
+  if (Shown && HasSourceEditor(*Shown)) {
+    // A kind with a page of its own edits there; its Apply binds the series.
+    auto* Own = dynamic_cast<TKelSeriesSource*>(Current);
+    std::unique_ptr<TSourceEditorPage> Editor =
+        CreateSourceEditor(*Shown, S, Own && &Own->ClassInfo() == Shown ? Own : nullptr, Page);
+    connect(Editor->ApplyButton(), &QPushButton::clicked, this, [this] {
+      FChosenSource = nullptr;
+      Notify(FContext);
+    });
+    Layout->addWidget(Editor.release(), 1);
+  } else if (Current) {
+    Layout->addWidget(MakeObjectEditor(*Current, FContext, Page), 1);
+  }
   // The series' own link to its source, and the rest of the list of sources.
   Layout->addWidget(MakeObjectEditor(
       S, FContext, Page, {"DataSource", "XLabelsSource", "RecalcOptions", "ColorSource"}));
@@ -458,6 +487,13 @@ void TSeriesEditor::ChooseSource(TChartSeries& S, int Index) {
       ClassName.isEmpty() ? nullptr : TClassRegistry::Instance().Find(ClassName);
   TPersistent* Current = CurrentSource(S);
   if (Current && Class && &Current->ClassInfo() == Class) return;
+  FChosenSource = Class && HasSourceEditor(*Class) ? Class : nullptr;
+  if (FChosenSource) {
+    // Its page binds the series when applied; until then the series stays as it is.
+    Build();
+    OpenPage(QStringLiteral("Data Source"));
+    return;
+  }
   const TChangeGroup Step(QStringLiteral("Change Data Source"));
   NoteSeriesRemade(S);
   if (S.FunctionType()) S.SetFunction(nullptr);

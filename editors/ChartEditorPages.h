@@ -97,6 +97,8 @@ private:
   QTabWidget* FTabs = nullptr;
   QComboBox* FSubStyles = nullptr;
   QComboBox* FSources = nullptr;
+  // A kind of source with a page of its own, chosen and not applied yet.
+  const TClassInfo* FChosenSource = nullptr;
 };
 
 // The chart's tools: add from the registry, delete, reorder, switch on and off,

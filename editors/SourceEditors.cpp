@@ -1,5 +1,6 @@
 #include "editors/SourceEditors.h"
 
+#include "editors/DatabaseSourceEditors.h"
 #include "editors/ExcelSourceEditor.h"
 
 #include "core/ClassRegistry.h"
@@ -357,7 +358,7 @@ QString EditorOf(const TClassInfo& SourceClass, const TKelSeriesSource* Source) 
 bool HasSourceEditor(const TClassInfo& SourceClass) {
   const QString Editor = EditorOf(SourceClass, nullptr);
   return Editor == u"TXMLSourceEditor" || Editor == u"TExpressionSourceEdit" ||
-         Editor == u"TExcelSourceForm";
+         Editor == u"TExcelSourceForm" || IsDatabaseSourceEditor(Editor);
 }
 
 std::unique_ptr<TSourceEditorPage> CreateSourceEditor(const TClassInfo& SourceClass,
@@ -370,7 +371,7 @@ std::unique_ptr<TSourceEditorPage> CreateSourceEditor(const TClassInfo& SourceCl
     return std::make_unique<TExpressionSourceEdit>(Series, Source, Parent);
   if (Editor == u"TExcelSourceForm")
     return std::make_unique<TExcelSourceForm>(Series, Source, Parent);
-  return nullptr;
+  return CreateDatabaseSourceEditor(Editor, Series, Source, Parent);
 }
 
 } // namespace plotiva

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <cstring>
 #include <limits>
@@ -559,7 +560,11 @@ void TChartReader::Finish() {
     TComponent& Root = S->Owner;
     if (Name.compare(u"Owner", Qt::CaseInsensitive) == 0) return &Root;
     const qsizetype Dot = Name.indexOf(u'.');
-    if (Dot < 0) return Root.FindComponent(Name);
+    if (Dot < 0) {
+      if (TComponent* Found = Root.FindComponent(Name)) return Found;
+      // The data sources of an application's document belong to the chart's owner.
+      return Root.Owner() ? Root.Owner()->FindComponent(Name) : nullptr;
+    }
     const QString First = Name.left(Dot), Second = Name.mid(Dot + 1);
     if (Second.compare(u"Owner", Qt::CaseInsensitive) == 0) return Root.FindComponent(First);
     if (TComponent* Owner = Root.FindComponent(First)) return Owner->FindComponent(Second);
@@ -804,8 +809,16 @@ void RestoreChartFromFile(TCustomChart& Chart, const QString& FileName, const TR
 }
 
 void StoreChartDocument(TCustomChart& Chart, const std::vector<TComponent*>& DataSources,
-                        QIODevice& Stream) {
-  StoreChartToStream(Chart, Stream, true, false);
+                        QIODevice& Stream, bool TextForm, bool IncludeData) {
+  if (TextForm) {
+    QBuffer Binary;
+    Binary.open(QIODevice::ReadWrite);
+    StoreChartDocument(Chart, DataSources, Binary, false, IncludeData);
+    Binary.seek(0);
+    ChartStreamToText(Binary, Stream);
+    return;
+  }
+  StoreChartToStream(Chart, Stream, IncludeData, false);
   TStreamWriter W(Stream);
   const TComponent& Root = Chart.Owner() ? *Chart.Owner() : Chart;
   for (const TComponent* Source : DataSources) {
@@ -813,6 +826,30 @@ void StoreChartDocument(TCustomChart& Chart, const std::vector<TComponent*>& Dat
     TObjectWriter(W, Root).WriteObject(*Source, Source->Name());
   }
   W.Flush();
+}
+
+std::vector<TComponent*> DocumentSources(const TComponent& Owner) {
+  std::vector<TComponent*> Sources;
+  for (int i = 0; i < Owner.ComponentCount(); ++i)
+    if (TComponent* C = Owner.Component(i); IsDocumentSourceClass(C->ClassInfo()))
+      Sources.push_back(C);
+  return Sources;
+}
+
+QString StoredChartClass(QIODevice& Stream) {
+  if (IsBinaryChartStream(Stream)) {
+    // Header, signature, then the root's class as a short string (a root with a
+    // prefix byte names none here).
+    const QByteArray Head = PeekBytes(Stream, 9 + 255);
+    if (Head.size() < 9 || (std::uint8_t(Head[8]) & 0xF0) == 0xF0) return QString();
+    return QString::fromUtf8(Head.mid(9, std::uint8_t(Head[8])));
+  }
+  static const QRegularExpression Start(
+      QStringLiteral(R"(^(?:\x{FEFF})?\s*(?:object|inherited|inline)\s+(\w+)(?:\s*:\s*(\w+))?)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch Match = Start.match(QString::fromUtf8(PeekBytes(Stream, 1024)));
+  if (!Match.hasMatch()) return QString();
+  return Match.captured(2).isEmpty() ? Match.captured(1) : Match.captured(2);
 }
 
 void AddDocumentSourceClass(const TClassInfo& Base) {
@@ -847,9 +884,12 @@ void ChartStreamToText(QIODevice& Input, QIODevice& Output) {
   }
   TStreamReader R(Input);
   R.Skip(4);
-  CheckSignature(R);
-  const QByteArray Text = ObjectBinaryToText(R);
-  if (Output.write(Text) != Text.size()) throw EKelError(Output.errorString());
+  // The chart, then a document's data sources (other trailing blocks stay behind).
+  do {
+    CheckSignature(R);
+    const QByteArray Text = ObjectBinaryToText(R);
+    if (Output.write(Text) != Text.size()) throw EKelError(Output.errorString());
+  } while (!R.AtEnd() && R.PeekByte() == std::uint8_t(ObjectSignature[0]));
 }
 
 void FreeChartSeries(TCustomAxisPanel& Chart) {

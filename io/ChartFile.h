@@ -88,13 +88,19 @@ void AddDocumentSourceClass(const TClassInfo& Base);
 
 // An application document: the chart with its data, then one object stream per
 // data source, read into SourceOwner; references are resolved after the last.
+// The text form writes the objects one after the other.
 void StoreChartDocument(TCustomChart& Chart, const std::vector<TComponent*>& DataSources,
-                        QIODevice& Stream);
+                        QIODevice& Stream, bool TextForm = false, bool IncludeData = true);
 void RestoreChartDocument(TCustomChart& Chart, TComponent& SourceOwner, QIODevice& Stream,
                           const TReadErrorHook& Hook = {});
 
+// The components of Owner that documents carry after the chart, in order.
+std::vector<TComponent*> DocumentSources(const TComponent& Owner);
+
 // Position unchanged.
 bool IsChartStream(QIODevice& Stream);
+// The class the stream's chart names (empty when it names none readable).
+QString StoredChartClass(QIODevice& Stream);
 bool IsBinaryChartStream(QIODevice& Stream);
 // From the current positions to the end of the input.
 void ChartStreamToBinary(QIODevice& Input, QIODevice& Output);

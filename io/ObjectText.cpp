@@ -369,6 +369,10 @@ public:
   void CheckEnd() {
     if (FToken != TToken::End) Error(FormatMsg(TMsg::CharExpected, {"end"}));
   }
+  // Another object follows.
+  bool AtObject() const {
+    return IsKeyword(u"object") || IsKeyword(u"inherited") || IsKeyword(u"inline");
+  }
 
 private:
   [[noreturn]] void Error(const QString& What) {
@@ -695,8 +699,11 @@ QString DecodeText(const QByteArray& Bytes) {
 
 void ObjectTextToBinary(const QByteArray& Text, TStreamWriter& Writer) {
   TTextParser Parser(DecodeText(Text), Writer);
-  Writer.Write(ObjectSignature, 4);
-  Parser.ParseObject(0);
+  // A document's data sources follow its chart, one object each.
+  do {
+    Writer.Write(ObjectSignature, 4);
+    Parser.ParseObject(0);
+  } while (Parser.AtObject());
   Parser.CheckEnd();
 }
 

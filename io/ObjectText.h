@@ -15,8 +15,8 @@ class TStreamWriter;
 // UTF-8 mark when a name, class or identifier is not ASCII.
 QByteArray ObjectBinaryToText(TStreamReader& Reader);
 
-// Parses the text of one object and writes "TPF0" and its record. Syntax errors
-// raise EReadError "<what> on line <n>".
+// Parses the text of one object (or of several, one after the other) and writes
+// "TPF0" and the record of each. Syntax errors raise EReadError "<what> on line <n>".
 void ObjectTextToBinary(const QByteArray& Text, TStreamWriter& Writer);
 
 // The form a float takes in text: fixed with 18 decimals when that reads back to

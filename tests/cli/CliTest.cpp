@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -1183,6 +1184,58 @@ TEST(Cli, ImportReadsDatabasesAndNeverWritesThem) {
                 Db});
   ASSERT_TRUE(Python.waitForFinished(30000));
   EXPECT_EQ(Python.readAllStandardOutput().trimmed(), "3");
+}
+
+// info and convert read a database document as render does: its queries run
+// again, and converted documents keep the connection and the query.
+TEST(Cli, DatabaseDocumentsRunTheirQueriesInInfoAndConvert) {
+  QTemporaryDir Dir;
+  const QString Db = Dir.filePath("sales.db");
+  const auto Python = [&](const QString& Script) {
+    QProcess Run;
+    Run.start("/usr/bin/python3",
+              {"-c", "import sqlite3, sys; d = sqlite3.connect(sys.argv[1]); " + Script +
+                         "; d.commit()",
+               Db});
+    return Run.waitForFinished(30000) && Run.exitCode() == 0;
+  };
+  ASSERT_TRUE(Python("d.execute('CREATE TABLE sales (region TEXT, amount REAL)'); "
+                     "d.execute(\"INSERT INTO sales VALUES ('North', 3), ('South', 4)\")"));
+  const QString Kel = Dir.filePath("sales.kel");
+  // A file named from the folder it is in: the document keeps where it is.
+  const QByteArray Folder = Dir.path().toLocal8Bit();
+  ASSERT_EQ(RunPlotiva({"import", "sqlite:sales.db", "--query", "SELECT * FROM sales", "--label",
+                        "region", "--value", "#SUM#amount", "--link", "-o", Kel},
+                       [&] {
+                         if (chdir(Folder.constData()) != 0) _exit(3);
+                       })
+                .Status,
+            0);
+  ASSERT_TRUE(Python("d.execute(\"INSERT INTO sales VALUES ('East', 5), ('North', 1)\")"));
+  const TRun Info = RunPlotiva({"info", Kel});
+  EXPECT_EQ(Info.Out.toStdString(), "Chart: TDBChart\nSeries: TBarSeries Series1, 3 points (X, Bar)\n");
+
+  const QString Text = Dir.filePath("sales.txt"), Back = Dir.filePath("back.kel"),
+                Xml = Dir.filePath("sales.xml");
+  ASSERT_EQ(RunPlotiva({"convert", Kel, "-o", Text, "--form", "text"}).Status, 0);
+  QFile TextFile(Text);
+  ASSERT_TRUE(TextFile.open(QIODevice::ReadOnly));
+  const QByteArray TextForm = TextFile.readAll();
+  EXPECT_TRUE(TextForm.startsWith("object TDBChart\r\n"));
+  EXPECT_TRUE(TextForm.contains("\r\nobject Connection1: TKelSQLConnection\r\n"));
+  EXPECT_TRUE(TextForm.contains("\r\nobject DataSet1: TKelQuery\r\n"));
+  ASSERT_TRUE(Python("d.execute(\"INSERT INTO sales VALUES ('West', 2)\")"));
+  ASSERT_EQ(RunPlotiva({"convert", Text, "-o", Back, "--form", "binary"}).Status, 0);
+  EXPECT_TRUE(RunPlotiva({"info", Back}).Out.contains("Series1, 4 points"));
+  const TRun Data = RunPlotiva({"data", Back, "-o", "-", "--no-header"});
+  EXPECT_EQ(Data.Out, "North\t4\r\nSouth\t4\r\nEast\t5\r\nWest\t2\r\n\r\n");
+  // The XML form is the chart alone, with the points the query gave.
+  ASSERT_EQ(RunPlotiva({"convert", Back, "-o", Xml, "--form", "xml"}).Status, 0);
+  QFile XmlFile(Xml);
+  ASSERT_TRUE(XmlFile.open(QIODevice::ReadOnly));
+  const QByteArray XmlForm = XmlFile.readAll();
+  EXPECT_TRUE(XmlForm.contains("<TDBChart>"));
+  EXPECT_FALSE(XmlForm.contains("TKelQuery"));
 }
 
 TEST(Cli, LanguageOptionTranslatesTheProgramsOwnTexts) {

@@ -3,6 +3,7 @@
 #include "editors/SourceEditors.h"
 #include "app/MainForm.h"
 #include "core/Settings.h"
+#include "db/Registration.h"
 #include "engine/Chart.h"
 #include "functions/Registration.h"
 #include "io/ExpressionSource.h"
@@ -45,6 +46,7 @@ protected:
     StartChartLibrary(5);
     RegisterTools();
     RegisterDataSourceClasses();
+    RegisterDatabaseClasses();
   }
   SourceEditors() {
     Chart.SetView3D(false);
@@ -210,7 +212,9 @@ TEST_F(SourceEditors, DataSourcesTabOffersThePages) {
   QStringList Offered;
   for (QAction* Action : Add->actions())
     Offered << Action->text();
-  EXPECT_EQ(Offered, QStringList({"XML file", "Expression", "Excel"}));
+  // The window's chart reads databases too, as the program registers their sources.
+  EXPECT_EQ(Offered, QStringList({"XML file", "Expression", "Excel", "Dataset", "Single Record",
+                                  "Summary", "CrossTab"}));
   Add->actions().at(1)->trigger();
   QDialog* Dialog = Form.SourceDialog();
   ASSERT_TRUE(Dialog);
