@@ -2,11 +2,15 @@
 #include "app/FormatBars.h"
 #include "app/LanguageDialog.h"
 #include "app/MainForm.h"
+#include "core/Messages.h"
 #include "editors/ChartGridView.h"
 #include "editors/FormTranslation.h"
+#include "themes/ChartTheme.h"
 #include "translations/Languages.h"
 
+#include <QComboBox>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -27,6 +31,15 @@ void TMainForm::TranslateTexts() {
 void TMainForm::ChooseInterfaceLanguage() {
   if (!ChooseLanguage(FSettings, this)) return;
   ApplyLanguageSetting(FSettings);
+  LanguageChanged();
+}
+
+void TMainForm::LanguageChanged() {
+  FStatus[3]->setText(FDocument->Modified() ? MsgText(TMsg::StatusModified) : QString());
+  TThemeNames Names;
+  AddThemeNames(Names);
+  for (int i = 0; i < FThemeList->count() && i < int(Names.size()); ++i)
+    FThemeList->setItemText(i, Names[size_t(i)].first);
   RetranslateOpenForms();
 }
 

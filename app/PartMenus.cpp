@@ -7,6 +7,7 @@
 #include "series/LineSeries.h"
 #include "series/PieSeries.h"
 #include "tools/SelectorTool.h"
+#include "translations/TranslationTable.h"
 
 namespace plotiva {
 
@@ -350,22 +351,23 @@ QString PartUnderMouseText(const TChartClickedPart& Part) {
   using P = TChartClickedPartStyle;
   switch (Part.Part) {
   case P::cpLegend:
-    return QStringLiteral("Legend");
+    return TranslateText(QStringLiteral("Legend"));
   case P::cpAxis:
   case P::cpAxisTitle:
-    return Part.AAxis ? AxisText(*Part.AAxis) : QString();
+    return Part.AAxis ? TranslateText(AxisText(*Part.AAxis)) : QString();
   case P::cpSeries:
   case P::cpSeriesPointer:
     return Part.ASeries ? Part.ASeries->Name() + u' ' + QString::number(Part.PointIndex)
                         : QString();
   case P::cpSeriesMarks:
-    return Part.ASeries ? Part.ASeries->Name() + QStringLiteral(" Marks") : QString();
+    return Part.ASeries ? Part.ASeries->Name() + u' ' + TranslateText(QStringLiteral("Marks"))
+                        : QString();
   case P::cpTitle:
   case P::cpSubTitle:
-    return QStringLiteral("Title");
+    return TranslateText(QStringLiteral("Title"));
   case P::cpFoot:
   case P::cpSubFoot:
-    return QStringLiteral("Footer");
+    return TranslateText(QStringLiteral("Footer"));
   default:
     return QString();
   }

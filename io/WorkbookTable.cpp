@@ -1,6 +1,7 @@
 #include "io/WorkbookTable.h"
 
 #include "core/Exceptions.h"
+#include "core/Messages.h"
 
 #include <cmath>
 
@@ -37,15 +38,13 @@ QString CellText(const TWorkbookCell& Cell) {
 
 TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) {
   const auto Used = Cells.UsedRange();
-  if (!Used) throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+  if (!Used) throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   const int Rows = Used->Last.Row - Used->First.Row + 1;
   const int Columns = Used->Last.Column - Used->First.Column + 1;
   if (qint64(Rows) * Columns > MaxWorkbookTableCells)
     throw EKelError(
-        QStringLiteral("the used range of %1 holds %2 cells; at most %3 are read as a table")
-            .arg(Name)
-            .arg(qint64(Rows) * Columns)
-            .arg(MaxWorkbookTableCells));
+        FormatMsg(TMsg::WorkbookUsedRangeTooLarge,
+                  {Name, qint64(Rows) * Columns, qint64(MaxWorkbookTableCells)}));
   const int Top = Used->First.Row, Left = Used->First.Column;
   // A first row of texts above rows that hold something else names the columns.
   bool Header = Rows > 1;
@@ -76,9 +75,9 @@ TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) 
     Layout.Columns.push_back(Column);
   }
   const std::vector<int> Series = Layout.SeriesColumns();
-  if (Series.empty()) throw EKelError(QStringLiteral("no numeric column found in %1").arg(Name));
+  if (Series.empty()) throw EKelError(FormatMsg(TMsg::TableNoNumericColumn, {Name}));
   if (FirstRow > Used->Last.Row)
-    throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+    throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   TTableData& Data = Table.Data;
   Data.Values.resize(Series.size());
   const int XColumn = Layout.XColumn(), LabelColumn = Layout.LabelColumn();

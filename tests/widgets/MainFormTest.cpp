@@ -145,7 +145,7 @@ TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
       MenuTexts(*File),
       (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...",
                    "&Import Data...", "&Reopen", "Send by e-&mail...", "E&xport...",
-                   "Print P&review...", "&Print...", "&Exit"}));
+                   "Print Pre&view...", "&Print...", "&Exit"}));
   const std::pair<const char*, const char*> Shortcuts[] = {{"&New", "Ctrl+N"},
                                                            {"&Open...", "Ctrl+O"},
                                                            {"&Save", "Ctrl+S"},
