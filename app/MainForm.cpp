@@ -347,7 +347,7 @@ void TMainForm::FirstShow() {
   FDocument->ApplyDefaultLook();
   FUndo->DocumentReplaced();
   FDocument->SetModified(false);
-  FStatus[0]->setText(TranslateText(QStringLiteral("Chart")));
+  ShowSelectionText();
   DocumentChanged();
   if (!FStartFile.isEmpty()) FDocument->Load(FStartFile);
   // Once the window is up, so that the question has it behind.
@@ -446,10 +446,14 @@ void TMainForm::SelectorChanged() {
   if (FSelection.Menu == TPartMenu::Series && FSelection.Series)
     FillPartMenu(FPartMenu, SeriesTypeMenuItems(*FSelection.Series), Object);
   TranslateForm(FPartMenu);
-  // A series is named by the user; the other parts by the program.
-  FStatus[0]->setText(FSelection.Series ? FSelection.Text : TranslateText(FSelection.Text));
+  ShowSelectionText();
   ShowSelectionInBars();
   ShowSelectionInInspector();
+}
+
+void TMainForm::ShowSelectionText() {
+  // A series is named by the user; the other parts by the program.
+  FStatus[0]->setText(FSelection.Series ? FSelection.Text : TranslateText(FSelection.Text));
 }
 
 void TMainForm::ChartMouseMove(int X, int Y) {

@@ -266,6 +266,8 @@ private:
   void RefreshDataSources();
   void RefreshStatusKeys();
   void DocumentChanged();
+  // Status panel 0 names the selected part in the current language.
+  void ShowSelectionText();
   void MarkModified();
 
   ISettingsStore& FSettings;

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "editors/ChartGridView.h"
 #include "editors/FormTranslation.h"
+#include "editors/KelCommander.h"
 #include "themes/ChartTheme.h"
 #include "translations/Languages.h"
 
@@ -24,6 +25,9 @@ void TMainForm::TranslateTexts() {
                                 FPartList,   FReopenMenu, FThemeMenu, FFontBar->NameBox()};
   for (QObject* Control : Data)
     KeepUntranslated(Control);
+  // Written in the language by the window and the commander themselves.
+  KeepUntranslated(FStatus[0]);
+  KeepUntranslated(FCommander->Label());
   KeepTitleUntranslated(this);
   TranslateForm(this);
 }
@@ -35,6 +39,8 @@ void TMainForm::ChooseInterfaceLanguage() {
 }
 
 void TMainForm::LanguageChanged() {
+  ShowSelectionText();
+  FCommander->ChooseMode(TCommanderMode(FCommander->DefaultButton()));
   FStatus[3]->setText(FDocument->Modified() ? MsgText(TMsg::StatusModified) : QString());
   TThemeNames Names;
   AddThemeNames(Names);
