@@ -66,6 +66,8 @@ struct TForm {
   QListWidget* List = new QListWidget(&Dialog);
   QListWidget* Excluded = new QListWidget(&Dialog);
   QLabel* Kept = new QLabel(QStringLiteral("Line"), &Dialog);
+  QMenu* KeptMenu = new QMenu(Kept);
+  QAction* KeptItem = KeptMenu->addAction(QStringLiteral("&Open..."));
   QTabWidget* Tabs = new QTabWidget(&Dialog);
   QMenuBar* Bar = new QMenuBar(&Dialog);
   QMenu* File = Bar->addMenu(QStringLiteral("&File"));
@@ -164,6 +166,7 @@ TEST_F(FormTranslationTest, EveryControlKindWithSelectionsKept) {
   EXPECT_EQ(F.List->currentRow(), 2);
   EXPECT_EQ(ListItems(F.Excluded), QStringList({"Line"}));
   EXPECT_EQ(F.Kept->text(), QStringLiteral("Line"));
+  EXPECT_EQ(F.KeptItem->text(), QStringLiteral("&Offen...")); // its commands are the program's
   EXPECT_EQ(F.Tabs->tabText(0), QStringLiteral("Allgemein"));
   EXPECT_EQ(F.Tabs->tabText(1), QStringLiteral("Achse"));
   // A menu has hotkeys of its own: "O" is free again there.
