@@ -283,6 +283,11 @@ TEST_F(FormTranslationTest, TextsSetAfterTheTranslationAreInGerman) {
   Form.Document().SetModified(true);
   EXPECT_EQ(Form.StatusPanel(3)->text(), QStringLiteral("Ge\u00E4ndert"));
   EXPECT_EQ(Form.ThemeList()->itemText(3), QStringLiteral("Gesch\u00E4ftlich"));
+  // The series list holds the user's names, but its commands are the program's.
+  const QMenu* SeriesMenu = Form.SeriesList()->findChild<QMenu*>();
+  ASSERT_NE(SeriesMenu, nullptr);
+  EXPECT_TRUE(ActionTexts(SeriesMenu->actions()).join(u'|').remove(u'&').contains(
+      QStringLiteral("|Duplizieren|")));
   Form.LanguageChanged();
   EXPECT_EQ(Form.Commander()->Label()->text(),
             QStringLiteral("Linke Taste ziehen zum Zoomen, rechte Taste zum Verschieben"));
