@@ -181,8 +181,8 @@ const std::vector<TPartMenuItem> BarItems = {
 };
 
 const std::vector<TPartMenuItem> PieItems = {
-    Editor("&Border..."),            Toggle("C&ircled", "Circled"),
-    Toggle("Dar&k 3D", "Dark3D"),    Toggle("&Patterns", "UsePatterns"),
+    Editor("&Border..."),         Toggle("C&ircled", "Circled"),
+    Toggle("Dar&k 3D", "Dark3D"), Toggle("&Patterns", "UsePatterns"),
     Editor("&Rotation..."),
 };
 

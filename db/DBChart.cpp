@@ -152,8 +152,7 @@ TDBChart::~TDBChart() {
 }
 
 void TDBChart::SetRefreshInterval(int Value) {
-  if (Value < 0 || Value > 60)
-    throw EDBChartException(MsgText(TMsg::DBRefreshIntervalRange));
+  if (Value < 0 || Value > 60) throw EDBChartException(MsgText(TMsg::DBRefreshIntervalRange));
   FRefreshInterval = Value;
   if (ITimer) ITimer->stop();
   if (Value > 0 && !(ComponentState() & csDesigning)) {
@@ -196,8 +195,7 @@ bool TDBChart::IsValidDataSource(const TChartSeries& Series, TComponent* Source)
 }
 
 void TDBChart::CheckDatasource(TChartSeries& ASeries) {
-  if (ASeries.ParentChart() != this)
-    throw EChartException(MsgText(TMsg::DBSeriesNotOwn));
+  if (ASeries.ParentChart() != this) throw EChartException(MsgText(TMsg::DBSeriesNotOwn));
   DropUnusedListeners();
   TComponent* Source = ASeries.DataSource();
   if (!Source || !IsDataSetSource(Source)) return;

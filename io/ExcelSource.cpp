@@ -58,7 +58,8 @@ double WorkbookCellNumber(const TWorkbookCell& Cell, TCellAddress Address) {
     try {
       return ReadSourceNumber(Cell.Text);
     } catch (const EConvertError& Error) {
-      throw EConvertError(FormatMsg(TMsg::ExcelCellConversion, {CellName(Address), Error.Message()}));
+      throw EConvertError(
+          FormatMsg(TMsg::ExcelCellConversion, {CellName(Address), Error.Message()}));
     }
   case TWorkbookCellKind::wcError:
     throw CellError(Address, FormatMsg(TMsg::ExcelCellError, {Cell.Text}));
@@ -146,8 +147,7 @@ std::vector<TCellAddress> TKelExcelSource::RangeCells(const QString& From, const
                                                       bool FirstColumn) const {
   const auto Parse = [](const QString& Name) {
     const auto Address = ParseCellName(Name);
-    if (!Address)
-      throw EKelError(FormatMsg(TMsg::ExcelNotCellName, {Name}));
+    if (!Address) throw EKelError(FormatMsg(TMsg::ExcelNotCellName, {Name}));
     return *Address;
   };
   const TCellAddress A = Parse(From), B = Parse(To);

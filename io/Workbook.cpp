@@ -118,8 +118,7 @@ const TWorksheetCells& TWorkbook::Sheet(const QString& Name) {
   int Index = -1;
   for (int i = 0; i < FSheetNames.size() && Index < 0; ++i)
     if (FSheetNames[i].compare(Name, Qt::CaseInsensitive) == 0) Index = i;
-  if (Index < 0)
-    throw EKelError(FormatMsg(TMsg::WorkbookSheetNotFound, {Name, FFileName}));
+  if (Index < 0) throw EKelError(FormatMsg(TMsg::WorkbookSheetNotFound, {Name, FFileName}));
   if (const auto Found = FSheets.find(Index); Found != FSheets.end()) return Found->second;
   TWorksheetCells Cells;
   try {
@@ -196,8 +195,7 @@ std::unique_ptr<TWorkbook> OpenWorkbook(const QString& FileName) {
 
 std::unique_ptr<TWorkbook> OpenWorkbook(const QByteArray& Bytes, const QString& Name) {
   if (Bytes.size() > MaxWorkbookBytes)
-    throw WorkbookError(Name,
-                        FormatMsg(TMsg::WorkbookFileTooLarge, {qint64(MaxWorkbookBytes)}));
+    throw WorkbookError(Name, FormatMsg(TMsg::WorkbookFileTooLarge, {qint64(MaxWorkbookBytes)}));
   if (IsZipArchive(Bytes)) return OpenZipWorkbook(Bytes, Name);
   if (IsRecordStream(Bytes)) return OpenRecordWorkbook(Bytes, Name);
   if (IsCompoundFile(Bytes)) {

@@ -42,9 +42,8 @@ TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) 
   const int Rows = Used->Last.Row - Used->First.Row + 1;
   const int Columns = Used->Last.Column - Used->First.Column + 1;
   if (qint64(Rows) * Columns > MaxWorkbookTableCells)
-    throw EKelError(
-        FormatMsg(TMsg::WorkbookUsedRangeTooLarge,
-                  {Name, qint64(Rows) * Columns, qint64(MaxWorkbookTableCells)}));
+    throw EKelError(FormatMsg(TMsg::WorkbookUsedRangeTooLarge,
+                              {Name, qint64(Rows) * Columns, qint64(MaxWorkbookTableCells)}));
   const int Top = Used->First.Row, Left = Used->First.Column;
   // A first row of texts above rows that hold something else names the columns.
   bool Header = Rows > 1;
@@ -76,8 +75,7 @@ TWorkbookTable WorkbookTable(const TWorksheetCells& Cells, const QString& Name) 
   }
   const std::vector<int> Series = Layout.SeriesColumns();
   if (Series.empty()) throw EKelError(FormatMsg(TMsg::TableNoNumericColumn, {Name}));
-  if (FirstRow > Used->Last.Row)
-    throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
+  if (FirstRow > Used->Last.Row) throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   TTableData& Data = Table.Data;
   Data.Values.resize(Series.size());
   const int XColumn = Layout.XColumn(), LabelColumn = Layout.LabelColumn();

@@ -56,7 +56,7 @@ public:
     zip_file_t* File = zip_fopen_index(FZip, zip_uint64_t(Index), 0);
     if (!File)
       throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookPartUnpack,
-                                               {Part, QString::fromUtf8(zip_strerror(FZip))}));
+                                           {Part, QString::fromUtf8(zip_strerror(FZip))}));
     // The sizes the archive declares are not trusted: the bytes are counted as they come.
     QByteArray Bytes;
     char Chunk[65536];
@@ -64,16 +64,14 @@ public:
     while ((Got = zip_fread(File, Chunk, sizeof Chunk)) > 0) {
       if (Bytes.size() + Got > MaxPartBytes) {
         zip_fclose(File);
-        throw WorkbookError(
-            FBook,
-            FormatMsg(TMsg::WorkbookPartTooLarge, {Part, qint64(MaxPartBytes)}));
+        throw WorkbookError(FBook,
+                            FormatMsg(TMsg::WorkbookPartTooLarge, {Part, qint64(MaxPartBytes)}));
       }
       Bytes.append(Chunk, qsizetype(Got));
     }
     const QString Message = Got < 0 ? QString::fromUtf8(zip_file_strerror(File)) : QString();
     zip_fclose(File);
-    if (Got < 0)
-      throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookPartDamaged, {Part, Message}));
+    if (Got < 0) throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookPartDamaged, {Part, Message}));
     return Bytes;
   }
 
@@ -121,8 +119,8 @@ public:
       Depth += isStartElement() ? 1 : isEndElement() ? -1 : 0;
   }
   [[noreturn]] void Fail(const QString& Message) const {
-    throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookBrokenXML,
-                                             {FPart, Message, lineNumber(), columnNumber()}));
+    throw WorkbookError(
+        FBook, FormatMsg(TMsg::WorkbookBrokenXML, {FPart, Message, lineNumber(), columnNumber()}));
   }
 
 private:
@@ -315,8 +313,7 @@ TWorkbookCell TXlsxWorkbook::CellOf(QStringView Type, int Style, bool Formula, b
     return BrokenCell(FormatMsg(TMsg::WorkbookCellDate, {Value.trimmed().left(40)}));
   }
   const auto Number = PlainNumber(Value);
-  if (!Number)
-    return BrokenCell(FormatMsg(TMsg::WorkbookCellNumber, {Value.trimmed().left(40)}));
+  if (!Number) return BrokenCell(FormatMsg(TMsg::WorkbookCellNumber, {Value.trimmed().left(40)}));
   const bool Date = Style >= 0 && std::size_t(Style) < FDateStyles.size() && FDateStyles[Style];
   return Date ? TWorkbookCell{TWorkbookCellKind::wcDate, DateOfSerial(*Number), {}}
               : TWorkbookCell{TWorkbookCellKind::wcNumber, *Number, {}};
@@ -479,7 +476,7 @@ TWorkbookCell TOdsWorkbook::ReadCell(TPartReader& Reader) const {
   const auto Valued = [&](TWorkbookCellKind Kind, std::optional<double> Value, QStringView Text) {
     return Value ? TWorkbookCell{Kind, *Value, {}}
                  : BrokenCell(FormatMsg(TMsg::WorkbookCellValue,
-                                            {Text.left(40).toString(), Type.left(20)}));
+                                        {Text.left(40).toString(), Type.left(20)}));
   };
   if (Type == u"float" || Type == u"percentage" || Type == u"currency")
     return Valued(TWorkbookCellKind::wcNumber,

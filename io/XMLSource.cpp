@@ -69,8 +69,8 @@ void CheckEntities(const QXmlStreamReader& Reader, const QString& Text) {
   const QXmlStreamEntityDeclarations Declarations = Reader.entityDeclarations();
   for (const QXmlStreamEntityDeclaration& D : Declarations)
     if (!D.systemId().isEmpty() || !D.publicId().isEmpty())
-      throw XmlError(FormatMsg(TMsg::XMLExternalEntities,
-                               {Reader.lineNumber(), Reader.columnNumber()}));
+      throw XmlError(
+          FormatMsg(TMsg::XMLExternalEntities, {Reader.lineNumber(), Reader.columnNumber()}));
   if (Declarations.isEmpty()) return;
   const QHash<QString, qint64> Lengths = EntityLengths(Declarations, Reader.entityExpansionLimit());
   // One pass over the text, whatever the number of declarations.

@@ -44,8 +44,7 @@ void RegisterSeriesTypes() {
   RegisterSeriesType(THorizAreaSeries::StaticClassInfo(), TMsg::GalleryHorizArea,
                      TMsg::GalleryStandard, 1);
   const TMsg Financial = TMsg::GalleryFinancial;
-  RegisterSeriesType(TPointFigureSeries::StaticClassInfo(), TMsg::GalleryPointFigure, Financial,
-                     1);
+  RegisterSeriesType(TPointFigureSeries::StaticClassInfo(), TMsg::GalleryPointFigure, Financial, 1);
   RegisterSeriesType(TCandleSeries::StaticClassInfo(), TMsg::GalleryCandle, Financial, 1);
   RegisterSeriesType(TVolumeSeries::StaticClassInfo(), TMsg::GalleryVolume, Financial, 1);
   RegisterSeriesType(TDarvasSeries::StaticClassInfo(), TMsg::GalleryDarvas, Financial, 1);

@@ -298,7 +298,8 @@ TEST(WorkbookReaders, TranslatedRefusalNamesTheBookOnce) {
     Message = Error.Message();
   }
   ResetMsgTexts();
-  EXPECT_TRUE(Message.startsWith(QStringLiteral("Arbeitsmappe %1 unlesbar: ").arg(Path))) << Message.toStdString();
+  EXPECT_TRUE(Message.startsWith(QStringLiteral("Arbeitsmappe %1 unlesbar: ").arg(Path)))
+      << Message.toStdString();
   EXPECT_EQ(Message.count(QStringLiteral("Arbeitsmappe")), 1) << Message.toStdString();
   EXPECT_TRUE(Message.contains(QStringLiteral("keine Dokumenttypen"))) << Message.toStdString();
 }

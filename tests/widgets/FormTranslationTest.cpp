@@ -286,8 +286,10 @@ TEST_F(FormTranslationTest, TextsSetAfterTheTranslationAreInGerman) {
   // The series list holds the user's names, but its commands are the program's.
   const QMenu* SeriesMenu = Form.SeriesList()->findChild<QMenu*>();
   ASSERT_NE(SeriesMenu, nullptr);
-  EXPECT_TRUE(ActionTexts(SeriesMenu->actions()).join(u'|').remove(u'&').contains(
-      QStringLiteral("|Duplizieren|")));
+  EXPECT_TRUE(ActionTexts(SeriesMenu->actions())
+                  .join(u'|')
+                  .remove(u'&')
+                  .contains(QStringLiteral("|Duplizieren|")));
   Form.LanguageChanged();
   EXPECT_EQ(Form.Commander()->Label()->text(),
             QStringLiteral("Linke Taste ziehen zum Zoomen, rechte Taste zum Verschieben"));
