@@ -124,7 +124,10 @@ QString Hotkeys(const QList<QAction*>& Actions) {
   for (const QAction* A : Actions) {
     const QString T = A->text();
     for (qsizetype i = 0; i + 1 < T.size(); ++i)
-      if (T[i] == u'&' && T[i + 1] != u'&') Keys += T[i + 1].toUpper();
+      if (T[i] == u'&') {
+        if (T[i + 1] != u'&' && !T[i + 1].isSpace()) Keys += T[i + 1].toUpper();
+        ++i; // "&&" is an ampersand, "& " none
+      }
   }
   return Keys;
 }
