@@ -25,9 +25,8 @@ void TMainForm::TranslateTexts() {
                                 FPartList,   FReopenMenu, FThemeMenu, FFontBar->NameBox()};
   for (QObject* Control : Data)
     KeepUntranslated(Control);
-  // Written in the language by the window and the commander themselves.
+  // Status panel 0 is written in the language by the window itself.
   KeepUntranslated(FStatus[0]);
-  KeepUntranslated(FCommander->Label());
   KeepTitleUntranslated(this);
   TranslateForm(this);
 }
@@ -40,7 +39,7 @@ void TMainForm::ChooseInterfaceLanguage() {
 
 void TMainForm::LanguageChanged() {
   ShowSelectionText();
-  FCommander->ChooseMode(TCommanderMode(FCommander->DefaultButton()));
+  FCommander->ChooseMode(TCommanderMode(FCommander->DefaultButton())); // its hint, panel 2
   FStatus[3]->setText(FDocument->Modified() ? MsgText(TMsg::StatusModified) : QString());
   TThemeNames Names;
   AddThemeNames(Names);

@@ -8,7 +8,6 @@
 #include "app/MainForm.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
-#include "editors/KelCommander.h"
 #include "functions/Registration.h"
 #include "support/ScriptedPrompts.h"
 #include "tools/Registration.h"
@@ -294,12 +293,12 @@ TEST_F(FormTranslationTest, TextsSetAfterTheTranslationAreInGerman) {
                   .remove(u'&')
                   .contains(QStringLiteral("|Duplizieren|")));
   Form.LanguageChanged();
-  EXPECT_EQ(Form.Commander()->Label()->text(),
+  EXPECT_EQ(Form.StatusPanel(2)->text(), // the commander's hint
             QStringLiteral("Linke Taste ziehen zum Zoomen, rechte Taste zum Verschieben"));
 
   ApplyLanguage(0);
   Form.LanguageChanged();
-  EXPECT_EQ(Form.Commander()->Label()->text(),
+  EXPECT_EQ(Form.StatusPanel(2)->text(),
             QStringLiteral("Drag Left button to Zoom, Right button to Scroll"));
   EXPECT_EQ(Form.StatusPanel(0)->text(), QStringLiteral("Legend"));
   EXPECT_EQ(Form.StatusPanel(3)->text(), QStringLiteral("Modified"));
