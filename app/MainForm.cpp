@@ -8,10 +8,12 @@
 #include "app/Recovery.h"
 #include "app/UndoRecorder.h"
 #include "core/ClassRegistry.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartPreview.h"
 #include "editors/ChartWidget.h"
+#include "editors/FormTranslation.h"
 #include "editors/Gallery.h"
 #include "editors/WaitCursor.h"
 #include "engine/GalleryPanel.h"
@@ -19,6 +21,7 @@
 #include "engine/SeriesTypes.h"
 #include "print/QtPrinter.h"
 #include "tools/SelectorTool.h"
+#include "translations/TranslationTable.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -305,7 +308,7 @@ void TMainForm::BindDocument() {
   };
   Doc.OnCaptionChanged = [this](const QString& Caption) { setWindowTitle(Caption); };
   Doc.OnModifiedChanged = [this](bool Modified) {
-    FStatus[3]->setText(Modified ? QStringLiteral("Modified") : QString());
+    FStatus[3]->setText(Modified ? MsgText(TMsg::StatusModified) : QString());
   };
   Doc.OnFileUsed = [this](const QString& FileName) {
     FRecent.Add(FileName);
@@ -344,7 +347,7 @@ void TMainForm::FirstShow() {
   FDocument->ApplyDefaultLook();
   FUndo->DocumentReplaced();
   FDocument->SetModified(false);
-  FStatus[0]->setText(QStringLiteral("Chart"));
+  ShowSelectionText();
   DocumentChanged();
   if (!FStartFile.isEmpty()) FDocument->Load(FStartFile);
   // Once the window is up, so that the question has it behind.
@@ -442,9 +445,15 @@ void TMainForm::SelectorChanged() {
   FillPartMenu(FPartMenu, PartMenuItems(FSelection.Menu), Object);
   if (FSelection.Menu == TPartMenu::Series && FSelection.Series)
     FillPartMenu(FPartMenu, SeriesTypeMenuItems(*FSelection.Series), Object);
-  FStatus[0]->setText(FSelection.Text);
+  TranslateForm(FPartMenu);
+  ShowSelectionText();
   ShowSelectionInBars();
   ShowSelectionInInspector();
+}
+
+void TMainForm::ShowSelectionText() {
+  // A series is named by the user; the other parts by the program.
+  FStatus[0]->setText(FSelection.Series ? FSelection.Text : TranslateText(FSelection.Text));
 }
 
 void TMainForm::ChartMouseMove(int X, int Y) {

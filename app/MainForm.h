@@ -110,6 +110,10 @@ public:
   QDockWidget* InspectorDock() const { return FInspectorDock; }
   // Translates the window into the current language, the user's data left as it is.
   void TranslateTexts();
+  // After a language was applied: the texts the window took from the message table
+  // again, then every open window translated.
+  void LanguageChanged();
+  QComboBox* ThemeList() const { return FThemeList; }
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -212,6 +216,7 @@ private:
   QDockWidget* FInspectorDock = nullptr;
   // ---- language (MainFormLanguage.cpp) -------------------------------------------------------
   void ChooseInterfaceLanguage();
+  QComboBox* FThemeList = nullptr;
 
   // ---- undo and redo (MainFormUndo.cpp) ------------------------------------------------------
   void CreateUndo();
@@ -261,6 +266,8 @@ private:
   void RefreshDataSources();
   void RefreshStatusKeys();
   void DocumentChanged();
+  // Status panel 0 names the selected part in the current language.
+  void ShowSelectionText();
   void MarkModified();
 
   ISettingsStore& FSettings;

@@ -2,11 +2,16 @@
 #include "app/FormatBars.h"
 #include "app/LanguageDialog.h"
 #include "app/MainForm.h"
+#include "core/Messages.h"
 #include "editors/ChartGridView.h"
 #include "editors/FormTranslation.h"
+#include "editors/KelCommander.h"
+#include "themes/ChartTheme.h"
 #include "translations/Languages.h"
 
+#include <QComboBox>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +25,8 @@ void TMainForm::TranslateTexts() {
                                 FPartList,   FReopenMenu, FThemeMenu, FFontBar->NameBox()};
   for (QObject* Control : Data)
     KeepUntranslated(Control);
+  // Status panel 0 is written in the language by the window itself.
+  KeepUntranslated(FStatus[0]);
   KeepTitleUntranslated(this);
   TranslateForm(this);
 }
@@ -27,6 +34,17 @@ void TMainForm::TranslateTexts() {
 void TMainForm::ChooseInterfaceLanguage() {
   if (!ChooseLanguage(FSettings, this)) return;
   ApplyLanguageSetting(FSettings);
+  LanguageChanged();
+}
+
+void TMainForm::LanguageChanged() {
+  ShowSelectionText();
+  FCommander->ChooseMode(TCommanderMode(FCommander->DefaultButton())); // its hint, panel 2
+  FStatus[3]->setText(FDocument->Modified() ? MsgText(TMsg::StatusModified) : QString());
+  TThemeNames Names;
+  AddThemeNames(Names);
+  for (int i = 0; i < FThemeList->count() && i < int(Names.size()); ++i)
+    FThemeList->setItemText(i, Names[size_t(i)].first);
   RetranslateOpenForms();
 }
 

@@ -136,7 +136,7 @@ void TMainForm::CreateFileMenu() {
   M->addSeparator();
   AddCommand(M, QStringLiteral("Send by e-&mail..."), [this] { SendByMail(); });
   AddCommand(M, QStringLiteral("E&xport..."), [this] { ExportChart(); });
-  AddCommand(M, QStringLiteral("Print P&review..."), [this] { PrintPreview(); });
+  AddCommand(M, QStringLiteral("Print Pre&view..."), [this] { PrintPreview(); });
   AddCommand(M, QStringLiteral("&Print..."), [this] { PrintChart(); });
   M->addSeparator();
   AddCommand(M, QStringLiteral("&Exit"), [this] { close(); });
@@ -180,7 +180,7 @@ void TMainForm::CreateViewMenu() {
     WritePropertyPath(C, QStringLiteral("AxisVisible"), On);
     MarkModified();
   });
-  AddCheck(M, QStringLiteral("&Titles"), true, [this, &C](bool On) {
+  AddCheck(M, QStringLiteral("T&itles"), true, [this, &C](bool On) {
     TChangeGroup Step(On ? QStringLiteral("Show Titles") : QStringLiteral("Hide Titles"));
     for (const char* Title : {"Title", "SubTitle", "Foot", "SubFoot"})
       WritePropertyPath(C, QLatin1String(Title) + QStringLiteral(".Visible"), On);
@@ -188,7 +188,7 @@ void TMainForm::CreateViewMenu() {
   });
   AddHook(M, QStringLiteral("&Open GL"), QStringLiteral("the OpenGL canvas"));
   M->addSeparator();
-  FShowSources = AddCheck(M, QStringLiteral("&Data Sources"), true, [this](bool On) {
+  FShowSources = AddCheck(M, QStringLiteral("Data So&urces"), true, [this](bool On) {
     const int At = FSideTabs->indexOf(FSourcePage);
     FSideTabs->setTabVisible(At, On);
     if (On) FSideTabs->setCurrentIndex(At);
@@ -377,7 +377,7 @@ void TMainForm::FindInData() {
       return;
     }
   }
-  FStatus[2]->setText(QStringLiteral("\"%1\" is not in the data").arg(Text));
+  FStatus[2]->setText(FormatMsg(TMsg::DataTextNotFound, {Text}));
 }
 
 void TMainForm::OpenWebGallery() {

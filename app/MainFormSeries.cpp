@@ -117,7 +117,7 @@ void TMainForm::CreateSeriesMenu() {
   Bind(AddCommand(
       Menu, QStringLiteral("&Delete"), [this] { DeleteSeries(); }, QKeySequence(Qt::Key_Delete)));
   Bind(AddCommand(
-      Menu, QStringLiteral("D&uplicate"), [this] { DuplicateSeries(); },
+      Menu, QStringLiteral("Dup&licate"), [this] { DuplicateSeries(); },
       QKeySequence(QStringLiteral("Ctrl+C"))));
   Bind(AddCommand(
       Menu, QStringLiteral("&Title..."), [this] { RenameSeries(); },
@@ -131,9 +131,9 @@ void TMainForm::CreateSeriesMenu() {
       Menu, QStringLiteral("&Edit..."), [this] { EditCurrentSeries(); },
       QKeySequence(QStringLiteral("Ctrl+E"))));
   Bind(AddCommand(Menu, QStringLiteral("Move &Up"), [this] { MoveSeries(-1); }));
-  Bind(AddCommand(Menu, QStringLiteral("Move &Down"), [this] { MoveSeries(1); }));
+  Bind(AddCommand(Menu, QStringLiteral("Move Do&wn"), [this] { MoveSeries(1); }));
   Menu->addSeparator();
-  AddCommand(Menu, QStringLiteral("&Hide Series list"),
+  AddCommand(Menu, QStringLiteral("Hide Series l&ist"),
              [this] { FShowSeriesList->setChecked(false); });
 }
 

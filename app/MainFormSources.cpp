@@ -2,8 +2,10 @@
 // its editor page, and the page of a listed source.
 #include "app/MainForm.h"
 
+#include "core/Messages.h"
 #include "editors/ChartGridView.h"
 #include "editors/ChartWidget.h"
+#include "editors/FormTranslation.h"
 #include "editors/SourceEditors.h"
 #include "engine/Chart.h"
 #include "engine/Series.h"
@@ -44,6 +46,7 @@ void TMainForm::CreateSourceMenu() {
       FSourceAddMenu->addAction(Choice.Description, this,
                                 [this, Class] { EditSource(*Class, nullptr); });
     }
+    TranslateForm(FSourceAddMenu);
   });
 }
 
@@ -52,7 +55,7 @@ void TMainForm::EditSource(const TClassInfo& Class, TKelSeriesSource* Source) {
   TChart& Chart = FDocument->Chart();
   if (!Series && Chart.SeriesCount() > 0) Series = Chart.Series(0);
   if (!Series) {
-    FPrompts->ShowError(QStringLiteral("No Series is selected."));
+    FPrompts->ShowError(MsgText(TMsg::ExpressionNoSeries));
     return;
   }
   std::unique_ptr<TSourceEditorPage> Page = CreateSourceEditor(Class, *Series, Source);

@@ -29,7 +29,7 @@ void TMainForm::ChooseChartTheme() {
 
 void TMainForm::CreateThemeBar() {
   QToolBar* Bar = addToolBar(QStringLiteral("Themes"));
-  auto* List = new QComboBox(Bar);
+  auto* List = FThemeList = new QComboBox(Bar);
   List->setToolTip(QStringLiteral("Gives the chart the look of a theme"));
   TThemeNames Names;
   AddThemeNames(Names);

@@ -76,7 +76,7 @@ void TMainForm::CreateToolBars() {
   CreateFormatBars();
   FToolBars = {Standard, FFontBar, Page, Series, Tools, FBorderBar};
   QMenu* Bars = MenuAction({QStringLiteral("&View"), QStringLiteral("&Toolbars")})->menu();
-  const char* BarTexts[] = {"&Standard", "&Font", "&Page", "&Series", "&Tools"};
+  const char* BarTexts[] = {"&Standard", "&Font", "&Page", "S&eries", "&Tools"};
   for (size_t i = 0; i < std::size(BarTexts); ++i) {
     QAction* Toggle = FToolBars[i]->toggleViewAction();
     Toggle->setText(QString::fromLatin1(BarTexts[i]));

@@ -7,6 +7,7 @@
 #include "series/LineSeries.h"
 #include "series/PieSeries.h"
 #include "tools/SelectorTool.h"
+#include "translations/TranslationTable.h"
 
 namespace plotiva {
 
@@ -77,8 +78,8 @@ const std::vector<TPartMenuItem> TitleItems = {
     Submenu("&Alignment", {Choice("&Left", "Alignment", "taLeftJustify"),
                            Choice("&Center", "Alignment", "taCenter"),
                            Choice("&Right", "Alignment", "taRightJustify")}),
-    Command("&Autosize"),
-    Toggle("&Custom Position", "CustomPosition"),
+    Command("Aut&osize"),
+    Toggle("C&ustom Position", "CustomPosition"),
     Editor("&Border..."),
     Editor("&Color..."),
     Editor("&Font..."),
@@ -101,7 +102,7 @@ const std::vector<TPartMenuItem> AnnotationItems = {
     Editor("&Font..."),
     Editor("&Gradient..."),
     Editor("&Shadow..."),
-    Toggle("&Transparent", "Shape.Transparent"),
+    Toggle("T&ransparent", "Shape.Transparent"),
 };
 
 const std::vector<TPartMenuItem> MarksItems = {
@@ -136,7 +137,7 @@ const std::vector<TPartMenuItem> AxisItems = {
 const std::vector<TPartMenuItem> SeriesItems = {
     Editor("&Edit..."),
     Editor("&Color..."),
-    Toggle("Color &each point", "ColorEachPoint"),
+    Toggle("Color e&ach point", "ColorEachPoint"),
     Editor("&Datasource..."),
     Toggle("Show at &Legend", "ShowInLegend"),
     Toggle("Show &Marks", "Marks.Visible"),
@@ -174,14 +175,14 @@ const std::vector<TPartMenuItem> BarItems = {
              Choice("&Cyllinder", "BarStyle", "bsCilinder"),
              Choice("&Ellipse", "BarStyle", "bsEllipse"), Choice("&Arrow", "BarStyle", "bsArrow"),
              Choice("&Gradient", "BarStyle", "bsRectGradient"),
-             Choice("&Cone", "BarStyle", "bsCone")}),
+             Choice("C&one", "BarStyle", "bsCone")}),
     Toggle("&Use Origin", "UseYOrigin"),
     Editor("&Width..."),
 };
 
 const std::vector<TPartMenuItem> PieItems = {
-    Editor("&Border..."),         Toggle("&Circled", "Circled"),
-    Toggle("&Dark 3D", "Dark3D"), Toggle("&Patterns", "UsePatterns"),
+    Editor("&Border..."),         Toggle("C&ircled", "Circled"),
+    Toggle("Dar&k 3D", "Dark3D"), Toggle("&Patterns", "UsePatterns"),
     Editor("&Rotation..."),
 };
 
@@ -190,14 +191,14 @@ const std::vector<TPartMenuItem> FastLineItems = {Editor("&Border...")};
 const std::vector<TPartMenuItem> PointItems = {
     Editor("&Border..."),
     Toggle("Dark &3D", "Pointer.Dark3D"),
-    Toggle("&Draw 3D", "Pointer.Draw3D"),
+    Toggle("D&raw 3D", "Pointer.Draw3D"),
     Editor("&Height..."),
     Submenu("&Style", {Choice("&Square", "Pointer.Style", "psRectangle"),
                        Choice("&Circle", "Pointer.Style", "psCircle"),
                        Choice("&Triangle", "Pointer.Style", "psTriangle"),
                        Choice("&Down Triangle", "Pointer.Style", "psDownTriangle"),
                        Choice("C&ross", "Pointer.Style", "psCross"),
-                       Choice("&Diagonal Cross", "Pointer.Style", "psDiagCross"),
+                       Choice("Dia&gonal Cross", "Pointer.Style", "psDiagCross"),
                        Choice("St&ar", "Pointer.Style", "psStar"),
                        Choice("D&iamond", "Pointer.Style", "psDiamond"),
                        Choice("Small d&ot", "Pointer.Style", "psSmallDot")}),
@@ -350,22 +351,23 @@ QString PartUnderMouseText(const TChartClickedPart& Part) {
   using P = TChartClickedPartStyle;
   switch (Part.Part) {
   case P::cpLegend:
-    return QStringLiteral("Legend");
+    return TranslateText(QStringLiteral("Legend"));
   case P::cpAxis:
   case P::cpAxisTitle:
-    return Part.AAxis ? AxisText(*Part.AAxis) : QString();
+    return Part.AAxis ? TranslateText(AxisText(*Part.AAxis)) : QString();
   case P::cpSeries:
   case P::cpSeriesPointer:
     return Part.ASeries ? Part.ASeries->Name() + u' ' + QString::number(Part.PointIndex)
                         : QString();
   case P::cpSeriesMarks:
-    return Part.ASeries ? Part.ASeries->Name() + QStringLiteral(" Marks") : QString();
+    return Part.ASeries ? Part.ASeries->Name() + u' ' + TranslateText(QStringLiteral("Marks"))
+                        : QString();
   case P::cpTitle:
   case P::cpSubTitle:
-    return QStringLiteral("Title");
+    return TranslateText(QStringLiteral("Title"));
   case P::cpFoot:
   case P::cpSubFoot:
-    return QStringLiteral("Footer");
+    return TranslateText(QStringLiteral("Footer"));
   default:
     return QString();
   }

@@ -1,5 +1,6 @@
 #include "db/DBChart.h"
 
+#include "core/Messages.h"
 #include "db/DBGrouping.h"
 #include "db/ServerGrouping.h"
 #include "db/SqlDataSet.h"
@@ -151,8 +152,7 @@ TDBChart::~TDBChart() {
 }
 
 void TDBChart::SetRefreshInterval(int Value) {
-  if (Value < 0 || Value > 60)
-    throw EDBChartException(QStringLiteral("Refresh Interval must be between 0 and 60"));
+  if (Value < 0 || Value > 60) throw EDBChartException(MsgText(TMsg::DBRefreshIntervalRange));
   FRefreshInterval = Value;
   if (ITimer) ITimer->stop();
   if (Value > 0 && !(ComponentState() & csDesigning)) {
@@ -195,8 +195,7 @@ bool TDBChart::IsValidDataSource(const TChartSeries& Series, TComponent* Source)
 }
 
 void TDBChart::CheckDatasource(TChartSeries& ASeries) {
-  if (ASeries.ParentChart() != this)
-    throw EChartException(QStringLiteral("Series.ParentChart is not myself!"));
+  if (ASeries.ParentChart() != this) throw EChartException(MsgText(TMsg::DBSeriesNotOwn));
   DropUnusedListeners();
   TComponent* Source = ASeries.DataSource();
   if (!Source || !IsDataSetSource(Source)) return;

@@ -1,6 +1,7 @@
 #include "db/DataSet.h"
 
 #include "core/Math.h"
+#include "core/Messages.h"
 #include "engine/Format.h"
 
 #include <QDateTime>
@@ -324,7 +325,7 @@ TKelField* TKelDataSet::FindField(const QString& Name) const {
 
 TKelField& TKelDataSet::FieldByName(const QString& Name) const {
   if (TKelField* Field = FindField(Name)) return *Field;
-  throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(Name));
+  throw EDatabaseError(FormatMsg(TMsg::DBFieldNotFound, {Name}));
 }
 
 QStringList TKelDataSet::FieldNames() const {

@@ -1,5 +1,7 @@
 #include "db/SqlDataSet.h"
 
+#include "core/Messages.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -16,7 +18,7 @@ namespace {
 QString ErrorText(const QSqlError& Error) {
   QString Text = Error.databaseText().trimmed();
   if (Text.isEmpty()) Text = Error.text().trimmed();
-  return Text.isEmpty() ? QStringLiteral("Unknown database error") : Text;
+  return Text.isEmpty() ? MsgText(TMsg::DBUnknownError) : Text;
 }
 
 QString DriverName(TKelSQLDriver Driver) {
@@ -102,9 +104,9 @@ bool TKelSQLConnection::Connected() const {
 
 QSqlDatabase& TKelSQLConnection::Database() {
   if (Connected()) return FDatabase;
-  if (FDatabaseName.isEmpty()) throw EDatabaseError(QStringLiteral("No database name given"));
+  if (FDatabaseName.isEmpty()) throw EDatabaseError(MsgText(TMsg::DBNoDatabaseName));
   if (!QSqlDatabase::isDriverAvailable(DriverName(FDriver)))
-    throw EDatabaseError(QStringLiteral("Database driver not loaded: %1").arg(DriverName(FDriver)));
+    throw EDatabaseError(FormatMsg(TMsg::DBDriverNotLoaded, {DriverName(FDriver)}));
   FDatabase = QSqlDatabase::addDatabase(DriverName(FDriver), FConnectionName);
   FDatabase.setDatabaseName(FDatabaseName);
   if (FDriver == TKelSQLDriver::sdSQLite) {
@@ -184,11 +186,11 @@ void TKelSQLDataSet::SetConnection(TKelSQLConnection* Value) {
 }
 
 void TKelSQLDataSet::Execute() {
-  if (!FConnection) throw EDatabaseError(QStringLiteral("No database connection"));
+  if (!FConnection) throw EDatabaseError(MsgText(TMsg::DBNoConnection));
   TKelSQLConnection& Connection = *FConnection;
   QSqlDatabase& Database = Connection.Database();
   const QString Text = StatementText(SelectText());
-  if (Text.isEmpty()) throw EDatabaseError(QStringLiteral("No SQL statement"));
+  if (Text.isEmpty()) throw EDatabaseError(MsgText(TMsg::DBNoStatement));
   FQuery = std::make_unique<QSqlQuery>(Database);
   FQuery->setForwardOnly(true);
   FQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -206,7 +208,7 @@ void TKelSQLDataSet::Execute() {
   }
   if (!FQuery->isSelect()) {
     FQuery.reset();
-    throw EDatabaseError(QStringLiteral("The statement returns no records"));
+    throw EDatabaseError(MsgText(TMsg::DBNoRecords));
   }
   FFresh = true;
 }
@@ -302,7 +304,7 @@ void TKelTable::SetTableName(const QString& Value) {
 }
 
 QString TKelTable::SelectText() {
-  if (FTableName.isEmpty()) throw EDatabaseError(QStringLiteral("No table name given"));
+  if (FTableName.isEmpty()) throw EDatabaseError(MsgText(TMsg::DBNoTableName));
   return QStringLiteral("SELECT * FROM %1").arg(QuoteSQLIdentifier(FTableName));
 }
 

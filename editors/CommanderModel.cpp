@@ -2,6 +2,7 @@
 
 #include "core/ChangeRecorder.h"
 #include "core/Math.h"
+#include "core/Messages.h"
 #include "engine/Chart.h"
 #include "series/PieSeries.h"
 #include "tools/RotateTool.h"
@@ -92,12 +93,11 @@ TPieSeries* TCommanderModel::ExplodablePie(const TPoint* At) const {
 
 QString TCommanderModel::ModeText(TCommanderMode Value) const {
   if (Value == TCommanderMode::cmNormal)
-    return ExplodablePie() ? QStringLiteral("Drag a Pie Slice to Explode it")
-                           : QStringLiteral("Drag Left button to Zoom, Right button to Scroll");
-  const char* Formats[] = {"Drag %1 to Rotate", "Drag %1 to Move", "Drag %1 to Zoom",
-                           "Drag %1 to resize 3D"};
-  return QString::fromLatin1(Formats[int(Value) - int(TCommanderMode::cmRotate)])
-      .arg(HasAxes() ? QStringLiteral("Chart") : QStringLiteral("Panel"));
+    return MsgText(ExplodablePie() ? TMsg::CommanderExplodeHint : TMsg::CommanderZoomScrollHint);
+  const TMsg Formats[] = {TMsg::CommanderRotateHint, TMsg::CommanderMoveHint,
+                          TMsg::CommanderZoomHint, TMsg::CommanderDepthHint};
+  return FormatMsg(Formats[int(Value) - int(TCommanderMode::cmRotate)],
+                   {MsgText(HasAxes() ? TMsg::CommanderChart : TMsg::CommanderPanel)});
 }
 
 QString TCommanderModel::ValuesText() const {
@@ -106,22 +106,18 @@ QString TCommanderModel::ValuesText() const {
   const TView3DOptions& V = P->View3DOptions();
   switch (Mode) {
   case TCommanderMode::cmRotate:
-    return QStringLiteral("Rotation: %1° Elevation: %2°").arg(V.Rotation()).arg(V.Elevation());
+    return FormatMsg(TMsg::CommanderRotation, {V.Rotation(), V.Elevation()});
   case TCommanderMode::cmMove:
-    return QStringLiteral("Horiz.Offset: %1 Vert.Offset: %2")
-        .arg(V.HorizOffset())
-        .arg(V.VertOffset());
+    return FormatMsg(TMsg::CommanderOffset, {V.HorizOffset(), V.VertOffset()});
   case TCommanderMode::cmZoom:
-    return QStringLiteral("Zoom: %1 %").arg(V.Zoom());
+    return FormatMsg(TMsg::CommanderZoom, {V.Zoom()});
   case TCommanderMode::cmDepth:
     if (const auto* A = dynamic_cast<const TCustomAxisPanel*>(P))
-      return QStringLiteral("3D: %1 %").arg(A->Chart3DPercent());
+      return FormatMsg(TMsg::CommanderDepth, {A->Chart3DPercent()});
     return {};
   case TCommanderMode::cmNormal:
     if (Pie() && FSlice != -1)
-      return QStringLiteral("Slice: %1 Exploded: %2 %")
-          .arg(FSlice)
-          .arg(Pie()->ExplodedSlice()[FSlice]);
+      return FormatMsg(TMsg::CommanderSlice, {FSlice, Pie()->ExplodedSlice()[FSlice]});
     return {};
   }
   return {};

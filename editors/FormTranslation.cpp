@@ -186,12 +186,24 @@ private:
   void Children(QObject* Parent) {
     for (QObject* Child : Parent->children()) {
       auto* W = qobject_cast<QWidget*>(Child);
-      if (!W || Skipped(W)) continue;
+      if (!W || Skipped(W)) {
+        if (W && W->property(KeepProperty).toBool() && !FExcluded.contains(W) &&
+            !FVisited.contains(W))
+          ContextMenus(W);
+        continue;
+      }
       if (auto* M = qobject_cast<QMenu*>(W))
         Form(M); // a context menu of the form
       else if (!W->isWindow())
         Control(W); // other windows translate when shown
     }
+  }
+
+  // The commands of a control that holds the user's data are the program's.
+  void ContextMenus(QWidget* Kept) {
+    FVisited.insert(Kept);
+    for (QMenu* M : Kept->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+      if (!Skipped(M)) Form(M);
   }
 
   void ComboItems(QComboBox* Combo) {

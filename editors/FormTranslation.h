@@ -35,7 +35,7 @@ void WalkCaptions(QWidget* Container, ICaptionSink& Sink, const QList<QObject*>&
 void TranslateForm(QWidget* Form, const QList<QObject*>& Excluded = {});
 
 // Marks a control whose texts are the user's data (series names, file names, font
-// names): no walk translates it or what it holds.
+// names): no walk translates it or what it holds, except its context menus.
 void KeepUntranslated(QObject* Control);
 // Marks a window whose title names the user's document.
 void KeepTitleUntranslated(QWidget* Window);

@@ -3,6 +3,7 @@
 #include "core/ChangeRecorder.h"
 #include "core/ClassRegistry.h"
 #include "core/Color.h"
+#include "core/Messages.h"
 #include "core/Properties.h"
 #include "editors/ChartEditor.h"
 #include "editors/ChartWidget.h"
@@ -46,7 +47,7 @@ void CloneSeriesInto(TChartSeries& Source, TCustomChart& Chart) {
 TThemeSelection::TThemeSelection(TCustomChart& Chart) : FChart(Chart) {
   RegisterThemes();
   AddThemeNames(FThemes);
-  FThemeItems << QStringLiteral("Current");
+  FThemeItems << MsgText(TMsg::ThemeCurrent);
   for (const auto& Entry : FThemes)
     FThemeItems << Entry.first;
   TColorPalettes::TItems Palettes;
@@ -172,7 +173,7 @@ TChartThemeSelector::TChartThemeSelector(TCustomChart& Chart, bool Embedded, QWi
 
   AskApplyChanges = [this] {
     return QDialogButtonBox::StandardButton(
-        QMessageBox::question(this, windowTitle(), QStringLiteral("Apply Changes ?"),
+        QMessageBox::question(this, windowTitle(), MsgText(TMsg::ThemeApplyChanges),
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
   };
   connect(FThemes, &QListWidget::currentRowChanged, this, [this](int Row) {

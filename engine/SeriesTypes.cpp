@@ -83,16 +83,6 @@ void RegisterSeriesType(const TClassInfo& SeriesClass, TMsg Description, TMsg Ga
   RegisterSeriesFunctionType(&SeriesClass, nullptr, Description, GalleryPage, NumGallerySeries, 0);
 }
 
-void RegisterSeriesType(const TClassInfo& SeriesClass, const QString& Description,
-                        const QString& GalleryPage, int NumGallerySeries) {
-  const int Before = SeriesTypeRegistry().Count();
-  RegisterSeriesType(SeriesClass, TMsg::GalleryLine, TMsg::GalleryStandard, NumGallerySeries);
-  if (SeriesTypeRegistry().Count() == Before) return;
-  TKelSeriesType& Entry = *SeriesTypeRegistry().FItems.back();
-  Entry.OwnDescription = Description;
-  Entry.OwnGalleryPage = GalleryPage;
-}
-
 void RegisterFunctionType(const TClassInfo& FunctionClass, TMsg Description, TMsg GalleryPage,
                           int NumGallerySeries) {
   RegisterSeriesFunctionType(nullptr, &FunctionClass, Description, GalleryPage, NumGallerySeries,

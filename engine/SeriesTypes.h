@@ -30,20 +30,11 @@ struct TKelSeriesType {
   int NumGallerySeries = 0; // sample series in the gallery; 0 or less: no page
   int SubIndex = 0;         // sub-style the created series takes
 
-  // Texts a module keeps beside its own code (not yet in the message table):
-  // when set they stand in for the message ids.
-  QString OwnDescription;
-  QString OwnGalleryPage;
-
   // May hold line separators (character 13), one per title line.
-  QString Description() const {
-    return OwnDescription.isEmpty() ? MsgText(DescriptionId) : OwnDescription;
-  }
+  QString Description() const { return MsgText(DescriptionId); }
   // The description on one line, its pieces joined by blanks.
   QString DescriptionLine() const { return Description().replace(QChar(13), QChar(' ')); }
-  QString GalleryPage() const {
-    return OwnGalleryPage.isEmpty() ? MsgText(GalleryPageId) : OwnGalleryPage;
-  }
+  QString GalleryPage() const { return MsgText(GalleryPageId); }
 };
 
 // Entries in registration order; the list owns them.
@@ -59,7 +50,6 @@ public:
 private:
   friend void RegisterSeriesFunctionType(const TClassInfo*, const TClassInfo*, TMsg, TMsg, int,
                                          int);
-  friend void RegisterSeriesType(const TClassInfo&, const QString&, const QString&, int);
   friend void UnregisterSeriesTypes(std::initializer_list<const TClassInfo*>);
   friend void UnregisterFunctionTypes(std::initializer_list<const TClassInfo*>);
   std::vector<std::unique_ptr<TKelSeriesType>> FItems;
@@ -74,9 +64,6 @@ void RegisterSeriesFunctionType(const TClassInfo* SeriesClass, const TClassInfo*
                                 int SubIndex);
 void RegisterSeriesType(const TClassInfo& SeriesClass, TMsg Description, TMsg GalleryPage,
                         int NumGallerySeries);
-// The same with texts kept beside the module's code.
-void RegisterSeriesType(const TClassInfo& SeriesClass, const QString& Description,
-                        const QString& GalleryPage, int NumGallerySeries);
 void RegisterFunctionType(const TClassInfo& FunctionClass, TMsg Description, TMsg GalleryPage,
                           int NumGallerySeries);
 // On the "Standard" page with two sample series.

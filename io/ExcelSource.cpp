@@ -12,21 +12,21 @@
 namespace plotiva {
 
 QString ExcelFileEmptyText() {
-  return QStringLiteral("Excel file empty");
+  return MsgText(TMsg::ExcelFileEmpty);
 }
 
 QString ExcelSheetMissingText() {
-  return QStringLiteral("Excel WorkSheet must be specified");
+  return MsgText(TMsg::ExcelSheetMissing);
 }
 
 QString ExcelRangeMissingText() {
-  return QStringLiteral("Range must be specified. (ie: From A1 to A10)");
+  return MsgText(TMsg::ExcelRangeMissing);
 }
 
 namespace {
 
 EKelError CellError(TCellAddress Address, const QString& Message) {
-  return EKelError(QStringLiteral("Cell %1 %2").arg(CellName(Address), Message));
+  return EKelError(FormatMsg(TMsg::ExcelCell, {CellName(Address), Message}));
 }
 
 std::unique_ptr<TWorkbook> OpenSourceWorkbook(const QString& FileName) {
@@ -59,12 +59,13 @@ double WorkbookCellNumber(const TWorkbookCell& Cell, TCellAddress Address) {
     try {
       return ReadSourceNumber(Cell.Text);
     } catch (const EConvertError& Error) {
-      throw EConvertError(QStringLiteral("Cell %1: %2").arg(CellName(Address), Error.Message()));
+      throw EConvertError(
+          FormatMsg(TMsg::ExcelCellConversion, {CellName(Address), Error.Message()}));
     }
   case TWorkbookCellKind::wcError:
-    throw CellError(Address, QStringLiteral("holds the error %1").arg(Cell.Text));
+    throw CellError(Address, FormatMsg(TMsg::ExcelCellError, {Cell.Text}));
   case TWorkbookCellKind::wcUncomputed:
-    throw CellError(Address, QStringLiteral("holds a formula without a computed value"));
+    throw CellError(Address, MsgText(TMsg::ExcelCellFormula));
   case TWorkbookCellKind::wcBroken:
     throw CellError(Address, Cell.Text);
   default:
@@ -151,10 +152,7 @@ std::vector<TCellAddress> TKelExcelSource::RangeCells(const QString& From, const
   const qint64 Count =
       OneColumn ? qint64(Last.Row) - First.Row + 1 : qint64(Last.Column) - First.Column + 1;
   if (Count > MaxRangeCells)
-    throw EKelError(QStringLiteral("Range %1:%2 gives %3 cells; at most %4 are read")
-                        .arg(From, To)
-                        .arg(Count)
-                        .arg(MaxRangeCells));
+    throw EKelError(FormatMsg(TMsg::ExcelRangeTooLarge, {From, To, Count, qint64(MaxRangeCells)}));
   std::vector<TCellAddress> Cells;
   Cells.reserve(std::size_t(Count));
   for (qint64 i = 0; i < Count; ++i)

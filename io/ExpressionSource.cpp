@@ -1,6 +1,7 @@
 #include "io/ExpressionSource.h"
 
 #include "core/Exceptions.h"
+#include "core/Messages.h"
 #include "engine/Format.h"
 #include "engine/Series.h"
 #include "io/TextSource.h"
@@ -16,7 +17,7 @@ namespace plotiva {
 namespace {
 
 EKelError WrongExpression() {
-  return EKelError(QStringLiteral("Wrong expression."));
+  return EKelError(MsgText(TMsg::ExpressionWrong));
 }
 
 // ---- degrees --------------------------------------------------------------------------
@@ -327,7 +328,7 @@ bool TKelEvaluator::Prepare(const QString& Text) {
 }
 
 double TKelEvaluator::Calculate(double X) const {
-  if (FTokens.empty()) throw EKelError(QStringLiteral("Expression is empty."));
+  if (FTokens.empty()) throw EKelError(MsgText(TMsg::ExpressionEmpty));
   // Named items are looked up once per evaluation: the variables may change.
   QVarLengthArray<double, 8> Named(FNames.size());
   for (qsizetype i = 0; i < FNames.size(); ++i) {
@@ -398,9 +399,8 @@ qint64 TKelExpressionSource::SampleCount(double From, double To, double Step) {
   const double Span = (To - From) / Step;
   if (!(Span > 0)) return 0; // an empty range, or a step away from RangeTo
   const auto TooMany = [&] {
-    return EKelError(QStringLiteral("The range gives %1 points, more than %2.")
-                         .arg(KelFloatToStr(Span))
-                         .arg(qint64(MaxPoints)));
+    return EKelError(
+        FormatMsg(TMsg::ExpressionTooManyPoints, {KelFloatToStr(Span), qint64(MaxPoints)}));
   };
   if (Span > MaxPoints + 1) throw TooMany();
   // X = From + i * Step: the count the bound allows, mended where the quotient
@@ -423,9 +423,9 @@ void TKelExpressionSource::Load() {
   // A document read names the series after the source, and the series loads its
   // source then.
   if (!Target && Active()) return;
-  if (FEvaluator.Expression().isEmpty()) throw EKelError(QStringLiteral("Expression is empty."));
-  if (!Target) throw EKelError(QStringLiteral("No Series is selected."));
-  if (FStep == 0) throw EKelError(QStringLiteral("Step should be different than zero."));
+  if (FEvaluator.Expression().isEmpty()) throw EKelError(MsgText(TMsg::ExpressionEmpty));
+  if (!Target) throw EKelError(MsgText(TMsg::ExpressionNoSeries));
+  if (FStep == 0) throw EKelError(MsgText(TMsg::ExpressionZeroStep));
   FEvaluator.Prepare(FEvaluator.Expression());
   const qint64 Count = SampleCount(FRangeFrom, FRangeTo, FStep);
   TSeriesUpdate Update(*Target);

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Progress.h"
+#include "core/Messages.h"
 #include "engine/Format.h"
 #include "engine/PlainDecimal.h"
 
@@ -876,7 +877,7 @@ TTableLayout ProposeTableLayout(const TTableSample& Sample, const QString& Name,
     return Result;
   };
   std::vector<std::pair<int, QByteArray>> Records = Content(HeadRecords, true);
-  if (Records.empty()) throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+  if (Records.empty()) throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   // The tail whose rows are as wide as the head's, split as the head suggests.
   const std::vector<std::pair<int, QByteArray>>& TailRecords = [&]() -> const auto& {
     Syntax.Separator =
@@ -912,7 +913,7 @@ TTableLayout ProposeTableLayout(const TTableSample& Sample, const QString& Name,
 
   const std::vector<TSampleRecord> Rows = SplitRecords(Records, Syntax);
   const std::vector<TSampleRecord> TailRows = SplitRecords(TailContent, Syntax);
-  if (Rows.empty()) throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+  if (Rows.empty()) throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   {
     std::vector<TSampleRecord> Both = Rows;
     Both.insert(Both.end(), TailRows.begin(), TailRows.end());
@@ -943,7 +944,7 @@ TTableLayout ProposeTableLayout(const TTableSample& Sample, const QString& Name,
     // A header alone; or rows of texts only, which the reading refuses for want
     // of a numeric column.
     if (Hints.Header || Rows.size() - First <= 1)
-      throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+      throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
     Data = First + 1;
   }
   const bool Header = Data > First;
@@ -1226,7 +1227,7 @@ qsizetype ReadHalves(const QByteArray& Text, qsizetype Start, const TSyntax& Syn
 
 TTableData ReadTable(QIODevice& Device, const TTableLayout& Layout, const QString& Name) {
   if (Layout.SeriesColumns().empty())
-    throw EKelError(QStringLiteral("no numeric column found in %1").arg(Name));
+    throw EKelError(FormatMsg(TMsg::TableNoNumericColumn, {Name}));
   TTableData Data;
   TTableRows Rows(Layout, Data);
   if (!Device.isSequential()) Device.seek(0);
@@ -1275,7 +1276,7 @@ TTableData ReadTable(QIODevice& Device, const TTableLayout& Layout, const QStrin
       Rows.Read(Syntax, Syntax.Record(Buffer.constData(), Start, End));
     Start = End + 1;
   }
-  if (Data.X.empty()) throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+  if (Data.X.empty()) throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   if (Layout.Descending && Layout.XColumn() >= 0) {
     std::reverse(Data.X.begin(), Data.X.end());
     for (auto& V : Data.Values)

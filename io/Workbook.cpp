@@ -1,5 +1,6 @@
 #include "io/Workbook.h"
 
+#include "core/Messages.h"
 #include "engine/Format.h"
 #include "io/WorkbookFormats.h"
 
@@ -63,7 +64,7 @@ void TWorksheetCells::Add(int Row, int Rows, int Column, int Columns, TWorkbookC
   Columns = std::min(Columns, MaxWorkbookColumns - Column);
   if (Rows <= 0 || Columns <= 0) return;
   if (FBlocks.size() >= MaxBlocks)
-    throw EKelError(QStringLiteral("a worksheet holds more than %1 cells").arg(MaxBlocks));
+    throw EKelError(FormatMsg(TMsg::WorkbookTooManyCells, {qint64(MaxBlocks)}));
   FBlocks.push_back({Row, Rows, Column, Columns, std::move(Cell)});
 }
 
@@ -117,14 +118,13 @@ const TWorksheetCells& TWorkbook::Sheet(const QString& Name) {
   int Index = -1;
   for (int i = 0; i < FSheetNames.size() && Index < 0; ++i)
     if (FSheetNames[i].compare(Name, Qt::CaseInsensitive) == 0) Index = i;
-  if (Index < 0)
-    throw EKelError(QStringLiteral("Worksheet \"%1\" not found in %2").arg(Name, FFileName));
+  if (Index < 0) throw EKelError(FormatMsg(TMsg::WorkbookSheetNotFound, {Name, FFileName}));
   if (const auto Found = FSheets.find(Index); Found != FSheets.end()) return Found->second;
   TWorksheetCells Cells;
   try {
     ReadSheet(Index, Cells);
   } catch (const EKelError& Error) {
-    if (Error.Message().startsWith(u"Cannot read workbook")) throw;
+    if (Error.Message().startsWith(WorkbookError(FFileName, QString()).Message())) throw;
     throw WorkbookError(FFileName, Error.Message());
   }
   Cells.Finish();
@@ -132,7 +132,7 @@ const TWorksheetCells& TWorkbook::Sheet(const QString& Name) {
 }
 
 EKelError WorkbookError(const QString& Name, const QString& Message) {
-  return EKelError(QStringLiteral("Cannot read workbook %1: %2").arg(Name, Message));
+  return EKelError(FormatMsg(TMsg::WorkbookCannotRead, {Name, Message}));
 }
 
 std::optional<double> WorkbookDateTime(const QString& Text) {
@@ -188,15 +188,14 @@ std::unique_ptr<TWorkbook> OpenWorkbook(const QString& FileName) {
   if (!File.open(QIODevice::ReadOnly)) throw WorkbookError(FileName, File.errorString());
   if (File.size() > MaxWorkbookBytes)
     throw WorkbookError(FileName,
-                        QStringLiteral("the file is larger than %1 bytes").arg(MaxWorkbookBytes));
+                        FormatMsg(TMsg::WorkbookFileTooLarge, {qint64(MaxWorkbookBytes)}));
   if (IsCompoundFile(File.peek(8))) return OpenCompoundWorkbook(FileName, FileName);
   return OpenWorkbook(File.readAll(), FileName);
 }
 
 std::unique_ptr<TWorkbook> OpenWorkbook(const QByteArray& Bytes, const QString& Name) {
   if (Bytes.size() > MaxWorkbookBytes)
-    throw WorkbookError(Name,
-                        QStringLiteral("the file is larger than %1 bytes").arg(MaxWorkbookBytes));
+    throw WorkbookError(Name, FormatMsg(TMsg::WorkbookFileTooLarge, {qint64(MaxWorkbookBytes)}));
   if (IsZipArchive(Bytes)) return OpenZipWorkbook(Bytes, Name);
   if (IsRecordStream(Bytes)) return OpenRecordWorkbook(Bytes, Name);
   if (IsCompoundFile(Bytes)) {
@@ -206,7 +205,7 @@ std::unique_ptr<TWorkbook> OpenWorkbook(const QByteArray& Bytes, const QString& 
       throw WorkbookError(Name, File.errorString());
     return OpenCompoundWorkbook(File.fileName(), Name);
   }
-  throw WorkbookError(Name, QStringLiteral("not an xlsx, ods or xls workbook"));
+  throw WorkbookError(Name, MsgText(TMsg::WorkbookUnknownKind));
 }
 
 } // namespace plotiva

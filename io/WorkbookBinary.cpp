@@ -1,6 +1,7 @@
 // Binary workbooks: xls compound files through libfreexl, and the single
 // worksheet record stream the data export writes, read here.
 #include "core/CodePage.h"
+#include "core/Messages.h"
 #include "io/WorkbookFormats.h"
 
 #include <QFile>
@@ -21,14 +22,13 @@ public:
     if (const int Status = freexl_open(File.constData(), &FHandle); Status != FREEXL_OK) {
       if (FHandle) freexl_close(FHandle);
       FHandle = nullptr;
-      throw WorkbookError(Name,
-                          QStringLiteral("not a readable xls workbook (error %1)").arg(Status));
+      throw WorkbookError(Name, FormatMsg(TMsg::WorkbookBadXls, {Status}));
     }
     unsigned int Protection = 0, Count = 0;
     if (freexl_get_info(FHandle, FREEXL_BIFF_PASSWORD, &Protection) == FREEXL_OK &&
         Protection == FREEXL_BIFF_OBFUSCATED) {
       freexl_close(FHandle);
-      throw WorkbookError(Name, QStringLiteral("the workbook is protected by a password"));
+      throw WorkbookError(Name, MsgText(TMsg::WorkbookPassword));
     }
     freexl_get_info(FHandle, FREEXL_BIFF_SHEET_COUNT, &Count);
     for (unsigned int i = 0; i < Count && i < 65536; ++i) {
@@ -73,8 +73,7 @@ private:
       // The library turns the book's day numbers, in either date system, into text.
       const QString Text = QString::fromUtf8(Value.value.text_value);
       if (const auto Date = WorkbookDateTime(Text)) return {TWorkbookCellKind::wcDate, *Date, {}};
-      return {TWorkbookCellKind::wcBroken, 0,
-              QStringLiteral("holds \"%1\" as a date").arg(Text.left(40))};
+      return {TWorkbookCellKind::wcBroken, 0, FormatMsg(TMsg::WorkbookCellDate, {Text.left(40)})};
     }
     default:
       return {};
@@ -113,8 +112,7 @@ void TRecordWorkbook::ReadSheet(int, TWorksheetCells& Cells) {
     const std::uint16_t Code = WordAt(Data + At), Length = WordAt(Data + At + 2);
     const char* Payload = Data + At + 4;
     if (At + 4 + Length > Size)
-      throw WorkbookError(FileName(),
-                          QStringLiteral("the record at byte %1 runs past the end").arg(At));
+      throw WorkbookError(FileName(), FormatMsg(TMsg::WorkbookRecordPastEnd, {qint64(At)}));
     At += 4 + Length;
     if (Code == 0x000A) break;
     if ((Code != 0x0003 && Code != 0x0004) || Length < 8) continue;

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "engine/Format.h"
+#include "core/Messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,15 +47,14 @@ QString ShownText(const TWorkbookCell& Cell) {
 
 TWorksheetRange WorkbookUsedRange(const TWorksheetCells& Cells, const QString& Name) {
   const auto Used = Cells.UsedRange();
-  if (!Used) throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+  if (!Used) throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   return *Used;
 }
 
 TWorksheetRange ParseCellRange(const QString& From, const QString& To) {
   const auto Parse = [](const QString& Name) {
     const auto Address = ParseCellName(Name);
-    if (!Address)
-      throw EKelError(QStringLiteral("\"%1\" is not a cell name (such as A1)").arg(Name));
+    if (!Address) throw EKelError(FormatMsg(TMsg::ExcelNotCellName, {Name}));
     return *Address;
   };
   const TCellAddress A = Parse(From), B = Parse(To);
@@ -67,11 +67,8 @@ TTableLayout WorkbookTableLayout(const TWorksheetCells& Cells, const TWorksheetR
   const int Rows = Range.Last.Row - Range.First.Row + 1;
   const int Columns = Range.Last.Column - Range.First.Column + 1;
   if (qint64(Rows) * Columns > MaxWorkbookTableCells)
-    throw EKelError(
-        QStringLiteral("the used range of %1 holds %2 cells; at most %3 are read as a table")
-            .arg(Name)
-            .arg(qint64(Rows) * Columns)
-            .arg(MaxWorkbookTableCells));
+    throw EKelError(FormatMsg(TMsg::WorkbookUsedRangeTooLarge,
+                              {Name, qint64(Rows) * Columns, qint64(MaxWorkbookTableCells)}));
   const int Top = Range.First.Row, Left = Range.First.Column;
   // A first row of texts above rows that hold something else names the columns.
   bool Header = Rows > 1;
@@ -105,10 +102,9 @@ TTableLayout WorkbookTableLayout(const TWorksheetCells& Cells, const TWorksheetR
 TTableData WorkbookTableData(const TWorksheetCells& Cells, const TWorksheetRange& Range,
                              const TTableLayout& Layout, const QString& Name) {
   const std::vector<int> Series = Layout.SeriesColumns();
-  if (Series.empty()) throw EKelError(QStringLiteral("no numeric column found in %1").arg(Name));
+  if (Series.empty()) throw EKelError(FormatMsg(TMsg::TableNoNumericColumn, {Name}));
   const int FirstRow = Range.First.Row + Layout.DataStart, Left = Range.First.Column;
-  if (FirstRow > Range.Last.Row)
-    throw EKelError(QStringLiteral("no data rows found in %1").arg(Name));
+  if (FirstRow > Range.Last.Row) throw EKelError(FormatMsg(TMsg::TableNoDataRows, {Name}));
   TTableData Data;
   Data.Values.resize(Series.size());
   const int XColumn = Layout.XColumn(), LabelColumn = Layout.LabelColumn();

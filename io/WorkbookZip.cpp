@@ -3,6 +3,8 @@
 // content part, runs of repeated rows and cells written once).
 #include "io/WorkbookFormats.h"
 
+#include "core/Messages.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -31,7 +33,7 @@ public:
     if (!FZip) {
       const QString Message = QString::fromUtf8(zip_error_strerror(&Error));
       zip_error_fini(&Error);
-      throw WorkbookError(FBook, QStringLiteral("broken zip archive (%1)").arg(Message));
+      throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookBrokenZip, {Message}));
     }
     zip_error_fini(&Error);
   }
@@ -44,17 +46,17 @@ public:
   // The unpacked bytes of Part; raises when it is missing, too large or damaged.
   QByteArray Read(const QString& Part) const {
     const zip_int64_t Index = Locate(Part);
-    if (Index < 0) throw WorkbookError(FBook, QStringLiteral("part %1 is missing").arg(Part));
+    if (Index < 0) throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookPartMissing, {Part}));
     zip_stat_t Stat;
     zip_stat_init(&Stat);
     if (zip_stat_index(FZip, zip_uint64_t(Index), 0, &Stat) != 0 ||
         ((Stat.valid & ZIP_STAT_COMP_METHOD) && Stat.comp_method != ZIP_CM_STORE &&
          Stat.comp_method != ZIP_CM_DEFLATE))
-      throw WorkbookError(FBook, QStringLiteral("part %1 is packed in an unknown way").arg(Part));
+      throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookPartPacking, {Part}));
     zip_file_t* File = zip_fopen_index(FZip, zip_uint64_t(Index), 0);
     if (!File)
-      throw WorkbookError(FBook, QStringLiteral("part %1 cannot be unpacked (%2)")
-                                     .arg(Part, QString::fromUtf8(zip_strerror(FZip))));
+      throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookPartUnpack,
+                                           {Part, QString::fromUtf8(zip_strerror(FZip))}));
     // The sizes the archive declares are not trusted: the bytes are counted as they come.
     QByteArray Bytes;
     char Chunk[65536];
@@ -62,16 +64,14 @@ public:
     while ((Got = zip_fread(File, Chunk, sizeof Chunk)) > 0) {
       if (Bytes.size() + Got > MaxPartBytes) {
         zip_fclose(File);
-        throw WorkbookError(
-            FBook,
-            QStringLiteral("part %1 unpacks to more than %2 bytes").arg(Part).arg(MaxPartBytes));
+        throw WorkbookError(FBook,
+                            FormatMsg(TMsg::WorkbookPartTooLarge, {Part, qint64(MaxPartBytes)}));
       }
       Bytes.append(Chunk, qsizetype(Got));
     }
     const QString Message = Got < 0 ? QString::fromUtf8(zip_file_strerror(File)) : QString();
     zip_fclose(File);
-    if (Got < 0)
-      throw WorkbookError(FBook, QStringLiteral("part %1 is damaged (%2)").arg(Part, Message));
+    if (Got < 0) throw WorkbookError(FBook, FormatMsg(TMsg::WorkbookPartDamaged, {Part, Message}));
     return Bytes;
   }
 
@@ -98,7 +98,7 @@ public:
   // The next token; false at the end of the member.
   bool Next() {
     const TokenType Token = readNext();
-    if (Token == DTD) Fail(QStringLiteral("document type declarations are not allowed"));
+    if (Token == DTD) Fail(MsgText(TMsg::WorkbookDoctype));
     if (hasError()) Fail(errorString());
     return Token != EndDocument;
   }
@@ -119,10 +119,8 @@ public:
       Depth += isStartElement() ? 1 : isEndElement() ? -1 : 0;
   }
   [[noreturn]] void Fail(const QString& Message) const {
-    throw WorkbookError(FBook, QStringLiteral("broken XML in %1: %2 (line %3, column %4)")
-                                   .arg(FPart, Message)
-                                   .arg(lineNumber())
-                                   .arg(columnNumber()));
+    throw WorkbookError(
+        FBook, FormatMsg(TMsg::WorkbookBrokenXML, {FPart, Message, lineNumber(), columnNumber()}));
   }
 
 private:
@@ -298,9 +296,8 @@ TWorkbookCell TXlsxWorkbook::CellOf(QStringView Type, int Style, bool Formula, b
     bool Ok = false;
     const qint64 Index = Value.trimmed().toLongLong(&Ok);
     if (!Ok || Index < 0 || Index >= FShared.size())
-      return BrokenCell(QStringLiteral("refers to shared string %1 of %2")
-                            .arg(Value.trimmed().left(20))
-                            .arg(FShared.size()));
+      return BrokenCell(FormatMsg(TMsg::WorkbookSharedString,
+                                  {Value.trimmed().left(20), qint64(FShared.size())}));
     return TextCell(FShared[Index]);
   }
   if (Type == u"str") return TextCell(Value);
@@ -308,16 +305,15 @@ TWorkbookCell TXlsxWorkbook::CellOf(QStringView Type, int Style, bool Formula, b
   if (Type == u"b") {
     const QString Flag = Value.trimmed();
     if (Flag != u"0" && Flag != u"1")
-      return BrokenCell(QStringLiteral("holds \"%1\" as a truth value").arg(Flag.left(20)));
+      return BrokenCell(FormatMsg(TMsg::WorkbookCellTruth, {Flag.left(20)}));
     return {TWorkbookCellKind::wcBoolean, Flag == u"1" ? 1.0 : 0.0, {}};
   }
   if (Type == u"d") {
     if (const auto Date = WorkbookDateTime(Value)) return {TWorkbookCellKind::wcDate, *Date, {}};
-    return BrokenCell(QStringLiteral("holds \"%1\" as a date").arg(Value.trimmed().left(40)));
+    return BrokenCell(FormatMsg(TMsg::WorkbookCellDate, {Value.trimmed().left(40)}));
   }
   const auto Number = PlainNumber(Value);
-  if (!Number)
-    return BrokenCell(QStringLiteral("holds \"%1\" as a number").arg(Value.trimmed().left(40)));
+  if (!Number) return BrokenCell(FormatMsg(TMsg::WorkbookCellNumber, {Value.trimmed().left(40)}));
   const bool Date = Style >= 0 && std::size_t(Style) < FDateStyles.size() && FDateStyles[Style];
   return Date ? TWorkbookCell{TWorkbookCellKind::wcDate, DateOfSerial(*Number), {}}
               : TWorkbookCell{TWorkbookCellKind::wcNumber, *Number, {}};
@@ -479,8 +475,8 @@ TWorkbookCell TOdsWorkbook::ReadCell(TPartReader& Reader) const {
     return Formula ? TWorkbookCell{TWorkbookCellKind::wcUncomputed} : TWorkbookCell{};
   const auto Valued = [&](TWorkbookCellKind Kind, std::optional<double> Value, QStringView Text) {
     return Value ? TWorkbookCell{Kind, *Value, {}}
-                 : BrokenCell(QStringLiteral("holds \"%1\" as a %2 value")
-                                  .arg(Text.left(40).toString(), Type.left(20)));
+                 : BrokenCell(FormatMsg(TMsg::WorkbookCellValue,
+                                        {Text.left(40).toString(), Type.left(20)}));
   };
   if (Type == u"float" || Type == u"percentage" || Type == u"currency")
     return Valued(TWorkbookCellKind::wcNumber,
@@ -563,7 +559,7 @@ std::unique_ptr<TWorkbook> OpenZipWorkbook(const QByteArray& Bytes, const QStrin
   if (Archive->Has(Mimetype) &&
       Archive->Read(Mimetype).trimmed() == "application/vnd.oasis.opendocument.spreadsheet")
     return std::make_unique<TOdsWorkbook>(Archive->Read(QStringLiteral("content.xml")), Name);
-  throw WorkbookError(Name, QStringLiteral("a zip archive, but not an xlsx or ods workbook"));
+  throw WorkbookError(Name, MsgText(TMsg::WorkbookZipNotBook));
 }
 
 } // namespace plotiva

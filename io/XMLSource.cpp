@@ -25,14 +25,12 @@ namespace plotiva {
 namespace {
 
 EChartException XmlError(const QString& Message) {
-  return EChartException(QStringLiteral("Plotiva XML: %1").arg(Message));
+  return EChartException(FormatMsg(TMsg::XMLError, {Message}));
 }
 
 EChartException ParseError(const QXmlStreamReader& Reader) {
-  return XmlError(QStringLiteral("%1 (line %2, column %3)")
-                      .arg(Reader.errorString())
-                      .arg(Reader.lineNumber())
-                      .arg(Reader.columnNumber()));
+  return XmlError(FormatMsg(TMsg::XMLPosition,
+                            {Reader.errorString(), Reader.lineNumber(), Reader.columnNumber()}));
 }
 
 // Internal entities may be declared, but what all their references expand to
@@ -71,9 +69,8 @@ void CheckEntities(const QXmlStreamReader& Reader, const QString& Text) {
   const QXmlStreamEntityDeclarations Declarations = Reader.entityDeclarations();
   for (const QXmlStreamEntityDeclaration& D : Declarations)
     if (!D.systemId().isEmpty() || !D.publicId().isEmpty())
-      throw XmlError(QStringLiteral("External entities are not allowed (line %1, column %2)")
-                         .arg(Reader.lineNumber())
-                         .arg(Reader.columnNumber()));
+      throw XmlError(
+          FormatMsg(TMsg::XMLExternalEntities, {Reader.lineNumber(), Reader.columnNumber()}));
   if (Declarations.isEmpty()) return;
   const QHash<QString, qint64> Lengths = EntityLengths(Declarations, Reader.entityExpansionLimit());
   // One pass over the text, whatever the number of declarations.
@@ -81,11 +78,8 @@ void CheckEntities(const QXmlStreamReader& Reader, const QString& Text) {
   for (auto It = EntityReference().globalMatch(Text); It.hasNext();) {
     Total += Lengths.value(It.next().captured(1), 0);
     if (Total > MaxEntityExpansion)
-      throw XmlError(
-          QStringLiteral("Entities expand to more than %1 characters (line %2, column %3)")
-              .arg(MaxEntityExpansion)
-              .arg(Reader.lineNumber())
-              .arg(Reader.columnNumber()));
+      throw XmlError(FormatMsg(TMsg::XMLEntityExpansion,
+                               {MaxEntityExpansion, Reader.lineNumber(), Reader.columnNumber()}));
   }
 }
 
@@ -160,7 +154,7 @@ const TClassInfo& SeriesClassOfType(const QString& Type) {
         return *Entry.SeriesClass;
     }
   const TClassInfo* Bar = TClassRegistry::Instance().Find(QStringLiteral("TBarSeries"));
-  if (!Bar) throw XmlError(QStringLiteral("No series class for type %1").arg(Type));
+  if (!Bar) throw XmlError(FormatMsg(TMsg::XMLNoSeriesClass, {Type}));
   return *Bar;
 }
 
@@ -217,7 +211,7 @@ void ParseXmlDocument(const QString& Text, QDomDocument& Document) {
   Document = QDomDocument();
   if (!Document.setContent(&Reader, false, &Message, &Line, &Column)) {
     Document = QDomDocument();
-    throw XmlError(QStringLiteral("%1 (line %2, column %3)").arg(Message).arg(Line).arg(Column));
+    throw XmlError(FormatMsg(TMsg::XMLPosition, {Message, Line, Column}));
   }
 }
 
@@ -231,7 +225,7 @@ TColor XmlColor(const QString& Text) {
                 return C.isDigit() || (C.toLower() >= u'a' && C.toLower() <= u'f');
               });
     const int Value = Ok ? Hex.toInt(&Ok, 16) : 0;
-    if (!Ok) throw EConvertError(QStringLiteral("'$%1' is not a valid integer value").arg(Hex));
+    if (!Ok) throw EConvertError(FormatMsg(TMsg::XMLInvalidHex, {Hex}));
     Result |= TColor(Value) << (8 * Pair);
   }
   return Result;
@@ -293,7 +287,7 @@ bool TKelXMLSource::ReadDocument(QString& Text) const {
         [&](QIODevice& Stream) { Bytes = Stream.readAll(); });
   } else {
     QFile File(Name);
-    if (!File.open(QIODevice::ReadOnly)) throw XmlError(QStringLiteral("Cannot load %1").arg(Name));
+    if (!File.open(QIODevice::ReadOnly)) throw XmlError(FormatMsg(TMsg::XMLCannotLoad, {Name}));
     Bytes = File.readAll();
   }
   Text = XmlDocumentText(Bytes);
@@ -337,16 +331,16 @@ std::vector<QDomElement> TKelXMLSource::ElementsToLoad() const {
           Title && SameAsciiText(*Title, FSeriesNode))
         Elements.push_back(E);
     }
-    if (Elements.empty()) throw XmlError(QStringLiteral("Series %1 not found").arg(FSeriesNode));
+    if (Elements.empty()) throw XmlError(FormatMsg(TMsg::XMLSeriesNotFound, {FSeriesNode}));
   } else {
-    if (All.isEmpty()) throw XmlError(QStringLiteral("Empty <series> node."));
+    if (All.isEmpty()) throw XmlError(MsgText(TMsg::XMLEmptySeries));
     const int Count = Series() ? 1 : All.count();
     for (int i = 0; i < Count; ++i)
       Elements.push_back(All.item(i).toElement());
   }
   for (const QDomElement& E : Elements)
     if (FirstElement(E, QStringLiteral("points")).isNull())
-      throw XmlError(QStringLiteral("No <points> node."));
+      throw XmlError(MsgText(TMsg::XMLNoPoints));
   return Elements;
 }
 

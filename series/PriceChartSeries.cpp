@@ -18,8 +18,7 @@ constexpr double RunsPerPixel = 2;
 
 // The legend items of the up-and-down charts.
 QString UpDownText(int LegendIndex) {
-  // Kept beside the series until the shared message table takes them.
-  return LegendIndex == 0 ? QStringLiteral("Up") : QStringLiteral("Down");
+  return MsgText(LegendIndex == 0 ? TMsg::LegendUp : TMsg::LegendDown);
 }
 
 bool UsableSize(double Value) {

@@ -45,20 +45,19 @@ void RegisterSeriesTypes() {
                      TMsg::GalleryStandard, 1);
 }
 
-// The financial page's texts stay here until the shared message table takes them.
+// The financial page comes in two runs; the function registration places them.
 void RegisterPriceSeriesTypes() {
-  const QString Financial = QStringLiteral("Financial");
-  RegisterSeriesType(TPointFigureSeries::StaticClassInfo(), QStringLiteral("Point & Figure"),
-                     Financial, 1);
-  RegisterSeriesType(TCandleSeries::StaticClassInfo(), QStringLiteral("Candle"), Financial, 1);
-  RegisterSeriesType(TVolumeSeries::StaticClassInfo(), QStringLiteral("Volume"), Financial, 1);
-  RegisterSeriesType(TDarvasSeries::StaticClassInfo(), QStringLiteral("Darvas"), Financial, 1);
+  const TMsg Financial = TMsg::GalleryFinancial;
+  RegisterSeriesType(TPointFigureSeries::StaticClassInfo(), TMsg::GalleryPointFigure, Financial, 1);
+  RegisterSeriesType(TCandleSeries::StaticClassInfo(), TMsg::GalleryCandle, Financial, 1);
+  RegisterSeriesType(TVolumeSeries::StaticClassInfo(), TMsg::GalleryVolume, Financial, 1);
+  RegisterSeriesType(TDarvasSeries::StaticClassInfo(), TMsg::GalleryDarvas, Financial, 1);
 }
 
 void RegisterBrickSeriesTypes() {
-  const QString Financial = QStringLiteral("Financial");
-  RegisterSeriesType(TRenkoSeries::StaticClassInfo(), QStringLiteral("Renko"), Financial, 1);
-  RegisterSeriesType(TKagiSeries::StaticClassInfo(), QStringLiteral("Kagi"), Financial, 1);
+  const TMsg Financial = TMsg::GalleryFinancial;
+  RegisterSeriesType(TRenkoSeries::StaticClassInfo(), TMsg::GalleryRenko, Financial, 1);
+  RegisterSeriesType(TKagiSeries::StaticClassInfo(), TMsg::GalleryKagi, Financial, 1);
 }
 
 } // namespace plotiva

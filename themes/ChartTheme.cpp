@@ -21,8 +21,8 @@ void TChartTheme::Apply() {
       ApplyToAxis(*Custom->Axis(i));
 }
 
-QString TChartTheme::Description() const {
-  return QStringLiteral("Default");
+TMsg TChartTheme::DescriptionId() const {
+  return TMsg::PaletteDefault;
 }
 
 const TChartThemeClass* TThemesList::GetTheme(int Index) const {
@@ -65,10 +65,13 @@ const TChartThemeClass* FindTheme(const QString& NameOrIndex) {
   const int Index = NameOrIndex.toInt(&IsIndex);
   if (IsIndex) return ChartThemes().GetTheme(Index);
   if (const TChartThemeClass* Class = ChartThemes().Find(NameOrIndex)) return Class;
-  TThemeNames Names;
-  AddThemeNames(Names);
-  for (const auto& [Description, Class] : Names)
-    if (Description.compare(NameOrIndex, Qt::CaseInsensitive) == 0) return Class;
+  // Descriptions in the current language and in English.
+  for (int i = 0; i < ChartThemes().Count(); ++i) {
+    const TChartThemeClass* Class = ChartThemes().GetTheme(i);
+    const TMsg Description = Class->Create(nullptr)->DescriptionId();
+    for (const QString& Name : {MsgText(Description), MsgEnglish(Description)})
+      if (Name.compare(NameOrIndex, Qt::CaseInsensitive) == 0) return Class;
+  }
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // nothing attached to the chart, so a saved chart holds the results, not the theme.
 #pragma once
 
+#include "core/Messages.h"
 #include "core/Properties.h"
 
 #include <QString>
@@ -28,7 +29,9 @@ public:
   virtual void ApplyToAxis(TChartAxis& Axis) {}
   // Base: ApplyToAxis for every standard axis, then for every custom axis.
   virtual void Apply();
-  virtual QString Description() const;
+  // The theme's name in the current language.
+  QString Description() const { return MsgText(DescriptionId()); }
+  virtual TMsg DescriptionId() const;
 
 private:
   TCustomChart* FChart;

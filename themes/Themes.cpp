@@ -2,6 +2,7 @@
 
 #include "canvas/Gradient.h"
 #include "core/Color.h"
+#include "core/Messages.h"
 #include "core/Random.h"
 #include "engine/Axis.h"
 #include "engine/Chart.h"
@@ -208,8 +209,8 @@ void TDefaultTheme::Apply() {
   ApplyPalette(C, 0);
 }
 
-QString TDefaultTheme::Description() const {
-  return QStringLiteral("Plotiva default");
+TMsg TDefaultTheme::DescriptionId() const {
+  return TMsg::ThemePlotivaDefault;
 }
 
 // ---- Excel ---------------------------------------------------------------------------
@@ -268,8 +269,8 @@ void TExcelTheme::Apply() {
   ApplyPalette(C, 1);
 }
 
-QString TExcelTheme::Description() const {
-  return QString::fromUtf8("Microsoft\u00AE Excel");
+TMsg TExcelTheme::DescriptionId() const {
+  return TMsg::ThemeExcel;
 }
 
 // ---- Classic -------------------------------------------------------------------------
@@ -320,8 +321,8 @@ void TClassicTheme::Apply() {
   ApplyPalette(C, 5);
 }
 
-QString TClassicTheme::Description() const {
-  return QStringLiteral("Classic");
+TMsg TClassicTheme::DescriptionId() const {
+  return TMsg::PaletteClassic;
 }
 
 // ---- Business ------------------------------------------------------------------------
@@ -356,8 +357,8 @@ void TBusinessTheme::Apply() {
   ApplyPalette(C, 2);
 }
 
-QString TBusinessTheme::Description() const {
-  return QStringLiteral("Business");
+TMsg TBusinessTheme::DescriptionId() const {
+  return TMsg::ThemeBusiness;
 }
 
 // ---- Web -----------------------------------------------------------------------------
@@ -410,8 +411,8 @@ void TWebTheme::Apply() {
   ApplyPalette(C, 6);
 }
 
-QString TWebTheme::Description() const {
-  return QStringLiteral("Web");
+TMsg TWebTheme::DescriptionId() const {
+  return TMsg::PaletteWeb;
 }
 
 // ---- Windows XP ----------------------------------------------------------------------
@@ -442,8 +443,8 @@ void TWindowsXPTheme::Apply() {
   ApplyPalette(C, 9);
 }
 
-QString TWindowsXPTheme::Description() const {
-  return QStringLiteral("Windows XP");
+TMsg TWindowsXPTheme::DescriptionId() const {
+  return TMsg::ThemeWindowsXP;
 }
 
 // ---- Blues ---------------------------------------------------------------------------
@@ -533,8 +534,8 @@ void TBlueSkyTheme::Apply() {
   ApplyPalette(C, 3);
 }
 
-QString TBlueSkyTheme::Description() const {
-  return QStringLiteral("Blues");
+TMsg TBlueSkyTheme::DescriptionId() const {
+  return TMsg::ThemeBlues;
 }
 
 // ---- Facts ---------------------------------------------------------------------------
@@ -590,8 +591,8 @@ void TFactsTheme::Apply() {
                                             {"Grid.Visible", false}});
 }
 
-QString TFactsTheme::Description() const {
-  return QStringLiteral("Facts");
+TMsg TFactsTheme::DescriptionId() const {
+  return TMsg::ThemeFacts;
 }
 
 // ---- Random --------------------------------------------------------------------------
@@ -632,8 +633,8 @@ void TRandomTheme::Apply() {
   ApplyPalette(C, KelRandom(ColorPaletteList().Count()));
 }
 
-QString TRandomTheme::Description() const {
-  return QStringLiteral("Random");
+TMsg TRandomTheme::DescriptionId() const {
+  return TMsg::ThemeRandom;
 }
 
 // ---- Opera ---------------------------------------------------------------------------
@@ -665,8 +666,8 @@ void TOperaTheme::Apply() {
   ForEachMarks(C, {{"Font.Name", Text("Verdana")}});
 }
 
-QString TOperaTheme::Description() const {
-  return QStringLiteral("Opera");
+TMsg TOperaTheme::DescriptionId() const {
+  return TMsg::PaletteOpera;
 }
 
 // ---- BlackIsBack ---------------------------------------------------------------------
@@ -715,8 +716,8 @@ void TBlackIsBackTheme::Apply() {
   ApplyPalette(C, 16);
 }
 
-QString TBlackIsBackTheme::Description() const {
-  return QStringLiteral("BlackIsBack");
+TMsg TBlackIsBackTheme::DescriptionId() const {
+  return TMsg::PaletteBlackIsBack;
 }
 
 // ---- Gray scale ----------------------------------------------------------------------
@@ -754,8 +755,8 @@ void TGrayscaleTheme::Apply() {
   ApplyPalette(C, 12);
 }
 
-QString TGrayscaleTheme::Description() const {
-  return QStringLiteral("Gray scale");
+TMsg TGrayscaleTheme::DescriptionId() const {
+  return TMsg::PaletteGrayScale;
 }
 
 // ---- Speed ---------------------------------------------------------------------------
@@ -780,8 +781,8 @@ void TSpeedTheme::Apply() {
   ForEachMarks(C, {{"Visible", false}});
 }
 
-QString TSpeedTheme::Description() const {
-  return QStringLiteral("Speed");
+TMsg TSpeedTheme::DescriptionId() const {
+  return TMsg::ThemeSpeed;
 }
 
 // ---- Registry ------------------------------------------------------------------------

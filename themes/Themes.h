@@ -14,7 +14,7 @@ public:
   using TChartTheme::TChartTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TExcelTheme : public TDefaultTheme {
@@ -22,7 +22,7 @@ public:
   using TDefaultTheme::TDefaultTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TClassicTheme : public TDefaultTheme {
@@ -30,14 +30,14 @@ public:
   using TDefaultTheme::TDefaultTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TBusinessTheme : public TDefaultTheme {
 public:
   using TDefaultTheme::TDefaultTheme;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TWebTheme : public TDefaultTheme {
@@ -45,14 +45,14 @@ public:
   using TDefaultTheme::TDefaultTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TWindowsXPTheme : public TBusinessTheme {
 public:
   using TBusinessTheme::TBusinessTheme;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TBlueSkyTheme : public TDefaultTheme {
@@ -60,14 +60,14 @@ public:
   using TDefaultTheme::TDefaultTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TFactsTheme : public TDefaultTheme {
 public:
   using TDefaultTheme::TDefaultTheme;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 
 private:
   // The chart's grid band tool; made on the first application only.
@@ -79,7 +79,7 @@ public:
   using TDefaultTheme::TDefaultTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
   // Red, green and blue each a random integer 0 to 254.
   static TPropValue RandomColor();
 };
@@ -88,7 +88,7 @@ class TOperaTheme : public TDefaultTheme {
 public:
   using TDefaultTheme::TDefaultTheme;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TBlackIsBackTheme : public TOperaTheme {
@@ -96,7 +96,7 @@ public:
   using TOperaTheme::TOperaTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TGrayscaleTheme : public TDefaultTheme {
@@ -104,7 +104,7 @@ public:
   using TDefaultTheme::TDefaultTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 class TSpeedTheme : public TDefaultTheme {
@@ -112,7 +112,7 @@ public:
   using TDefaultTheme::TDefaultTheme;
   void ApplyToAxis(TChartAxis& Axis) override;
   void Apply() override;
-  QString Description() const override;
+  TMsg DescriptionId() const override;
 };
 
 // Adds the thirteen themes to List in their registry order.

@@ -37,7 +37,58 @@ void CollectMissing(const std::vector<TPartMenuItem>& Items, TPersistent& Object
   }
 }
 
+// The hotkey letters of one menu level that occur twice, each level checked alone.
+void CollectRepeatedHotkeys(const std::vector<TPartMenuItem>& Items, QStringList& Repeated,
+                            QString Level = {}) {
+  QString Keys;
+  for (const TPartMenuItem& Item : Items) {
+    const QString Text = QString::fromLatin1(Item.Text);
+    const qsizetype At = Text.indexOf(u'&');
+    if (At >= 0 && At + 1 < Text.size()) {
+      const QChar Key = Text[At + 1].toUpper();
+      if (Keys.contains(Key)) Repeated << Level + Text;
+      Keys += Key;
+    }
+    if (Item.Kind == TPartItemKind::Submenu)
+      CollectRepeatedHotkeys(Item.Items, Repeated, Level + Text + u'>');
+  }
+}
+
 } // namespace
+
+// A series' menu is its own items followed by those of its type: one level of hotkeys.
+TEST_F(PartMenusTest, EveryMenuHasEachHotkeyOnce) {
+  TBarSeries Bars;
+  TLineSeries Lines;
+  TPointSeries Points;
+  TPieSeries Pie;
+  TFastLineSeries Fast;
+  const auto SeriesMenu = [](const TChartSeries& Series) {
+    std::vector<TPartMenuItem> Items = PartMenuItems(TPartMenu::Series);
+    const auto& Own = SeriesTypeMenuItems(Series);
+    Items.insert(Items.end(), Own.begin(), Own.end());
+    return Items;
+  };
+  const std::pair<const char*, std::vector<TPartMenuItem>> Menus[] = {
+      {"panel", PartMenuItems(TPartMenu::Panel)},
+      {"legend", PartMenuItems(TPartMenu::Legend)},
+      {"axis", PartMenuItems(TPartMenu::Axis)},
+      {"marks", PartMenuItems(TPartMenu::Marks)},
+      {"title", PartMenuItems(TPartMenu::Title)},
+      {"wall", PartMenuItems(TPartMenu::Wall)},
+      {"annotation", PartMenuItems(TPartMenu::Annotation)},
+      {"bars", SeriesMenu(Bars)},
+      {"lines", SeriesMenu(Lines)},
+      {"points", SeriesMenu(Points)},
+      {"pie", SeriesMenu(Pie)},
+      {"fast lines", SeriesMenu(Fast)},
+  };
+  for (const auto& [Name, Items] : Menus) {
+    QStringList Repeated;
+    CollectRepeatedHotkeys(Items, Repeated);
+    EXPECT_TRUE(Repeated.isEmpty()) << Name << ": " << Repeated.join(", ").toStdString();
+  }
+}
 
 TEST_F(PartMenusTest, EveryItemNamesAPropertyOfItsPart) {
   TChart Chart;

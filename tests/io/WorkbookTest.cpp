@@ -4,6 +4,7 @@
 // that must be refused or read in bounded time and memory.
 #include "io/Workbook.h"
 #include "core/Exceptions.h"
+#include "core/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,7 +280,26 @@ TEST(WorkbookReaders, HostileFilesRefused) {
     } catch (const EKelError& Error) {
       EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("Cannot read workbook %1: ").arg(Path)))
           << Error.what();
+      EXPECT_EQ(Error.Message().count(QStringLiteral("Cannot read workbook")), 1) << Error.what();
       EXPECT_TRUE(Error.Message().contains(QString::fromLatin1(C.Message))) << Error.what();
     }
   }
+}
+
+// In another language the reason is named once too, in that language's words.
+TEST(WorkbookReaders, TranslatedRefusalNamesTheBookOnce) {
+  SetMsgText(TMsg::WorkbookCannotRead, QStringLiteral("Arbeitsmappe %s unlesbar: %s"));
+  SetMsgText(TMsg::WorkbookDoctype, QStringLiteral("keine Dokumenttypen"));
+  const QString Path = WorkbookPath(QStringLiteral("hostile/doctype.xlsx"));
+  QString Message;
+  try {
+    OpenWorkbook(Path)->Sheet(QStringLiteral("Lol"));
+  } catch (const EKelError& Error) {
+    Message = Error.Message();
+  }
+  ResetMsgTexts();
+  EXPECT_TRUE(Message.startsWith(QStringLiteral("Arbeitsmappe %1 unlesbar: ").arg(Path)))
+      << Message.toStdString();
+  EXPECT_EQ(Message.count(QStringLiteral("Arbeitsmappe")), 1) << Message.toStdString();
+  EXPECT_TRUE(Message.contains(QStringLiteral("keine Dokumenttypen"))) << Message.toStdString();
 }

@@ -387,5 +387,18 @@ TEST(ThemeRegistry, NamesAndDefaultIndex) {
   EXPECT_EQ(FindTheme(QStringLiteral("13")), nullptr);
 }
 
+// A theme's name follows the language, and the English name still finds it.
+TEST(ThemeRegistry, TranslatedNamesAndEnglishNamesFindTheTheme) {
+  RegisterThemes();
+  SetMsgText(TMsg::ThemeBlues, QStringLiteral("Blaut\u00F6ne"));
+  TThemeNames Names;
+  AddThemeNames(Names);
+  EXPECT_EQ(Names[6].first, QStringLiteral("Blaut\u00F6ne"));
+  EXPECT_EQ(FindTheme(QStringLiteral("BLAUT\u00D6NE")), ChartThemes().GetTheme(6));
+  EXPECT_EQ(FindTheme(QStringLiteral("blues")), ChartThemes().GetTheme(6));
+  ResetMsgTexts();
+  EXPECT_EQ(FindTheme(QStringLiteral("blaut\u00F6ne")), nullptr);
+}
+
 } // namespace
 } // namespace plotiva

@@ -1,7 +1,8 @@
 // Forms in another language: the walk over a form's controls with a table written
 // here (selections kept, hotkeys unique, excluded controls left alone, English back
-// exactly), the main window in German, Japanese and Arabic, the language dialog, and
-// forms translated when they first show.
+// exactly), the main window in German, Japanese and Arabic, every menu's hotkeys in
+// every language, the texts the window sets after its translation, the language
+// dialog, and forms translated when they first show.
 #include "editors/FormTranslation.h"
 #include "app/LanguageDialog.h"
 #include "app/MainForm.h"
@@ -64,6 +65,8 @@ struct TForm {
   QListWidget* List = new QListWidget(&Dialog);
   QListWidget* Excluded = new QListWidget(&Dialog);
   QLabel* Kept = new QLabel(QStringLiteral("Line"), &Dialog);
+  QMenu* KeptMenu = new QMenu(Kept);
+  QAction* KeptItem = KeptMenu->addAction(QStringLiteral("&Open..."));
   QTabWidget* Tabs = new QTabWidget(&Dialog);
   QMenuBar* Bar = new QMenuBar(&Dialog);
   QMenu* File = Bar->addMenu(QStringLiteral("&File"));
@@ -87,6 +90,19 @@ struct TForm {
   }
 };
 
+QStringList ActionTexts(const QList<QAction*>& Actions) {
+  QStringList Texts;
+  for (const QAction* A : Actions)
+    Texts << A->text();
+  return Texts;
+}
+
+// Chooses an entry of the window's list of chart parts, as the user does.
+void ChoosePart(TMainForm& Form, int Index) {
+  Form.PartList()->setCurrentIndex(Index);
+  emit Form.PartList()->activated(Index);
+}
+
 QStringList ComboItems(const QComboBox* C) {
   QStringList Items;
   for (int i = 0; i < C->count(); ++i)
@@ -107,7 +123,10 @@ QString Hotkeys(const QList<QAction*>& Actions) {
   for (const QAction* A : Actions) {
     const QString T = A->text();
     for (qsizetype i = 0; i + 1 < T.size(); ++i)
-      if (T[i] == u'&' && T[i + 1] != u'&') Keys += T[i + 1].toUpper();
+      if (T[i] == u'&') {
+        if (T[i + 1] != u'&' && !T[i + 1].isSpace()) Keys += T[i + 1].toUpper();
+        ++i; // "&&" is an ampersand, "& " none
+      }
   }
   return Keys;
 }
@@ -149,6 +168,7 @@ TEST_F(FormTranslationTest, EveryControlKindWithSelectionsKept) {
   EXPECT_EQ(F.List->currentRow(), 2);
   EXPECT_EQ(ListItems(F.Excluded), QStringList({"Line"}));
   EXPECT_EQ(F.Kept->text(), QStringLiteral("Line"));
+  EXPECT_EQ(F.KeptItem->text(), QStringLiteral("&Offen...")); // its commands are the program's
   EXPECT_EQ(F.Tabs->tabText(0), QStringLiteral("Allgemein"));
   EXPECT_EQ(F.Tabs->tabText(1), QStringLiteral("Achse"));
   // A menu has hotkeys of its own: "O" is free again there.
@@ -208,10 +228,7 @@ TEST_F(FormTranslationTest, MainWindowInGermanJapaneseAndArabic) {
     EXPECT_EQ(Menus, C.Menus) << C.Code;
     EXPECT_EQ(Form.layoutDirection(), C.Direction) << C.Code;
     EXPECT_EQ(Form.SeriesList()->item(0)->text(), Series) << C.Code; // the user's data
-    // Hotkeys unique within each menu where the translation places them (the
-    // parentheses keep the English letters, and English has "&Reopen" and
-    // "Print P&review" in one menu).
-    if (C.Code == 0 || HotkeyInParentheses()) continue;
+    // Hotkeys unique within each menu (the parentheses keep the English letters).
     for (const QAction* A : Form.menuBar()->actions()) {
       const QString Keys = Hotkeys(A->menu()->actions());
       QStringList Texts;
@@ -221,6 +238,73 @@ TEST_F(FormTranslationTest, MainWindowInGermanJapaneseAndArabic) {
           << C.Code << " " << A->text().toStdString() << ": " << Texts.join(u'|').toStdString();
     }
   }
+}
+
+// Every menu of the window (the menu bar's, their submenus, the context menus, the
+// element menu as each part of the chart makes it, the source menu as it pops up)
+// has each hotkey once, in English and in every language.
+TEST_F(FormTranslationTest, EveryMenuHasUniqueHotkeysInEveryLanguage) {
+  TMainForm Form(FSettings, &FPrompts);
+  Form.TranslateTexts();
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_GT(Form.PartList()->count(), 4);
+  for (int Code = 0; Code <= 34; ++Code) {
+    ApplyLanguage(Code);
+    Form.LanguageChanged();
+    emit Form.SourceAddMenu()->aboutToShow();
+    for (int Part = 0; Part < Form.PartList()->count(); ++Part) {
+      ChoosePart(Form, Part);
+      for (const QMenu* M : Form.findChildren<QMenu*>()) {
+        const QString Keys = Hotkeys(M->actions());
+        EXPECT_EQ(QSet<QChar>(Keys.begin(), Keys.end()).size(), Keys.size())
+            << "language " << Code << ", part " << Part << ", menu "
+            << M->menuAction()->text().toStdString() << ": "
+            << ActionTexts(M->actions()).join(u'|').toStdString();
+      }
+    }
+  }
+}
+
+// What the window sets after it was translated speaks the language of the moment: the
+// element menu rebuilt for each selection, the status panels and the theme list.
+TEST_F(FormTranslationTest, TextsSetAfterTheTranslationAreInGerman) {
+  ApplyLanguage(8);
+  TMainForm Form(FSettings, &FPrompts);
+  Form.TranslateTexts();
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  EXPECT_EQ(Form.StatusPanel(0)->text(), QStringLiteral("Diagramm"));
+  const int Legend = Form.PartList()->findText(QStringLiteral("Legend"));
+  ASSERT_GE(Legend, 0);
+  ChoosePart(Form, Legend);
+  EXPECT_EQ(Form.StatusPanel(0)->text(), QStringLiteral("Legende"));
+  const QStringList Items = ActionTexts(Form.PartMenu()->actions());
+  EXPECT_TRUE(Items.contains(QStringLiteral("&Sichtbar"))) << Items.join(u'|').toStdString();
+  EXPECT_FALSE(Items.contains(QStringLiteral("&Visible")));
+  Form.Document().SetModified(true);
+  EXPECT_EQ(Form.StatusPanel(3)->text(), QStringLiteral("Ge\u00E4ndert"));
+  EXPECT_EQ(Form.ThemeList()->itemText(3), QStringLiteral("Gesch\u00E4ftlich"));
+  // The series list holds the user's names, but its commands are the program's.
+  const QMenu* SeriesMenu = Form.SeriesList()->findChild<QMenu*>();
+  ASSERT_NE(SeriesMenu, nullptr);
+  EXPECT_TRUE(ActionTexts(SeriesMenu->actions())
+                  .join(u'|')
+                  .remove(u'&')
+                  .contains(QStringLiteral("|Duplizieren|")));
+  Form.LanguageChanged();
+  EXPECT_EQ(Form.StatusPanel(2)->text(), // the commander's hint
+            QStringLiteral("Linke Taste ziehen zum Zoomen, rechte Taste zum Verschieben"));
+
+  ApplyLanguage(0);
+  Form.LanguageChanged();
+  EXPECT_EQ(Form.StatusPanel(2)->text(),
+            QStringLiteral("Drag Left button to Zoom, Right button to Scroll"));
+  EXPECT_EQ(Form.StatusPanel(0)->text(), QStringLiteral("Legend"));
+  EXPECT_EQ(Form.StatusPanel(3)->text(), QStringLiteral("Modified"));
+  EXPECT_EQ(Form.ThemeList()->itemText(3), QStringLiteral("Business"));
+  ChoosePart(Form, Legend);
+  EXPECT_TRUE(ActionTexts(Form.PartMenu()->actions()).contains(QStringLiteral("&Visible")));
 }
 
 TEST_F(FormTranslationTest, LanguageDialogSelectsTheStoredCodeAndStoresTheChoice) {

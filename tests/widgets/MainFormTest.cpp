@@ -145,7 +145,7 @@ TEST_F(MainFormTest, FileMenuItemsAndShortcuts) {
       MenuTexts(*File),
       (QStringList{"&New", "New using &Wizard...", "&Open...", "&Save", "Save &as...",
                    "&Import Data...", "&Reopen", "Send by e-&mail...", "E&xport...",
-                   "Print P&review...", "&Print...", "&Exit"}));
+                   "Print Pre&view...", "&Print...", "&Exit"}));
   const std::pair<const char*, const char*> Shortcuts[] = {{"&New", "Ctrl+N"},
                                                            {"&Open...", "Ctrl+O"},
                                                            {"&Save", "Ctrl+S"},
@@ -276,7 +276,7 @@ TEST_F(MainFormTest, ClickedPartsNameThemselvesAndTheirMenusSetProperties) {
     ASSERT_FALSE(Form->PartMenu()->actions().isEmpty());
     EXPECT_EQ(Form->PartMenu()->actions().first()->text(), Case.FirstItem);
   }
-  // The bar series' menu ends with the bar items; "&Style" > "&Cone" sets its style.
+  // The bar series' menu ends with the bar items; "&Style" > "C&one" sets its style.
   QTest::mouseClick(View, Qt::LeftButton, {}, Cases[2].At);
   QAction* Style = nullptr;
   for (QAction* A : Form->PartMenu()->actions())
@@ -284,7 +284,7 @@ TEST_F(MainFormTest, ClickedPartsNameThemselvesAndTheirMenusSetProperties) {
   ASSERT_TRUE(Style && Style->menu());
   QAction* Cone = nullptr;
   for (QAction* A : Style->menu()->actions())
-    if (A->text() == u"&Cone") Cone = A;
+    if (A->text() == u"C&one") Cone = A;
   ASSERT_NE(Cone, nullptr);
   Form->Document().SetModified(false);
   Cone->trigger();
@@ -369,15 +369,15 @@ TEST_F(MainFormTest, SeriesListCommandsChangeTheChartAndMarkIt) {
   };
   ASSERT_EQ(List->count(), 1);
   List->setCurrentRow(0);
-  ASSERT_NE(Command("D&uplicate"), nullptr);
-  Command("D&uplicate")->trigger();
+  ASSERT_NE(Command("Dup&licate"), nullptr);
+  Command("Dup&licate")->trigger();
   EXPECT_EQ(Names(), (QStringList{"Series1", "Series2"}));
   EXPECT_EQ(List->count(), 2);
   EXPECT_TRUE(Form->Document().Modified());
 
   Form->Document().SetModified(false);
   List->setCurrentRow(0);
-  Command("Move &Down")->trigger();
+  Command("Move Do&wn")->trigger();
   EXPECT_EQ(Names(), (QStringList{"Series2", "Series1"}));
   EXPECT_EQ(List->currentRow(), 1);
   EXPECT_TRUE(Form->Document().Modified());
@@ -803,7 +803,7 @@ TEST_F(MainFormTest, ThePartListSelectsAsAClickDoes) {
       if (A->text() == Text) A->trigger();
   };
   Series->setCurrentRow(0);
-  Command(QStringLiteral("D&uplicate"));
+  Command(QStringLiteral("Dup&licate"));
   ASSERT_EQ(C.SeriesCount(), 2);
   const QString Copy = C.Series(1)->Name();
   ASSERT_GE(Form->PartList()->findText(Copy), 0);

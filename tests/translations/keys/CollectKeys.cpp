@@ -1,6 +1,7 @@
 // Writes the key list the language tables are checked against: every caption, menu
-// text and hint of the application's forms as their walk finds them (on the
-// offscreen platform, in English), and every message text. One line per key:
+// text and hint of the application's forms and of the element menu of each part of the
+// chart, as their walk finds them (on the offscreen platform, in English), and every
+// message text. One line per key:
 // "FORM<TAB>KEY", with "message" as the form of the message texts.
 // Usage: collect_translation_keys OUT
 #include "app/LanguageDialog.h"
@@ -18,9 +19,11 @@
 #include "translations/TranslationTable.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTabWidget>
@@ -84,6 +87,14 @@ void CollectEditor(TMainForm& Main, ISettingsStore& Settings) {
   Dialog->hide();
 }
 
+// The element menu as each part of the chart's list makes it.
+void CollectPartMenus(TMainForm& Main) {
+  for (int i = 0; i < Main.PartList()->count(); ++i) {
+    emit Main.PartList()->activated(i);
+    Collect(QStringLiteral("parts"), Main.PartMenu());
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +114,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   Collect(QStringLiteral("main"), &Main);
   CollectEditor(Main, Settings);
+  CollectPartMenus(Main);
   TExportDialog Export(Main.Document().Chart(), &Main);
   Collect(QStringLiteral("export"), &Export);
   TChartThemeSelector Themes(Main.Document().Chart(), false, &Main);
