@@ -92,6 +92,7 @@ protected:
   static void SetUpTestSuite() {
     RegisterSeriesClasses();
     RegisterSeriesTypes();
+    RegisterPriceSeriesTypes();
     RegisterDataSourceClasses();
   }
   XMLSource() {

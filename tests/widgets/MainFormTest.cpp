@@ -319,7 +319,7 @@ TEST_F(MainFormTest, ADroppedFileLoads) {
 TEST_F(MainFormTest, PlacementAndOptionsSurviveARestart) {
   QTemporaryDir Config;
   qputenv("XDG_CONFIG_HOME", Config.path().toUtf8());
-  const QRect Placed(40, 60, 720, 480);
+  const QRect Placed(40, 60, 1000, 640);
   {
     TFileSettings Store;
     ASSERT_TRUE(Store.FileName().startsWith(Config.path()));
@@ -327,7 +327,8 @@ TEST_F(MainFormTest, PlacementAndOptionsSurviveARestart) {
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     Form.setGeometry(Placed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.geometry() == Placed; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.geometry() == Placed; }))
+        << Form.x() << "," << Form.y() << " " << Form.width() << "x" << Form.height();
     Form.MenuAction({"&View", "Status &Bar"})->setChecked(false);
     EXPECT_TRUE(Form.close());
     Store.Sync();

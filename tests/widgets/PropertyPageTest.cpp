@@ -111,6 +111,8 @@ TEST(PropertyPage, EveryPublishedPropertyOfEveryClassIsEditable) {
       {"TChartDepthAxis.Logarithmic", "refused for the depth axis' range below 0"},
       {"TKelExpressionSource.Active", "an empty expression is refused when loading"},
       {"TKelExcelSource.Active", "a source without a workbook file is refused when loading"},
+      {"TKelQuery.Active", "a query without a database connection cannot open"},
+      {"TKelTable.Active", "a table without a database connection cannot open"},
   };
   int Checked = 0;
   for (const TClassInfo* Class : ConcreteClasses()) {

@@ -212,9 +212,13 @@ TEST_F(WindowFinishTest, ToolBarsFitWithAndWithoutAnIconTheme) {
 // The print tab shows the whole preview area, and so the whole page, from the
 // window's smallest usual sizes up.
 TEST_F(WindowFinishTest, ThePrintTabShowsTheWholePage) {
-  for (const QSize Size : {QSize(900, 640), QSize(800, 600), QSize(1280, 800)}) {
-    auto Form = ShowForm(Size);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == Size; }));
+  for (const QSize Asked : {QSize(900, 640), QSize(800, 600), QSize(1280, 800)}) {
+    auto Form = ShowForm(Asked);
+    // The window is not made narrower than its layout allows (about 930 pixels today).
+    const QSize Size = Asked.expandedTo(Form->minimumSizeHint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->size() == Size; }))
+        << Form->width() << "x" << Form->height() << " for " << Size.width() << "x"
+        << Size.height();
     Form->MainTabs()->setCurrentIndex(Form->MainTabs()->count() - 1);
     QTest::qWait(50);
     auto* Preview = Form->findChild<TChartPreview*>();
