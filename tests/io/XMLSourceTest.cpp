@@ -117,6 +117,18 @@ protected:
   QString Document(const QString& Points, const QString& Series = QStringLiteral("<series>")) {
     return Series + QStringLiteral("<points>") + Points + QStringLiteral("</points></series>");
   }
+  // Writes Original's series through the XML data export and loads them back as the chart.
+  void LoadExportOf(TChart& Original, TKelTextEncoding Encoding, bool Colors) {
+    TSeriesDataXML Export(&Original, nullptr);
+    Export.SetIncludeColors(Colors);
+    Export.FileEncoding = Encoding;
+    QBuffer Buffer;
+    Buffer.open(QIODevice::ReadWrite);
+    Export.SaveToStream(Buffer);
+    Buffer.seek(0);
+    Source->SetChart(&Chart);
+    Source->LoadFromStream(Buffer);
+  }
   TChart Chart;
   TLineSeries* Series;
   TKelXMLSource* Source;
@@ -466,15 +478,7 @@ TEST_F(XMLSource, RoundTripsOfTheDataExport) {
 
   for (const TKelTextEncoding Encoding :
        {TKelTextEncoding::teUTF8, TKelTextEncoding::teDefault, TKelTextEncoding::teUnicode}) {
-    TSeriesDataXML Export(&Original, nullptr);
-    Export.SetIncludeColors(true);
-    Export.FileEncoding = Encoding;
-    QBuffer Buffer;
-    Buffer.open(QIODevice::ReadWrite);
-    Export.SaveToStream(Buffer);
-    Buffer.seek(0);
-    Source->SetChart(&Chart);
-    Source->LoadFromStream(Buffer);
+    LoadExportOf(Original, Encoding, true);
     const std::string Name = XmlEncodingName(Encoding).toStdString();
     ASSERT_EQ(Chart.SeriesCount(), 2) << Name;
     const TChartSeries& L = *Chart.Series(0);
@@ -506,14 +510,7 @@ TEST_F(XMLSource, CandlesRoundTripWithTheirFourPrices) {
   Candles->AddCandle(45000, 10.5, 12.25, 9.75, 11, QStringLiteral("Mon"));
   Candles->AddCandle(45001, 11, 11.5, 8.125, 8.5, QStringLiteral("Tue"));
   for (const TKelTextEncoding Encoding : {TKelTextEncoding::teUTF8, TKelTextEncoding::teDefault}) {
-    TSeriesDataXML Export(&Original, nullptr);
-    Export.FileEncoding = Encoding;
-    QBuffer Buffer;
-    Buffer.open(QIODevice::ReadWrite);
-    Export.SaveToStream(Buffer);
-    Buffer.seek(0);
-    Source->SetChart(&Chart);
-    Source->LoadFromStream(Buffer);
+    LoadExportOf(Original, Encoding, false);
     const std::string Name = XmlEncodingName(Encoding).toStdString();
     ASSERT_EQ(Chart.SeriesCount(), 1) << Name;
     const auto* Got = dynamic_cast<const TCandleSeries*>(Chart.Series(0));
